@@ -1,0 +1,84 @@
+#include "util/TextUtils.h"
+
+#include <cmath>
+
+bool IsIntegerText(const QString &text) {
+    bool ok = false;
+    text.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+int StrToIntDef(const QString &text, int def) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    return ok ? v : def;
+}
+
+bool IsFloatText(const QString &text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+double TextToFloatDef(const QString &text, double def) {
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : def;
+}
+
+int64_t RoundHalfEven(double value) {
+    const double r = std::nearbyint(value);  // the default rounding mode rounds ties to even
+    if (!std::isfinite(r))
+        return 0;
+    return static_cast<int64_t>(r);
+}
+
+QString IntToStrSep(int64_t value, QChar separator) {
+    const QString digits = QString::number(value);
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    const QString body = negative ? digits.mid(1) : digits;
+    QString out;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const qsizetype fromRight = body.size() - i;
+        if (fromRight % 3 == 0)
+            out += separator;
+        out += body.at(i);
+    }
+    return ((negative ? QStringLiteral("-") : QString()) + out).trimmed();
+}
+
+QString PadLeft(const QString &text, int width, QChar fill) {
+    if (text.size() >= width)
+        return text;
+    return QString(width - text.size(), fill) + text;
+}
+
+namespace {
+// Blanks and control characters, as the list rules trim them.
+QString trimControls(const QString &s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+}  // namespace
+
+void SplitText(const QString &text, const QString &delimiter, QStringList *list) {
+    if (!list || delimiter.isEmpty())
+        return;
+    QString rest = text;
+    qsizetype pos;
+    while ((pos = rest.indexOf(delimiter)) >= 0) {
+        list->append(trimControls(rest.left(pos)));
+        rest = trimControls(rest.mid(pos + delimiter.size()));
+    }
+    if (!rest.isEmpty()) {
+        rest = trimControls(rest);
+        if (!rest.isEmpty())
+            list->append(rest);
+    }
+}

@@ -1,0 +1,57 @@
+#include "util/TimeText.h"
+
+#include "util/TextUtils.h"
+
+double ParseTimeText(const QString &text) {
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    t.remove(QLatin1Char(' '));
+    qsizetype colon = t.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return 0;
+    const QString hText = t.left(colon);
+    const int64_t h = IsIntegerText(hText) ? hText.toInt() : 0;
+    t = t.mid(colon + 1);
+    colon = t.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return double(h * 3600);
+    const QString mText = t.left(colon);
+    const int m = IsIntegerText(mText) ? mText.toInt() : 0;
+    const QString sText = t.mid(colon + 1);
+    const double s = IsFloatText(sText) ? sText.toDouble() : 0.0;
+    return double(h * 3600) + double(int32_t(m * 60)) + s;
+}
+
+QString MsToTimeStr(int ms) {
+    if (ms <= 0)
+        return QStringLiteral("00:00:00.000");
+    const int h = ms / 3600000;
+    const int m = (ms / 60000) % 60;
+    const int s = (ms / 1000) % 60;
+    const int rest = ms % 1000;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(h, 2, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'))
+        .arg(rest, 3, 10, QLatin1Char('0'));
+}
+
+QString SecToTimeStr(int seconds) {
+    if (seconds <= 0)
+        return {};
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString MsToSecStr(int64_t ms, int width) {
+    const int64_t whole = ms / 1000;
+    const int64_t rest = ms % 1000;
+    const QString sec = PadLeft(QString::number(whole), width, QLatin1Char('0'));
+    return sec + QLatin1Char('.') + PadLeft(QString::number(rest < 0 ? -rest : rest), 3, QLatin1Char('0'));
+}
+
+int64_t SecToMs(int64_t seconds) {
+    return seconds * 1000;
+}

@@ -1,0 +1,67 @@
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace testsupport {
+
+QString fixturePath(const QString &name) {
+    return QStringLiteral(SONDRIK_FIXTURES_DIR "/") + name;
+}
+
+QString binDir() {
+    return QStringLiteral(SONDRIK_BIN_DIR);
+}
+
+QString fakeFFmpeg() {
+    return fixturePath(QStringLiteral("fake_ffmpeg.sh"));
+}
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &data) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(data) == data.size();
+}
+
+ToolResult runTool(const QString &program, const QStringList &args, int timeoutMs) {
+    ToolResult r;
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return r;
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.output = p.readAllStandardOutput();
+    r.errors = p.readAllStandardError();
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+bool makeTone(const QString &path, double seconds, const QStringList &extraArgs) {
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                     QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds)};
+    args += extraArgs;
+    args << path;
+    return runTool(QStringLiteral("ffmpeg"), args).exitCode == 0;
+}
+
+ToolResult runPython(const QString &script, const QStringList &args) {
+    QStringList all{QStringLiteral("-c"), script};
+    all += args;
+    return runTool(QStringLiteral("/usr/bin/python3"), all);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,31 @@
+#pragma once
+// Small helpers shared by the tests: fixture paths, temporary folders, and running the real tools
+// (ffmpeg, ffprobe, mediainfo, mutagen) from an argument list.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+QString fixturePath(const QString &name);  // tests/fixtures/<name>
+QString binDir();                         // build/bin: the program and its resources
+QString fakeFFmpeg();                     // the scripted stand-in for error paths
+
+QByteArray readAll(const QString &path);
+bool writeAll(const QString &path, const QByteArray &data);
+
+struct ToolResult {
+    int exitCode = -1;        // -1 when the program could not be started or timed out
+    QByteArray output;        // standard output
+    QByteArray errors;        // standard error
+};
+ToolResult runTool(const QString &program, const QStringList &args, int timeoutMs = 120000);
+
+// Generates a sine tone with real ffmpeg. `extraArgs` go before the output name (codec, tags, ...).
+bool makeTone(const QString &path, double seconds, const QStringList &extraArgs = {});
+
+// Runs Debian's python3 with mutagen on a script given as text; argv[1..] are `args`.
+ToolResult runPython(const QString &script, const QStringList &args = {});
+
+}  // namespace testsupport

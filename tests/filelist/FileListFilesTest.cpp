@@ -2,11 +2,11 @@
 
 #include "filelist/FileListModel.h"
 
+#include "filelist/ModelCheck.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
@@ -46,7 +46,7 @@ protected:
 
     QTemporaryDir m_dir;
     FileListModel model;
-    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Warning};
+    ModelCheck check{&model};
 };
 
 }  // namespace

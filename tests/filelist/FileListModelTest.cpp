@@ -1,11 +1,11 @@
 #include "filelist/FileListModel.h"
 
 #include "lang/AppStrings.h"
+#include "filelist/ModelCheck.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -19,7 +19,7 @@ namespace {
 // verified against what the model reports.
 struct CheckedModel {
     FileListModel model;
-    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Warning};
+    ModelCheck check{&model};
 };
 
 QString text(const FileListModel &m, int row, int column) {

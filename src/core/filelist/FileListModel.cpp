@@ -2,7 +2,6 @@
 
 #include "filelist/MediaFileTypes.h"
 #include "lang/AppStrings.h"
-#include "util/FileUtils.h"
 #include "util/TextFile.h"
 
 #include <QCollator>
@@ -20,11 +19,80 @@ constexpr int kFolderSearchDepth = 20;
 // would cost a vector shift each, quadratic on a large list with scattered checks.
 constexpr int kMaxRemoveRuns = 32;
 
+// TEMPORARY until the shared file helpers land.
+QString GetFileSizeStr(qint64 size) {
+    if (size < 1024)
+        return QStringLiteral("%1 bytes").arg(size, 2);
+    if (size < 1048576)
+        return QString::number(double(size) / 1024, 'f', 2) + QStringLiteral(" KB");
+    if (size < 1073741824)
+        return QString::number(double(size) / 1048576, 'f', 2) + QStringLiteral(" MB");
+    return QString::number(double(size) / 1073741824, 'f', 2) + QStringLiteral(" GB");
+}
+QString RemoveTrailingBackslash(QString path) {
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.endsWith(QLatin1String("/.")))
+        path.chop(2);
+    return path;
+}
+bool DirExists(const QString &path) { return QFileInfo(path).isDir(); }
+QString GetAppDir() { return QCoreApplication::applicationDirPath(); }
+int64_t GetFileSizeInt64(const QString &path) {
+    QFileInfo info(path);
+    if (!info.exists())
+        return 0;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.size();
+}
+void FindFiles(const QString &mask, const QString &dir, QStringList *out, const std::function<bool()> &cb, int depth) {
+    QStringList dirs{RemoveTrailingBackslash(dir)};
+    QStringList level;
+    auto subdirs = [](const QString &d) {
+        QStringList r;
+        for (const QString &n : QDir(d).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort))
+            r << d + QLatin1Char('/') + n;
+        return r;
+    };
+    if (depth > 0) {
+        level = subdirs(dirs.first());
+        dirs += level;
+    }
+    for (int i = 1; i < depth; ++i) {
+        QStringList next;
+        for (const QString &d : std::as_const(level)) {
+            if (cb && !cb())
+                return;
+            next += subdirs(d);
+        }
+        dirs += next;
+        level = next;
+    }
+    QCollator c;
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(dirs.begin(), dirs.end(), [&c](const QString &a, const QString &b) { return c.compare(a, b) < 0; });
+    for (const QString &d : std::as_const(dirs)) {
+        if (cb && !cb())
+            return;
+        for (const QString &n : QDir(d).entryList(QStringList{QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
+            *out << d + QLatin1Char('/') + n;
+    }
+}
+
 // The size text of a row: empty when the file exists but cannot be read.
 QString sizeText(const QString &path) {
-    bool ok = false;
-    const qint64 size = GetFileSizeInt64(path, &ok);
-    return ok ? GetFileSizeStr(size) : QString();
+    const int64_t size = GetFileSizeInt64(path);
+    return size < 0 ? QString() : GetFileSizeStr(size);
+}
+
+// The platform's reason a list file could not be read, for the message the window shows.
+QString readError(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    return QStringLiteral("%1: the file could not be read").arg(path);
 }
 
 }  // namespace
@@ -46,7 +114,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case ColNo: return QString::number(index.row() + 1);
+        case ColNo: return QString::number(row.number);
         case ColFile: return row.rec.FileName;
         case ColDirectory: return row.rec.Directory;
         case ColSize: return row.rec.Size;
@@ -158,6 +226,7 @@ int FileListModel::addFiles(const QStringList &fileNames) {
         row.rec.Directory = lastDir;
         row.rec.Size = sizeText(full);
         row.rec.Status = ready;
+        row.number = count() + int(fresh.size()) + 1;
         fresh.push_back(std::move(row));
     }
     if (fresh.empty())
@@ -175,7 +244,7 @@ int FileListModel::addFiles(const QStringList &fileNames) {
 int FileListModel::addFolder(const QString &folder, const ContinueCallback &continueCallback) {
     m_lastAddedFolder = folder;
     QStringList found;
-    FindFiles(QStringLiteral("*"), folder, &found, continueCallback, kFolderSearchDepth);
+    FindFiles(QStringLiteral("*.*"), folder, &found, continueCallback, kFolderSearchDepth);
     return addFiles(found);
 }
 
@@ -208,8 +277,19 @@ bool FileListModel::addDroppedPaths(const QStringList &paths, bool acceptDirecto
 }
 
 void FileListModel::RenumLv() {
-    if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, ColNo), index(count() - 1, ColNo), {Qt::DisplayRole});
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < count(); ++row) {
+        int &number = m_rows[size_t(row)].number;
+        if (number == row + 1)
+            continue;
+        number = row + 1;
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    if (first >= 0)
+        Q_EMIT dataChanged(index(first, ColNo), index(last, ColNo), {Qt::DisplayRole});
 }
 
 void FileListModel::ReplaceLvItems(int rowA, int rowB) {
@@ -289,8 +369,11 @@ QStringList FileListModel::fileListLines() const {
 
 bool FileListModel::LoadFileList(const QString &listFile, QString *error) {
     QStringList lines;
-    if (!ReadTextFileLines(listFile, &lines, error))
+    if (!TextFile::readLines(listFile, &lines)) {
+        if (error)
+            *error = readError(listFile);
         return false;
+    }
     // Expanding each line cleans its directory part (trailing delimiters, "/." and "..") and resolves a
     // bare name against the current directory; a file in the root stays in the root.
     addFiles(lines);
@@ -298,7 +381,11 @@ bool FileListModel::LoadFileList(const QString &listFile, QString *error) {
 }
 
 bool FileListModel::saveFileList(const QString &listFile, QString *error) const {
-    return WriteTextFileLines(listFile, fileListLines(), error);
+    if (TextFile::writeLines(listFile, fileListLines()))
+        return true;
+    if (error)
+        *error = QStringLiteral("%1: the file could not be written").arg(listFile);
+    return false;
 }
 
 QString FileListModel::addFolderStartDir() const {

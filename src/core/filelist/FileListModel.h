@@ -55,7 +55,7 @@ public:
     bool addDroppedPaths(const QStringList &paths, bool acceptDirectories,
                          const ContinueCallback &continueCallback = {}, QString *error = nullptr);
 
-    // Row numbers follow the positions; tells the views that column 0 may have changed.
+    // Rewrites the row numbers 1, 2, 3, ... from the top.
     void RenumLv();
     // Exchanges the texts of two rows; the check marks stay with their positions. Nothing happens
     // unless both rows exist.
@@ -88,6 +88,7 @@ Q_SIGNALS:
 private:
     struct Row {
         TLiRec rec;
+        int number = 0;  // shown in column 0; rewritten by RenumLv after rows move or go
         bool checked = true;
     };
 

@@ -48,6 +48,7 @@ int64_t GetFileSizeInt64(const QString &path) {
     return file.size();
 }
 void FindFiles(const QString &mask, const QString &dir, QStringList *out, const std::function<bool()> &cb, int depth) {
+    Q_UNUSED(mask)
     QStringList dirs{RemoveTrailingBackslash(dir)};
     QStringList level;
     auto subdirs = [](const QString &d) {

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+using testsupport::ScopedEnv;
 using testsupport::writeAll;
 
 namespace {
@@ -20,23 +21,6 @@ namespace {
 QString str(const char *text) {
     return QString::fromUtf8(text);
 }
-
-// Restores an environment variable when the test ends.
-class EnvGuard {
-public:
-    explicit EnvGuard(const char *name) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
-    ~EnvGuard() {
-        if (m_had)
-            qputenv(m_name, m_value);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_value;
-};
 
 }  // namespace
 
@@ -149,14 +133,15 @@ TEST(FileUtils, SpecialDirectories) {
 
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    EnvGuard tmp("TMPDIR"), configHome("XDG_CONFIG_HOME"), homeVar("HOME");
-    qputenv("TMPDIR", QFile::encodeName(home.path()));
-    EXPECT_EQ(GetTempDir(), home.path() + QLatin1Char('/'));
+    {
+        ScopedEnv tmp("TMPDIR", QFile::encodeName(home.path()));
+        EXPECT_EQ(GetTempDir(), home.path() + QLatin1Char('/'));
+    }
 
     ASSERT_TRUE(QDir(home.path()).mkpath(str("config")));
     ASSERT_TRUE(writeAll(home.filePath(str("config/user-dirs.dirs")),
                          "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"));
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(str("config"))));
+    ScopedEnv homeVar("HOME", QFile::encodeName(home.path()));
+    ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(str("config"))));
     EXPECT_EQ(GetDesktopDir(), home.filePath(str("Schreibtisch")));
 }

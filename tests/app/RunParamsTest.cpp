@@ -44,6 +44,8 @@ struct Case {
     std::vector<const char *> calls;
 };
 
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 class RunParamsTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override

@@ -9,7 +9,7 @@ const QLatin1String kFontTag("[clf=");
 
 // The three fields sit at fixed places after the "=": characters 1-3, 5-7 and 9-11. Separators and
 // the closing bracket are not looked at, so "[clb=255;224;192)" is as good as the usual form.
-std::optional<ProfileColor> tagColor(const QString &text, qsizetype tagPos)
+std::optional<TColor> tagColor(const QString &text, qsizetype tagPos)
 {
     if (tagPos < 0)
         return std::nullopt;
@@ -21,7 +21,7 @@ std::optional<ProfileColor> tagColor(const QString &text, qsizetype tagPos)
             return std::nullopt;
         rgb[i] = StrToIntDef(field, 0);
     }
-    return profileColor(rgb[0], rgb[1], rgb[2]);
+    return RgbColor(rgb[0], rgb[1], rgb[2]);
 }
 
 }  // namespace

@@ -5,23 +5,16 @@
 // the visible text, the tags "[clb=RRR,GGG,BBB]" (item background) and "[clf=RRR,GGG,BBB]" (item
 // text). The selector widget draws from the parsed form; nothing here paints.
 
+#include "app/AppParams.h"
+
 #include <QString>
 
-#include <cstdint>
 #include <optional>
-
-// Colour in the stored convention of the application parameters: red in the lowest byte.
-using ProfileColor = uint32_t;
-
-inline ProfileColor profileColor(int red, int green, int blue)
-{
-    return ProfileColor(red & 0xFF) | (ProfileColor(green & 0xFF) << 8) | (ProfileColor(blue & 0xFF) << 16);
-}
 
 struct ProfileItemLook {
     QString text;                           // what the item shows
-    std::optional<ProfileColor> background;  // from a valid "[clb=" tag
-    std::optional<ProfileColor> font;        // from a valid "[clf=" tag
+    std::optional<TColor> background;  // from a valid "[clb=" tag
+    std::optional<TColor> font;        // from a valid "[clf=" tag
 };
 
 // Backslash-n becomes CR LF, backslash-t a tab; nothing else is touched.

@@ -84,61 +84,103 @@ void useTools(TAppParams &params, const QString &value)
         params.MediaInfoDll = MediaInfoPathIn(dir);
 }
 
-void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions &actions)
-{
-    const QString arg = rawArg.trimmed();
-    const QString upper = arg.toUpper();
-    TRunParams &run = params.RunParams;
+enum class ValueSwitch { FFmpeg, FFplay, MediaInfo, Tools, Profile, OutDir, OutFile };
 
-    if (const auto v = valueAfter(arg, upper, QLatin1String("-FFMPEG="))) {
-        if (fileExists(*v))
-            params.ffmpeg = *v;
-    } else if (const auto v = valueAfter(arg, upper, QLatin1String("-FFPLAY="))) {
-        if (fileExists(*v))
-            params.ffplay = *v;
-    } else if (const auto v = valueAfter(arg, upper, QLatin1String("-MEDIAINFO="))) {
-        if (fileExists(*v))
-            params.MediaInfoDll = *v;
-    } else if (const auto v = valueAfter(arg, upper, QLatin1String("-TOOLS="))) {
-        useTools(params, *v);
-    } else if (upper == QLatin1String("-AUTOCONVERT")) {
-        run.bAutoConvert = true;
-    } else if (upper == QLatin1String("-AUTOCLOSE")) {
-        run.bAutoClose = true;
-    } else if (const auto v = valueAfter(arg, upper, QLatin1String("-PROFILE="))) {
-        const ProfileArgument profile = ResolveProfileArgument(*v, params.ProfilesDir);
+struct ValueSwitchName {
+    QLatin1String prefix;
+    ValueSwitch which;
+};
+
+// None of these prefixes starts another, and no plain switch starts with one of them, so the order
+// of the checks below does not change which one matches.
+const ValueSwitchName kValueSwitches[] = {
+    {QLatin1String("-FFMPEG="), ValueSwitch::FFmpeg},   {QLatin1String("-FFPLAY="), ValueSwitch::FFplay},
+    {QLatin1String("-MEDIAINFO="), ValueSwitch::MediaInfo}, {QLatin1String("-TOOLS="), ValueSwitch::Tools},
+    {QLatin1String("-PROFILE="), ValueSwitch::Profile}, {QLatin1String("-OUTDIR="), ValueSwitch::OutDir},
+    {QLatin1String("-OUTFILE="), ValueSwitch::OutFile},
+};
+
+void applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &params, RunParamsActions &actions)
+{
+    switch (which) {
+    case ValueSwitch::FFmpeg:
+        if (fileExists(value))
+            params.ffmpeg = value;
+        break;
+    case ValueSwitch::FFplay:
+        if (fileExists(value))
+            params.ffplay = value;
+        break;
+    case ValueSwitch::MediaInfo:
+        if (fileExists(value))
+            params.MediaInfoDll = value;
+        break;
+    case ValueSwitch::Tools:
+        useTools(params, value);
+        break;
+    case ValueSwitch::Profile: {
+        const ProfileArgument profile = ResolveProfileArgument(value, params.ProfilesDir);
         if (profile.kind == ProfileArgument::Defaults)
             actions.setDefaultEncoderSettings();
         else if (profile.kind == ProfileArgument::File)
             actions.loadProfile(profile.fileName);
-    } else if (equalsAny(upper, {"-OVERWRITE=0", "-OVERWRITE=FALSE", "-OVERWRITE=RENAME"})) {
-        setOverwrite(run, opRename);
-    } else if (equalsAny(upper, {"-OVERWRITE=1", "-OVERWRITE=TRUE", "-OVERWRITE=OVERWRITE"})) {
-        setOverwrite(run, opOverwrite);
-    } else if (equalsAny(upper, {"-OVERWRITE=2", "-OVERWRITE=SKIP"})) {
-        setOverwrite(run, opSkip);
-    } else if (equalsAny(upper, {"-SILENT=0", "-SILENT=FALSE"})) {
-        run.Silent = 0;
-    } else if (equalsAny(upper, {"-SILENT", "-SILENT=1", "-SILENT=TRUE"})) {
-        run.Silent = 1;
-    } else if (equalsAny(upper, {"-SILENT=2", "-SILENT=NOERRORS"})) {
-        run.Silent = 2;
-    } else if (const auto v = valueAfter(arg, upper, QLatin1String("-OUTDIR="))) {
-        // Not checked: the batch creates it.
-        run.OutDir = removeTrailingSlash(*v);
-    } else if (const auto v = valueAfter(arg, upper, QLatin1String("-OUTFILE="))) {
-        run.OutFile = *v;
-    } else {
-        // A file to convert or a list of them; anything else (a folder, a missing file, an unknown
-        // switch or value) is skipped.
-        const QString fileName = withoutQuotes(arg);
-        if (!fileExists(fileName))
-            return;
-        if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
-            actions.loadFileList(fileName);
-        else
-            actions.addFile(fileName);
+        break;
     }
+    case ValueSwitch::OutDir:
+        // Not checked: the batch creates it.
+        params.RunParams.OutDir = removeTrailingSlash(value);
+        break;
+    case ValueSwitch::OutFile:
+        params.RunParams.OutFile = value;
+        break;
+    }
+}
+
+// The plain switches; false when `upper` is none of them.
+bool applyPlainSwitch(const QString &upper, TRunParams &run)
+{
+    if (upper == QLatin1String("-AUTOCONVERT"))
+        run.bAutoConvert = true;
+    else if (upper == QLatin1String("-AUTOCLOSE"))
+        run.bAutoClose = true;
+    else if (equalsAny(upper, {"-OVERWRITE=0", "-OVERWRITE=FALSE", "-OVERWRITE=RENAME"}))
+        setOverwrite(run, opRename);
+    else if (equalsAny(upper, {"-OVERWRITE=1", "-OVERWRITE=TRUE", "-OVERWRITE=OVERWRITE"}))
+        setOverwrite(run, opOverwrite);
+    else if (equalsAny(upper, {"-OVERWRITE=2", "-OVERWRITE=SKIP"}))
+        setOverwrite(run, opSkip);
+    else if (equalsAny(upper, {"-SILENT=0", "-SILENT=FALSE"}))
+        run.Silent = 0;
+    else if (equalsAny(upper, {"-SILENT", "-SILENT=1", "-SILENT=TRUE"}))
+        run.Silent = 1;
+    else if (equalsAny(upper, {"-SILENT=2", "-SILENT=NOERRORS"}))
+        run.Silent = 2;
+    else
+        return false;
+    return true;
+}
+
+void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions &actions)
+{
+    const QString arg = rawArg.trimmed();
+    const QString upper = arg.toUpper();
+    if (applyPlainSwitch(upper, params.RunParams))
+        return;
+    for (const ValueSwitchName &s : kValueSwitches) {
+        if (const auto value = valueAfter(arg, upper, s.prefix)) {
+            applyValueSwitch(s.which, *value, params, actions);
+            return;
+        }
+    }
+    // A file to convert or a list of them; anything else (a folder, a missing file, an unknown
+    // switch or value) is skipped.
+    const QString fileName = withoutQuotes(arg);
+    if (!fileExists(fileName))
+        return;
+    if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
+        actions.loadFileList(fileName);
+    else
+        actions.addFile(fileName);
 }
 
 }  // namespace

@@ -21,16 +21,6 @@ public:
     void loadFileList(const QString &f) override { calls << QStringLiteral("list:") + f; }
 };
 
-// Runs the test from inside the temporary folder, so relative names resolve there.
-class CurrentDirGuard {
-public:
-    explicit CurrentDirGuard(const QString &dir) : m_old(QDir::currentPath()) { QDir::setCurrent(dir); }
-    ~CurrentDirGuard() { QDir::setCurrent(m_old); }
-
-private:
-    QString m_old;
-};
-
 // "{T}" in a case stands for the temporary folder.
 QString expand(const char *text, const QString &tmp)
 {
@@ -74,7 +64,7 @@ protected:
 TEST_P(RunParamsTest, AppliesArguments)
 {
     const Case &c = GetParam();
-    CurrentDirGuard cwd(m_tmp);
+    testsupport::CurrentDirGuard cwd(m_tmp);  // relative names resolve in the temporary folder
 
     TAppParams params;
     InitAppParams(params, m_tmp + QStringLiteral("/app"));

@@ -28,4 +28,16 @@ bool makeTone(const QString &path, double seconds, const QStringList &extraArgs 
 // Runs Debian's python3 with mutagen on a script given as text; argv[1..] are `args`.
 ToolResult runPython(const QString &script, const QStringList &args = {});
 
+// Makes `dir` the current folder for its lifetime, for code that resolves relative names.
+class CurrentDirGuard {
+public:
+    explicit CurrentDirGuard(const QString &dir);
+    ~CurrentDirGuard();
+    CurrentDirGuard(const CurrentDirGuard &) = delete;
+    CurrentDirGuard &operator=(const CurrentDirGuard &) = delete;
+
+private:
+    QString m_previous;
+};
+
 }  // namespace testsupport

@@ -2,10 +2,10 @@
 
 #include "filelist/MediaFileTypes.h"
 #include "lang/AppStrings.h"
+#include "util/FileUtils.h"
 #include "util/TextFile.h"
 
 #include <QCollator>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -18,69 +18,6 @@ constexpr int kFolderSearchDepth = 20;
 // Removing more separate runs of checked rows than this resets the model instead: one signal per run
 // would cost a vector shift each, quadratic on a large list with scattered checks.
 constexpr int kMaxRemoveRuns = 32;
-
-// TEMPORARY until the shared file helpers land.
-QString GetFileSizeStr(qint64 size) {
-    if (size < 1024)
-        return QStringLiteral("%1 bytes").arg(size, 2);
-    if (size < 1048576)
-        return QString::number(double(size) / 1024, 'f', 2) + QStringLiteral(" KB");
-    if (size < 1073741824)
-        return QString::number(double(size) / 1048576, 'f', 2) + QStringLiteral(" MB");
-    return QString::number(double(size) / 1073741824, 'f', 2) + QStringLiteral(" GB");
-}
-QString RemoveTrailingBackslash(QString path) {
-    if (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    if (path.endsWith(QLatin1String("/.")))
-        path.chop(2);
-    return path;
-}
-bool DirExists(const QString &path) { return QFileInfo(path).isDir(); }
-QString GetAppDir() { return QCoreApplication::applicationDirPath(); }
-int64_t GetFileSizeInt64(const QString &path) {
-    QFileInfo info(path);
-    if (!info.exists())
-        return 0;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return -1;
-    return file.size();
-}
-void FindFiles(const QString &mask, const QString &dir, QStringList *out, const std::function<bool()> &cb, int depth) {
-    Q_UNUSED(mask)
-    QStringList dirs{RemoveTrailingBackslash(dir)};
-    QStringList level;
-    auto subdirs = [](const QString &d) {
-        QStringList r;
-        for (const QString &n : QDir(d).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort))
-            r << d + QLatin1Char('/') + n;
-        return r;
-    };
-    if (depth > 0) {
-        level = subdirs(dirs.first());
-        dirs += level;
-    }
-    for (int i = 1; i < depth; ++i) {
-        QStringList next;
-        for (const QString &d : std::as_const(level)) {
-            if (cb && !cb())
-                return;
-            next += subdirs(d);
-        }
-        dirs += next;
-        level = next;
-    }
-    QCollator c;
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(dirs.begin(), dirs.end(), [&c](const QString &a, const QString &b) { return c.compare(a, b) < 0; });
-    for (const QString &d : std::as_const(dirs)) {
-        if (cb && !cb())
-            return;
-        for (const QString &n : QDir(d).entryList(QStringList{QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
-            *out << d + QLatin1Char('/') + n;
-    }
-}
 
 // The size text of a row: empty when the file exists but cannot be read.
 QString sizeText(const QString &path) {

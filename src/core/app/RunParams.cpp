@@ -2,8 +2,6 @@
 
 #include "util/FileUtils.h"
 
-#include <QFileInfo>
-
 #include <optional>
 
 namespace {

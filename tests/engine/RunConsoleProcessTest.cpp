@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,22 +19,16 @@ using testsupport::fakeFFmpeg;
 
 namespace {
 
-// Sets environment variables for the children of one test and removes them afterwards.
+// Environment variables for the children of one test, removed again afterwards.
 class EnvScope {
 public:
     EnvScope(std::initializer_list<std::pair<const char *, QByteArray>> vars) {
-        for (const auto &[name, value] : vars) {
-            qputenv(name, value);
-            m_names.push_back(name);
-        }
-    }
-    ~EnvScope() {
-        for (const char *name : m_names)
-            qunsetenv(name);
+        for (const auto &[name, value] : vars)
+            m_vars.push_back(std::make_unique<testsupport::ScopedEnv>(name, value));
     }
 
 private:
-    std::vector<const char *> m_names;
+    std::vector<std::unique_ptr<testsupport::ScopedEnv>> m_vars;
 };
 
 // Runs events until the flag is set (or a generous limit passes, so a fault fails instead of hanging).

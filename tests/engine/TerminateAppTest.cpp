@@ -91,8 +91,8 @@ TEST_F(TerminateAppTest, OtherProgramsAndOtherParentsAreLeftAlone) {
 TEST_F(TerminateAppTest, ForcedAbortStepEndsAChildThatIgnoresQ) {
     const QString shell = copyProgram(dir, QStringLiteral("/bin/sh"), QStringLiteral("ffmpeg"));
     ASSERT_FALSE(shell.isEmpty());
-    qputenv("FAKE_FFMPEG_STEPS", "3000");
-    qputenv("FAKE_FFMPEG_STEP_DELAY", "0.1");
+    const testsupport::ScopedEnv steps("FAKE_FFMPEG_STEPS", "3000");
+    const testsupport::ScopedEnv delay("FAKE_FFMPEG_STEP_DELAY", "0.1");
     int progressLines = 0;
     bool forced = false;
     SetConsoleOutputMonitor([&](qint64, const QString &line) {
@@ -104,8 +104,6 @@ TEST_F(TerminateAppTest, ForcedAbortStepEndsAChildThatIgnoresQ) {
     QStringList lines;
     const uint32_t code = RunConsoleProcess(shell, {testsupport::fakeFFmpeg(), QStringLiteral("out.mp3")}, &lines);
     SetConsoleOutputMonitor({});
-    qunsetenv("FAKE_FFMPEG_STEPS");
-    qunsetenv("FAKE_FFMPEG_STEP_DELAY");
     EXPECT_TRUE(forced);
     EXPECT_EQ(code, 128u + SIGKILL);
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("size=")));

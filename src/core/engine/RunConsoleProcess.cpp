@@ -1,6 +1,7 @@
 #include "engine/RunConsoleProcess.h"
 
 #include "engine/ConsoleProcess.h"
+#include "util/FileUtils.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,7 +30,7 @@ void SetConsoleOutputMonitor(ConsoleOutputMonitor monitor) {
 }
 
 QString ConsoleWorkingDir() {
-    const QString dir = QCoreApplication::applicationDirPath();
+    const QString dir = GetAppDir();
     return dir.isEmpty() ? QStringLiteral("/") : dir;
 }
 

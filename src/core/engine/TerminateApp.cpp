@@ -1,10 +1,10 @@
 #include "engine/TerminateApp.h"
 
 #include "engine/RunConsoleProcess.h"
+#include "util/SystemServices.h"
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -16,36 +16,8 @@
 
 namespace {
 
-// Parent pid from /proc/PID/stat; the command name in parentheses may itself hold ") ".
-qint64 parentPid(const QString &pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray stat = f.readAll();
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0)
-        return -1;
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    if (fields.size() < 2)
-        return -1;
-    bool ok = false;
-    const qint64 ppid = fields.at(1).toLongLong(&ok);
-    return ok ? ppid : -1;
-}
-
-QString processExePath(const QString &pid) {
-    const QByteArray link = QStringLiteral("/proc/%1/exe").arg(pid).toLocal8Bit();
-    QByteArray target(4096, '\0');
-    const ssize_t n = ::readlink(link.constData(), target.data(), static_cast<size_t>(target.size()));
-    if (n <= 0 || n >= target.size())
-        return {};
-    return QString::fromLocal8Bit(target.constData(), n);
-}
-
-bool isOurChildRunning(const QString &pid, const QStringList &paths) {
-    if (parentPid(pid) != ::getpid())
-        return false;
-    const QString exe = processExePath(pid);
+bool runsOneOf(qint64 pid, const QStringList &paths) {
+    const QString exe = GetProcessExePath(pid);
     if (exe.isEmpty())
         return false;
     for (const QString &path : paths) {
@@ -55,14 +27,14 @@ bool isOurChildRunning(const QString &pid, const QStringList &paths) {
     return false;
 }
 
-// Kills through a pid file descriptor when the kernel has them, re-checking after it is open, so a
+// Kills through a pid file descriptor when the kernel has them, checking again once it is open, so a
 // recycled process id can never hit another program.
-bool killChild(const QString &pid, const QStringList &paths) {
+bool killChild(qint64 pid, const QStringList &paths) {
 #if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
-    const long fd = ::syscall(SYS_pidfd_open, static_cast<pid_t>(pid.toLongLong()), 0);
+    const long fd = ::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0);
     if (fd >= 0) {
         bool killed = false;
-        if (isOurChildRunning(pid, paths))
+        if (ChildProcessIds(::getpid()).contains(pid) && runsOneOf(pid, paths))
             killed = ::syscall(SYS_pidfd_send_signal, static_cast<int>(fd), SIGKILL, nullptr, 0) == 0;
         ::close(static_cast<int>(fd));
         return killed;
@@ -70,7 +42,7 @@ bool killChild(const QString &pid, const QStringList &paths) {
     if (errno != ENOSYS)
         return false;
 #endif
-    return ::kill(static_cast<pid_t>(pid.toLongLong()), SIGKILL) == 0;
+    return ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
 }
 
 }  // namespace
@@ -89,13 +61,9 @@ bool TerminateApp(const QString &appPath) {
         paths << canonical;
 
     bool any = false;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        bool numeric = false;
-        pid.toLongLong(&numeric);
-        if (!numeric || !isOurChildRunning(pid, paths))
-            continue;
-        if (killChild(pid, paths))
+    const QList<qint64> children = ChildProcessIds(::getpid());
+    for (const qint64 pid : children) {
+        if (runsOneOf(pid, paths) && killChild(pid, paths))
             any = true;
     }
     return any;

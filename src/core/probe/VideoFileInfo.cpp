@@ -1,0 +1,7 @@
+#include "probe/VideoFileInfo.h"
+
+TVideoFileInfo CurrentFileInfo;
+
+void ClearVideoFileInfo(TVideoFileInfo &info) {
+    info = TVideoFileInfo{};
+}

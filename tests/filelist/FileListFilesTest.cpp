@@ -94,6 +94,7 @@ TEST_F(FileListFiles, DroppedPathsAreSortedAndDispatched) {
                                       false));
     EXPECT_EQ(names(model), (QStringList{QStringLiteral("album.m4a"), QStringLiteral("A.m4a"),
                                          QStringLiteral("b.m4a")}));
+    EXPECT_EQ(model.rec(0).Size, QString());  // a directory has no readable size
     EXPECT_TRUE(model.lastAddedFolder().isEmpty());
 
     FileListModel second;

@@ -212,8 +212,16 @@ TEST(FileListModel, CheckCountsFollowEveryChange) {
     t.model.checkAll();
     EXPECT_EQ(t.model.GetCheckedCount(true), 5);
     EXPECT_EQ(spy.last().at(0).toInt(), 5);
+
+    // Windows re-evaluate their controls from the row signals: the count must already be current there.
+    QList<int> seen;
+    QObject::connect(&t.model, &QAbstractItemModel::rowsInserted, [&] { seen << t.model.GetCheckedCount(true); });
+    QObject::connect(&t.model, &QAbstractItemModel::rowsRemoved, [&] { seen << t.model.GetCheckedCount(true); });
+    ASSERT_TRUE(t.model.AddToList(QStringLiteral("/m/6.m4a")));
+    t.model.setChecked(2, false);
     t.model.removeChecked();
-    EXPECT_EQ(t.model.count(), 0);
+    EXPECT_EQ(seen, (QList<int>{6, 2, 0}));  // rows 4-6 go first, then rows 1-2
+    EXPECT_EQ(t.model.count(), 1);
     EXPECT_EQ(spy.last().at(0).toInt(), 0);
 }
 

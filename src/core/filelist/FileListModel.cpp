@@ -42,7 +42,7 @@ QString readError(const QString &path) {
     return QStringLiteral("%1: the file could not be read").arg(path);
 }
 
-}  // namespace
+} // namespace
 
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -61,18 +61,25 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case ColNo: return QString::number(row.number);
-        case ColFile: return row.rec.FileName;
-        case ColDirectory: return row.rec.Directory;
-        case ColSize: return row.rec.Size;
-        case ColStatus: return row.rec.Status;
-        default: return {};
+        case ColNo:
+            return QString::number(row.number);
+        case ColFile:
+            return row.rec.FileName;
+        case ColDirectory:
+            return row.rec.Directory;
+        case ColSize:
+            return row.rec.Size;
+        case ColStatus:
+            return row.rec.Status;
+        default:
+            return {};
         }
     case Qt::CheckStateRole:
         if (index.column() == ColNo)
             return row.checked ? Qt::Checked : Qt::Unchecked;
         return {};
-    case Qt::TextAlignmentRole: return columnAlignment(index.column());
+    case Qt::TextAlignmentRole:
+        return columnAlignment(index.column());
     case Qt::FontRole:
         if (index.column() == ColFile) {
             QFont font;
@@ -80,7 +87,8 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const {
             return font;
         }
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -109,12 +117,18 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     const TMainModuleStrings &s = AppStrings.Main;
     switch (section) {
-    case ColNo: return QLatin1Char(' ') + s.lvColumn_No;
-    case ColFile: return QLatin1Char(' ') + s.lvColumn_File;
-    case ColDirectory: return QLatin1Char(' ') + s.lvColumn_Directory;
-    case ColSize: return QLatin1Char(' ') + s.lvColumn_Size;
-    case ColStatus: return QLatin1Char(' ') + s.lvColumn_Status;
-    default: return {};
+    case ColNo:
+        return QLatin1Char(' ') + s.lvColumn_No;
+    case ColFile:
+        return QLatin1Char(' ') + s.lvColumn_File;
+    case ColDirectory:
+        return QLatin1Char(' ') + s.lvColumn_Directory;
+    case ColSize:
+        return QLatin1Char(' ') + s.lvColumn_Size;
+    case ColStatus:
+        return QLatin1Char(' ') + s.lvColumn_Status;
+    default:
+        return {};
     }
 }
 

@@ -89,7 +89,7 @@ Q_SIGNALS:
 private:
     struct Row {
         TLiRec rec;
-        int number = 0;  // shown in column 0; rewritten by RenumLv after rows move or go
+        int number = 0; // shown in column 0; rewritten by RenumLv after rows move or go
         bool checked = true;
     };
 

@@ -20,12 +20,16 @@ namespace {
 
 const QString kSettings = QStringLiteral("-c:a libmp3lame -b:a 128k");
 
-bool ffmpeg(const QStringList &args) {
+QStringList args(std::initializer_list<const char *> items) {
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+bool ffmpeg(const QStringList &arguments) {
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"),
-            QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                        QStringLiteral("-y")} +
-                args);
+    p.start(QStringLiteral("ffmpeg"), args({"-hide_banner", "-loglevel", "error", "-y"}) + arguments);
     return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -42,13 +46,11 @@ struct Fixture {
 
     // A one-second .m4a with text items and the picture as its cover.
     bool makeSource(const QString &out, const QString &picture) {
-        return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("sine=duration=1"), QStringLiteral("-i"), picture, QStringLiteral("-map"),
-                       QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:a"),
-                       QStringLiteral("aac"), QStringLiteral("-c:v"), QStringLiteral("copy"),
-                       QStringLiteral("-disposition:v"), QStringLiteral("attached_pic"), QStringLiteral("-metadata"),
-                       QStringLiteral("title=Benchmark"), QStringLiteral("-metadata"), QStringLiteral("artist=Ärtist"),
-                       QStringLiteral("-metadata"), QStringLiteral("track=3/12"), out});
+        return ffmpeg(args({"-f", "lavfi", "-i", "sine=duration=1", "-i"}) << picture
+                      << args({"-map", "0", "-map", "1", "-c:a", "aac", "-c:v", "copy", "-disposition:v",
+                               "attached_pic", "-metadata", "title=Benchmark", "-metadata", "artist=Ärtist",
+                               "-metadata", "track=3/12"})
+                      << out);
     }
 };
 
@@ -65,18 +67,17 @@ Fixture &fixture() {
     const QString jpeg = f->path("cover.jpg");
     const QString png = f->path("cover.png");
     // Noise pictures, so neither codec can shrink them much.
-    f->ok = ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("nullsrc=s=1000x800,geq=lum='random(1)*255':cb=128:cr=128"),
-                    QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-q:v"), QStringLiteral("3"),
-                    jpeg}) &&
-            ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("nullsrc=s=600x420,format=rgb24,geq=r='random(1)*255':g='random(2)*255':"
-                                   "b='random(3)*255'"),
-                    QStringLiteral("-frames:v"), QStringLiteral("1"), png}) &&
-            ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("sine=frequency=440:duration=240"), QStringLiteral("-metadata"),
-                    QStringLiteral("title=Benchmark"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
-                    QStringLiteral("-b:a"), QStringLiteral("128k"), f->mp3}) &&
+    f->ok = ffmpeg(args({"-f", "lavfi", "-i", "nullsrc=s=1000x800,geq=lum='random(1)*255':cb=128:cr=128",
+                         "-frames:v", "1", "-q:v", "3"})
+                   << jpeg) &&
+            ffmpeg(args({"-f", "lavfi", "-i",
+                         "nullsrc=s=700x490,format=rgb24,"
+                         "geq=r='random(1)*255':g='random(2)*255':b='random(3)*255'",
+                         "-frames:v", "1"})
+                   << png) &&
+            ffmpeg(args({"-f", "lavfi", "-i", "sine=frequency=440:duration=240", "-metadata",
+                         "title=Benchmark", "-c:a", "libmp3lame", "-b:a", "128k"})
+                   << f->mp3) &&
             f->makeSource(f->jpegSource, jpeg) && f->makeSource(f->pngSource, png);
     std::printf("MP3 %lld bytes, JPEG cover %lld bytes, PNG cover %lld bytes\n", QFileInfo(f->mp3).size(),
                 QFileInfo(jpeg).size(), QFileInfo(png).size());

@@ -21,11 +21,15 @@ using testsupport::runTool;
 
 namespace {
 
+#define TITLE "Grüße aus 日本 🎵"
+#define ARTIST "Ärtist & Čo"
+#define ALBUM "Ålbum «Ünï»"
+#define COMMENT "Kommentar: ça va ✓"
 const QString kSettings = QStringLiteral("-c:a libmp3lame -b:a 64k -ar 44100");
-const QString kTitle = QStringLiteral("Grüße aus 日本 🎵");
-const QString kArtist = QStringLiteral("Ärtist & Čo");
-const QString kAlbum = QStringLiteral("Ålbum «Ünï»");
-const QString kComment = QStringLiteral("Kommentar: ça va ✓");
+const QString kTitle = QStringLiteral(TITLE);
+const QString kArtist = QStringLiteral(ARTIST);
+const QString kAlbum = QStringLiteral(ALBUM);
+const QString kComment = QStringLiteral(COMMENT);
 
 // Version and every frame in file order as mutagen stores them (no conversion to 2.4 frames).
 const char *const kMutagenFrames = R"(
@@ -44,6 +48,18 @@ for f in tag.values():
     frames.append(d)
 print(json.dumps({"version": list(tag.version), "frames": frames}))
 )";
+
+// Arguments written as UTF-8 literals.
+QStringList args(std::initializer_list<const char *> items) {
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+QStringList ids(const char *spaceSeparated) {
+    return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
 struct Frame {
     QString id;
@@ -104,7 +120,8 @@ void expectFrames(const Dump &d, const QList<Frame> &expected) {
 }
 
 QByteArray pictureOf(const Dump &d) {
-    return QByteArray::fromHex(d.frame(QStringLiteral("APIC")).value(QStringLiteral("data")).toString().toLatin1());
+    const QJsonObject apic = d.frame(QStringLiteral("APIC"));
+    return QByteArray::fromHex(apic.value(QStringLiteral("data")).toString().toLatin1());
 }
 
 // Length of the ID3v2 tag at the start of the file, header included; 0 without one.
@@ -121,11 +138,9 @@ QByteArray audioOf(const QString &path) {
     return file.mid(tagLength(file));
 }
 
-bool ffmpeg(const QStringList &args) {
-    QStringList all{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                    QStringLiteral("-y")};
-    all += args;
-    return runTool(QStringLiteral("ffmpeg"), all).exitCode == 0;
+bool ffmpeg(const QStringList &arguments) {
+    return runTool(QStringLiteral("ffmpeg"), args({"-hide_banner", "-loglevel", "error", "-y"}) + arguments)
+               .exitCode == 0;
 }
 
 bool hasAtomicParsley() {
@@ -136,32 +151,25 @@ class TagCopyIntegration : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                            QStringLiteral("testsrc=s=64x48"), QStringLiteral("-frames:v"), QStringLiteral("1"),
-                            path("cover.jpg")}));
-        ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                            QStringLiteral("testsrc=s=40x30"), QStringLiteral("-frames:v"), QStringLiteral("1"),
-                            path("cover.png")}));
+        const QStringList picture = args({"-f", "lavfi", "-i", "testsrc=s=64x48", "-frames:v", "1"});
+        ASSERT_TRUE(ffmpeg(picture + QStringList{path("cover.jpg")}));
+        ASSERT_TRUE(ffmpeg(picture + QStringList{path("cover.png")}));
     }
 
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString path(const char *name) const { return path(QString::fromUtf8(name)); }
+    QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
 
     // An untagged AAC tone in an .m4a, then AtomicParsley writes the items.
     bool atomicParsley(const QString &file, const QStringList &apArgs) {
-        if (!testsupport::makeTone(file, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
-                                               QStringLiteral("48k")}))
+        if (!testsupport::makeTone(file, 1.0, args({"-c:a", "aac", "-b:a", "48k"})))
             return false;
-        QStringList args{file};
-        args += apArgs;
-        args << QStringLiteral("--overWrite");
-        return runTool(QStringLiteral("AtomicParsley"), args).exitCode == 0;
+        return runTool(QStringLiteral("AtomicParsley"), QStringList{file} + apArgs + args({"--overWrite"}))
+                   .exitCode == 0;
     }
 
     // The MP3 as the conversion leaves it: ffmpeg's own version 2.4 tag with whatever it copied.
-    bool convert(const QString &source, const QString &mp3) {
-        return ffmpeg({QStringLiteral("-i"), source, QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
-                       QStringLiteral("-b:a"), QStringLiteral("64k"), mp3});
+    bool convert(const QString &source, const QString &mp3, const QStringList &extra = {}) {
+        return ffmpeg(QStringList{QStringLiteral("-i"), source} + extra +
+                      args({"-c:a", "libmp3lame", "-b:a", "64k"}) + QStringList{mp3});
     }
 
     // Converts, checks ffmpeg's tag is there, copies the tags, and checks the audio did not move.
@@ -189,11 +197,9 @@ protected:
 TEST_F(TagCopyIntegration, RichM4aGivesExactlyTheListedFramesInOrder) {
     REQUIRE_ATOMICPARSLEY();
     const QString source = path("rich.m4a");
-    ASSERT_TRUE(atomicParsley(source, {QStringLiteral("--title"), kTitle, QStringLiteral("--artist"), kArtist,
-                                       QStringLiteral("--album"), kAlbum, QStringLiteral("--year"),
-                                       QStringLiteral("2019"), QStringLiteral("--tracknum"), QStringLiteral("5/12"),
-                                       QStringLiteral("--genre"), QStringLiteral("Rock"), QStringLiteral("--comment"),
-                                       kComment, QStringLiteral("--artwork"), path("cover.jpg")}));
+    ASSERT_TRUE(atomicParsley(source, args({"--title", TITLE, "--artist", ARTIST, "--album", ALBUM, "--year",
+                                            "2019", "--tracknum", "5/12", "--genre", "Rock", "--comment",
+                                            COMMENT, "--artwork"}) << path("cover.jpg")));
 
     const Dump d = convertAndCopy(source);
     EXPECT_EQ(d.version, (QList<int>{2, 3, 0}));
@@ -213,9 +219,8 @@ TEST_F(TagCopyIntegration, RichM4aGivesExactlyTheListedFramesInOrder) {
 TEST_F(TagCopyIntegration, PngCoverAndGenreAsText) {
     REQUIRE_ATOMICPARSLEY();
     const QString source = path("png.m4a");
-    ASSERT_TRUE(atomicParsley(source, {QStringLiteral("--title"), kTitle, QStringLiteral("--genre"),
-                                       QStringLiteral("Nordic Chiptune"), QStringLiteral("--tracknum"),
-                                       QStringLiteral("7"), QStringLiteral("--artwork"), path("cover.png")}));
+    ASSERT_TRUE(atomicParsley(source, args({"--title", TITLE, "--genre", "Nordic Chiptune", "--tracknum", "7",
+                                            "--artwork"}) << path("cover.png")));
 
     const Dump d = convertAndCopy(source);
     EXPECT_EQ(d.version, (QList<int>{2, 3, 0}));
@@ -234,16 +239,13 @@ TEST_F(TagCopyIntegration, PngCoverAndGenreAsText) {
 
 TEST_F(TagCopyIntegration, FFmpegTaggedMp4WithFullDate) {
     const QString source = path("ffmpeg.mp4");
-    QStringList args{QStringLiteral("-i"), path("cover.jpg"), QStringLiteral("-map"), QStringLiteral("0"),
-                     QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                     QStringLiteral("-b:a"), QStringLiteral("48k"), QStringLiteral("-c:v"), QStringLiteral("copy"),
-                     QStringLiteral("-disposition:v"), QStringLiteral("attached_pic")};
-    for (const QString &m : {QStringLiteral("title=") + kTitle, QStringLiteral("artist=") + kArtist,
-                             QStringLiteral("album=") + kAlbum, QStringLiteral("genre=Chiptune"),
-                             QStringLiteral("track=3/12"), QStringLiteral("date=2024-05-06"),
-                             QStringLiteral("comment=") + kComment, QStringLiteral("album_artist=Not Copied")})
-        args << QStringLiteral("-metadata") << m;
-    ASSERT_TRUE(testsupport::makeTone(source, 1.0, args));
+    const QStringList tagging =
+        QStringList{QStringLiteral("-i"), path("cover.jpg")} +
+        args({"-map", "0", "-map", "1", "-c:a", "aac", "-b:a", "48k", "-c:v", "copy", "-disposition:v",
+              "attached_pic", "-metadata", "title=" TITLE, "-metadata", "artist=" ARTIST, "-metadata",
+              "album=" ALBUM, "-metadata", "genre=Chiptune", "-metadata", "track=3/12", "-metadata",
+              "date=2024-05-06", "-metadata", "comment=" COMMENT, "-metadata", "album_artist=Not Copied"});
+    ASSERT_TRUE(testsupport::makeTone(source, 1.0, tagging));
 
     const Dump d = convertAndCopy(source);
     EXPECT_EQ(d.version, (QList<int>{2, 3, 0}));
@@ -262,15 +264,12 @@ TEST_F(TagCopyIntegration, FFmpegTaggedMp4WithFullDate) {
 
 TEST_F(TagCopyIntegration, AdtsAacSourceKeepsFFmpegsTag) {
     const QString source = path("tone.aac");
-    ASSERT_TRUE(testsupport::makeTone(source, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac"),
-                                                    QStringLiteral("-b:a"), QStringLiteral("48k")}));
+    ASSERT_TRUE(testsupport::makeTone(source, 1.0, args({"-c:a", "aac", "-b:a", "48k"})));
     const QString mp3 = path("out.mp3");
-    ASSERT_TRUE(ffmpeg({QStringLiteral("-i"), source, QStringLiteral("-metadata"), QStringLiteral("title=") + kTitle,
-                        QStringLiteral("-metadata"), QStringLiteral("artist=") + kArtist, QStringLiteral("-c:a"),
-                        QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("64k"), mp3}));
+    ASSERT_TRUE(convert(source, mp3, args({"-metadata", "title=" TITLE, "-metadata", "artist=" ARTIST})));
     const Dump before = readWithMutagen(mp3);
     ASSERT_EQ(before.version, (QList<int>{2, 4, 0}));
-    ASSERT_EQ(before.ids(), (QStringList{QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("TSSE")}));
+    ASSERT_EQ(before.ids(), ids("TIT2 TPE1 TSSE"));
     const QByteArray audio = audioOf(mp3);
 
     ASSERT_EQ(AddTag(source, mp3, kSettings), 0);

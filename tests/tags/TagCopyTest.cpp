@@ -58,6 +58,11 @@ QByteArray covr(const QList<QByteArray> &payloads, uint32_t type = 13) {
     return item("covr", datas);
 }
 
+// "TIT2 TENC" as a list.
+QStringList ids(const char *spaceSeparated) {
+    return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 QStringList frameIds(const TID3v2Tag &tag) {
     QStringList ids;
     for (const TID3v2Frame &f : tag.Frames)
@@ -151,9 +156,7 @@ TEST(TagCopy, EveryItemInItsFrameInTheFixedOrder) {
         item("aART", {text("not copied")}),
         item("disk", {data(0, QByteArray("\x00\x00\x00\x01\x00\x02", 6))}),
     });
-    EXPECT_EQ(frameIds(tag), (QStringList{QStringLiteral("TPE1"), QStringLiteral("TALB"), QStringLiteral("TIT2"),
-                                          QStringLiteral("TCON"), QStringLiteral("TYER"), QStringLiteral("TRCK"),
-                                          QStringLiteral("COMM"), QStringLiteral("APIC")}));
+    EXPECT_EQ(frameIds(tag), ids("TPE1 TALB TIT2 TCON TYER TRCK COMM APIC"));
     EXPECT_EQ(tag.GetUnicodeText("TPE1"), QStringLiteral("Ärtist"));
     EXPECT_EQ(tag.GetUnicodeText("TIT2"), QStringLiteral("Grüße 🎵"));
     EXPECT_EQ(tag.GetUnicodeText("TCON"), QStringLiteral("Rock"));
@@ -177,12 +180,14 @@ TEST(TagCopy, TrackNumberAndTotal) {
         uint16_t track, total;
         const char *expected;  // nullptr: no frame
     };
-    const Case cases[] = {{5, 12, "5/12"}, {3, 0, "3"}, {0, 0, nullptr}, {0, 9, "0/9"}, {65535, 1, "65535/1"}};
+    const Case cases[] = {
+        {5, 12, "5/12"}, {3, 0, "3"}, {0, 0, nullptr}, {0, 9, "0/9"}, {65535, 1, "65535/1"},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.track << " of " << c.total);
         const TID3v2Tag tag = copied({trkn(c.track, c.total)});
         if (c.expected) {
-            EXPECT_EQ(frameIds(tag), QStringList{QStringLiteral("TRCK")});
+            EXPECT_EQ(frameIds(tag), ids("TRCK"));
             EXPECT_EQ(tag.GetUnicodeText("TRCK"), QString::fromLatin1(c.expected));
         } else {
             EXPECT_EQ(tag.FrameCount(), 0);
@@ -198,7 +203,9 @@ TEST(TagCopy, GenreByNumberOrByText) {
     };
     const QByteArray gen = item("\xA9" "gen", {text("Nordic Chiptune")});
     const Case cases[] = {
-        {"number", {item("gnre", {data(0, QByteArray("\x00\x90", 2))})}, QStringLiteral("Trash Metal")},
+        {"number 145 (genre 144)",
+         {item("gnre", {data(0, QByteArray("\x00\x91", 2))})},
+         QStringLiteral("Trash Metal")},
         {"text", {gen}, QStringLiteral("Nordic Chiptune")},
         {"number 0 falls back to the text", {item("gnre", {data(0, QByteArray("\x00\x00", 2))}), gen},
          QStringLiteral("Nordic Chiptune")},
@@ -209,7 +216,7 @@ TEST(TagCopy, GenreByNumberOrByText) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const TID3v2Tag tag = copied(c.items);
-        EXPECT_EQ(tag.FrameExists("TCON") >= 0, !c.expected.isEmpty());
+        EXPECT_EQ(tag.FrameExists(QStringLiteral("TCON")) >= 0, !c.expected.isEmpty());
         EXPECT_EQ(tag.GetUnicodeText("TCON"), c.expected);
     }
 }
@@ -243,7 +250,7 @@ TEST(TagCopy, CoverSearchTakesTheFirstUsablePicture) {
 
         TID3v2Tag tag;
         CopyMp4Items(source, tag);
-        EXPECT_EQ(tag.FrameExists("APIC") >= 0, !c.bytes.isEmpty());
+        EXPECT_EQ(tag.FrameExists(QStringLiteral("APIC")) >= 0, !c.bytes.isEmpty());
         if (!c.bytes.isEmpty()) {
             const CoverOut cover = coverOf(tag);
             EXPECT_EQ(cover.mime, QString::fromLatin1(c.mime));
@@ -268,8 +275,7 @@ TEST_F(TagCopyFiles, Mp4SourceReplacesFFmpegsTagWithAFreshVersion23Tag) {
     EXPECT_EQ(AddTag(src, mp3, kSettings), Id3v2Result::Success);
     const TID3v2Tag tag = loaded(mp3);
     EXPECT_EQ(tag.MajorVersion, 3);
-    EXPECT_EQ(frameIds(tag), (QStringList{QStringLiteral("TIT2"), QStringLiteral("TRCK"), QStringLiteral("TENC"),
-                                          QStringLiteral("TSSE")}));
+    EXPECT_EQ(frameIds(tag), ids("TIT2 TRCK TENC TSSE"));
     EXPECT_EQ(tag.GetUnicodeText("TIT2"), QStringLiteral("Neu"));
     EXPECT_EQ(tag.GetUnicodeText("TENC"), TagCopyEncoderText());
     EXPECT_EQ(tag.GetUnicodeText("TSSE"), kSettings);
@@ -289,7 +295,7 @@ TEST_F(TagCopyFiles, SourceWithoutItemsGivesOnlyEncoderAndSettings) {
         ASSERT_EQ(AddTag(src, mp3, kSettings), Id3v2Result::Success);
         const TID3v2Tag tag = loaded(mp3);
         EXPECT_EQ(tag.MajorVersion, 3);
-        EXPECT_EQ(frameIds(tag), (QStringList{QStringLiteral("TENC"), QStringLiteral("TSSE")}));
+        EXPECT_EQ(frameIds(tag), ids("TENC TSSE"));
         EXPECT_EQ(audioOf(mp3), audioBytes());
     }
 }
@@ -305,8 +311,7 @@ TEST_F(TagCopyFiles, AacSourceKeepsFFmpegsTagAndReplacesEncoderAndSettings) {
         ASSERT_EQ(AddTag(src, mp3, kSettings), Id3v2Result::Success);
         const TID3v2Tag tag = loaded(mp3);
         EXPECT_EQ(tag.MajorVersion, 4);
-        EXPECT_EQ(frameIds(tag), (QStringList{QStringLiteral("TIT2"), QStringLiteral("TENC"), QStringLiteral("TSSE"),
-                                              QStringLiteral("TPE1")}));
+        EXPECT_EQ(frameIds(tag), ids("TIT2 TENC TSSE TPE1"));
         EXPECT_EQ(tag.GetUnicodeText("TIT2"), QStringLiteral("Titel ü"));
         EXPECT_EQ(tag.GetUnicodeText("TPE1"), QStringLiteral("Somebody"));
         EXPECT_EQ(tag.GetUnicodeText("TENC"), TagCopyEncoderText());
@@ -321,7 +326,7 @@ TEST_F(TagCopyFiles, AacSourceWithUntaggedMp3GetsAVersion23Tag) {
     ASSERT_EQ(AddTag(path("in.aac"), mp3, kSettings), Id3v2Result::Success);
     const TID3v2Tag tag = loaded(mp3);
     EXPECT_EQ(tag.MajorVersion, 3);
-    EXPECT_EQ(frameIds(tag), (QStringList{QStringLiteral("TENC"), QStringLiteral("TSSE")}));
+    EXPECT_EQ(frameIds(tag), ids("TENC TSSE"));
     EXPECT_EQ(audioOf(mp3), audioBytes());
 }
 

@@ -119,6 +119,21 @@ void expectFrames(const Dump &d, const QList<Frame> &expected) {
     }
 }
 
+// Every frame a fully tagged source gives, in the order they are written, with the common texts and a
+// JPEG cover.
+QList<Frame> everyFrame(const QString &genre, const QString &year, const QString &track) {
+    return {{QStringLiteral("TPE1"), kArtist},
+            {QStringLiteral("TALB"), kAlbum},
+            {QStringLiteral("TIT2"), kTitle},
+            {QStringLiteral("TCON"), genre},
+            {QStringLiteral("TYER"), year},
+            {QStringLiteral("TRCK"), track},
+            {QStringLiteral("COMM"), kComment},
+            {QStringLiteral("APIC"), QStringLiteral("image/jpeg")},
+            {QStringLiteral("TENC"), TagCopyEncoderText()},
+            {QStringLiteral("TSSE"), kSettings}};
+}
+
 QByteArray pictureOf(const Dump &d) {
     const QJsonObject apic = d.frame(QStringLiteral("APIC"));
     return QByteArray::fromHex(apic.value(QStringLiteral("data")).toString().toLatin1());
@@ -203,16 +218,7 @@ TEST_F(TagCopyIntegration, RichM4aGivesExactlyTheListedFramesInOrder) {
 
     const Dump d = convertAndCopy(source);
     EXPECT_EQ(d.version, (QList<int>{2, 3, 0}));
-    expectFrames(d, {{QStringLiteral("TPE1"), kArtist},
-                     {QStringLiteral("TALB"), kAlbum},
-                     {QStringLiteral("TIT2"), kTitle},
-                     {QStringLiteral("TCON"), QStringLiteral("Rock")},
-                     {QStringLiteral("TYER"), QStringLiteral("2019")},
-                     {QStringLiteral("TRCK"), QStringLiteral("5/12")},
-                     {QStringLiteral("COMM"), kComment},
-                     {QStringLiteral("APIC"), QStringLiteral("image/jpeg")},
-                     {QStringLiteral("TENC"), TagCopyEncoderText()},
-                     {QStringLiteral("TSSE"), kSettings}});
+    expectFrames(d, everyFrame(QStringLiteral("Rock"), QStringLiteral("2019"), QStringLiteral("5/12")));
     EXPECT_EQ(pictureOf(d), readAll(path("cover.jpg")));
 }
 
@@ -249,16 +255,8 @@ TEST_F(TagCopyIntegration, FFmpegTaggedMp4WithFullDate) {
 
     const Dump d = convertAndCopy(source);
     EXPECT_EQ(d.version, (QList<int>{2, 3, 0}));
-    expectFrames(d, {{QStringLiteral("TPE1"), kArtist},
-                     {QStringLiteral("TALB"), kAlbum},
-                     {QStringLiteral("TIT2"), kTitle},
-                     {QStringLiteral("TCON"), QStringLiteral("Chiptune")},
-                     {QStringLiteral("TYER"), QStringLiteral("2024-05-06")},
-                     {QStringLiteral("TRCK"), QStringLiteral("3/12")},
-                     {QStringLiteral("COMM"), kComment},
-                     {QStringLiteral("APIC"), QStringLiteral("image/jpeg")},
-                     {QStringLiteral("TENC"), TagCopyEncoderText()},
-                     {QStringLiteral("TSSE"), kSettings}});
+    expectFrames(d,
+                 everyFrame(QStringLiteral("Chiptune"), QStringLiteral("2024-05-06"), QStringLiteral("3/12")));
     EXPECT_EQ(pictureOf(d), readAll(path("cover.jpg")));
 }
 

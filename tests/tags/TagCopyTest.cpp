@@ -97,17 +97,15 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
 
-    // An MP3 as FFmpeg leaves it: its own version 2.4 tag, then the audio.
-    QString mp3WithFFmpegTag(const char *name) {
+    // The tag FFmpeg puts in front of an MP3: version 2.4, UTF-8 texts.
+    static QByteArray ffmpegTag() {
         TID3v2Tag ff;
         ff.MajorVersion = 4;
         ff.SetUTF8Text("TIT2", QStringLiteral("Titel ü"));
         ff.SetUTF8Text("TENC", QStringLiteral("old encoder"));
         ff.SetUTF8Text("TSSE", QStringLiteral("Lavf59.27.100"));
         ff.SetUTF8Text("TPE1", QStringLiteral("Somebody"));
-        const QString p = path(name);
-        EXPECT_TRUE(writeAll(p, ff.render(64) + audioBytes()));
-        return p;
+        return ff.render(64);
     }
 
     TID3v2Tag loaded(const QString &p) {
@@ -267,67 +265,51 @@ TEST(TagCopy, CoverSearchTakesTheFirstUsablePicture) {
     }
 }
 
-TEST_F(TagCopyFiles, Mp4SourceReplacesFFmpegsTagWithAFreshVersion23Tag) {
-    const QString src = path("source.m4a");
-    ASSERT_TRUE(writeAll(src, m4a({item("\xA9" "nam", {text("Neu")}), trkn(2, 0)})));
-    const QString mp3 = mp3WithFFmpegTag("out.mp3");
-
-    EXPECT_EQ(AddTag(src, mp3, kSettings), Id3v2Result::Success);
-    const TID3v2Tag tag = loaded(mp3);
-    EXPECT_EQ(tag.MajorVersion, 3);
-    EXPECT_EQ(frameIds(tag), ids("TIT2 TRCK TENC TSSE"));
-    EXPECT_EQ(tag.GetUnicodeText("TIT2"), QStringLiteral("Neu"));
-    EXPECT_EQ(tag.GetUnicodeText("TENC"), TagCopyEncoderText());
-    EXPECT_EQ(tag.GetUnicodeText("TSSE"), kSettings);
-    EXPECT_EQ(audioOf(mp3), audioBytes());
-}
-
-TEST_F(TagCopyFiles, SourceWithoutItemsGivesOnlyEncoderAndSettings) {
-    const QString mp3Source = mp3WithFFmpegTag("source.mp3");  // not MP4: no items, its tag not copied
-    const QString wav = path("source.wav");
-    ASSERT_TRUE(writeAll(wav, QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16)));
-    const QString emptyMp4 = path("empty.m4a");
-    ASSERT_TRUE(writeAll(emptyMp4, m4a({})));
-    const QString sources[] = {mp3Source, wav, emptyMp4, path("missing.m4a")};
-    for (const QString &src : sources) {
-        SCOPED_TRACE(src.toStdString());
-        const QString mp3 = mp3WithFFmpegTag("out.mp3");
-        ASSERT_EQ(AddTag(src, mp3, kSettings), Id3v2Result::Success);
-        const TID3v2Tag tag = loaded(mp3);
-        EXPECT_EQ(tag.MajorVersion, 3);
-        EXPECT_EQ(frameIds(tag), ids("TENC TSSE"));
-        EXPECT_EQ(audioOf(mp3), audioBytes());
-    }
-}
-
-TEST_F(TagCopyFiles, AacSourceKeepsFFmpegsTagAndReplacesEncoderAndSettings) {
-    for (const char *name : {"in.aac", "IN.AAC"}) {
-        SCOPED_TRACE(name);
-        const QString src = path(name);
+TEST_F(TagCopyFiles, WhatTheMp3EndsUpWith) {
+    const QByteArray ffmpegMp3 = ffmpegTag() + audioBytes();
+    const QByteArray titled = m4a({item("\xA9" "nam", {text("Neu")}), trkn(2, 0)});
+    struct Case {
+        const char *what;
+        const char *source;
+        QByteArray sourceBytes;  // null: no such file
+        QByteArray mp3Bytes;
+        int version;
+        const char *frames;
+        QString title;
+    };
+    const Case cases[] = {
+        {"MP4 source: FFmpeg's tag replaced", "s.m4a", titled, ffmpegMp3, 3, "TIT2 TRCK TENC TSSE",
+         QStringLiteral("Neu")},
+        {"MP3 source is no MP4: its tag not copied", "s.mp3", ffmpegMp3, ffmpegMp3, 3, "TENC TSSE", {}},
+        {"WAV source", "s.wav", QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16), ffmpegMp3, 3, "TENC TSSE",
+         {}},
+        {"MP4 without items", "e.m4a", m4a({}), ffmpegMp3, 3, "TENC TSSE", {}},
+        {"missing source", "missing.m4a", QByteArray(), ffmpegMp3, 3, "TENC TSSE", {}},
         // Even an MP4 file under an .aac name is not read as one.
-        ASSERT_TRUE(writeAll(src, m4a({item("\xA9" "nam", {text("from the source")})})));
-        const QString mp3 = mp3WithFFmpegTag("out.mp3");
+        {"aac: FFmpeg's tag kept, TENC and TSSE replaced in place", "s.aac", titled, ffmpegMp3, 4,
+         "TIT2 TENC TSSE TPE1", QStringLiteral("Titel ü")},
+        {"AAC in capitals", "S.AAC", titled, ffmpegMp3, 4, "TIT2 TENC TSSE TPE1", QStringLiteral("Titel ü")},
+        {"aac, MP3 without a tag", "s.aac", titled, audioBytes(), 3, "TENC TSSE", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString src = path(c.source);
+        QFile::remove(src);
+        if (!c.sourceBytes.isNull()) {
+            ASSERT_TRUE(writeAll(src, c.sourceBytes));
+        }
+        const QString mp3 = path("out.mp3");
+        ASSERT_TRUE(writeAll(mp3, c.mp3Bytes));
 
         ASSERT_EQ(AddTag(src, mp3, kSettings), Id3v2Result::Success);
         const TID3v2Tag tag = loaded(mp3);
-        EXPECT_EQ(tag.MajorVersion, 4);
-        EXPECT_EQ(frameIds(tag), ids("TIT2 TENC TSSE TPE1"));
-        EXPECT_EQ(tag.GetUnicodeText("TIT2"), QStringLiteral("Titel ü"));
-        EXPECT_EQ(tag.GetUnicodeText("TPE1"), QStringLiteral("Somebody"));
+        EXPECT_EQ(tag.MajorVersion, c.version);
+        EXPECT_EQ(frameIds(tag), ids(c.frames));
+        EXPECT_EQ(tag.GetUnicodeText("TIT2"), c.title);
         EXPECT_EQ(tag.GetUnicodeText("TENC"), TagCopyEncoderText());
         EXPECT_EQ(tag.GetUnicodeText("TSSE"), kSettings);
         EXPECT_EQ(audioOf(mp3), audioBytes());
     }
-}
-
-TEST_F(TagCopyFiles, AacSourceWithUntaggedMp3GetsAVersion23Tag) {
-    const QString mp3 = path("out.mp3");
-    ASSERT_TRUE(writeAll(mp3, audioBytes()));
-    ASSERT_EQ(AddTag(path("in.aac"), mp3, kSettings), Id3v2Result::Success);
-    const TID3v2Tag tag = loaded(mp3);
-    EXPECT_EQ(tag.MajorVersion, 3);
-    EXPECT_EQ(frameIds(tag), ids("TENC TSSE"));
-    EXPECT_EQ(audioOf(mp3), audioBytes());
 }
 
 TEST_F(TagCopyFiles, TwoArgumentFormTakesTheSettingsOfTheCurrentJob) {

@@ -1,0 +1,120 @@
+#include "app/AppParams.h"
+
+#include "lang/AppStrings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QStandardPaths>
+
+TAppParams AppParams;
+QString AppDir;
+QStringList OutputLines;
+
+namespace {
+
+// TODO(args): use the path helpers of util once they are published.
+QString removeTrailingSlash(QString path) {
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.endsWith(QLatin1String("/.")))
+        path.chop(2);
+    return path;
+}
+
+// dir + "/" + name; a root AppDir is "" and gives "/name".
+QString joinPath(const QString &dir, const QString &name) {
+    return dir + QLatin1Char('/') + name;
+}
+
+bool fileExists(const QString &path) {
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+QString resolveTool(const QString &configured, const QString &toolsCopy, const QString &programName) {
+    if (!configured.isEmpty()) {
+        const QString full = QFileInfo(configured).absoluteFilePath();
+        if (fileExists(full))
+            return full;
+    }
+    if (fileExists(toolsCopy))
+        return toolsCopy;
+    return QStandardPaths::findExecutable(programName);
+}
+
+}  // namespace
+
+QColor ToQColor(TColor color) {
+    if (IsSystemColor(color)) {
+        // The only system colour we store is the button face.
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return QGuiApplication::palette().color(QPalette::Button);
+        return QColor(0xF0, 0xF0, 0xF0);
+    }
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QString FFmpegPathIn(const QString &toolsDir) {
+    return toolsDir + QLatin1String("/FFmpeg/ffmpeg");
+}
+
+QString FFplayPathIn(const QString &toolsDir) {
+    return toolsDir + QLatin1String("/FFmpeg/ffplay");
+}
+
+QString MediaInfoPathIn(const QString &toolsDir) {
+    return toolsDir + QLatin1String("/MediaInfo/libmediainfo.so.0");
+}
+
+void InitAppParams(TAppParams &params) {
+    InitAppParams(params, removeTrailingSlash(QCoreApplication::applicationDirPath()));
+}
+
+void InitAppParams(TAppParams &params, const QString &appDir) {
+    params = TAppParams{};
+    AppDir = appDir;
+    params.ToolsDir = joinPath(appDir, QStringLiteral("tools"));
+    params.LangDir = joinPath(appDir, QStringLiteral("lang"));
+    params.DataDir = joinPath(appDir, QStringLiteral("data"));
+    params.StylesDir = joinPath(appDir, QStringLiteral("styles"));
+    params.ffmpeg = FFmpegPathIn(params.ToolsDir);
+    params.MediaInfoDll = MediaInfoPathIn(params.ToolsDir);
+    params.LastDir = appDir;
+    params.LanguageIni.clear();
+    params.IniName = joinPath(appDir, QStringLiteral("Sondrik.ini"));
+    params.AudioBitratesFile = joinPath(params.DataDir, QStringLiteral("audio_bitrates.txt"));
+    params.ProfilesDir = joinPath(appDir, QStringLiteral("profiles"));
+    params.LastProfileFile = joinPath(params.ProfilesDir, QStringLiteral("__Last.ini"));
+    params.ColorProgressDark = RgbColor(0x2D, 0x3F, 0x68);
+    params.ColorProgressLight = Colors::Blue;
+    params.ColorOK = Colors::Blue;
+    params.ColorError = Colors::Red;
+    params.DragAcceptDirectories = true;
+    params.RunParams = TRunParams{};
+    params.AcceptAllMediaFiles = false;
+    params.PanelProfile.ColorPanelBackground = Colors::SystemButtonFace;
+    params.PanelProfile.ColorItem1 = Colors::White;
+    params.PanelProfile.ColorItem2 = Colors::White;
+    params.PanelProfile.ColorItemFocused = RgbColor(0x9B, 0x99, 0x92);
+    params.PanelProfile.ColorFont = Colors::Black;
+}
+
+QString GetFFmpegExe(const TAppParams &params) {
+    return resolveTool(params.ffmpeg, FFmpegPathIn(params.ToolsDir), QStringLiteral("ffmpeg"));
+}
+
+QString GetFFplayExe(const TAppParams &params) {
+    return resolveTool(params.ffplay, FFplayPathIn(params.ToolsDir), QStringLiteral("ffplay"));
+}
+
+QString GetPreviewBatName() {
+    return joinPath(removeTrailingSlash(QDir::tempPath()), QStringLiteral("sondrik_preview.bat"));
+}
+
+QString FFmpegNotExistsText() {
+    return FormatMsg(AppStrings.Main.FFmpegNotExists, QStringLiteral("Sondrik_PORTABLE.zip"),
+                     QStringLiteral("Sondrik"));
+}

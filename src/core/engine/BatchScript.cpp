@@ -1,0 +1,65 @@
+#include "engine/BatchScript.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+QString BatchScript::fileRemark(int fileNo) {
+    return QStringLiteral("//////// file %1 ").arg(fileNo) + QString(93, QLatin1Char('/'));
+}
+
+QString ShellQuote(const QString &arg) {
+    QString quoted = arg;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QByteArray BatchScript::renderBat() const {
+    QStringList lines{QStringLiteral("@echo off"), QStringLiteral("set ffmpeg=\"%1\"").arg(ffmpegPath)};
+    for (const ScriptCommand &c : commands) {
+        lines << QStringLiteral("rem ") + fileRemark(c.fileNo);
+        lines << QStringLiteral("%ffmpeg% ") + c.paramsOnePass;
+    }
+    lines << QString() << QStringLiteral("pause");
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text.toLocal8Bit();
+}
+
+QByteArray BatchScript::renderSh() const {
+    QStringList lines{QStringLiteral("#!/bin/sh"), QStringLiteral("ffmpeg=") + ShellQuote(ffmpegPath)};
+    for (const ScriptCommand &c : commands) {
+        lines << QStringLiteral("# ") + fileRemark(c.fileNo);
+        QString command = QStringLiteral("\"$ffmpeg\"");
+        for (const QString &arg : c.runArgs)
+            command += QLatin1Char(' ') + ShellQuote(arg);
+        lines << command;
+    }
+    lines << QString();
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+bool BatchScript::isBatName(const QString &fileName) {
+    return fileName.endsWith(QStringLiteral(".bat"), Qt::CaseInsensitive);
+}
+
+bool BatchScript::save(const QString &fileName, QString *error) const {
+    const bool bat = isBatName(fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray data = bat ? renderBat() : renderSh();
+    if (file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!bat) {
+        QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner |
+                                            QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    }
+    return true;
+}

@@ -1,0 +1,83 @@
+#include "engine/EncoderSettings.h"
+
+#include "lang/AppStrings.h"
+
+namespace {
+
+QStringList withAuto(QStringList items) {
+    items.prepend(AppStrings.Main.Auto);
+    return items;
+}
+
+// Upper case of ASCII letters only, so the comparison does not depend on the locale.
+QString asciiUpper(const QString &text) {
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace EncoderItems {
+
+QStringList cbOutputFormat() {
+    return {QStringLiteral("MP3"), QStringLiteral("WAV")};
+}
+
+QStringList cbBitrateMode() {
+    return {QStringLiteral("CBR"), QStringLiteral("ABR"), QStringLiteral("VBR - LAME preset")};
+}
+
+QStringList cbPresets() {
+    // The last three have two blanks after the colon, so the ranges line up.
+    return {QStringLiteral("320 kbit/s CBR - Insane"),
+            QStringLiteral("-V 0 : 220-260 kbit/s - Extreme"),
+            QStringLiteral("-V 1 : 190-250 kbit/s"),
+            QStringLiteral("-V 2 : 170-210 kbit/s - Standard"),
+            QStringLiteral("-V 3 : 150-195 kbit/s"),
+            QStringLiteral("-V 4 : 140-185 kbit/s - Medium"),
+            QStringLiteral("-V 5 : 120-150 kbit/s"),
+            QStringLiteral("-V 6 : 100-130 kbit/s"),
+            QStringLiteral("-V 7 :  80-120 kbit/s"),
+            QStringLiteral("-V 8 :  70-105 kbit/s"),
+            QStringLiteral("-V 9 :  45-85 kbit/s")};
+}
+
+QStringList cbAudioBitrate() {
+    return withAuto({QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32"),
+                     QStringLiteral("40"), QStringLiteral("48"), QStringLiteral("56"), QStringLiteral("64"),
+                     QStringLiteral("80"), QStringLiteral("96"), QStringLiteral("112"), QStringLiteral("128"),
+                     QStringLiteral("160"), QStringLiteral("192"), QStringLiteral("224"), QStringLiteral("256"),
+                     QStringLiteral("320")});
+}
+
+QStringList cbAudioSampling() {
+    return withAuto({QStringLiteral("8000"), QStringLiteral("11025"), QStringLiteral("12000"),
+                     QStringLiteral("16000"), QStringLiteral("22050"), QStringLiteral("24000"),
+                     QStringLiteral("32000"), QStringLiteral("44100"), QStringLiteral("48000")});
+}
+
+QStringList cbAudioChannels() {
+    return withAuto({QStringLiteral("1 - Mono"), QStringLiteral("2 - Stereo")});
+}
+
+}  // namespace EncoderItems
+
+int TimeSetting::totalMs() const {
+    return ((hours * 3600) + (minutes * 60) + seconds) * 1000 + milliseconds;
+}
+
+EncoderSettings DefaultEncoderSettings() {
+    EncoderSettings s;
+    s.audioBitrateText = AppStrings.Main.Auto;
+    s.audioSamplingText = AppStrings.Main.Auto;
+    s.audioChannelsText = AppStrings.Main.Auto;
+    return s;
+}
+
+bool IsAutoText(const QString &text) {
+    return asciiUpper(text.trimmed()) == asciiUpper(AppStrings.Main.Auto.trimmed());
+}

@@ -1,0 +1,234 @@
+#include "lang/AppStrings.h"
+
+#include "app/WebAddresses.h"
+
+namespace {
+
+// The key is spelled once: the macro makes it the field name too, so table and records cannot drift.
+#define APP_STRING_ENTRY(section, record, key, english, fromFile) \
+    AppStringDef { section, #key, [](TAppStrings &s) -> QString & { return s.record.key; }, english, fromFile }
+#define APP_STRING(section, record, key, english) APP_STRING_ENTRY(section, record, key, english, true)
+#define APP_STRING_FIXED(section, record, key, english) APP_STRING_ENTRY(section, record, key, english, false)
+
+constexpr AppStringDef kAppStrings[] = {
+    // [MAIN]
+    APP_STRING("MAIN", Main, Auto, "Auto"),
+    APP_STRING_FIXED("MAIN", Main, UAuto, "AUTO"),
+    APP_STRING("MAIN", Main, actShowCmdLine, "Show / hide FFmpeg command-line parameters..."),
+    APP_STRING("MAIN", Main, cbProfile_TheLastSessionSettings, "The last session settings"),
+    APP_STRING("MAIN", Main, cbProfile_DefaultSettings, "Encoder default settings"),
+    APP_STRING("MAIN", Main, cpProfile, "Profile"),
+    APP_STRING("MAIN", Main, mnuView, "View"),
+    APP_STRING("MAIN", Main, dlgSaveProfile_Filter, "Ini files (*.INI)"),
+    APP_STRING("MAIN", Main, dlgOpenProfile_Filter, "Ini files (*.INI)"),
+    APP_STRING("MAIN", Main, dlgSaveFileList_Filter, "File list (*.LST)"),
+    APP_STRING("MAIN", Main, dlgOpenFileList_Filter, "File list (*.LST)"),
+    APP_STRING("MAIN", Main, dlgSaveBAT_Filter, "Batch files (*.BAT)"),
+    APP_STRING("MAIN", Main, dlgOpen_Filter1, "MP4/M4A/M4B/AAC files"),
+    APP_STRING("MAIN", Main, Custom, "Custom"),
+    APP_STRING("MAIN", Main, mnuFile, "File"),
+    APP_STRING("MAIN", Main, mnuFileList, "File list"),
+    APP_STRING("MAIN", Main, mnuEncoder, "Encoder"),
+    APP_STRING("MAIN", Main, mnuHelp, "Help"),
+    APP_STRING("MAIN", Main, lvColumn_No, "No"),
+    APP_STRING("MAIN", Main, lvColumn_File, "Video file"),
+    APP_STRING("MAIN", Main, lvColumn_Directory, "Directory"),
+    APP_STRING("MAIN", Main, lvColumn_Size, "Size"),
+    APP_STRING("MAIN", Main, lvColumn_Status, "Status"),
+    APP_STRING("MAIN", Main, actConvert, "Convert checked files..."),
+    APP_STRING("MAIN", Main, actExit, "Exit"),
+    APP_STRING("MAIN", Main, actLoadProfile, "Load encoder settings..."),
+    APP_STRING("MAIN", Main, actSaveProfile, "Save encoder settings..."),
+    APP_STRING("MAIN", Main, actAddFiles, "Add files to list..."),
+    APP_STRING("MAIN", Main, actAddFolder, "Add folder..."),
+    APP_STRING("MAIN", Main, actRemoveChecked, "Remove checked files from list"),
+    APP_STRING("MAIN", Main, actMinimizeToTray, "Minimize to system tray"),
+    APP_STRING("MAIN", Main, actShowMainWindow, "Show main window"),
+    APP_STRING("MAIN", Main, actLoadFileList, "Load file list..."),
+    APP_STRING("MAIN", Main, actSaveFileList, "Save file list..."),
+    APP_STRING("MAIN", Main, actCheckAll, "Check all"),
+    APP_STRING("MAIN", Main, actInvertSelection, "Invert selection"),
+    APP_STRING("MAIN", Main, actGoToHomePage, "Home page"),
+    APP_STRING("MAIN", Main, actAbout, "About..."),
+    APP_STRING("MAIN", Main, actShowOptions, "Options..."),
+    APP_STRING("MAIN", Main, actBrowseOutDir, "Browse..."),
+    APP_STRING("MAIN", Main, actExploreOutDir, "Explore..."),
+    APP_STRING("MAIN", Main, actSaveBAT, "Save BAT file..."),
+    APP_STRING("MAIN", Main, actSetDefaultEncoderSettings, "Default encoder settings"),
+    APP_STRING("MAIN", Main, actShowHideFormErrors, "Show / hide error log"),
+    APP_STRING("MAIN", Main, actShowHideFileInfo, "Show / hide video file properties"),
+    APP_STRING("MAIN", Main, actShowProgressWindow, "Show progress window"),
+    APP_STRING("MAIN", Main, lblIfOutputExists, "If output file exists:"),
+    APP_STRING("MAIN", Main, lblAfterConversion, "After conversion:"),
+    APP_STRING("MAIN", Main, gbOutputDir, "Output directory"),
+    APP_STRING("MAIN", Main, rbOutDirIsInDir, "Output directory = Input directory"),
+    APP_STRING("MAIN", Main, cbAfterConversion_DoNothing, "Do nothing"),
+    APP_STRING("MAIN", Main, cbAfterConversion_CloseApplication, "Close application"),
+    APP_STRING("MAIN", Main, cbAfterConversion_CloseWindows, "Close Windows"),
+    APP_STRING("MAIN", Main, cbOutputExists_Rename, "Rename file"),
+    APP_STRING("MAIN", Main, cbOutputExists_Overwrite, "Overwrite it"),
+    APP_STRING("MAIN", Main, cbOutputExists_Skip, "Skip file"),
+    APP_STRING("MAIN", Main, cpOutput, "Output"),
+    APP_STRING("MAIN", Main, cpVideo, "Video settings"),
+    APP_STRING("MAIN", Main, cpAudio, "Audio settings"),
+    APP_STRING("MAIN", Main, cpAdditional, "Additional settings"),
+    APP_STRING("MAIN", Main, lblOutputFormat, "Output format:"),
+    APP_STRING("MAIN", Main, lblAudioSampling, "Sampling freq.:"),
+    APP_STRING("MAIN", Main, lblAudioChannels, "Channels:"),
+    APP_STRING("MAIN", Main, lblAudioBitrate, "Bitrate:"),
+    APP_STRING("MAIN", Main, btnAdd, "Add files"),
+    APP_STRING("MAIN", Main, btnAddFolder, "Add folder"),
+    APP_STRING("MAIN", Main, btnRemove, "Remove"),
+    APP_STRING("MAIN", Main, btnConvert, "CONVERT"),
+    APP_STRING("MAIN", Main, btnOptions, "Options"),
+    APP_STRING("MAIN", Main, btnHomePage, "Home page"),
+    APP_STRING("MAIN", Main, btnAbout, "About"),
+    APP_STRING("MAIN", Main, btnFileInfo, "File info"),
+    APP_STRING("MAIN", Main, lblAudioVolume, "Volume:"),
+    APP_STRING("MAIN", Main, gbFFmpegParams, "Additional FFmpeg command-line parameters:"),
+    APP_STRING("MAIN", Main, actExploreDirectory, "Open directory \"%s\""),
+    APP_STRING("MAIN", Main, Error, "Error"),
+    APP_STRING("MAIN", Main, Errors, "Errors"),
+    APP_STRING("MAIN", Main, Abort, "Abort"),
+    APP_STRING("MAIN", Main, Aborted, "Aborted"),
+    APP_STRING("MAIN", Main, Close, "Close"),
+    APP_STRING("MAIN", Main, CantCreateDirectory, "Couldn't create directory \"%s\" !"),
+    APP_STRING("MAIN", Main, Converting, "Converting"),
+    APP_STRING("MAIN", Main, Done, "Done"),
+    APP_STRING("MAIN", Main, OK_Renamed, "OK - Renamed"),
+    APP_STRING("MAIN", Main, Skipped, "Skipped"),
+    APP_STRING("MAIN", Main, OK_Overwritten, "OK - Overwritten"),
+    APP_STRING("MAIN", Main, PleaseWait, "Please wait..."),
+    APP_STRING("MAIN", Main, Ready, "Ready"),
+    APP_STRING("MAIN", Main, AudioBitrateMustBeInteger, "Audio bitrate: %s\\nBitrate must be an integer value!"),
+    APP_STRING("MAIN", Main, AudioSamplingMustBeInteger, "Audio sampling frequency: %s\\nFrequency must be an integer value!"),
+    APP_STRING("MAIN", Main, CommandLineInfo, "FFmpeg command-line parameters"),
+    APP_STRING("MAIN", Main, FFmpegNotExists, "Could not find FFmpeg encoder!\\n\\nRemember to extract ALL files from the original ZIP archive (%s). Especially tools directory and all EXE and DLL files.\\n\\nYou can download the latest version of %s from"),
+    APP_STRING("MAIN", Main, gbAudioTrackNo, "Audio track to convert"),
+    APP_STRING("MAIN", Main, FirstAudioTrack, "(first audio track)"),
+    APP_STRING("MAIN", Main, AudioLanguageUndefined, "(undefined)"),
+    APP_STRING("MAIN", Main, AudioLanguage, "Language:"),
+    APP_STRING("MAIN", Main, AudioChannels, "Channels:"),
+    APP_STRING("MAIN", Main, Play, "Play"),
+    APP_STRING("MAIN", Main, StartFrom_Percent, "Start from %s"),
+    APP_STRING("MAIN", Main, gbTimeRange, "Range"),
+    APP_STRING("MAIN", Main, chTimeStart, "Start time offset:"),
+    APP_STRING("MAIN", Main, chTimeEnd, "End time offset:"),
+    APP_STRING("MAIN", Main, lblTimeH, "Hours:"),
+    APP_STRING("MAIN", Main, lblTimeM, "Min.:"),
+    APP_STRING("MAIN", Main, lblTimeS, "Sec.:"),
+    APP_STRING("MAIN", Main, lblTimeMs, "Millisec.:"),
+    APP_STRING("MAIN", Main, lblBitrateMode, "Bitrate mode:"),
+    APP_STRING("MAIN", Main, lblLamePreset, "LAME preset:"),
+    APP_STRING_FIXED("MAIN", Main, ExtractAudioStream, ""),
+    // [Errors]
+    APP_STRING("Errors", Errors, Caption, "Errors"),
+    APP_STRING("Errors", Errors, actClose, "Close"),
+    APP_STRING("Errors", Errors, actSaveLog, "Save log..."),
+    APP_STRING("Errors", Errors, actClearLog, "Clear log"),
+    APP_STRING("Errors", Errors, dlgSaveLogFilter, "Log file"),
+    // [FileInfo]
+    APP_STRING("FileInfo", FileInfo, Caption, "Video file properties"),
+    APP_STRING("FileInfo", FileInfo, lblDataStreams, "Data streams:"),
+    APP_STRING("FileInfo", FileInfo, ColumnTitle_Stream, "Stream"),
+    APP_STRING("FileInfo", FileInfo, ColumnTitle_Details, "Details"),
+    APP_STRING("FileInfo", FileInfo, gbGeneralInfo, "General info"),
+    APP_STRING("FileInfo", FileInfo, lblFileSize, "File size:"),
+    APP_STRING("FileInfo", FileInfo, lblDuration, "Duration:"),
+    APP_STRING("FileInfo", FileInfo, lblFileName, "File name:"),
+    APP_STRING("FileInfo", FileInfo, lblDirectory, "Directory:"),
+    APP_STRING("FileInfo", FileInfo, lblOverallBitrate, "Overall bitrate:"),
+    APP_STRING("FileInfo", FileInfo, lblFormat, "Format:"),
+    APP_STRING("FileInfo", FileInfo, lblNumberOfDataStreams, "Number of all data streams:"),
+    APP_STRING("FileInfo", FileInfo, lblNumberOfAudioStreams, "Number of audio streams:"),
+    APP_STRING("FileInfo", FileInfo, lblEncodedApplication, "Encoded application:"),
+    APP_STRING("FileInfo", FileInfo, gbAudioStream, "Audio stream"),
+    APP_STRING("FileInfo", FileInfo, lblAudioCodec, "Audio codec:"),
+    APP_STRING("FileInfo", FileInfo, lblAudioProfile, "Profile:"),
+    APP_STRING("FileInfo", FileInfo, lblAudioBitrate, "Bitrate:"),
+    APP_STRING("FileInfo", FileInfo, lblChannels, "Channels:"),
+    APP_STRING("FileInfo", FileInfo, lblSamplingRate, "Sampling rate:"),
+    APP_STRING("FileInfo", FileInfo, lblBitsPerSample, "Bits per sample:"),
+    APP_STRING("FileInfo", FileInfo, lblAudioFrames, "Samples:"),
+    APP_STRING("FileInfo", FileInfo, lblAudioLanguage, "Language:"),
+    APP_STRING("FileInfo", FileInfo, lblAudioStreamSize, "Stream size:"),
+    APP_STRING("FileInfo", FileInfo, lblAudioEncodedLibrary, "Encoded library:"),
+    APP_STRING("FileInfo", FileInfo, lblAudioStreamIndex, "Stream index:"),
+    APP_STRING("FileInfo", FileInfo, actClose, "Close"),
+    APP_STRING("FileInfo", FileInfo, actSave, "Save..."),
+    APP_STRING("FileInfo", FileInfo, dlgSaveFilter, "Text files (*.TXT)"),
+    APP_STRING("FileInfo", FileInfo, Report_Info, "%s - Video file information report"),
+    APP_STRING("FileInfo", FileInfo, Report_File, "File:"),
+    APP_STRING("FileInfo", FileInfo, Report_GeneralInfo, "GENERAL INFO"),
+    APP_STRING("FileInfo", FileInfo, Report_FirstAudioStream, "FIRST AUDIO STREAM"),
+    APP_STRING("FileInfo", FileInfo, Report_AudioStream, "AUDIO STREAM"),
+    APP_STRING("FileInfo", FileInfo, Report_DataStreams, "DATA STREAMS:"),
+    APP_STRING("FileInfo", FileInfo, Report_DataStream, "DATA STREAM"),
+    // [Options]
+    APP_STRING("Options", Options, Caption, "Options"),
+    APP_STRING("Options", Options, gbShortcuts, "Shortcuts"),
+    APP_STRING("Options", Options, chShortcutDesktop, "On the Desktop"),
+    APP_STRING("Options", Options, chShortcutStartMenu, "In the Start Menu"),
+    APP_STRING("Options", Options, gbLanguage, "Language"),
+    APP_STRING("Options", Options, lblVisualStyle, "Visual style:"),
+    APP_STRING("Options", Options, chGridLines, "Grid lines"),
+    // [About]
+    APP_STRING("About", About, Caption, "About"),
+    APP_STRING("About", About, Donation, "DONATION"),
+    // [Progress]
+    APP_STRING("Progress", Progress, Caption, "Conversion"),
+    APP_STRING("Progress", Progress, lblEncoderOutput, "Encoder output:"),
+    APP_STRING("Progress", Progress, lblStatus, "Status:"),
+    APP_STRING("Progress", Progress, lblInputFile, "Input file:"),
+    APP_STRING("Progress", Progress, lblOutputFile, "Output file:"),
+    APP_STRING("Progress", Progress, lblProgress, "Progress:"),
+    APP_STRING("Progress", Progress, btnAbort, "Abort"),
+    APP_STRING("Progress", Progress, chHideEncoderOutput, "Don't show encoder output"),
+    APP_STRING("Progress", Progress, ConvertingFile, "Converting file:"),
+    APP_STRING("Progress", Progress, Conversion_Pass, "pass"),
+    APP_STRING("Progress", Progress, Conversion_Speed, "Speed:"),
+    APP_STRING("Progress", Progress, Conversion_FramesPerSecond, "frames/sec"),
+    APP_STRING("Progress", Progress, Conversion_Frame, "Frame:"),
+    APP_STRING("Progress", Progress, Conversion_Complete, "Complete:"),
+    APP_STRING("Progress", Progress, chCloseAfterConversion, "Close after conversion"),
+    APP_STRING("Progress", Progress, lblTime, "Time:"),
+    APP_STRING("Progress", Progress, lblSize, "Size:"),
+    APP_STRING("Progress", Progress, lblBitrate, "Bitrate:"),
+};
+
+#undef APP_STRING_FIXED
+#undef APP_STRING
+#undef APP_STRING_ENTRY
+
+}  // namespace
+
+TAppStrings AppStrings;
+
+std::span<const AppStringDef> AppStringTable() {
+    return kAppStrings;
+}
+
+TAppStrings::TAppStrings() {
+    SetEN();
+}
+
+void TAppStrings::SetEN() {
+    for (const AppStringDef &def : kAppStrings)
+        def.field(*this) = QString::fromUtf8(def.english);
+    Main.FFmpegNotExists += QLatin1Char(' ') + WebAddresses::domain() + QLatin1Char('.');
+    LanguageName = QStringLiteral("English");
+}
+
+QString FormatMsg(const QString &text, const QString &arg1, const QString &arg2) {
+    QString s = text;
+    s.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
+    s.replace(QLatin1String("\\t"), QLatin1String("\t"));
+    const QLatin1String placeholder("%s");
+    qsizetype pos = s.indexOf(placeholder);
+    if (pos >= 0)
+        s.replace(pos, placeholder.size(), arg1);
+    pos = s.indexOf(placeholder);
+    if (pos >= 0)
+        s.replace(pos, placeholder.size(), arg2);
+    return s;
+}

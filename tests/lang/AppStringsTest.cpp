@@ -1,0 +1,106 @@
+#include "app/WebAddresses.h"
+#include "lang/AppStrings.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SectionSize {
+    const char *section;
+    size_t fields;
+};
+
+}  // namespace
+
+// A field missing from the table would stay empty after SetEN and never be translated.
+TEST(AppStrings, TableCoversEveryFieldOnce) {
+    const SectionSize sizes[] = {
+        {"MAIN", sizeof(TMainModuleStrings) / sizeof(QString)},
+        {"Errors", sizeof(TErrorsModuleStrings) / sizeof(QString)},
+        {"FileInfo", sizeof(TFileInfoModuleStrings) / sizeof(QString)},
+        {"Options", sizeof(TOptionsModuleStrings) / sizeof(QString)},
+        {"Progress", sizeof(TProgressModuleStrings) / sizeof(QString)},
+        {"About", sizeof(TAboutModuleStrings) / sizeof(QString)},
+    };
+    EXPECT_EQ(sizes[0].fields, 109u);
+    size_t total = 0;
+    for (const auto &size : sizes) {
+        QSet<QString> keys;
+        QSet<const QString *> fields;
+        TAppStrings strings;
+        for (const AppStringDef &def : AppStringTable()) {
+            if (qstrcmp(def.section, size.section) != 0)
+                continue;
+            keys.insert(QString::fromLatin1(def.key).toLower());
+            fields.insert(&def.field(strings));
+        }
+        EXPECT_EQ(size_t(keys.size()), size.fields) << size.section;
+        EXPECT_EQ(size_t(fields.size()), size.fields) << size.section;
+        total += size.fields;
+    }
+    EXPECT_EQ(AppStringTable().size(), total);
+}
+
+TEST(AppStrings, EnglishTexts) {
+    TAppStrings strings;
+    for (const AppStringDef &def : AppStringTable()) {
+        const QString key = QString::fromLatin1(def.key);
+        EXPECT_EQ(def.field(strings).isEmpty(), key == QLatin1String("ExtractAudioStream")) << def.key;
+        EXPECT_EQ(def.readFromFile, key != QLatin1String("ExtractAudioStream") && key != QLatin1String("UAuto"))
+            << def.key;
+    }
+    EXPECT_EQ(strings.LanguageName, QStringLiteral("English"));
+    EXPECT_EQ(strings.Main.Auto, QStringLiteral("Auto"));
+    EXPECT_EQ(strings.Main.UAuto, QStringLiteral("AUTO"));
+    EXPECT_EQ(strings.Main.actExploreDirectory, QStringLiteral("Open directory \"%s\""));
+    EXPECT_EQ(strings.Errors.Caption, QStringLiteral("Errors"));
+    EXPECT_EQ(strings.Progress.Caption, QStringLiteral("Conversion"));
+    EXPECT_EQ(strings.About.Donation, QStringLiteral("DONATION"));
+    EXPECT_EQ(strings.Main.FFmpegNotExists,
+              QStringLiteral("Could not find FFmpeg encoder!\\n\\nRemember to extract ALL files from the original "
+                             "ZIP archive (%s). Especially tools directory and all EXE and DLL files.\\n\\nYou can "
+                             "download the latest version of %s from ") +
+                  WebAddresses::domain() + QLatin1Char('.'));
+
+    // SetEN restores what a language file changed.
+    strings.Main.Error = QStringLiteral("Fehler");
+    strings.LanguageName.clear();
+    strings.SetEN();
+    EXPECT_EQ(strings.Main.Error, QStringLiteral("Error"));
+    EXPECT_EQ(strings.LanguageName, QStringLiteral("English"));
+}
+
+TEST(AppStrings, FormatMsg) {
+    const TAppStrings en;
+    struct Case {
+        QString text, arg1, arg2, expected;
+    };
+    const Case cases[] = {
+        {en.Main.CantCreateDirectory, QStringLiteral("/music/out"), QString(),
+         QStringLiteral("Couldn't create directory \"/music/out\" !")},
+        {en.Main.AudioBitrateMustBeInteger, QStringLiteral("12a"), QString(),
+         QStringLiteral("Audio bitrate: 12a\r\nBitrate must be an integer value!")},
+        {en.Main.StartFrom_Percent, QStringLiteral("30%"), QString(), QStringLiteral("Start from 30%")},
+        // The second argument fills the first "%s" left after the first replacement, even one the
+        // first argument brought in.
+        {QStringLiteral("a %s b"), QStringLiteral("x%sy"), QStringLiteral("Z"), QStringLiteral("a xZy b")},
+        {QStringLiteral("%s and %s"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 and 2")},
+        {QStringLiteral("%s and %s"), QStringLiteral("1"), QString(), QStringLiteral("1 and ")},
+        {QStringLiteral("%s %s %s"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 2 %s")},
+        {QStringLiteral("no args\\tTab\\n"), QStringLiteral("1"), QStringLiteral("2"),
+         QStringLiteral("no args\tTab\r\n")},
+        {QStringLiteral("%S stays, \\N stays"), QStringLiteral("1"), QString(),
+         QStringLiteral("%S stays, \\N stays")},
+        {QString(), QStringLiteral("1"), QStringLiteral("2"), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatMsg(c.text, c.arg1, c.arg2), c.expected) << c.text.toStdString();
+
+    const QString ffmpeg = FormatMsg(en.Main.FFmpegNotExists, QStringLiteral("sondrik.zip"), QStringLiteral("Sondrik"));
+    EXPECT_TRUE(ffmpeg.startsWith(QStringLiteral("Could not find FFmpeg encoder!\r\n\r\nRemember")));
+    EXPECT_TRUE(ffmpeg.contains(QStringLiteral("archive (sondrik.zip).")));
+    EXPECT_TRUE(ffmpeg.endsWith(QStringLiteral("version of Sondrik from ") + WebAddresses::domain() +
+                                QLatin1Char('.')));
+}

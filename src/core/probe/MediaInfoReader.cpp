@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <clocale>
+#include <cstring>
 #include <string>
+
+#include <langinfo.h>
 
 namespace {
 
@@ -196,6 +200,30 @@ void readAudio(const StreamReader &r, TVideoFileInfo &info, TAudioStreamInfo &a)
     a.EncodedLibrary = r.firstNonEmpty("Encoded_Library", "Encoded_Library/String");
 }
 
+// The library turns a wide file name into bytes with the C library's character set; under a
+// non-UTF-8 locale (plain "C") a non-ASCII name would not open. File names are UTF-8 here, as Qt
+// names them, so the conversion runs under a UTF-8 character set for the call.
+class Utf8NamesScope {
+public:
+    Utf8NamesScope() {
+        if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+            return;
+        const char *current = std::setlocale(LC_CTYPE, nullptr);
+        saved_ = current ? current : "C";
+        changed_ = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    }
+    ~Utf8NamesScope() {
+        if (changed_)
+            std::setlocale(LC_CTYPE, saved_.c_str());
+    }
+    Utf8NamesScope(const Utf8NamesScope &) = delete;
+    Utf8NamesScope &operator=(const Utf8NamesScope &) = delete;
+
+private:
+    std::string saved_;
+    bool changed_ = false;
+};
+
 class LibrarySource : public MediaInfoSource {
 public:
     LibrarySource(MediaInfoLibrary &library, void *handle) : library_(library), handle_(handle) {}
@@ -251,7 +279,12 @@ void ReadMediaInfoWith(MediaInfoLibrary &library, const QString &fileName, TVide
     if (!handle)
         return;
     const std::wstring name = fileName.toStdWString();
-    if (library.Open(handle, name.c_str()) != 0) {
+    size_t opened = 0;
+    {
+        const Utf8NamesScope utf8;
+        opened = library.Open(handle, name.c_str());
+    }
+    if (opened != 0) {
         LibrarySource source(library, handle);
         ApplyMediaInfo(source, info);
     }

@@ -1,11 +1,11 @@
 // The probe on real files made with ffmpeg: FFmpeg's description, then the real MediaInfo library.
-#include "probe/FFmpegProbe.h"
 #include "probe/MediaInfoReader.h"
 
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 

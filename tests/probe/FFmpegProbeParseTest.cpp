@@ -4,6 +4,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -354,4 +355,13 @@ TEST(ProbeParser, RandomTextNeverBreaksIt) {
         const TVideoFileInfo info = parse(lines);
         EXPECT_LE(info.NumberOfVideoStreams, MaxStreamLines);
     }
+}
+
+TEST(ProbeArguments, OptionAndAbsoluteFileOnly) {
+    const QString absolute = s("/music/-a 'b' \"c\" $x `y` ü.m4a");
+    EXPECT_EQ(FFmpegProbeArguments(absolute), (QStringList{s("-i"), absolute}));
+    // a relative name would start with a dash, and would mean another file in the child's directory
+    const QStringList relative = FFmpegProbeArguments(s("-i.m4a"));
+    ASSERT_EQ(relative.size(), 2);
+    EXPECT_EQ(relative[1], QDir::current().absoluteFilePath(s("-i.m4a")));
 }

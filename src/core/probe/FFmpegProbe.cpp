@@ -3,7 +3,6 @@
 #include "util/TextUtils.h"
 #include "util/TimeText.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <limits>

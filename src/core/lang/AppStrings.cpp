@@ -1,6 +1,9 @@
 #include "lang/AppStrings.h"
 
 #include "app/WebAddresses.h"
+#include "util/IniFile.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -217,6 +220,22 @@ void TAppStrings::SetEN() {
         def.field(*this) = QString::fromUtf8(def.english);
     Main.FFmpegNotExists += QLatin1Char(' ') + WebAddresses::domain() + QLatin1Char('.');
     LanguageName = QStringLiteral("English");
+}
+
+bool TAppStrings::LoadFromFile(const QString &fileName) {
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    IniFile ini;
+    if (!ini.load(fileName))
+        return false;
+    LanguageName = ini.readString(QStringLiteral("INFO"), QStringLiteral("LangName_InEnglish"), QString());
+    for (const AppStringDef &def : kAppStrings) {
+        const QString section = QString::fromLatin1(def.section);
+        const QString key = QString::fromLatin1(def.key);
+        if (def.readFromFile && ini.valueExists(section, key))
+            def.field(*this) = ini.readString(section, key, QString());
+    }
+    return true;
 }
 
 QString FormatMsg(const QString &text, const QString &arg1, const QString &arg2) {

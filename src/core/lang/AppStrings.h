@@ -207,6 +207,10 @@ public:
 
     // Every text back to English; LanguageName "English".
     void SetEN();
+    // Overwrites the texts a language file gives (an empty value included) and leaves the others; the
+    // language name becomes that of the file's INFO section, empty when it has none. A missing or
+    // unreadable file changes nothing and gives false.
+    bool LoadFromFile(const QString &fileName);
 
     TMainModuleStrings Main;
     TErrorsModuleStrings Errors;

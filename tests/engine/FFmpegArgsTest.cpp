@@ -1,0 +1,524 @@
+#include "app/AppParams.h"
+#include "engine/FFmpegArgs.h"
+#include "lang/AppStrings.h"
+#include "probe/VideoFileInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Mutate = std::function<void(EncoderSettings &, TVideoFileInfo &)>;
+
+QString q(const char *text) { return QString::fromUtf8(text); }
+
+// A file with `bitrates.size()` audio streams numbered from 1 (stream 0 being video).
+TVideoFileInfo fileWithAudio(std::initializer_list<int> bitrates) {
+    TVideoFileInfo info;
+    int i = 0;
+    for (int kbps : bitrates) {
+        info.AudioStreams[size_t(i)].Exists = true;
+        info.AudioStreams[size_t(i)].Bitrate = kbps;
+        info.AudioStreams[size_t(i)].StreamIndex = uint8_t(i + 1);
+        ++i;
+    }
+    info.NumberOfAudioStreams = uint8_t(i);
+    return info;
+}
+
+EncoderSettings mp3Cbr(const char *bitrate) {
+    EncoderSettings s = DefaultEncoderSettings();
+    s.audioBitrateText = q(bitrate);
+    return s;
+}
+
+TimeSetting at(int h, int m, int sec, int ms) { return TimeSetting{true, h, m, sec, ms}; }
+
+struct AudioCase {
+    const char *name;
+    Mutate setup;
+    const char *expected;
+};
+
+void PrintTo(const AudioCase &c, std::ostream *os) { *os << c.name; }
+
+class AudioParams : public ::testing::TestWithParam<AudioCase> {};
+
+TEST_P(AudioParams, TextAndRunListAgree) {
+    EncoderSettings s = DefaultEncoderSettings();
+    TVideoFileInfo info = fileWithAudio({128});
+    GetParam().setup(s, info);
+    TEncodingParams ep;
+    const QString text = GetAudioParamsStr(ep, s, info);
+    EXPECT_EQ(text, q(GetParam().expected));
+    // The list that runs holds the same arguments, each a token of its own.
+    EXPECT_EQ(ep.ParamsAudioArgs, text.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+// Bitrate mode index: 0 CBR, 1 ABR, 2 preset. Track item k is audio stream k - 1.
+INSTANTIATE_TEST_SUITE_P(
+    Examples, AudioParams,
+    ::testing::Values(
+        AudioCase{"Mp3Cbr128", [](auto &s, auto &) { s.audioBitrateText = q("128"); },
+                  "-vn -sn -c:a libmp3lame -b:a 128k -ac 2"},
+        AudioCase{"Mp3AbrMonoLouderSecondTrack",
+                  [](auto &s, auto &f) {
+                      f = fileWithAudio({96, 64});
+                      s.bitrateMode = 1;
+                      s.audioBitrateText = q("192");
+                      s.audioSamplingText = q("44100");
+                      s.audioChannelsText = q("1 - Mono");
+                      s.audioVolume = 150;
+                      s.audioTrack = 2;
+                  },
+                  "-vn -sn -c:a libmp3lame -b:a 192k -abr 1 -ar 44100 -ac 1 -vol 384 -map 0:2"},
+        AudioCase{"PresetV2", [](auto &s, auto &) { s.bitrateMode = 2; s.preset = 3; },
+                  "-vn -sn -c:a libmp3lame -q:a 2 -ac 2"},
+        AudioCase{"PresetInsaneIsCbr320", [](auto &s, auto &) { s.bitrateMode = 2; s.preset = 0; },
+                  "-vn -sn -c:a libmp3lame -b:a 320k -ac 2"},
+        AudioCase{"PresetV9", [](auto &s, auto &) { s.bitrateMode = 2; s.preset = 10; },
+                  "-vn -sn -c:a libmp3lame -q:a 9 -ac 2"},
+        AudioCase{"AnyHigherModeIndexIsPreset", [](auto &s, auto &) { s.bitrateMode = 5; s.preset = 1; },
+                  "-vn -sn -c:a libmp3lame -q:a 0 -ac 2"},
+        AudioCase{"WavAllAuto", [](auto &s, auto &) { s.outputFormat = 1; }, "-vn -sn"},
+        AudioCase{"WavKeepsTwoBlanks", [](auto &s, auto &) { s.outputFormat = 1; s.audioSamplingText = q("44100"); },
+                  "-vn -sn  -ar 44100"},
+        AudioCase{"WavIgnoresBitrateAndAbr",
+                  [](auto &s, auto &) { s.outputFormat = 1; s.bitrateMode = 1; s.audioBitrateText = q("192"); },
+                  "-vn -sn"},
+        AudioCase{"WavIgnoresPreset", [](auto &s, auto &) { s.outputFormat = 1; s.bitrateMode = 2; s.preset = 0; },
+                  "-vn -sn"},
+        AudioCase{"WavExplicitChannels",
+                  [](auto &s, auto &) { s.outputFormat = 1; s.audioChannelsText = q("2 - Stereo"); },
+                  "-vn -sn  -ac 2"},
+        // Auto bitrate follows the source; CBR moves it to a standard MP3 bitrate.
+        AudioCase{"CbrAuto125", [](auto &, auto &f) { f = fileWithAudio({125}); }, "-vn -sn -c:a libmp3lame -b:a 128k -ac 2"},
+        AudioCase{"CbrAuto130", [](auto &, auto &f) { f = fileWithAudio({130}); }, "-vn -sn -c:a libmp3lame -b:a 160k -ac 2"},
+        AudioCase{"CbrAuto20", [](auto &, auto &f) { f = fileWithAudio({20}); }, "-vn -sn -c:a libmp3lame -b:a 32k -ac 2"},
+        AudioCase{"CbrAuto33", [](auto &, auto &f) { f = fileWithAudio({33}); }, "-vn -sn -c:a libmp3lame -b:a 40k -ac 2"},
+        AudioCase{"CbrAuto320", [](auto &, auto &f) { f = fileWithAudio({320}); }, "-vn -sn -c:a libmp3lame -b:a 320k -ac 2"},
+        AudioCase{"CbrAuto500", [](auto &, auto &f) { f = fileWithAudio({500}); }, "-vn -sn -c:a libmp3lame -b:a 320k -ac 2"},
+        AudioCase{"CbrAutoUnknownSource", [](auto &, auto &f) { f = fileWithAudio({0}); },
+                  "-vn -sn -c:a libmp3lame -b:a 128k -ac 2"},
+        AudioCase{"AbrAutoKeepsSource", [](auto &s, auto &f) { s.bitrateMode = 1; f = fileWithAudio({125}); },
+                  "-vn -sn -c:a libmp3lame -b:a 125k -abr 1 -ac 2"},
+        AudioCase{"AutoBitrateOfChosenTrack",
+                  [](auto &s, auto &f) { s.bitrateMode = 1; s.audioTrack = 2; f = fileWithAudio({64, 96}); },
+                  "-vn -sn -c:a libmp3lame -b:a 96k -abr 1 -ac 2 -map 0:2"},
+        AudioCase{"AutoTextIgnoresCaseAndBlanks",
+                  [](auto &s, auto &) { s.audioBitrateText = q(" aUTo "); s.audioSamplingText = q("AUTO"); },
+                  "-vn -sn -c:a libmp3lame -b:a 128k -ac 2"},
+        AudioCase{"BitrateTextTrimmed", [](auto &s, auto &) { s.audioBitrateText = q(" 96 "); },
+                  "-vn -sn -c:a libmp3lame -b:a 96k -ac 2"},
+        AudioCase{"BitrateNotRangeChecked", [](auto &s, auto &) { s.audioBitrateText = q("1000"); },
+                  "-vn -sn -c:a libmp3lame -b:a 1000k -ac 2"},
+        AudioCase{"UnparsableChannelsIgnored", [](auto &s, auto &) { s.audioChannelsText = q("x - Mono"); },
+                  "-vn -sn -c:a libmp3lame -b:a 128k"},
+        AudioCase{"UnselectedChannelsIgnored", [](auto &s, auto &) { s.audioChannelsText.clear(); },
+                  "-vn -sn -c:a libmp3lame -b:a 128k"},
+        AudioCase{"Volume1", [](auto &s, auto &) { s.audioVolume = 1; }, "-vn -sn -c:a libmp3lame -b:a 128k -ac 2 -vol 3"},
+        AudioCase{"Volume0", [](auto &s, auto &) { s.audioVolume = 0; }, "-vn -sn -c:a libmp3lame -b:a 128k -ac 2 -vol 0"},
+        AudioCase{"Volume50", [](auto &s, auto &) { s.audioVolume = 50; },
+                  "-vn -sn -c:a libmp3lame -b:a 128k -ac 2 -vol 128"},
+        AudioCase{"Volume300", [](auto &s, auto &) { s.audioVolume = 300; },
+                  "-vn -sn -c:a libmp3lame -b:a 128k -ac 2 -vol 768"},
+        AudioCase{"TrackPastStreamCountNoMap", [](auto &s, auto &f) { s.audioTrack = 3; f = fileWithAudio({64, 96}); },
+                  "-vn -sn -c:a libmp3lame -b:a 128k -ac 2"},
+        // A file may count more audio streams than are described; nothing past the slots is read.
+        AudioCase{"TrackPastDescribedSlots",
+                  [](auto &s, auto &f) {
+                      f = fileWithAudio({64});
+                      f.NumberOfAudioStreams = 60;
+                      s.bitrateMode = 1;
+                      s.audioTrack = 55;
+                  },
+                  "-vn -sn -c:a libmp3lame -b:a 128k -abr 1 -ac 2"},
+        AudioCase{"LastDescribedSlotIsMapped",
+                  [](auto &s, auto &f) {
+                      f.NumberOfAudioStreams = 60;
+                      f.AudioStreams[MaxAudioStreams - 1].StreamIndex = 200;
+                      f.AudioStreams[MaxAudioStreams - 1].Bitrate = 64;
+                      s.bitrateMode = 1;
+                      s.audioTrack = MaxAudioStreams;
+                  },
+                  "-vn -sn -c:a libmp3lame -b:a 64k -abr 1 -ac 2 -map 0:200"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+struct ErrorCase {
+    const char *name;
+    Mutate setup;
+    QStringList messages;
+};
+
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.name; }
+
+class AudioParamErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(AudioParamErrors, GiveTheSentinelAndOneMessagePerValue) {
+    EncoderSettings s = DefaultEncoderSettings();
+    TVideoFileInfo info = fileWithAudio({128});
+    GetParam().setup(s, info);
+    TEncodingParams ep;
+    QStringList messages;
+    EXPECT_EQ(GetAudioParamsStr(ep, s, info, &messages), ParamsErrorSentinel());
+    EXPECT_TRUE(ep.ParamsAudioArgs.isEmpty());
+    EXPECT_EQ(messages, GetParam().messages);
+    // Without a list the result is the same.
+    EXPECT_EQ(GetAudioParamsStr(ep, s, info), ParamsErrorSentinel());
+}
+
+const QString kBadBitrate = q("Audio bitrate: 12x\r\nBitrate must be an integer value!");
+const QString kEmptyBitrate = q("Audio bitrate: \r\nBitrate must be an integer value!");
+const QString kBadSampling = q("Audio sampling frequency: 44.1k\r\nFrequency must be an integer value!");
+
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, AudioParamErrors,
+    ::testing::Values(
+        ErrorCase{"Bitrate", [](auto &s, auto &) { s.audioBitrateText = q("12x"); }, {kBadBitrate}},
+        ErrorCase{"EmptyBitrate", [](auto &s, auto &) { s.audioBitrateText.clear(); }, {kEmptyBitrate}},
+        ErrorCase{"AbrBitrate", [](auto &s, auto &) { s.bitrateMode = 1; s.audioBitrateText = q("12x"); },
+                  {kBadBitrate}},
+        ErrorCase{"Sampling", [](auto &s, auto &) { s.audioSamplingText = q("44.1k"); }, {kBadSampling}},
+        ErrorCase{"WavSampling", [](auto &s, auto &) { s.outputFormat = 1; s.audioSamplingText = q("44.1k"); },
+                  {kBadSampling}},
+        ErrorCase{"Both",
+                  [](auto &s, auto &) {
+                      s.audioBitrateText = q("12x");
+                      s.audioSamplingText = q("44.1k");
+                  },
+                  {kBadBitrate, kBadSampling}}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST(AudioParamErrors, BitrateTextUnusedByPresetAndWav) {
+    TVideoFileInfo info;
+    for (auto setup : {Mutate([](auto &s, auto &) { s.bitrateMode = 2; }),
+                       Mutate([](auto &s, auto &) { s.outputFormat = 1; })}) {
+        EncoderSettings s = mp3Cbr("12x");
+        setup(s, info);
+        TEncodingParams ep;
+        QStringList messages;
+        EXPECT_NE(GetAudioParamsStr(ep, s, info, &messages), ParamsErrorSentinel());
+        EXPECT_TRUE(messages.isEmpty());
+    }
+}
+
+TEST(AudioParams, DecodedFields) {
+    EncoderSettings s = mp3Cbr("192");
+    s.bitrateMode = 1;
+    s.audioSamplingText = q("22050");
+    s.audioVolume = 80;
+    TEncodingParams ep;
+    GetAudioParamsStr(ep, s, TVideoFileInfo{});
+    EXPECT_EQ(ep.AudioCodec, q("libmp3lame"));
+    EXPECT_EQ(ep.MP3BitrateMode, bmAbr);
+    EXPECT_EQ(ep.AudioBitrate, 192);
+    EXPECT_EQ(ep.AudioSampling, 22050);
+    EXPECT_EQ(ep.AudioChannels, 2);
+    EXPECT_EQ(ep.AudioVolume, 80);
+    EXPECT_EQ(ep.LamePreset, -1);
+
+    s.outputFormat = 1;
+    s.bitrateMode = 2;
+    s.audioSamplingText = AppStrings.Main.Auto;
+    GetAudioParamsStr(ep, s, TVideoFileInfo{});
+    EXPECT_EQ(ep.AudioCodec, QString());
+    EXPECT_EQ(ep.MP3BitrateMode, bmPreset);
+    EXPECT_EQ(ep.AudioBitrate, -1);
+    EXPECT_EQ(ep.AudioSampling, -1);
+    EXPECT_EQ(ep.AudioChannels, -1);  // WAV keeps the source layout
+}
+
+TEST(AudioParams, AutoFollowsTheLanguage) {
+    const QString english = AppStrings.Main.Auto;
+    AppStrings.Main.Auto = q("Automatycznie");
+    EncoderSettings s = DefaultEncoderSettings();
+    EXPECT_EQ(s.audioBitrateText, q("Automatycznie"));
+    EXPECT_EQ(EncoderItems::cbAudioSampling().first(), q("Automatycznie"));
+    TEncodingParams ep;
+    EXPECT_EQ(GetAudioParamsStr(ep, s, TVideoFileInfo{}), q("-vn -sn -c:a libmp3lame -b:a 128k -ac 2"));
+    // The English word is just an invalid number in another language.
+    s.audioBitrateText = english;
+    EXPECT_EQ(GetAudioParamsStr(ep, s, TVideoFileInfo{}), ParamsErrorSentinel());
+    AppStrings.Main.Auto = english;
+}
+
+TEST(MapParams, ChosenTrackOnly) {
+    const TVideoFileInfo info = fileWithAudio({64, 96});
+    EncoderSettings s;
+    EXPECT_EQ(GetMapParams(s, info), QString());
+    s.audioTrack = 1;
+    EXPECT_EQ(GetMapParams(s, info), q("-map 0:1"));
+    s.audioTrack = 2;
+    EXPECT_EQ(GetMapParams(s, info), q("-map 0:2"));
+    s.audioTrack = 3;
+    EXPECT_EQ(GetMapParams(s, info), QString());
+}
+
+TEST(CodecAndExt, FollowTheOutputFormat) {
+    EncoderSettings s;
+    EXPECT_EQ(GetAudioCodecStr(s), q("libmp3lame"));
+    EXPECT_EQ(GetExt(s, false), q("mp3"));
+    EXPECT_EQ(GetExt(s, true), q(".mp3"));
+    s.outputFormat = 1;
+    EXPECT_EQ(GetAudioCodecStr(s), QString());
+    EXPECT_EQ(GetExt(s, true), q(".wav"));
+    s.outputFormat = 7;  // anything but WAV is MP3
+    EXPECT_EQ(GetExt(s, false), q("mp3"));
+}
+
+struct RangeCase {
+    const char *name;
+    TimeSetting start;
+    TimeSetting end;
+    const char *expected;
+    int startMs;
+    int endMs;
+    int durationMs;
+};
+
+void PrintTo(const RangeCase &c, std::ostream *os) { *os << c.name; }
+
+class TimeRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(TimeRange, LimitAndOffsets) {
+    const RangeCase &c = GetParam();
+    EncoderSettings s = DefaultEncoderSettings();
+    s.timeStart = c.start;
+    s.timeEnd = c.end;
+    TEncodingParams ep;
+    const QString text = GetAdditionalParamsStr(ep, s);
+    EXPECT_EQ(text, q(c.expected));
+    EXPECT_EQ(ep.ParamsAdditionalArgs, text.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    EXPECT_EQ(ep.StartOffsetMs, c.startMs);
+    EXPECT_EQ(ep.EndOffsetMs, c.endMs);
+    EXPECT_EQ(ep.DurationMs, c.durationMs);
+}
+
+const TimeSetting kOff{false, 0, 0, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimeRange,
+    ::testing::Values(
+        RangeCase{"NoRange", kOff, kOff, "", -1, -1, -1},
+        RangeCase{"UncheckedValuesIgnored", TimeSetting{false, 0, 1, 0, 0}, TimeSetting{false, 0, 2, 0, 0}, "", -1,
+                  -1, -1},
+        RangeCase{"EndOnly", kOff, at(0, 0, 10, 0), "-t 10.000", -1, 10000, 10000},
+        RangeCase{"EndAllZero", kOff, at(0, 0, 0, 0), "-t 0.000", -1, 0, 0},
+        RangeCase{"EndBeforeStart", at(0, 1, 0, 0), at(0, 0, 30, 0), "-t 0.000", 60000, 0, 0},
+        RangeCase{"EndEqualsStart", at(0, 1, 0, 0), at(0, 1, 0, 0), "-t 0.000", 60000, 60000, 0},
+        RangeCase{"StartAndEnd", at(0, 1, 30, 0), at(0, 2, 0, 0), "-t 30.000", 90000, 120000, 30000},
+        RangeCase{"AllFields", at(1, 2, 3, 4), at(2, 0, 0, 5), "-t 3477.001", 3723004, 7200005, 3477001},
+        RangeCase{"StartOnly", at(0, 0, 10, 0), kOff, "", 10000, -1, -1},
+        RangeCase{"ZeroStartIsNoStart", at(0, 0, 0, 0), at(0, 0, 5, 0), "-t 5.000", -1, 5000, 5000},
+        RangeCase{"UpDownMaximum", kOff, at(10, 60, 60, 999), "-t 39660.999", -1, 39660999, 39660999}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+struct OnePassCase {
+    const char *name;
+    TimeSetting start;
+    TimeSetting end;
+    const char *onePass;
+    QStringList args;
+    int quickMs;
+    int slowMs;
+};
+
+void PrintTo(const OnePassCase &c, std::ostream *os) { *os << c.name; }
+
+class OnePass : public ::testing::TestWithParam<OnePassCase> {};
+
+TEST_P(OnePass, TextAndRunList) {
+    const OnePassCase &c = GetParam();
+    EncoderSettings s = mp3Cbr("128");
+    s.timeStart = c.start;
+    s.timeEnd = c.end;
+    TEncodingParams ep;
+    ep.fIn = q("C:\\a\\in.mp4");
+    ep.fOut = q("C:\\a\\in.mp3");
+    GetEncodingParams(ep, s, TVideoFileInfo{}, TAppParams{});
+    EXPECT_EQ(ep.Params_OnePass, q(c.onePass));
+    EXPECT_EQ(ep.StartOffsetQuickMs, c.quickMs);
+    EXPECT_EQ(ep.StartOffsetSlowMs, c.slowMs);
+
+    ep.fIn = q("/music/in.mp4");
+    ep.fOut = q("/music/in.mp3");
+    GetEncodingParams(ep, s, TVideoFileInfo{}, TAppParams{});
+    QStringList args = c.args;
+    args.replaceInStrings(q("IN"), ep.fIn).replaceInStrings(q("OUT"), ep.fOut);
+    EXPECT_EQ(ep.OnePassArgs, args);
+}
+
+const QStringList kAudio{q("-vn"), q("-sn"), q("-c:a"), q("libmp3lame"), q("-b:a"), q("128k"), q("-ac"), q("2")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, OnePass,
+    ::testing::Values(
+        OnePassCase{"NoRange", kOff, kOff,
+                    R"(-y  -i "C:\a\in.mp4" -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
+                    QStringList{q("-y"), q("-i"), q("IN")} + kAudio + QStringList{q("OUT")}, -1, -1},
+        OnePassCase{"SplitSeek", at(0, 1, 30, 0), at(0, 2, 0, 0),
+                    R"(-y -ss 50.000 -i "C:\a\in.mp4" -ss 40.000 -vn -sn -c:a libmp3lame -b:a 128k -ac 2 -t 30.000 "C:\a\in.mp3")",
+                    QStringList{q("-y"), q("-ss"), q("50.000"), q("-i"), q("IN"), q("-ss"), q("40.000")} + kAudio +
+                        QStringList{q("-t"), q("30.000"), q("OUT")},
+                    50000, 40000},
+        OnePassCase{"StartAtSplitPoint", at(0, 0, 40, 0), kOff,
+                    R"(-y  -i "C:\a\in.mp4" -ss 40.000 -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
+                    QStringList{q("-y"), q("-i"), q("IN"), q("-ss"), q("40.000")} + kAudio + QStringList{q("OUT")},
+                    0, 40000},
+        OnePassCase{"StartJustPastSplitPoint", at(0, 0, 40, 1), kOff,
+                    R"(-y -ss 0.001 -i "C:\a\in.mp4" -ss 40.000 -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
+                    QStringList{q("-y"), q("-ss"), q("0.001"), q("-i"), q("IN"), q("-ss"), q("40.000")} + kAudio +
+                        QStringList{q("OUT")},
+                    1, 40000},
+        OnePassCase{"ShortStart", at(0, 0, 5, 250), kOff,
+                    R"(-y  -i "C:\a\in.mp4" -ss 5.250 -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
+                    QStringList{q("-y"), q("-i"), q("IN"), q("-ss"), q("5.250")} + kAudio + QStringList{q("OUT")},
+                    -34750, 5250}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST(EncodingParams, FillsTheRecordAndLeavesCallerFields) {
+    TVideoFileInfo info = fileWithAudio({128});
+    info.Seconds = 125;
+    TEncodingParams ep;
+    ep.li = 4;
+    ep.AudioQuality = 7;
+    ep.AudioTrack = 3;
+    ep.OutputExt = q(".x");
+    ep.fIn = q("/m/in.m4a");
+    ep.fOut = q("/m/in.mp3");
+    ep.DisableSubtitles = false;
+    ep.LamePreset = 5;
+    GetEncodingParams(ep, DefaultEncoderSettings(), info, TAppParams{});
+    EXPECT_EQ(ep.li, 4);
+    EXPECT_EQ(ep.AudioQuality, 7);
+    EXPECT_EQ(ep.AudioTrack, 3);
+    EXPECT_EQ(ep.OutputExt, q(".x"));
+    EXPECT_EQ(ep.fIn, q("/m/in.m4a"));
+    EXPECT_EQ(ep.fOut, q("/m/in.mp3"));
+    EXPECT_TRUE(ep.DisableSubtitles);
+    EXPECT_EQ(ep.LamePreset, -1);
+    EXPECT_EQ(ep.ParamsAdditional, QString());
+    EXPECT_EQ(ep.ParamsALL, ep.ParamsAudio + q(" "));
+    // Without a range the whole playing time is the duration, yet no limit is added.
+    EXPECT_EQ(ep.DurationMs, 125000);
+    EXPECT_EQ(ep.ParamsFFplay, q(R"( -i "/m/in.m4a"  -t 0125.000 -sn -window_title "Sondrik - in.m4a - Press Q to exit!")"));
+}
+
+TEST(EncodingParams, EndOfZeroStillTakesTheWholeDuration) {
+    // The end is checked at 0: the limit reads -t 0.000, while DurationMs becomes the playing time.
+    TVideoFileInfo info;
+    info.Seconds = 10;
+    EncoderSettings s = DefaultEncoderSettings();
+    s.timeEnd = at(0, 0, 0, 0);
+    TEncodingParams ep;
+    GetEncodingParams(ep, s, info, TAppParams{});
+    EXPECT_EQ(ep.ParamsAdditional, q("-t 0.000"));
+    EXPECT_EQ(ep.DurationMs, 10000);
+    EXPECT_EQ(ep.ParamsALL, ep.ParamsAudio + q(" -t 0.000"));
+}
+
+TEST(EncodingParams, StartWithoutEndHasNoDuration) {
+    TVideoFileInfo info;
+    info.Seconds = 100;
+    EncoderSettings s = DefaultEncoderSettings();
+    s.timeStart = at(0, 0, 10, 0);
+    TEncodingParams ep;
+    ep.fIn = q("/m/a.m4a");
+    GetEncodingParams(ep, s, info, TAppParams{});
+    EXPECT_EQ(ep.DurationMs, -1);
+    EXPECT_EQ(ep.ParamsFFplay, q(R"( -i "/m/a.m4a" -ss 0010.000  -sn -window_title "Sondrik - a.m4a - Press Q to exit!")"));
+    EXPECT_EQ(ep.FFplayArgs, (QStringList{q("-i"), q("/m/a.m4a"), q("-ss"), q("0010.000"), q("-sn"),
+                                          q("-window_title"), q("Sondrik - a.m4a - Press Q to exit!")}));
+}
+
+TEST(EncodingParams, InvalidSettingsGiveNothingToRun) {
+    TEncodingParams ep;
+    ep.fIn = q("/m/in.m4a");
+    ep.fOut = q("/m/in.mp3");
+    QStringList messages;
+    GetEncodingParams(ep, mp3Cbr("abc"), TVideoFileInfo{}, TAppParams{}, &messages);
+    EXPECT_EQ(ep.ParamsAudio, q("ERROR"));
+    EXPECT_EQ(ep.Params_OnePass, q(R"(-y  -i "/m/in.m4a" ERROR  "/m/in.mp3")"));
+    EXPECT_TRUE(ep.OnePassArgs.isEmpty());
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST(FFplayParams, RangeIsPaddedAndTitleNamesTheFile) {
+    EncoderSettings s = DefaultEncoderSettings();
+    s.timeStart = at(0, 1, 30, 0);
+    s.timeEnd = at(0, 2, 0, 0);
+    TEncodingParams ep;
+    ep.fIn = q("/m/My \"Song\" $x.m4a");
+    GetEncodingParams(ep, s, TVideoFileInfo{}, TAppParams{});
+    EXPECT_EQ(ep.ParamsFFplay,
+              q(R"( -i "/m/My "Song" $x.m4a" -ss 0090.000  -t 0030.000 -sn -window_title "Sondrik - My "Song" $x.m4a - Press Q to exit!")"));
+    EXPECT_EQ(ep.FFplayArgs,
+              (QStringList{q("-i"), ep.fIn, q("-ss"), q("0090.000"), q("-t"), q("0030.000"), q("-sn"),
+                           q("-window_title"), q("Sondrik - My \"Song\" $x.m4a - Press Q to exit!")}));
+}
+
+TEST(RunList, FileNamesStayWholeAndExact) {
+    const QStringList names{q("/m/a b/c d.m4a"), q("/m/\"quoted\".m4a"), q("/m/it's.m4a"), q("/m/$HOME `id`.m4a"),
+                            q("/m/Zażółć/Ünïcödé 日本.m4a"), q("/m/-dash.m4a"), q("/m/name:with:colons.m4a")};
+    for (const QString &name : names) {
+        TEncodingParams ep;
+        ep.fIn = name;
+        ep.fOut = name + q(".mp3");
+        GetEncodingParams(ep, DefaultEncoderSettings(), TVideoFileInfo{}, TAppParams{});
+        ASSERT_GE(ep.OnePassArgs.size(), 4);
+        EXPECT_EQ(ep.OnePassArgs.at(ep.OnePassArgs.indexOf(q("-i")) + 1), name);
+        EXPECT_EQ(ep.OnePassArgs.last(), name + q(".mp3"));
+        EXPECT_EQ(ep.FFplayArgs.at(1), name);
+        // The display text keeps the name as typed, between double quotes.
+        EXPECT_TRUE(ep.Params_OnePass.contains(q("\"") + name + q("\"")));
+    }
+}
+
+TEST(RunList, RelativeNamesCannotReadAsOptionsOrProtocols) {
+    EXPECT_EQ(FFmpegPathArg(q("-x.m4a")), q("./-x.m4a"));
+    EXPECT_EQ(FFmpegPathArg(q("a:b.mp3")), q("./a:b.mp3"));
+    EXPECT_EQ(FFmpegPathArg(q("sub/in.m4a")), q("./sub/in.m4a"));
+    EXPECT_EQ(FFmpegPathArg(q("/abs/-x.m4a")), q("/abs/-x.m4a"));
+    EXPECT_EQ(FFmpegPathArg(QString()), QString());
+
+    TEncodingParams ep;
+    ep.fIn = q("-i.m4a");
+    ep.fOut = q("-y.mp3");
+    GetEncodingParams(ep, DefaultEncoderSettings(), TVideoFileInfo{}, TAppParams{});
+    EXPECT_EQ(ep.OnePassArgs.first(), q("-y"));
+    EXPECT_TRUE(ep.OnePassArgs.contains(q("./-i.m4a")));
+    EXPECT_EQ(ep.OnePassArgs.last(), q("./-y.mp3"));
+    EXPECT_EQ(ep.FFplayArgs.at(1), q("./-i.m4a"));
+    EXPECT_TRUE(ep.Params_OnePass.endsWith(q("\"-y.mp3\"")));
+}
+
+TEST(EncoderItems, ListsAndDefaults) {
+    EXPECT_EQ(EncoderItems::cbOutputFormat(), (QStringList{q("MP3"), q("WAV")}));
+    EXPECT_EQ(EncoderItems::cbBitrateMode().size(), 3);
+    const QStringList presets = EncoderItems::cbPresets();
+    ASSERT_EQ(presets.size(), 11);
+    EXPECT_EQ(presets[EncoderItems::DefaultPreset], q("-V 2 : 170-210 kbit/s - Standard"));
+    EXPECT_EQ(presets[8], q("-V 7 :  80-120 kbit/s"));
+    EXPECT_EQ(presets[10], q("-V 9 :  45-85 kbit/s"));
+    const QStringList bitrates = EncoderItems::cbAudioBitrate();
+    ASSERT_EQ(bitrates.size(), 18);
+    EXPECT_EQ(bitrates.first(), AppStrings.Main.Auto);
+    EXPECT_EQ(bitrates.last(), q("320"));
+    EXPECT_EQ(EncoderItems::cbAudioSampling().size(), 10);
+    EXPECT_EQ(EncoderItems::cbAudioChannels(), (QStringList{AppStrings.Main.Auto, q("1 - Mono"), q("2 - Stereo")}));
+
+    const EncoderSettings d = DefaultEncoderSettings();
+    EXPECT_EQ(d.outputFormat, 0);
+    EXPECT_EQ(d.bitrateMode, 0);
+    EXPECT_EQ(d.preset, 3);
+    EXPECT_EQ(d.audioVolume, 100);
+    EXPECT_EQ(d.audioTrack, 0);
+    EXPECT_TRUE(IsAutoText(d.audioBitrateText));
+    EXPECT_TRUE(IsAutoText(d.audioSamplingText));
+    EXPECT_TRUE(IsAutoText(d.audioChannelsText));
+    EXPECT_FALSE(d.timeStart.enabled);
+    EXPECT_FALSE(d.timeEnd.enabled);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "lang/AppStrings.h"
+#include "util/IniFile.h"
+
+#include "support/TestSupport.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::writeAll;
+
+namespace {
+
+QString str(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+// Loads `content` as a language file into English texts.
+TAppStrings loaded(const QByteArray &content) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("Test.ini"));
+    EXPECT_TRUE(writeAll(path, content));
+    TAppStrings strings;
+    EXPECT_TRUE(strings.LoadFromFile(path));
+    return strings;
+}
+
+}  // namespace
+
+// The shipped English file is the translators' template: it must hold exactly the keys a language file
+// can change, each with the program's own English text.
+TEST(LanguageFile, EnglishFileMatchesTheTable) {
+    IniFile ini;
+    ASSERT_TRUE(ini.load(str(SONDRIK_SOURCE_DIR "/resources/lang/English.ini")));
+    TAppStrings en;
+
+    QSet<QString> sections{str("INFO")};
+    for (const AppStringDef &def : AppStringTable())
+        sections.insert(str(def.section));
+    const QStringList fileSections = ini.sections();
+    EXPECT_EQ(QSet<QString>(fileSections.cbegin(), fileSections.cend()), sections);
+    EXPECT_EQ(ini.keys(str("INFO")), (QStringList{str("LangName_InEnglish"), str("LangName_Native")}));
+    EXPECT_EQ(ini.readString(str("INFO"), str("LangName_InEnglish"), QString()), str("English"));
+
+    for (const QString &section : sections) {
+        if (section == QLatin1String("INFO"))
+            continue;
+        QStringList expectedKeys;
+        for (const AppStringDef &def : AppStringTable()) {
+            if (str(def.section) != section || !def.readFromFile)
+                continue;
+            expectedKeys.append(str(def.key));
+            EXPECT_EQ(ini.readString(section, str(def.key), str("<missing>")), def.field(en))
+                << def.section << "/" << def.key;
+        }
+        EXPECT_EQ(ini.keys(section), expectedKeys) << section.toStdString();
+    }
+
+    // Loading it over emptied texts gives English back.
+    TAppStrings blank;
+    for (const AppStringDef &def : AppStringTable())
+        if (def.readFromFile)
+            def.field(blank).clear();
+    blank.LanguageName.clear();
+    ASSERT_TRUE(blank.LoadFromFile(str(SONDRIK_SOURCE_DIR "/resources/lang/English.ini")));
+    for (const AppStringDef &def : AppStringTable())
+        EXPECT_EQ(def.field(blank), def.field(en)) << def.key;
+    EXPECT_EQ(blank.LanguageName, str("English"));
+}
+
+TEST(LanguageFile, OnlyGivenKeysChange) {
+    TAppStrings en;
+    TAppStrings only = loaded("[MAIN]\nError=Fehler\n");
+    EXPECT_EQ(only.Main.Error, str("Fehler"));
+    EXPECT_TRUE(only.LanguageName.isEmpty());  // no INFO section
+    for (const AppStringDef &def : AppStringTable()) {
+        if (qstrcmp(def.key, "Error") != 0 || qstrcmp(def.section, "MAIN") != 0) {
+            EXPECT_EQ(def.field(only), def.field(en)) << def.section << "/" << def.key;
+        }
+    }
+}
+
+TEST(LanguageFile, KeysAndSections) {
+    const TAppStrings s = loaded("\xEF\xBB\xBF"
+                                 "[info]\n"
+                                 "langname_inenglish = Polish \n"
+                                 "[main]\n"
+                                 "ACTCONVERT=  Konwertuj zaznaczone pliki...  \n"
+                                 "Ready=\n"
+                                 "UAuto=AUTOMAT\n"
+                                 "ExtractAudioStream=wyodrębnij\n"
+                                 "CantCreateDirectory=Nie można utworzyć katalogu \"%s\"!\\nKoniec\n"
+                                 "[ERRORS]\n"
+                                 "Caption=Błędy\n"
+                                 "Done=not a key of this section\n"
+                                 "[Progress]\n"
+                                 "; Caption=commented out\n"
+                                 "btnAbort=Przerwij\n");
+    EXPECT_EQ(s.LanguageName, str("Polish"));
+    EXPECT_EQ(s.Main.actConvert, str("Konwertuj zaznaczone pliki..."));
+    EXPECT_EQ(s.Main.Ready, QString());        // present and empty: the control shows nothing
+    EXPECT_EQ(s.Main.UAuto, str("AUTO"));      // never read
+    EXPECT_EQ(s.Main.ExtractAudioStream, QString());
+    EXPECT_EQ(s.Main.CantCreateDirectory, str("Nie można utworzyć katalogu \"%s\"!\\nKoniec"));  // not expanded yet
+    EXPECT_EQ(FormatMsg(s.Main.CantCreateDirectory, str("/x")), str("Nie można utworzyć katalogu \"/x\"!\r\nKoniec"));
+    EXPECT_EQ(s.Errors.Caption, str("Błędy"));
+    EXPECT_EQ(s.Main.Done, str("Done"));        // a MAIN key under another section changes nothing
+    EXPECT_EQ(s.Progress.Caption, str("Conversion"));
+    EXPECT_EQ(s.Progress.btnAbort, str("Przerwij"));
+}
+
+TEST(LanguageFile, MissingFileChangesNothing) {
+    TAppStrings strings;
+    strings.Main.Error = str("Fehler");
+    strings.LanguageName = str("German");
+    EXPECT_FALSE(strings.LoadFromFile(str("/nonexistent/dir/German.ini")));
+    QTemporaryDir dir;
+    EXPECT_FALSE(strings.LoadFromFile(dir.path()));  // a directory is not a language file
+    EXPECT_EQ(strings.Main.Error, str("Fehler"));
+    EXPECT_EQ(strings.LanguageName, str("German"));
+}

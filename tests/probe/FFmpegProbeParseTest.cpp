@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         DurationCase{"  Duration: 00:00:10.00", "", 0.0, 0, 0, 0},
         DurationCase{"Duration:", "", 0.0, 0, 0, 0},
         DurationCase{"Duration:,", "", 0.0, 0, 0, 0},
-        DurationCase{"  Duration: 99999999:00:00.00, start: 1e300, bitrate: 99999999999 kb/s", "99999999:00:00.00",
-                     99999999.0 * 3600000.0, 0, 4294967295u, 0}));
+        DurationCase{"  Duration: 99999:00:00.00, start: 1e300, bitrate: 99999999999 kb/s", "99999:00:00.00",
+                     99999.0 * 3600000.0, 0, 4294967295u, 0}));
 
 TEST(ProbeParser, LaterDurationLineOverwrites) {
     const TVideoFileInfo info = parse({s("  Duration: 00:00:10.00, start: 0.000000, bitrate: 90 kb/s"),

@@ -2,6 +2,7 @@
 
 #include "app/ProfileDisplayName.h"
 #include "lang/AppStrings.h"
+#include "util/FileUtils.h"
 #include "util/IniFile.h"
 #include "util/TextUtils.h"
 
@@ -15,12 +16,6 @@ namespace {
 const QString kMain = QStringLiteral("MAIN");
 const QString kAudio = QStringLiteral("AUDIO");
 const QString kAdditional = QStringLiteral("ADDITIONAL");
-
-bool fileExists(const QString &path)
-{
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.exists() && !info.isDir();
-}
 
 QString itemText(const QStringList &items, int index)
 {
@@ -79,7 +74,7 @@ void SetDefaultParams(EncoderSettings &settings)
 
 bool LoadProfile(const QString &fileName, EncoderSettings &settings)
 {
-    if (!fileExists(fileName))
+    if (!FileExists(fileName))
         return false;
     const IniFile ini(fileName);
     EncoderSettings &s = settings;
@@ -141,7 +136,7 @@ bool SaveProfile(const QString &fileName, const EncoderSettings &settings)
 
 void AP_AddProfile(QList<TProfileInfo> &infos, const QString &fileName)
 {
-    if (!fileExists(fileName))
+    if (!FileExists(fileName))
         return;
     const QFileInfo info(fileName);
     TProfileInfo entry;
@@ -155,13 +150,10 @@ void AP_AddProfile(QList<TProfileInfo> &infos, const QString &fileName)
 QList<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastProfileFile)
 {
     QList<TProfileInfo> infos;
-    const QDir dir(profilesDir);
-    if (profilesDir.isEmpty() || !dir.exists())
+    if (!DirExists(profilesDir))
         return infos;
     QStringList paths;
-    const QStringList names = dir.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
-    for (const QString &name : names)
-        paths << profilesDir + QLatin1Char('/') + name;
+    FindFiles(QStringLiteral("*.ini"), profilesDir, &paths, nullptr, 0);
     // Letter case ignored; names differing only in case keep a fixed order.
     std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);

@@ -1,31 +1,10 @@
 #include "app/RunParams.h"
 
-#include <QFileInfo>
+#include "util/FileUtils.h"
 
 #include <optional>
 
 namespace {
-
-// TODO(settings): take these from util once its path helpers are published.
-QString removeTrailingSlash(QString path)
-{
-    if (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    if (path.endsWith(QLatin1String("/.")))
-        path.chop(2);
-    return path;
-}
-
-bool fileExists(const QString &path)
-{
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.exists() && !info.isDir();
-}
-
-bool dirExists(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
 
 // The extension with its dot, from the last dot of the file-name part; empty when there is none.
 QString extensionOf(const QString &path)
@@ -72,15 +51,15 @@ void setOverwrite(TRunParams &run, TOverwriteParams policy)
 
 void useTools(TAppParams &params, const QString &value)
 {
-    const QString dir = removeTrailingSlash(value);
-    if (!dirExists(dir))
+    const QString dir = RemoveTrailingBackslash(value);
+    if (!DirExists(dir))
         return;
     params.ToolsDir = dir;
-    if (fileExists(FFmpegPathIn(dir)))
+    if (FileExists(FFmpegPathIn(dir)))
         params.ffmpeg = FFmpegPathIn(dir);
-    if (fileExists(FFplayPathIn(dir)))
+    if (FileExists(FFplayPathIn(dir)))
         params.ffplay = FFplayPathIn(dir);
-    if (fileExists(MediaInfoPathIn(dir)))
+    if (FileExists(MediaInfoPathIn(dir)))
         params.MediaInfoDll = MediaInfoPathIn(dir);
 }
 
@@ -104,15 +83,15 @@ void applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &param
 {
     switch (which) {
     case ValueSwitch::FFmpeg:
-        if (fileExists(value))
+        if (FileExists(value))
             params.ffmpeg = value;
         break;
     case ValueSwitch::FFplay:
-        if (fileExists(value))
+        if (FileExists(value))
             params.ffplay = value;
         break;
     case ValueSwitch::MediaInfo:
-        if (fileExists(value))
+        if (FileExists(value))
             params.MediaInfoDll = value;
         break;
     case ValueSwitch::Tools:
@@ -128,7 +107,7 @@ void applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &param
     }
     case ValueSwitch::OutDir:
         // Not checked: the batch creates it.
-        params.RunParams.OutDir = removeTrailingSlash(value);
+        params.RunParams.OutDir = RemoveTrailingBackslash(value);
         break;
     case ValueSwitch::OutFile:
         params.RunParams.OutFile = value;
@@ -175,7 +154,7 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
     // A file to convert or a list of them; anything else (a folder, a missing file, an unknown
     // switch or value) is skipped.
     const QString fileName = withoutQuotes(arg);
-    if (!fileExists(fileName))
+    if (!FileExists(fileName))
         return;
     if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
         actions.loadFileList(fileName);
@@ -202,9 +181,9 @@ ProfileArgument ResolveProfileArgument(const QString &value, const QString &prof
     if (extensionOf(fileName).toUpper() != QLatin1String(".INI"))
         fileName += QLatin1String(".ini");
     const bool hasDirectory = fileName.contains(QLatin1Char('/'));
-    if (!fileExists(fileName) && !hasDirectory)
+    if (!FileExists(fileName) && !hasDirectory)
         fileName = profilesDir + QLatin1Char('/') + fileName;
-    if (fileExists(fileName)) {
+    if (FileExists(fileName)) {
         result.kind = ProfileArgument::File;
         result.fileName = fileName;
     }

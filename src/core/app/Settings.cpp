@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "util/FileUtils.h"
 #include "util/IniFile.h"
 
 #include <QDir>
@@ -9,17 +10,6 @@ namespace {
 
 const QString kMain = QStringLiteral("MAIN");
 const QString kProgress = QStringLiteral("PROGRESS");
-
-bool fileExists(const QString &path)
-{
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.exists() && !info.isDir();
-}
-
-bool dirExists(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
 
 QString fullPath(const QString &path)
 {
@@ -31,7 +21,7 @@ QString fullPath(const QString &path)
 QString readToolPath(const IniFile &ini, const QString &key, const QString &current, const QString &fallback)
 {
     const QString path = fullPath(ini.readString(kMain, key, current));
-    return fileExists(path) ? path : fallback;
+    return FileExists(path) ? path : fallback;
 }
 
 QString columnKey(int i)
@@ -43,14 +33,14 @@ QString columnKey(int i)
 
 bool CheckIniFile(const QString &iniName)
 {
-    if (!fileExists(iniName))
+    if (!FileExists(iniName))
         return true;
     return IniFile(iniName).readBool(kMain, QStringLiteral("Left"), true);
 }
 
 void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize &screen)
 {
-    if (!fileExists(params.IniName))
+    if (!FileExists(params.IniName))
         return;
     const IniFile ini(params.IniName);
     AppSettings &s = settings;
@@ -60,10 +50,10 @@ void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize 
     params.MediaInfoDll = readToolPath(ini, QStringLiteral("MediaInfoDll"), params.MediaInfoDll,
                                        MediaInfoPathIn(QStringLiteral("tools")));
     const QString toolsDir = fullPath(ini.readString(kMain, QStringLiteral("ToolsDir"), params.ToolsDir));
-    if (dirExists(toolsDir))
+    if (DirExists(toolsDir))
         params.ToolsDir = toolsDir;
     const QString stylesDir = ini.readString(kMain, QStringLiteral("StylesDir"), params.StylesDir);
-    if (dirExists(stylesDir))
+    if (DirExists(stylesDir))
         params.StylesDir = stylesDir;
 
     s.cpOutputCollapsed = ini.readBool(kMain, QStringLiteral("cpOutputCollapsed"), s.cpOutputCollapsed);
@@ -105,7 +95,7 @@ void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize 
 
 void LoadProgressSettings(const QString &iniName, AppSettings &settings)
 {
-    if (!fileExists(iniName))
+    if (!FileExists(iniName))
         return;
     const IniFile ini(iniName);
     // Position and height are written but not read: the window's height is fixed.

@@ -9,9 +9,9 @@ struct TAppParams;
 
 class Preview {
 public:
-    // `owner` owns the message box; `params` (not owned) is read at each call. `probe` is how the
-    // input is examined before it plays (GetVideoFileInfo in the program).
-    Preview(QWidget *owner, const TAppParams *params, PreviewProbe probe);
+    // `owner` owns the message box; `params` (not owned) is read at each call. `probe` replaces the
+    // real probe of the input (tests).
+    Preview(QWidget *owner, const TAppParams *params, PreviewProbe probe = {});
 
     // Stops a running player, then plays `input` (nothing more when it is empty) and returns when the
     // player has ended. False when ffplay could not be started.

@@ -112,8 +112,11 @@ void TFormProgress::SetPbColor(TColor color) {
     QPalette pal = pbFile->palette();
     pal.setColor(QPalette::Highlight, m_pbColor);
     pbFile->setPalette(pal);
-    // Not every style paints the chunk in the highlight colour; a sheet on the bar alone does.
-    pbFile->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: %1; }")
+    // Not every style paints the chunk in the highlight colour; a sheet on the bar alone does, and
+    // then draws the frame too, the same in every style.
+    pbFile->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid palette(mid); border-radius: 2px;"
+                                         " background: palette(base); }"
+                                         " QProgressBar::chunk { background-color: %1; }")
                               .arg(m_pbColor.name()));
 }
 

@@ -11,6 +11,7 @@
 
 #include "ModalAnswer.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QProgressBar>
 #include <QTest>

@@ -82,7 +82,7 @@ protected:
     PreviewProbe probe(int seconds = 60) {
         return [this, seconds](const QString &file, const QString &ffmpegExe, TVideoFileInfo &info) {
             probed << file;
-            EXPECT_FALSE(ffmpegExe.isEmpty());
+            probedWith = ffmpegExe;
             info.FileName = file;
             info.Seconds = uint32_t(seconds);
         };
@@ -114,6 +114,7 @@ protected:
     TAppParams app;
     QString ffplay;
     QStringList probed;
+    QString probedWith;
     static inline std::unique_ptr<QTemporaryDir> s_dir;
     static inline QString s_tone;
     static inline bool s_made = false;
@@ -124,6 +125,8 @@ TEST_F(PreviewTest, PlaysUntilClosePreviewStopsIt) {
     QStringList lines;
     play([] { ClosePreview(); }, &lines);
     EXPECT_EQ(probed, QStringList{s_tone});
+    EXPECT_EQ(probedWith, GetFFmpegExe(app));
+    EXPECT_FALSE(probedWith.isEmpty());
     EXPECT_EQ(CurrentEncodingParams.fIn, s_tone);
     EXPECT_EQ(CurrentFileInfo.Seconds, 60u);
     EXPECT_EQ(ChildProcessInfo.process, nullptr);
@@ -173,7 +176,7 @@ TEST_F(PreviewTest, EmptyInputOnlyStopsThePlayer) {
     play(
         [&] {
             emptyResult = PlayPreview(QString(), DefaultEncoderSettings(), app, probe(), &lines);
-            EXPECT_FALSE(IsPreviewPlaying());
+            EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
         },
         &lines);
     EXPECT_EQ(emptyResult, 0u);
@@ -214,6 +217,12 @@ TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
         EXPECT_EQ(args.mid(2), c.expected);
         QFile::remove(argsFile);
     }
+
+    // The real probe: the whole of the 60-second tone.
+    QStringList lines;
+    PlayPreview(s_tone, DefaultEncoderSettings(), app, {}, &lines);
+    EXPECT_EQ(CurrentFileInfo.Seconds, 60u);
+    EXPECT_TRUE(QString::fromUtf8(testsupport::readAll(argsFile)).contains(q("\n-t\n0060.000\n")));
 }
 
 TEST_F(PreviewTest, MissingPlayerIsReportedInAMessageBox) {

@@ -5,7 +5,9 @@
 #include "engine/FFmpegArgs.h"
 #include "engine/RunConsoleProcess.h"
 #include "engine/TerminateApp.h"
+#include "probe/MediaInfoLibrary.h"
 #include "probe/VideoFileInfo.h"
+#include "probe/VideoFileProbe.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, cons
     TVideoFileInfo info;
     if (probe)
         probe(input, CurrentEncodingParams.ffmpeg, info);
+    else
+        GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, info, ResolveMediaInfoLibrary(params.MediaInfoDll));
     CurrentFileInfo = info;
     CurrentEncodingParams.fIn = input;
     GetEncodingParams(CurrentEncodingParams, settings, CurrentFileInfo, params);

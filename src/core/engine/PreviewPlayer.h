@@ -13,8 +13,8 @@
 struct TAppParams;
 struct TVideoFileInfo;
 
-// Probes `fileName` with the FFmpeg program at `ffmpegExe` into `info` (GetVideoFileInfo, or a
-// stand-in in tests).
+// Probes `fileName` with the FFmpeg program at `ffmpegExe` into `info`. Empty: GetVideoFileInfo with
+// the configured MediaInfo library.
 using PreviewProbe = std::function<void(const QString &fileName, const QString &ffmpegExe, TVideoFileInfo &info)>;
 
 // Stops a running player first, then, unless `input` is empty, probes it into CurrentFileInfo, fills

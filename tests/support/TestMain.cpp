@@ -2,7 +2,20 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "util/SystemServices.h"
+
 #include <memory>
+
+namespace {
+// No test powers the machine off: one that means to ask installs its own recorder over this.
+class RefusePowerOff : public PowerOffService {
+public:
+    bool powerOff() override {
+        ADD_FAILURE() << "power-off requested by a test";
+        return false;
+    }
+};
+}  // namespace
 
 // Every test executable gets a Qt application object; the gui tests get a widget one.
 int main(int argc, char **argv) {
@@ -15,5 +28,7 @@ int main(int argc, char **argv) {
 #else
     app = std::make_unique<QCoreApplication>(argc, argv);
 #endif
+    RefusePowerOff refusePowerOff;
+    ScopedPowerOffService noPowerOff(&refusePowerOff);
     return RUN_ALL_TESTS();
 }

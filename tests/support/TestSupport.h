@@ -3,6 +3,7 @@
 // (ffmpeg, ffprobe, mediainfo, mutagen) from an argument list.
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -27,5 +28,27 @@ bool makeTone(const QString &path, double seconds, const QStringList &extraArgs 
 
 // Runs Debian's python3 with mutagen on a script given as text; argv[1..] are `args`.
 ToolResult runPython(const QString &script, const QStringList &args = {});
+
+// Sets an environment variable for the life of the object, then restores (or unsets) it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {
+        qputenv(m_name, value);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
 
 }  // namespace testsupport

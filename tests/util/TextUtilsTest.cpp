@@ -44,6 +44,7 @@ TEST(TimeText, Texts) {
     EXPECT_DOUBLE_EQ(ParseTimeText(QStringLiteral("01:02:03,5")), 3723.5);
     EXPECT_DOUBLE_EQ(ParseTimeText(QStringLiteral("1:30")), 3600);
     EXPECT_DOUBLE_EQ(ParseTimeText(QStringLiteral("N/A")), 0);
+    EXPECT_DOUBLE_EQ(ParseTimeText(QStringLiteral("00:2147483647:00")), double(int32_t(2147483647LL * 60)));
     EXPECT_EQ(MsToTimeStr(((1 * 60 + 2) * 60 + 3) * 1000 + 4), QStringLiteral("01:02:03.004"));
     EXPECT_EQ(MsToTimeStr(-5), QStringLiteral("00:00:00.000"));
     EXPECT_EQ(MsToTimeStr(100 * 3600 * 1000), QStringLiteral("100:00:00.000"));

@@ -19,7 +19,8 @@ double ParseTimeText(const QString &text) {
     const int m = IsIntegerText(mText) ? mText.toInt() : 0;
     const QString sText = t.mid(colon + 1);
     const double s = IsFloatText(sText) ? sText.toDouble() : 0.0;
-    return double(h * 3600) + double(int32_t(m * 60)) + s;
+    // The whole minutes and hours as a 32-bit value; a huge field wraps instead of overflowing.
+    return double(int32_t(h * 3600 + int64_t(m) * 60)) + s;
 }
 
 QString MsToTimeStr(int ms) {

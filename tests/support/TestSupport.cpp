@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -62,6 +63,14 @@ ToolResult runPython(const QString &script, const QStringList &args) {
     QStringList all{QStringLiteral("-c"), script};
     all += args;
     return runTool(QStringLiteral("/usr/bin/python3"), all);
+}
+
+CurrentDirGuard::CurrentDirGuard(const QString &dir) : m_previous(QDir::currentPath()) {
+    QDir::setCurrent(dir);
+}
+
+CurrentDirGuard::~CurrentDirGuard() {
+    QDir::setCurrent(m_previous);
 }
 
 }  // namespace testsupport

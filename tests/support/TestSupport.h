@@ -51,4 +51,16 @@ private:
     bool m_had;
 };
 
+// Makes `dir` the current folder for its lifetime, for code that resolves relative names.
+class CurrentDirGuard {
+public:
+    explicit CurrentDirGuard(const QString &dir);
+    ~CurrentDirGuard();
+    CurrentDirGuard(const CurrentDirGuard &) = delete;
+    CurrentDirGuard &operator=(const CurrentDirGuard &) = delete;
+
+private:
+    QString m_previous;
+};
+
 }  // namespace testsupport

@@ -50,6 +50,11 @@ bool DirExists(const QString &path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
+bool FileExists(const QString &path) {
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
 int64_t GetFileSizeInt64(const QString &fileName) {
     if (fileName.isEmpty())
         return 0;

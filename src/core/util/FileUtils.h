@@ -17,6 +17,8 @@ QString GetTempDir();
 // The user's desktop directory (XDG), empty when it cannot be determined.
 QString GetDesktopDir();
 bool DirExists(const QString &path);
+// True when the path exists and is not a directory (a link to a file counts).
+bool FileExists(const QString &path);
 
 // 0 when the file does not exist; -1 when it exists but cannot be opened for reading (a directory, no
 // permission); otherwise its size in bytes.

@@ -1,0 +1,37 @@
+#pragma once
+// Reads FFmpeg's captured output into what the progress window shows, and strips the banner and
+// harmless warnings before the output goes into the error log. No widgets here: the desktop and the
+// headless observers display the result.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The batch counters the percentage and the texts are computed from.
+struct ProgressCounters {
+    int64_t totalSeconds = 0;  // length of the part of the current file being converted
+    int fileNo = 0;            // 1-based number of the file being converted
+    int fileCount = 0;         // checked files in the batch
+};
+
+// The display after one output line. Empty texts leave their labels as they are.
+struct ProgressDisplay {
+    // The newest entry is a "Multiple frames in a packet" warning: nothing changes this time.
+    bool skipped = false;
+    // 0..100. Only above 0 are the bar, the status line, the title and the caption set.
+    int percent = 0;
+    QString statusText;  // "Converting file: 2 / 5  ::::  Complete: 37 %"
+    QString appTitle;    // "2 / 5  ::::  37% Sondrik 1.0"
+    QString caption;     // "Progress: 37% (2 / 5)"
+    QString timeText;    // "00:01:23.45 / 00:03:45"
+    QString sizeText;    // "1.21 MB"
+    QString bitrateText; // "121.8 kbits/s"
+};
+
+// Finds the newest progress entry of the output (scanning back from the end, so the cost does not
+// grow with the output) and computes the display from it and the counters. Texts come from AppStrings.
+ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const ProgressCounters &counters);
+
+// Deletes blank entries, FFmpeg's banner and known harmless warnings. Does nothing without a list.
+void RemoveFFmpegNoiseLines(QStringList *lines);

@@ -1,0 +1,132 @@
+#include "app/EncoderProfile.h"
+
+#include "lang/AppStrings.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProfileListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_profiles = m_dir.filePath(QStringLiteral("profiles"));
+        m_last = m_profiles + QStringLiteral("/__Last.ini");
+        ASSERT_TRUE(QDir().mkpath(m_profiles + QStringLiteral("/sub")));
+        ASSERT_TRUE(QDir().mkpath(m_profiles + QStringLiteral("/folder.ini")));
+        write(QStringLiteral("b.ini"), "[MAIN]\nDisplayName=Fast MP3\\n\\tlow quality [clb=255,224,192]\n");
+        write(QStringLiteral("A.INI"), "[main]\ndisplayname=Voice[clf=128,000,000]\n");
+        write(QStringLiteral("e.ini"), "[MAIN]\nDisplayName=\n");
+        write(QStringLiteral("Z.x.ini"), "[AUDIO]\nVolume=100\n");
+        write(QStringLiteral("__Last.ini"), "[MAIN]\nDisplayName=never listed\n");
+        write(QStringLiteral("notes.txt"), "");
+        write(QStringLiteral("sub/deep.ini"), "");
+    }
+
+    void write(const QString &name, const char *text)
+    {
+        ASSERT_TRUE(testsupport::writeAll(m_profiles + QLatin1Char('/') + name, QByteArray(text)));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_profiles;
+    QString m_last;
+};
+
+TEST_F(ProfileListTest, ListsIniFilesSortedWithoutLastSession)
+{
+    const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_last);
+    const QList<TProfileInfo> expected = {
+        {QStringLiteral("A.INI"), QStringLiteral("Voice[clf=128,000,000]")},
+        {QStringLiteral("b.ini"), QStringLiteral("Fast MP3\\n\\tlow quality [clb=255,224,192]")},
+        {QStringLiteral("e.ini"), QStringLiteral("e")},
+        {QStringLiteral("Z.x.ini"), QStringLiteral("Z.x")},
+    };
+    EXPECT_EQ(infos, expected);
+
+    EXPECT_EQ(ProfileSelectorItems(infos),
+              QStringList({AppStrings.Main.cbProfile_TheLastSessionSettings, AppStrings.Main.cbProfile_DefaultSettings,
+                           QStringLiteral("Voice[clf=128,000,000]"),
+                           QStringLiteral("Fast MP3\r\n\tlow quality [clb=255,224,192]"), QStringLiteral("e"),
+                           QStringLiteral("Z.x")}));
+}
+
+TEST_F(ProfileListTest, LastSessionExcludedOnlyByExactPath)
+{
+    const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_profiles + QStringLiteral("/__LAST.ini"));
+    ASSERT_EQ(infos.size(), 5);
+    EXPECT_EQ(infos.first().ShortFileName, QStringLiteral("__Last.ini"));
+}
+
+TEST_F(ProfileListTest, MissingFolderGivesOnlyBuiltInItems)
+{
+    const QList<TProfileInfo> infos = GetProfiles(m_dir.filePath(QStringLiteral("none")), m_last);
+    EXPECT_TRUE(infos.isEmpty());
+    EXPECT_EQ(ProfileSelectorItems(infos).size(), 2);
+    EXPECT_TRUE(GetProfiles(QString(), m_last).isEmpty());
+}
+
+TEST_F(ProfileListTest, AddProfileNeedsAnExistingFile)
+{
+    QList<TProfileInfo> infos;
+    AP_AddProfile(infos, m_profiles + QStringLiteral("/gone.ini"));
+    AP_AddProfile(infos, m_profiles + QStringLiteral("/folder.ini"));
+    EXPECT_TRUE(infos.isEmpty());
+    AP_AddProfile(infos, m_profiles + QStringLiteral("/sub/deep.ini"));
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_EQ(infos.first(), (TProfileInfo{QStringLiteral("deep.ini"), QStringLiteral("deep")}));
+}
+
+TEST_F(ProfileListTest, SelectorItemsLeadToTheirProfiles)
+{
+    const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_last);
+    struct Row {
+        int index;
+        SelectedProfile::Kind kind;
+        QString file;
+    };
+    const Row rows[] = {
+        {-1, SelectedProfile::Nothing, QString()},
+        {0, SelectedProfile::LastSession, m_last},
+        {1, SelectedProfile::Defaults, QString()},
+        {2, SelectedProfile::File, m_profiles + QStringLiteral("/A.INI")},
+        {5, SelectedProfile::File, m_profiles + QStringLiteral("/Z.x.ini")},
+        {6, SelectedProfile::File, m_profiles + QStringLiteral("/A.INI")},  // past the list: the first
+    };
+    for (const Row &row : rows) {
+        const SelectedProfile s = ResolveSelectedProfile(row.index, infos, m_profiles, m_last);
+        EXPECT_EQ(s.kind, row.kind) << row.index;
+        EXPECT_EQ(s.fileName, row.file) << row.index;
+    }
+    // Without profiles the two built-in items still work.
+    EXPECT_EQ(ResolveSelectedProfile(0, {}, m_profiles, m_last).kind, SelectedProfile::LastSession);
+    EXPECT_EQ(ResolveSelectedProfile(1, {}, m_profiles, m_last).kind, SelectedProfile::Defaults);
+    EXPECT_EQ(ResolveSelectedProfile(2, {}, m_profiles, m_last).kind, SelectedProfile::Nothing);
+}
+
+TEST_F(ProfileListTest, SavingIntoProfilesFolderSelectsTheNewProfile)
+{
+    const QString saved = m_profiles + QStringLiteral("/Podcast.ini");
+    ASSERT_TRUE(SaveProfile(saved, DefaultEncoderSettings()));
+    ASSERT_TRUE(IsInProfilesDir(saved, m_profiles));
+    const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_last);
+    const int index = ProfileSelectorIndex(infos, QStringLiteral("podcast.INI"));
+    ASSERT_GE(index, 2);
+    EXPECT_EQ(infos.at(index - 2).ShortFileName, QStringLiteral("Podcast.ini"));
+    EXPECT_EQ(ProfileSelectorIndex(infos, QStringLiteral("other.ini")), 0);
+}
+
+TEST_F(ProfileListTest, ProfilesFolderComparedWithoutLetterCase)
+{
+    EXPECT_TRUE(IsInProfilesDir(m_profiles + QStringLiteral("/x.ini"), m_profiles + QLatin1Char('/')));
+    EXPECT_TRUE(IsInProfilesDir(m_dir.filePath(QStringLiteral("PROFILES/x.ini")), m_profiles));
+    EXPECT_FALSE(IsInProfilesDir(m_profiles + QStringLiteral("/sub/x.ini"), m_profiles));
+    EXPECT_FALSE(IsInProfilesDir(m_dir.filePath(QStringLiteral("x.ini")), m_profiles));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "engine/ConsoleProcess.h"
+#include "engine/RunConsoleProcess.h"
+#include "engine/TerminateApp.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// A private copy of a system program, so that only the processes of this test have its path.
+QString copyProgram(const QTemporaryDir &dir, const QString &from, const QString &name) {
+    const QString to = dir.filePath(name);
+    if (!QFile::copy(from, to))
+        return {};
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return to;
+}
+
+// Waits (events flowing) until the process has finished; its exit code, or -1 on a hang.
+int64_t waitFinished(ConsoleProcess &proc) {
+    if (!proc.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&proc, &ConsoleProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return proc.isFinished() ? int64_t(proc.exitCode()) : -1;
+}
+
+class TerminateAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        sleeper = copyProgram(dir, QStringLiteral("/bin/sleep"), QStringLiteral("Sleep Tool"));
+        ASSERT_FALSE(sleeper.isEmpty());
+    }
+    QTemporaryDir dir;
+    QString sleeper;
+};
+
+TEST_F(TerminateAppTest, KillsOurChildByPathInAnyLetterCase) {
+    const QString link = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(sleeper, link));
+    for (const QString &path : {sleeper.toLower(), sleeper.toUpper(), link}) {
+        ConsoleProcess proc;
+        ASSERT_TRUE(proc.start(sleeper, {QStringLiteral("30")}, dir.path()));
+        EXPECT_TRUE(TerminateApp(path)) << path.toStdString();
+        EXPECT_EQ(waitFinished(proc), 128 + SIGKILL);
+    }
+}
+
+TEST_F(TerminateAppTest, BareNameIsTakenFromTheCurrentDirectory) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ConsoleProcess proc;
+    ASSERT_TRUE(proc.start(sleeper, {QStringLiteral("30")}, dir.path()));
+    EXPECT_TRUE(TerminateApp(QStringLiteral("sleep tool")));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(waitFinished(proc), 128 + SIGKILL);
+}
+
+TEST_F(TerminateAppTest, OtherProgramsAndOtherParentsAreLeftAlone) {
+    ConsoleProcess proc;
+    ASSERT_TRUE(proc.start(sleeper, {QStringLiteral("30")}, dir.path()));
+    EXPECT_FALSE(TerminateApp(QStringLiteral("/bin/sleep")));
+    EXPECT_FALSE(TerminateApp(dir.filePath(QStringLiteral("Sleep"))));
+    EXPECT_FALSE(TerminateApp(QString()));
+    EXPECT_TRUE(proc.isRunning());
+
+    // Same program, but not our child: a detached process belongs to init, not to us.
+    qint64 detached = 0;
+    ASSERT_TRUE(QProcess::startDetached(sleeper, {QStringLiteral("30")}, dir.path(), &detached));
+    EXPECT_TRUE(TerminateApp(sleeper));  // only the child
+    EXPECT_EQ(waitFinished(proc), 128 + SIGKILL);
+    EXPECT_FALSE(TerminateApp(sleeper));
+    EXPECT_EQ(::kill(static_cast<pid_t>(detached), 0), 0);
+    ::kill(static_cast<pid_t>(detached), SIGKILL);
+}
+
+// The forced stage of an abort against a child that ignores the stop key and goes on printing.
+TEST_F(TerminateAppTest, ForcedAbortStepEndsAChildThatIgnoresQ) {
+    const QString shell = copyProgram(dir, QStringLiteral("/bin/sh"), QStringLiteral("ffmpeg"));
+    ASSERT_FALSE(shell.isEmpty());
+    const testsupport::ScopedEnv steps("FAKE_FFMPEG_STEPS", "3000");
+    const testsupport::ScopedEnv delay("FAKE_FFMPEG_STEP_DELAY", "0.1");
+    int progressLines = 0;
+    bool forced = false;
+    SetConsoleOutputMonitor([&](qint64, const QString &line) {
+        if (!line.contains(QStringLiteral("time=")) || ++progressLines != 2)
+            return;
+        forced = true;
+        ForcedAbortStep(shell);
+    });
+    QStringList lines;
+    const uint32_t code = RunConsoleProcess(shell, {testsupport::fakeFFmpeg(), QStringLiteral("out.mp3")}, &lines);
+    SetConsoleOutputMonitor({});
+    EXPECT_TRUE(forced);
+    EXPECT_EQ(code, 128u + SIGKILL);
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("size=")));
+    EXPECT_EQ(ChildProcessInfo.process, nullptr);
+}
+
+}  // namespace

@@ -19,12 +19,12 @@ void ConsoleBatchObserver::setInputFile(const QString &) {
 
 void ConsoleBatchObserver::showProgress(const ProgressDisplay &display) {
     // On a terminal the status line is rewritten in place; in a log file it would only be noise.
-    if (!m_progressLines || !display.statusChanged || display.percent == m_lastPercent)
+    if (!m_progressLines || display.percent <= 0 || display.percent == m_lastPercent)
         return;
     m_lastPercent = display.percent;
-    m_err << "\r" << display.status;
-    if (!display.time.isEmpty())
-        m_err << "  " << display.time;
+    m_err << "\r" << display.statusText;
+    if (!display.timeText.isEmpty())
+        m_err << "  " << display.timeText;
     m_err.flush();
     m_progressShown = true;
 }

@@ -281,7 +281,7 @@ uint32_t BatchDriver::convert(const QString &, const QString &) {
 
 void BatchDriver::logFailure(uint32_t exitCode) {
     ++m_errorLog.ErrorCount;
-    RemoveFFmpegNoiseLines(OutputLines);
+    RemoveFFmpegNoiseLines(&OutputLines);
     QString text = QStringLiteral("ExitCode: %1\r\n").arg(exitCode);
     for (const QString &line : std::as_const(OutputLines))
         text += line + QStringLiteral("\r\n");
@@ -293,13 +293,14 @@ void BatchDriver::onOutputLine() {
     if (AbortForced)
         ForcedAbortStep(CurrentEncodingParams.ffmpeg);
     const ProgressDisplay display =
-        MonitorOutput(OutputLines, BatchProgressCounters{BatchTotalSeconds, BatchFileNo, BatchFileCount});
-    m_observer.showProgress(display);
+        ProgressFromOutput(OutputLines, ProgressCounters{BatchTotalSeconds, BatchFileNo, BatchFileCount});
+    if (!display.skipped)
+        m_observer.showProgress(display);
 }
 
 void BatchDriver::cleanUp() {
     SetConsoleOutputMonitor({});
-    RemoveFFmpegNoiseLines(OutputLines);
+    RemoveFFmpegNoiseLines(&OutputLines);
     m_script = BatchScript();
     IsConverting = false;
     m_observer.setControlsEnabled(true);

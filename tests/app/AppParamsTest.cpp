@@ -12,24 +12,7 @@ namespace {
 
 QString q(const char *text) { return QString::fromUtf8(text); }
 
-// Replaces an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name_, value);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    QByteArray old_;
-    bool had_;
-};
+using testsupport::ScopedEnv;
 
 class ScopedCurrentDir {
 public:

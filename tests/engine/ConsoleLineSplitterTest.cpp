@@ -1,5 +1,7 @@
 #include "engine/ConsoleLineSplitter.h"
 
+#include "engine/TextLists.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,13 +24,6 @@ Split runPieces(const QList<QByteArray> &pieces) {
     }
     take(splitter.finish());
     return out;
-}
-
-QStringList L(std::initializer_list<const char *> items) {
-    QStringList list;
-    for (const char *s : items)
-        list << QString::fromUtf8(s);
-    return list;
 }
 
 struct SplitCase {

@@ -1,16 +1,11 @@
 #include "engine/OutputMonitor.h"
 #include "lang/AppStrings.h"
 
+#include "engine/TextLists.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList L(std::initializer_list<const char *> items) {
-    QStringList list;
-    for (const char *s : items)
-        list << QString::fromUtf8(s);
-    return list;
-}
 
 struct MonitorCase {
     const char *name;

@@ -1,9 +1,9 @@
 #include "app/AppParams.h"
 
 #include "lang/AppStrings.h"
+#include "util/FileUtils.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
@@ -14,15 +14,6 @@ QString AppDir;
 QStringList OutputLines;
 
 namespace {
-
-// TODO(args): use the path helpers of util once they are published.
-QString removeTrailingSlash(QString path) {
-    if (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    if (path.endsWith(QLatin1String("/.")))
-        path.chop(2);
-    return path;
-}
 
 // dir + "/" + name; a root AppDir is "" and gives "/name".
 QString joinPath(const QString &dir, const QString &name) {
@@ -70,7 +61,7 @@ QString MediaInfoPathIn(const QString &toolsDir) {
 }
 
 void InitAppParams(TAppParams &params) {
-    InitAppParams(params, removeTrailingSlash(QCoreApplication::applicationDirPath()));
+    InitAppParams(params, GetAppDir());
 }
 
 void InitAppParams(TAppParams &params, const QString &appDir) {
@@ -111,7 +102,7 @@ QString GetFFplayExe(const TAppParams &params) {
 }
 
 QString GetPreviewBatName() {
-    return joinPath(removeTrailingSlash(QDir::tempPath()), QStringLiteral("sondrik_preview.bat"));
+    return joinPath(RemoveTrailingBackslash(GetTempDir()), QStringLiteral("sondrik_preview.bat"));
 }
 
 QString FFmpegNotExistsText() {

@@ -49,3 +49,6 @@ struct TEncodingParams {
     QStringList OnePassArgs;
     QStringList FFplayArgs;
 };
+
+// The job being converted, previewed or shown; refilled by GetEncodingParams before each use.
+extern TEncodingParams CurrentEncodingParams;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <limits>
 
+TEncodingParams CurrentEncodingParams;
+
 namespace {
 
 // FFmpeg jumps by an input seek to this much before the wanted start, then decodes the rest exactly.
@@ -45,6 +47,16 @@ QString mappedStream(const EncoderSettings &settings, const TVideoFileInfo &file
     if (k <= 0 || k > fileInfo.NumberOfAudioStreams || k > MaxAudioStreams)
         return QString();
     return QStringLiteral("0:%1").arg(fileInfo.AudioStreams[static_cast<size_t>(k - 1)].StreamIndex);
+}
+
+// The number an editable box holds; a text that is no integer is counted and reported with `message`.
+int boxNumber(const QString &text, const QString &message, int &errorCount, QStringList *errors) {
+    if (IsIntegerText(text))
+        return StrToIntDef(text, -1);
+    ++errorCount;
+    if (errors)
+        *errors << FormatMsg(message, text);
+    return -1;
 }
 
 // One optional piece of the argument text: it brings its own leading blank, and its tokens.
@@ -99,24 +111,16 @@ QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings, 
             ep.AudioBitrate = source < 1 ? 128 : source;
             if (ep.MP3BitrateMode == bmCbr)
                 ep.AudioBitrate = snapToMp3Bitrate(ep.AudioBitrate);
-        } else if (IsIntegerText(settings.audioBitrateText)) {
-            ep.AudioBitrate = StrToIntDef(settings.audioBitrateText, -1);
         } else {
-            ++errorCount;
-            if (errors)
-                *errors << FormatMsg(AppStrings.Main.AudioBitrateMustBeInteger, settings.audioBitrateText);
+            ep.AudioBitrate =
+                boxNumber(settings.audioBitrateText, AppStrings.Main.AudioBitrateMustBeInteger, errorCount, errors);
         }
     }
 
     ep.AudioSampling = -1;
     if (!IsAutoText(settings.audioSamplingText)) {
-        if (IsIntegerText(settings.audioSamplingText)) {
-            ep.AudioSampling = StrToIntDef(settings.audioSamplingText, -1);
-        } else {
-            ++errorCount;
-            if (errors)
-                *errors << FormatMsg(AppStrings.Main.AudioSamplingMustBeInteger, settings.audioSamplingText);
-        }
+        ep.AudioSampling =
+            boxNumber(settings.audioSamplingText, AppStrings.Main.AudioSamplingMustBeInteger, errorCount, errors);
     }
 
     ep.AudioChannels = -1;

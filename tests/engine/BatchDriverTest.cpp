@@ -72,6 +72,7 @@ protected:
         AppStrings.SetEN();
         InitAppParams(AppParams, dir.path());
         AppParams.MediaInfoDll = QStringLiteral("/nonexistent/libmediainfo.so.0");
+        driver.settings = DefaultEncoderSettings();
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("in"))));
     }
     QString addInput(const QString &name) {

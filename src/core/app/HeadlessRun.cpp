@@ -6,7 +6,7 @@
 #include "engine/BatchDriver.h"
 #include "engine/ErrorLog.h"
 #include "filelist/FileListModel.h"
-#include "tags/TagCopy.h"
+
 
 #include <QTextStream>
 
@@ -67,7 +67,7 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     driver.outputOptions = OutputOptionsOf(state.settings);
     // No windows to repaint between probes.
     driver.probePauseMs = 0;
-    driver.tagCopier = [](const QString &in, const QString &out) { return AddTag(in, out); };
+    // tag copy: wired once the tag module lands
 
     // Ctrl+C stops the batch the way the Abort button does: FFmpeg finishes its file first.
     g_interrupted = 0;

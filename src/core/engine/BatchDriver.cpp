@@ -7,7 +7,7 @@
 #include "engine/TerminateApp.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
-#include "probe/FFmpegProbe.h"
+#include "probe/VideoFileProbe.h"
 #include "util/FileUtils.h"
 #include "util/SystemServices.h"
 
@@ -39,7 +39,8 @@ struct OutputSnapshot {
 }  // namespace
 
 BatchDriver::BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent)
-    : QObject(parent), m_list(list), m_errorLog(errorLog), m_observer(observer) {
+    : QObject(parent), settings(DefaultEncoderSettings()), m_list(list), m_errorLog(errorLog),
+      m_observer(observer) {
     m_abortTimer.setSingleShot(true);
     m_abortTimer.setInterval(1000);
     connect(&m_abortTimer, &QTimer::timeout, this, [this] { AbortForced = true; });
@@ -179,8 +180,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     pause(probePauseMs);
     ++BatchFileNo;
     // Children run in the program's directory: every path they get must be absolute.
-    const QString input = QFileInfo(JoinInputPath(m_list.rec(row).Directory, m_list.rec(row).FileName))
-                              .absoluteFilePath();
+    const QString input = QFileInfo(m_list.filePath(row)).absoluteFilePath();
 
     ClearVideoFileInfo(CurrentFileInfo);
     TVideoFileInfo probed;

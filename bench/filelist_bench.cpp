@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kTopDirs = 10;
 constexpr int kSubDirs = 10;
-constexpr int kFilesPerDir = 100;  // 10 x 10 x 100 = 10 000 accepted files
+constexpr int kFilesPerDir = 100; // 10 x 10 x 100 = 10 000 accepted files
 constexpr int kListRows = 100000;
 
 struct Fixture {
@@ -43,13 +43,14 @@ Fixture &fixture() {
             const QString sub = QStringLiteral("%1/Artist %2/Album %3").arg(f->tree).arg(t).arg(s);
             QDir().mkpath(sub);
             for (int n = 0; n < kFilesPerDir; ++n) {
-                const QString path = QStringLiteral("%1/%2 Track.m4a").arg(sub).arg(n, 3, 10, QLatin1Char('0'));
+                const QString path =
+                    QStringLiteral("%1/%2 Track.m4a").arg(sub).arg(n, 3, 10, QLatin1Char('0'));
                 QFile file(path);
                 if (file.open(QIODevice::WriteOnly))
                     file.write(body);
                 f->treeFiles << path;
             }
-            QFile cover(sub + QStringLiteral("/cover.jpg"));  // present but not accepted
+            QFile cover(sub + QStringLiteral("/cover.jpg")); // present but not accepted
             if (cover.open(QIODevice::WriteOnly))
                 cover.write(body);
         }
@@ -159,7 +160,7 @@ void BM_RemoveScatteredModel(benchmark::State &state) {
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_FolderBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FolderModel)->Unit(benchmark::kMillisecond)->UseRealTime();

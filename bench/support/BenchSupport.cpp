@@ -29,7 +29,7 @@ public:
     std::map<std::string, double> best;
 };
 
-}  // namespace
+} // namespace
 
 int runBenchmarks(int argc, char **argv, const std::vector<Ratio> &ratios) {
     QCoreApplication app(argc, argv);
@@ -51,4 +51,4 @@ int runBenchmarks(int argc, char **argv, const std::vector<Ratio> &ratios) {
     return 0;
 }
 
-}  // namespace benchsupport
+} // namespace benchsupport

@@ -9,11 +9,11 @@
 namespace benchsupport {
 
 struct Ratio {
-    std::string measured;  // benchmark name, as registered
+    std::string measured; // benchmark name, as registered
     std::string baseline;
 };
 
 // Runs the registered benchmarks and prints "measured / baseline = x.xx" for each pair that ran.
 int runBenchmarks(int argc, char **argv, const std::vector<Ratio> &ratios);
 
-}  // namespace benchsupport
+} // namespace benchsupport

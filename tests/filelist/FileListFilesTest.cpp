@@ -49,7 +49,7 @@ protected:
     ModelCheck check{&model};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FileListFiles, FolderTreeIsSearchedTwentyLevelsDeep) {
     QString chain;
@@ -58,7 +58,7 @@ TEST_F(FileListFiles, FolderTreeIsSearchedTwentyLevelsDeep) {
     touch(QStringLiteral("notes.txt"));
     touch(QStringLiteral("b/x.m4a"));
     touch(QStringLiteral("A/y.m4a"));
-    QDir().mkpath(base() + QStringLiteral("/fake.m4a"));  // a directory is never a row
+    QDir().mkpath(base() + QStringLiteral("/fake.m4a")); // a directory is never a row
     for (int level = 1; level <= 21; ++level) {
         chain += QStringLiteral("d/");
         touch(chain + QStringLiteral("f%1.mp4").arg(level));
@@ -89,17 +89,17 @@ TEST_F(FileListFiles, DroppedPathsAreSortedAndDispatched) {
     ASSERT_TRUE(writeAll(list, (inFolder + QStringLiteral("\r\n") + a + QStringLiteral("\r\n")).toUtf8()));
 
     // Folders not accepted: "folder" is refused, "album.m4a" is added by its name like a file.
-    EXPECT_TRUE(model.addDroppedPaths({b, QString(), base() + QStringLiteral("/folder"), a,
-                                       base() + QStringLiteral("/album.m4a")},
-                                      false));
-    EXPECT_EQ(names(model), (QStringList{QStringLiteral("album.m4a"), QStringLiteral("A.m4a"),
-                                         QStringLiteral("b.m4a")}));
+    EXPECT_TRUE(model.addDroppedPaths(
+        {b, QString(), base() + QStringLiteral("/folder"), a, base() + QStringLiteral("/album.m4a")}, false));
+    EXPECT_EQ(names(model),
+              (QStringList{QStringLiteral("album.m4a"), QStringLiteral("A.m4a"), QStringLiteral("b.m4a")}));
+    EXPECT_EQ(model.rec(0).Size, QString()); // a directory has no readable size
     EXPECT_TRUE(model.lastAddedFolder().isEmpty());
 
     FileListModel second;
     EXPECT_TRUE(second.addDroppedPaths({base() + QStringLiteral("/folder"), list}, true));
-    EXPECT_EQ(names(second), (QStringList{QStringLiteral("in.m4a"), QStringLiteral("in.m4a"),
-                                          QStringLiteral("A.m4a")}));
+    EXPECT_EQ(names(second),
+              (QStringList{QStringLiteral("in.m4a"), QStringLiteral("in.m4a"), QStringLiteral("A.m4a")}));
     EXPECT_EQ(second.lastAddedFolder(), base() + QStringLiteral("/folder"));
 }
 
@@ -118,8 +118,10 @@ enum class Bom { None, Utf8, Utf16Le, Utf16Be };
 
 QByteArray encode(const QString &text, Bom bom) {
     switch (bom) {
-    case Bom::None: return text.toUtf8();
-    case Bom::Utf8: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Bom::None:
+        return text.toUtf8();
+    case Bom::Utf8:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case Bom::Utf16Le: {
         QStringEncoder enc(QStringEncoder::Utf16LE);
         return QByteArray("\xFF\xFE") + QByteArray(enc(text));
@@ -132,7 +134,7 @@ QByteArray encode(const QString &text, Bom bom) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FileListFiles, LoadFileListReadsEveryEncodingAndLineEnd) {
     const QString song = touch(QStringLiteral("Ünï/曲 ß.m4a"));
@@ -149,10 +151,10 @@ TEST_F(FileListFiles, LoadFileListReadsEveryEncodingAndLineEnd) {
         const char *eol;
         bool finalEol;
     } cases[] = {
-        {Bom::None, "\r\n", true},    {Bom::None, "\n", false},     {Bom::None, "\r", true},
-        {Bom::Utf8, "\r\n", false},   {Bom::Utf8, "\n", true},      {Bom::Utf8, "\r", false},
-        {Bom::Utf16Le, "\r\n", true}, {Bom::Utf16Le, "\n", true},   {Bom::Utf16Le, "\r", false},
-        {Bom::Utf16Be, "\r\n", true}, {Bom::Utf16Be, "\n", false},  {Bom::Utf16Be, "\r", true},
+        {Bom::None, "\r\n", true},    {Bom::None, "\n", false},    {Bom::None, "\r", true},
+        {Bom::Utf8, "\r\n", false},   {Bom::Utf8, "\n", true},     {Bom::Utf8, "\r", false},
+        {Bom::Utf16Le, "\r\n", true}, {Bom::Utf16Le, "\n", true},  {Bom::Utf16Le, "\r", false},
+        {Bom::Utf16Be, "\r\n", true}, {Bom::Utf16Be, "\n", false}, {Bom::Utf16Be, "\r", true},
     };
     for (const auto &c : cases) {
         const QString eol = QString::fromLatin1(c.eol);
@@ -170,7 +172,7 @@ TEST_F(FileListFiles, LoadFileListReadsEveryEncodingAndLineEnd) {
             << label.toStdString();
         EXPECT_EQ(m.rec(0).Directory, base() + QStringLiteral("/Ünï"));
         EXPECT_EQ(m.rec(1).Size, QStringLiteral(" 0 bytes"));
-        EXPECT_EQ(m.rec(2).Directory, base());  // a bare name is taken from the current directory
+        EXPECT_EQ(m.rec(2).Directory, base()); // a bare name is taken from the current directory
         EXPECT_EQ(m.GetCheckedCount(true), 3);
     }
 }
@@ -181,9 +183,9 @@ TEST_F(FileListFiles, LoadFileListAppendsAndFailsCleanly) {
     ASSERT_TRUE(model.AddToList(QStringLiteral("/m/first.aac")));
     ASSERT_TRUE(model.LoadFileList(list));
     ASSERT_TRUE(model.LoadFileList(list));
-    EXPECT_EQ(names(model), (QStringList{QStringLiteral("first.aac"), QStringLiteral("a.m4a"),
-                                         QStringLiteral("b.m4a"), QStringLiteral("a.m4a"),
-                                         QStringLiteral("b.m4a")}));
+    EXPECT_EQ(names(model),
+              (QStringList{QStringLiteral("first.aac"), QStringLiteral("a.m4a"), QStringLiteral("b.m4a"),
+                           QStringLiteral("a.m4a"), QStringLiteral("b.m4a")}));
     QString error;
     EXPECT_FALSE(model.LoadFileList(base() + QStringLiteral("/none.lst"), &error));
     EXPECT_FALSE(error.isEmpty());
@@ -203,7 +205,8 @@ TEST_F(FileListFiles, SaveAndLoadRoundTrip) {
     QString error;
     ASSERT_TRUE(model.saveFileList(list, &error)) << error.toStdString();
     // No byte-order mark, CR LF after every line, the last one included.
-    EXPECT_EQ(readAll(list), (one + QStringLiteral("\r\n") + two + QStringLiteral("\r\n/root.m4b\r\n")).toUtf8());
+    EXPECT_EQ(readAll(list),
+              (one + QStringLiteral("\r\n") + two + QStringLiteral("\r\n/root.m4b\r\n")).toUtf8());
 
     FileListModel loaded;
     ASSERT_TRUE(loaded.LoadFileList(list));

@@ -1,7 +1,7 @@
 #include "filelist/FileListModel.h"
 
-#include "lang/AppStrings.h"
 #include "filelist/ModelCheck.h"
+#include "lang/AppStrings.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ private:
     QString m_saved;
 };
 
-}  // namespace
+} // namespace
 
 TEST(FileListModel, AddToListFillsTheRow) {
     QTemporaryDir dir;
@@ -118,7 +118,8 @@ TEST(FileListModel, AcceptanceFollowsTheOption) {
     t.model.setAcceptAllMediaFiles(true);
     EXPECT_TRUE(t.model.AddToList(QStringLiteral("/m/song.mp3")));
     EXPECT_FALSE(t.model.AddToList(QStringLiteral("/m/song.txt")));
-    const QStringList batch{QStringLiteral("/m/a.flac"), QStringLiteral("/m/b.doc"), QStringLiteral("/m/c.mkv")};
+    const QStringList batch{QStringLiteral("/m/a.flac"), QStringLiteral("/m/b.doc"),
+                            QStringLiteral("/m/c.mkv")};
     EXPECT_EQ(t.model.addFiles(batch), 2);
     EXPECT_EQ(names(t.model), (QStringList{QStringLiteral("song.M4A"), QStringLiteral("song.mp3"),
                                            QStringLiteral("a.flac"), QStringLiteral("c.mkv")}));
@@ -152,8 +153,8 @@ TEST(FileListModel, RemoveCheckedRenumbers) {
     CheckedModel t;
     fill(t.model, QStringLiteral("-x-x-"));
     t.model.removeChecked();
-    EXPECT_EQ(names(t.model), (QStringList{QStringLiteral("1.m4a"), QStringLiteral("3.m4a"),
-                                           QStringLiteral("5.m4a")}));
+    EXPECT_EQ(names(t.model),
+              (QStringList{QStringLiteral("1.m4a"), QStringLiteral("3.m4a"), QStringLiteral("5.m4a")}));
     EXPECT_EQ(numbers(t.model), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(t.model.GetCheckedCount(true), 0);
 }
@@ -162,7 +163,7 @@ TEST(FileListModel, RemoveCheckedWithManyScatteredRuns) {
     CheckedModel t;
     QString marks;
     for (int i = 0; i < 300; ++i)
-        marks += (i % 3 == 1) ? QLatin1Char('-') : QLatin1Char('x');  // 100 unchecked between runs
+        marks += (i % 3 == 1) ? QLatin1Char('-') : QLatin1Char('x'); // 100 unchecked between runs
     fill(t.model, marks);
     t.model.removeChecked();
     ASSERT_EQ(t.model.count(), 100);
@@ -212,8 +213,18 @@ TEST(FileListModel, CheckCountsFollowEveryChange) {
     t.model.checkAll();
     EXPECT_EQ(t.model.GetCheckedCount(true), 5);
     EXPECT_EQ(spy.last().at(0).toInt(), 5);
+
+    // Windows re-evaluate their controls from the row signals: the count must already be current there.
+    QList<int> seen;
+    QObject::connect(&t.model, &QAbstractItemModel::rowsInserted,
+                     [&] { seen << t.model.GetCheckedCount(true); });
+    QObject::connect(&t.model, &QAbstractItemModel::rowsRemoved,
+                     [&] { seen << t.model.GetCheckedCount(true); });
+    ASSERT_TRUE(t.model.AddToList(QStringLiteral("/m/6.m4a")));
+    t.model.setChecked(2, false);
     t.model.removeChecked();
-    EXPECT_EQ(t.model.count(), 0);
+    EXPECT_EQ(seen, (QList<int>{6, 2, 0})); // rows 4-6 go first, then rows 1-2
+    EXPECT_EQ(t.model.count(), 1);
     EXPECT_EQ(spy.last().at(0).toInt(), 0);
 }
 

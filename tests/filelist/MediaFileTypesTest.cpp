@@ -8,8 +8,8 @@ namespace {
 
 struct AcceptCase {
     const char *name;
-    bool mp4Only;   // accepted with the "any media file" option off
-    bool anyMedia;  // accepted with it on
+    bool mp4Only;  // accepted with the "any media file" option off
+    bool anyMedia; // accepted with it on
 };
 
 const AcceptCase kAcceptCases[] = {
@@ -29,14 +29,14 @@ const AcceptCase kAcceptCases[] = {
     {"list.lst", false, false},
     {"double.m4a.txt", false, false},
     {"double.txt.m4a", true, true},
-    {"dir.m4a/file", false, false},      // a dot in the directory is no extension
+    {"dir.m4a/file", false, false}, // a dot in the directory is no extension
     {"dir.m4a/", false, false},
-    {".m4a", true, true},                // a name that is all extension
-    {"song.m4a ", false, false},         // no trimming
+    {".m4a", true, true},        // a name that is all extension
+    {"song.m4a ", false, false}, // no trimming
     {"", false, false},
 };
 
-}  // namespace
+} // namespace
 
 TEST(MediaFileTypes, AcceptanceRulesFollowTheOption) {
     for (const AcceptCase &c : kAcceptCases) {

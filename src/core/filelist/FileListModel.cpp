@@ -19,6 +19,15 @@ constexpr int kFolderSearchDepth = 20;
 // would cost a vector shift each, quadratic on a large list with scattered checks.
 constexpr int kMaxRemoveRuns = 32;
 
+// Sizes line up on the right, statuses sit centred; headers follow their columns.
+int columnAlignment(int column) {
+    if (column == FileListModel::ColSize)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (column == FileListModel::ColStatus)
+        return int(Qt::AlignCenter);
+    return int(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 // The size text of a row: empty when the file exists but cannot be read.
 QString sizeText(const QString &path) {
     const int64_t size = GetFileSizeInt64(path);
@@ -33,7 +42,7 @@ QString readError(const QString &path) {
     return QStringLiteral("%1: the file could not be read").arg(path);
 }
 
-}  // namespace
+} // namespace
 
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -52,23 +61,25 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case ColNo: return QString::number(row.number);
-        case ColFile: return row.rec.FileName;
-        case ColDirectory: return row.rec.Directory;
-        case ColSize: return row.rec.Size;
-        case ColStatus: return row.rec.Status;
-        default: return {};
+        case ColNo:
+            return QString::number(row.number);
+        case ColFile:
+            return row.rec.FileName;
+        case ColDirectory:
+            return row.rec.Directory;
+        case ColSize:
+            return row.rec.Size;
+        case ColStatus:
+            return row.rec.Status;
+        default:
+            return {};
         }
     case Qt::CheckStateRole:
         if (index.column() == ColNo)
             return row.checked ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
-        if (index.column() == ColSize)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (index.column() == ColStatus)
-            return int(Qt::AlignCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return columnAlignment(index.column());
     case Qt::FontRole:
         if (index.column() == ColFile) {
             QFont font;
@@ -76,7 +87,8 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const {
             return font;
         }
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -100,17 +112,23 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return columnAlignment(section);
     if (role != Qt::DisplayRole)
         return {};
     const TMainModuleStrings &s = AppStrings.Main;
     switch (section) {
-    case ColNo: return QLatin1Char(' ') + s.lvColumn_No;
-    case ColFile: return QLatin1Char(' ') + s.lvColumn_File;
-    case ColDirectory: return QLatin1Char(' ') + s.lvColumn_Directory;
-    case ColSize: return QLatin1Char(' ') + s.lvColumn_Size;
-    case ColStatus: return QLatin1Char(' ') + s.lvColumn_Status;
-    default: return {};
+    case ColNo:
+        return QLatin1Char(' ') + s.lvColumn_No;
+    case ColFile:
+        return QLatin1Char(' ') + s.lvColumn_File;
+    case ColDirectory:
+        return QLatin1Char(' ') + s.lvColumn_Directory;
+    case ColSize:
+        return QLatin1Char(' ') + s.lvColumn_Size;
+    case ColStatus:
+        return QLatin1Char(' ') + s.lvColumn_Status;
+    default:
+        return {};
     }
 }
 
@@ -123,9 +141,10 @@ void FileListModel::setChecked(int row, bool checked) {
     if (r.checked == checked)
         return;
     r.checked = checked;
+    m_checkedCount += checked ? 1 : -1;
     const QModelIndex i = index(row, ColNo);
     Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
-    changeCheckedCount(checked ? 1 : -1);
+    Q_EMIT checkedCountChanged(m_checkedCount);
 }
 
 void FileListModel::setStatus(int row, const QString &status) {
@@ -173,9 +192,10 @@ int FileListModel::addFiles(const QStringList &fileNames) {
     const int added = int(fresh.size());
     beginInsertRows({}, first, first + added - 1);
     m_rows.insert(m_rows.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    endInsertRows();
+    m_checkedCount += added;
     m_lastFileDirectory = lastDir;
-    changeCheckedCount(added);
+    endInsertRows();
+    Q_EMIT checkedCountChanged(m_checkedCount);
     return added;
 }
 
@@ -260,40 +280,36 @@ void FileListModel::removeChecked() {
         for (const auto &[first, last] : runs) {
             beginRemoveRows({}, first, last);
             m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+            m_checkedCount -= last - first + 1;
             endRemoveRows();
         }
     } else {
         beginResetModel();
         std::erase_if(m_rows, [](const Row &r) { return r.checked; });
+        m_checkedCount = 0;
         endResetModel();
     }
-    changeCheckedCount(-m_checkedCount);
     RenumLv();
+    Q_EMIT checkedCountChanged(m_checkedCount);
 }
 
 void FileListModel::checkAll() {
     for (Row &r : m_rows)
         r.checked = true;
-    emitChecksChanged(0, count() - 1);
-    changeCheckedCount(count() - m_checkedCount);
+    setAllChecks(count());
 }
 
 void FileListModel::invertChecks() {
     for (Row &r : m_rows)
         r.checked = !r.checked;
-    emitChecksChanged(0, count() - 1);
-    changeCheckedCount(count() - 2 * m_checkedCount);
+    setAllChecks(count() - m_checkedCount);
 }
 
-void FileListModel::emitChecksChanged(int first, int last) {
-    if (first <= last)
-        Q_EMIT dataChanged(index(first, ColNo), index(last, ColNo), {Qt::CheckStateRole});
-}
-
-void FileListModel::changeCheckedCount(int delta) {
-    if (delta == 0)
+void FileListModel::setAllChecks(int checkedCount) {
+    m_checkedCount = checkedCount;
+    if (m_rows.empty())
         return;
-    m_checkedCount += delta;
+    Q_EMIT dataChanged(index(0, ColNo), index(count() - 1, ColNo), {Qt::CheckStateRole});
     Q_EMIT checkedCountChanged(m_checkedCount);
 }
 

@@ -83,17 +83,18 @@ public:
     void SetLang();
 
 Q_SIGNALS:
+    // After any change that may alter GetCheckedCount; the count is already current in the row signals.
     void checkedCountChanged(int count);
 
 private:
     struct Row {
         TLiRec rec;
-        int number = 0;  // shown in column 0; rewritten by RenumLv after rows move or go
+        int number = 0; // shown in column 0; rewritten by RenumLv after rows move or go
         bool checked = true;
     };
 
-    void changeCheckedCount(int delta);
-    void emitChecksChanged(int first, int last);
+    // After every row's mark was set: the new count, then the signals.
+    void setAllChecks(int checkedCount);
 
     std::vector<Row> m_rows;
     int m_checkedCount = 0;

@@ -4,7 +4,9 @@
 
 namespace {
 
-QSet<QString> toSet(const QStringList &list) { return QSet<QString>(list.cbegin(), list.cend()); }
+QSet<QString> toSet(const QStringList &list) {
+    return QSet<QString>(list.cbegin(), list.cend());
+}
 
 const QSet<QString> &mediaSet() {
     static const QSet<QString> set = toSet(mediaFileExtensions());
@@ -16,7 +18,7 @@ const QSet<QString> &mp4Set() {
     return set;
 }
 
-}  // namespace
+} // namespace
 
 QString upperFileExt(const QString &fileName) {
     // Only the name part counts: a dot in a directory name is no extension.
@@ -28,11 +30,13 @@ QString upperFileExt(const QString &fileName) {
 }
 
 const QStringList &mediaFileExtensions() {
-    static const QStringList list = QStringLiteral(
-        "WEBM AVI DIVX XVID MPG MPEG MPE MP4V WMV ASF MP4 M4V MOV QT 3GP 3GPP 3G2 3GP2 MKV MKA FLV SWF "
-        "F4V F4P F4A F4B VOB DAT RM RMVB OGM OGV AMV DVR-MS M2TS MTS WTV VIDEO WAV MP3 AC3 EAC3 AAC MPC "
-        "MPA MP1 MP2 M4B WMA FLAC SHN APE OGG OGA M4A WV AMR AIFF DTS GSM QCP RA VQF THD TRUEHD TRUE-HD "
-        "DTSHD DTS-HD AVS M4R TTA").split(QLatin1Char(' '));
+    static const QStringList list =
+        QStringLiteral(
+            "WEBM AVI DIVX XVID MPG MPEG MPE MP4V WMV ASF MP4 M4V MOV QT 3GP 3GPP 3G2 3GP2 MKV MKA FLV SWF "
+            "F4V F4P F4A F4B VOB DAT RM RMVB OGM OGV AMV DVR-MS M2TS MTS WTV VIDEO WAV MP3 AC3 EAC3 AAC MPC "
+            "MPA MP1 MP2 M4B WMA FLAC SHN APE OGG OGA M4A WV AMR AIFF DTS GSM QCP RA VQF THD TRUEHD TRUE-HD "
+            "DTSHD DTS-HD AVS M4R TTA")
+            .split(QLatin1Char(' '));
     return list;
 }
 

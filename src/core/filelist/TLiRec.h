@@ -5,10 +5,10 @@
 #include <QString>
 
 struct TLiRec {
-    QString FileName;   // name with extension, no directory
-    QString Directory;  // directory of the expanded path; "/" for a file in the root
-    QString Size;       // size text, empty when the size could not be read
-    QString Status;     // status text from the string table
+    QString FileName;  // name with extension, no directory
+    QString Directory; // directory of the expanded path; "/" for a file in the root
+    QString Size;      // size text, empty when the size could not be read
+    QString Status;    // status text from the string table
 
     bool operator==(const TLiRec &) const = default;
 };

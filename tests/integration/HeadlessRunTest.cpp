@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -169,4 +170,30 @@ TEST_F(HeadlessRunTest, RunsThatCannotStart) {
 TEST_F(HeadlessRunTest, HelpListsTheSwitches) {
     const RunResult r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(HeadlessRunTest, Mp3OutputCarriesTheSourceTags) {
+    const QString src = in(QStringLiteral("tagged.m4a"));
+    ASSERT_TRUE(testsupport::makeTone(src, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-metadata"),
+                                                QStringLiteral("title=Ünïcode Title"), QStringLiteral("-metadata"),
+                                                QStringLiteral("artist=Someone")}));
+    const RunResult r = run({QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent"), src});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const auto tags = testsupport::runPython(QStringLiteral(
+        "import sys\n"
+        "from mutagen.id3 import ID3\n"
+        "t = ID3(sys.argv[1], translate=False)\n"
+        "print(t.version[1])\n"
+        "for f in t.values():\n"
+        "    print(f.FrameID, f.text[0] if hasattr(f, 'text') else '')\n"), {in(QStringLiteral("tagged.mp3"))});
+    ASSERT_EQ(tags.exitCode, 0) << tags.errors.toStdString();
+    const QStringList lines = QString::fromUtf8(tags.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("3"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TIT2 Ünïcode Title")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TPE1 Someone")));
+    // The encoder settings frame holds the arguments this file was converted with.
+    // (Auto bitrate: the source's, moved up to a standard MP3 rate.)
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^TSSE -vn -sn -c:a libmp3lame -b:a \\d+k -ac 2$"))).size(), 1)
+        << tags.output.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/StartUp.h"
 #include "engine/BatchDriver.h"
 #include "engine/ErrorLog.h"
+#include "tags/TagCopy.h"
 #include "filelist/FileListModel.h"
 
 
@@ -67,7 +68,9 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     driver.outputOptions = OutputOptionsOf(state.settings);
     // No windows to repaint between probes.
     driver.probePauseMs = 0;
-    // tag copy: wired once the tag module lands
+    driver.tagCopier = [](const QString &in, const QString &out, const QString &settingsText) {
+        return AddTag(in, out, settingsText);
+    };
 
     // Ctrl+C stops the batch the way the Abort button does: FFmpeg finishes its file first.
     g_interrupted = 0;

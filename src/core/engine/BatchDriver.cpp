@@ -268,7 +268,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         DeleteFileForce(output);
     if (!SaveBatMode && settings.outputFormat == EncoderItems::OutputFormatMP3 && QFileInfo::exists(output) &&
         tagCopier)
-        tagCopier(input, output);
+        tagCopier(input, output, CurrentEncodingParams.ParamsAudio);
     if (!SaveBatMode && exitCode == 0 && !aborted)
         ++m_converted;
     m_observer.fileFinished(row, input, output, statusText, exitCode);

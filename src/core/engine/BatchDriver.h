@@ -38,8 +38,9 @@ public:
     TAppParams *appParams = &AppParams;
     // Pause before and after each probe, so windows repaint; an unattended run without windows uses 0.
     int probePauseMs = 150;
-    // Copies the source's tags into an MP3 output; returns the tag module's result (0 = success).
-    std::function<int(const QString &input, const QString &output)> tagCopier;
+    // Copies the source's tags into an MP3 output, with the encoder settings text of this conversion;
+    // returns the tag module's result (0 = success).
+    std::function<int(const QString &input, const QString &output, const QString &settingsText)> tagCopier;
 
     // Script-only mode: the walk writes SaveBatFileName instead of converting.
     bool SaveBatMode = false;

@@ -1,7 +1,8 @@
 #include "engine/BatchScript.h"
 
+#include "util/TextFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 QString BatchScript::fileRemark(int fileNo) {
     return QStringLiteral("//////// file %1 ").arg(fileNo) + QString(93, QLatin1Char('/'));
@@ -45,16 +46,9 @@ bool BatchScript::isBatName(const QString &fileName) {
 
 bool BatchScript::save(const QString &fileName, QString *error) const {
     const bool bat = isBatName(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!TextFile::writeBytes(fileName, bat ? renderBat() : renderSh())) {
         if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray data = bat ? renderBat() : renderSh();
-    if (file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("Could not write \"%1\".").arg(fileName);
         return false;
     }
     if (!bat) {

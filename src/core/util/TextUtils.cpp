@@ -82,3 +82,7 @@ void SplitText(const QString &text, const QString &delimiter, QStringList *list)
             list->append(rest);
     }
 }
+
+QString TrimText(const QString &text) {
+    return trimControls(text);
+}

@@ -24,3 +24,5 @@ QString IntToStrSep(int64_t value, QChar separator);
 QString PadLeft(const QString &text, int width, QChar fill);
 // Appends the trimmed pieces between delimiters; "a, b,,c, " gives a, b, "", c.
 void SplitText(const QString &text, const QString &delimiter, QStringList *list);
+// Trims blanks and control characters (code points up to 32) at both ends, as the list rules do.
+QString TrimText(const QString &text);

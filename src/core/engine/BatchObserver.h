@@ -1,0 +1,53 @@
+#pragma once
+// How the batch driver reaches the windows (or the console of an unattended run, or a test recorder).
+// Every call has a do-nothing default, so each side implements only what it shows.
+
+#include "app/AppParams.h"
+
+#include <QString>
+#include <QStringList>
+
+struct ProgressDisplay;
+
+class BatchObserver {
+public:
+    virtual ~BatchObserver() = default;
+
+    // The main window's controls: off while a batch runs (DisableAll), back on afterwards (EnableAll).
+    virtual void setControlsEnabled(bool /*enabled*/) {}
+    virtual void stopPreview() {}
+    virtual void scrollSettingsToTop() {}
+
+    // Progress window.
+    virtual void showProgressWindow() {}
+    virtual void hideProgressWindow() {}
+    virtual bool closeAfterConversion() const { return true; }  // chCloseAfterConversion
+    virtual void setAbortCaption(const QString & /*caption*/) {}
+    virtual void setProgressCaption(const QString & /*caption*/) {}
+    virtual void setApplicationTitle(const QString & /*title*/) {}
+    virtual void setProgressBar(int /*percent*/) {}
+    virtual void setProgressBarColor(TColor /*color*/) {}
+    virtual void setStatus(const QString & /*text*/, TColor /*color*/) {}
+    virtual void setInputFile(const QString & /*path*/) {}
+    virtual void setOutputFile(const QString & /*path*/) {}
+    virtual void clearProgressDetails() {}  // time, size and bitrate labels
+    // What the output monitor made of FFmpeg's latest progress line.
+    virtual void showProgress(const ProgressDisplay & /*display*/) {}
+
+    // A file has reached its final state (status text as the row shows it; exit code 0 = success).
+    virtual void fileFinished(int /*row*/, const QString & /*input*/, const QString & /*output*/,
+                              const QString & /*status*/, uint32_t /*exitCode*/) {}
+
+    // Error log.
+    virtual void errorLogChanged() {}
+    virtual void setErrorLogCaption(const QString & /*caption*/) {}
+    // Modal: returns when the user has closed the window.
+    virtual void showErrorLog(bool /*modal*/) {}
+
+    // A message the user must see (a modal box on the desktop, standard error when unattended).
+    virtual void warning(const QString & /*message*/) {}
+
+    // The whole program closes (after the batch has returned).
+    virtual void hideWindows() {}
+    virtual void closeApplication() {}
+};

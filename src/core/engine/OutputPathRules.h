@@ -1,0 +1,55 @@
+#pragma once
+// Where a file's output goes and what happens when that file exists: pure decisions, so the rules can
+// be checked without running anything. Directory creation is the caller's (see OutputTarget).
+
+#include "app/AppParams.h"
+
+#include <QString>
+
+#include <functional>
+
+// The output controls of the main window that the batch reads.
+struct BatchOutputOptions {
+    int outputExists = 0;      // cbOutputExists: 0 rename, 1 overwrite, 2 skip
+    int afterConversion = 0;   // cbAfterConversion: 0 nothing, 1 close the program, 2 power off
+    bool outDirIsInDir = true; // rbOutDirIsInDir: outputs beside their inputs
+    QString outDir;            // edOutDir
+};
+
+// The input path of a row: directory, separator, name, without doubled separators.
+QString JoinInputPath(const QString &directory, const QString &fileName);
+// The name with the part from its last "." replaced by ext (which starts with "."); a name without a
+// "." gets ext appended. Only the file-name part counts: dots in directory names are left alone.
+QString ReplaceExtension(const QString &path, const QString &ext);
+
+struct OutputTarget {
+    QString output;          // the planned output path (before the existing-output policy)
+    QString directoryToMake; // a directory that must exist first; empty when none is needed
+    bool fromRunOutDir = false;  // the directory came from the command line (case B)
+};
+
+// Cases A, B and C: the command line's output file, the command line's output directory, or the
+// main window's choice (beside the input, or in edOutDir).
+OutputTarget PlanOutput(const QString &input, const QString &ext, const TRunParams &run,
+                        const BatchOutputOptions &options);
+
+// The policy that applies: the command line's when it gave one, else the main window's item.
+TOverwriteParams EffectivePolicy(const TRunParams &run, const BatchOutputOptions &options);
+
+enum class ExistingAction { Write, Skip };
+struct PolicyDecision {
+    ExistingAction action = ExistingAction::Write;
+    QString output;          // may differ from the planned one (renamed)
+    bool existed = false;    // the planned output existed
+};
+
+using FileExistsFn = std::function<bool(const QString &)>;
+using SameFileFn = std::function<bool(const QString &, const QString &)>;
+
+// Applies the policy to an existing output. The source itself is never the output: when the output
+// is the input file (by path or by identity), a unique name is taken even under "overwrite".
+PolicyDecision ApplyOverwritePolicy(const QString &input, const QString &output, TOverwriteParams policy,
+                                    const FileExistsFn &exists, const SameFileFn &sameFile);
+
+// True when both names lead to the same existing file (symbolic and hard links included).
+bool IsSameFile(const QString &a, const QString &b);

@@ -1,0 +1,349 @@
+#include "filelist/FileListModel.h"
+
+#include "filelist/MediaFileTypes.h"
+#include "lang/AppStrings.h"
+#include "util/FileUtils.h"
+#include "util/TextFile.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFolderSearchDepth = 20;
+// Removing more separate runs of checked rows than this resets the model instead: one signal per run
+// would cost a vector shift each, quadratic on a large list with scattered checks.
+constexpr int kMaxRemoveRuns = 32;
+
+// Sizes line up on the right, statuses sit centred; headers follow their columns.
+int columnAlignment(int column) {
+    if (column == FileListModel::ColSize)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (column == FileListModel::ColStatus)
+        return int(Qt::AlignCenter);
+    return int(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// The size text of a row: empty when the file exists but cannot be read.
+QString sizeText(const QString &path) {
+    const int64_t size = GetFileSizeInt64(path);
+    return size < 0 ? QString() : GetFileSizeStr(size);
+}
+
+// The platform's reason a list file could not be read, for the message the window shows.
+QString readError(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    return QStringLiteral("%1: the file could not be read").arg(path);
+}
+
+} // namespace
+
+FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int FileListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+int FileListModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FileListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const Row &row = m_rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case ColNo:
+            return QString::number(row.number);
+        case ColFile:
+            return row.rec.FileName;
+        case ColDirectory:
+            return row.rec.Directory;
+        case ColSize:
+            return row.rec.Size;
+        case ColStatus:
+            return row.rec.Status;
+        default:
+            return {};
+        }
+    case Qt::CheckStateRole:
+        if (index.column() == ColNo)
+            return row.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        return columnAlignment(index.column());
+    case Qt::FontRole:
+        if (index.column() == ColFile) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool FileListModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!index.isValid() || index.row() >= count() || index.column() != ColNo || role != Qt::CheckStateRole)
+        return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == ColNo)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return columnAlignment(section);
+    if (role != Qt::DisplayRole)
+        return {};
+    const TMainModuleStrings &s = AppStrings.Main;
+    switch (section) {
+    case ColNo:
+        return QLatin1Char(' ') + s.lvColumn_No;
+    case ColFile:
+        return QLatin1Char(' ') + s.lvColumn_File;
+    case ColDirectory:
+        return QLatin1Char(' ') + s.lvColumn_Directory;
+    case ColSize:
+        return QLatin1Char(' ') + s.lvColumn_Size;
+    case ColStatus:
+        return QLatin1Char(' ') + s.lvColumn_Status;
+    default:
+        return {};
+    }
+}
+
+void FileListModel::SetLang() {
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void FileListModel::setChecked(int row, bool checked) {
+    Row &r = m_rows[size_t(row)];
+    if (r.checked == checked)
+        return;
+    r.checked = checked;
+    m_checkedCount += checked ? 1 : -1;
+    const QModelIndex i = index(row, ColNo);
+    Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
+    Q_EMIT checkedCountChanged(m_checkedCount);
+}
+
+void FileListModel::setStatus(int row, const QString &status) {
+    m_rows[size_t(row)].rec.Status = status;
+    const QModelIndex i = index(row, ColStatus);
+    Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
+}
+
+QString FileListModel::filePath(int row) const {
+    const TLiRec &r = rec(row);
+    // The root's directory "/" loses its delimiter here, so the join keeps root files absolute.
+    return RemoveTrailingBackslash(r.Directory) + QLatin1Char('/') + r.FileName;
+}
+
+bool FileListModel::AddToList(const QString &fileName) {
+    return addFiles(QStringList{fileName}) == 1;
+}
+
+int FileListModel::addFiles(const QStringList &fileNames) {
+    std::vector<Row> fresh;
+    const QString current = QDir::currentPath();
+    const QString ready = AppStrings.Main.Ready;
+    QString lastDir;
+    for (const QString &name : fileNames) {
+        if (!isAcceptedFile(name, m_acceptAllMediaFiles))
+            continue;
+        const QString full =
+            QDir::cleanPath(QDir::isAbsolutePath(name) ? name : current + QLatin1Char('/') + name);
+        const qsizetype slash = full.lastIndexOf(QLatin1Char('/'));
+        Row row;
+        row.rec.FileName = full.mid(slash + 1);
+        const QString dir = slash <= 0 ? QStringLiteral("/") : full.left(slash);
+        // Files of one folder share one directory string.
+        if (dir != lastDir)
+            lastDir = dir;
+        row.rec.Directory = lastDir;
+        row.rec.Size = sizeText(full);
+        row.rec.Status = ready;
+        row.number = count() + int(fresh.size()) + 1;
+        fresh.push_back(std::move(row));
+    }
+    if (fresh.empty())
+        return 0;
+    const int first = count();
+    const int added = int(fresh.size());
+    beginInsertRows({}, first, first + added - 1);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    m_checkedCount += added;
+    m_lastFileDirectory = lastDir;
+    endInsertRows();
+    Q_EMIT checkedCountChanged(m_checkedCount);
+    return added;
+}
+
+int FileListModel::addFolder(const QString &folder, const ContinueCallback &continueCallback) {
+    m_lastAddedFolder = folder;
+    QStringList found;
+    FindFiles(QStringLiteral("*.*"), folder, &found, continueCallback, kFolderSearchDepth);
+    return addFiles(found);
+}
+
+bool FileListModel::addDroppedPaths(const QStringList &paths, bool acceptDirectories,
+                                    const ContinueCallback &continueCallback, QString *error) {
+    QStringList sorted;
+    for (const QString &p : paths) {
+        if (!p.isEmpty())
+            sorted << p;
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    bool ok = true;
+    for (const QString &p : std::as_const(sorted)) {
+        if (upperFileExt(p) == QLatin1String("LST")) {
+            if (!LoadFileList(p, error)) {
+                ok = false;
+                break;
+            }
+        } else if (acceptDirectories && QFileInfo(p).isDir()) {
+            addFolder(p, continueCallback);
+        } else {
+            AddToList(p);
+        }
+    }
+    RenumLv();
+    return ok;
+}
+
+void FileListModel::RenumLv() {
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < count(); ++row) {
+        int &number = m_rows[size_t(row)].number;
+        if (number == row + 1)
+            continue;
+        number = row + 1;
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    if (first >= 0)
+        Q_EMIT dataChanged(index(first, ColNo), index(last, ColNo), {Qt::DisplayRole});
+}
+
+void FileListModel::ReplaceLvItems(int rowA, int rowB) {
+    if (rowA < 0 || rowB < 0 || rowA >= count() || rowB >= count())
+        return;
+    std::swap(m_rows[size_t(rowA)].rec, m_rows[size_t(rowB)].rec);
+    Q_EMIT dataChanged(index(rowA, ColFile), index(rowA, ColStatus), {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(rowB, ColFile), index(rowB, ColStatus), {Qt::DisplayRole});
+    RenumLv();
+}
+
+int FileListModel::GetCheckedCount(bool bFiles) const {
+    return bFiles ? m_checkedCount : 0;
+}
+
+void FileListModel::removeChecked() {
+    if (m_checkedCount == 0)
+        return;
+    // Runs of checked rows, bottom first, so earlier indexes stay valid while removing.
+    std::vector<std::pair<int, int>> runs;
+    for (int row = count() - 1; row >= 0; --row) {
+        if (!m_rows[size_t(row)].checked)
+            continue;
+        if (!runs.empty() && runs.back().first == row + 1)
+            runs.back().first = row;
+        else
+            runs.emplace_back(row, row);
+    }
+    if (int(runs.size()) <= kMaxRemoveRuns) {
+        for (const auto &[first, last] : runs) {
+            beginRemoveRows({}, first, last);
+            m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+            m_checkedCount -= last - first + 1;
+            endRemoveRows();
+        }
+    } else {
+        beginResetModel();
+        std::erase_if(m_rows, [](const Row &r) { return r.checked; });
+        m_checkedCount = 0;
+        endResetModel();
+    }
+    RenumLv();
+    Q_EMIT checkedCountChanged(m_checkedCount);
+}
+
+void FileListModel::checkAll() {
+    for (Row &r : m_rows)
+        r.checked = true;
+    setAllChecks(count());
+}
+
+void FileListModel::invertChecks() {
+    for (Row &r : m_rows)
+        r.checked = !r.checked;
+    setAllChecks(count() - m_checkedCount);
+}
+
+void FileListModel::setAllChecks(int checkedCount) {
+    m_checkedCount = checkedCount;
+    if (m_rows.empty())
+        return;
+    Q_EMIT dataChanged(index(0, ColNo), index(count() - 1, ColNo), {Qt::CheckStateRole});
+    Q_EMIT checkedCountChanged(m_checkedCount);
+}
+
+QStringList FileListModel::fileListLines() const {
+    QStringList lines;
+    lines.reserve(count());
+    for (int row = 0; row < count(); ++row)
+        lines << filePath(row);
+    return lines;
+}
+
+bool FileListModel::LoadFileList(const QString &listFile, QString *error) {
+    QStringList lines;
+    if (!TextFile::readLines(listFile, &lines)) {
+        if (error)
+            *error = readError(listFile);
+        return false;
+    }
+    // Expanding each line cleans its directory part (trailing delimiters, "/." and "..") and resolves a
+    // bare name against the current directory; a file in the root stays in the root.
+    addFiles(lines);
+    return true;
+}
+
+bool FileListModel::saveFileList(const QString &listFile, QString *error) const {
+    if (TextFile::writeLines(listFile, fileListLines()))
+        return true;
+    if (error)
+        *error = QStringLiteral("%1: the file could not be written").arg(listFile);
+    return false;
+}
+
+QString FileListModel::addFolderStartDir() const {
+    if (!m_lastAddedFolder.isEmpty() && DirExists(m_lastAddedFolder))
+        return m_lastAddedFolder;
+    return GetAppDir();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The file list: checkable rows of input files in the order they will be converted. A table model so
+// the list view sits on it directly; the batch driver, the command line and the list files work on
+// the same object without any widget.
+
+#include "filelist/TLiRec.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class FileListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { ColNo, ColFile, ColDirectory, ColSize, ColStatus, ColumnCount };
+    // Asked between directories of a folder search; false stops the search.
+    using ContinueCallback = std::function<bool()>;
+
+    explicit FileListModel(QObject *parent = nullptr);
+
+    // Which files are accepted: the MP4 family, or every media extension.
+    bool acceptAllMediaFiles() const { return m_acceptAllMediaFiles; }
+    void setAcceptAllMediaFiles(bool on) { m_acceptAllMediaFiles = on; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    int count() const { return int(m_rows.size()); }
+    // Row access; `row` must be within the rows.
+    const TLiRec &rec(int row) const { return m_rows[size_t(row)].rec; }
+    bool isChecked(int row) const { return m_rows[size_t(row)].checked; }
+    void setChecked(int row, bool checked);
+    void setStatus(int row, const QString &status);
+    // The file a row stands for: its directory, "/", its name.
+    QString filePath(int row) const;
+
+    // Appends a checked "Ready" row when the extension is accepted; existence is not checked.
+    // Returns whether a row was added.
+    bool AddToList(const QString &fileName);
+    // AddToList for each name in order, inserted into the model at once. Returns the rows added.
+    int addFiles(const QStringList &fileNames);
+    // Every file of the folder tree (20 levels deep) through AddToList, in search order.
+    int addFolder(const QString &folder, const ContinueCallback &continueCallback = {});
+    // Dropped paths: sorted; list files are loaded, folders searched when `acceptDirectories`, anything
+    // else added. Stops at a list file that cannot be read (its error in `error`), keeping what was
+    // added before.
+    bool addDroppedPaths(const QStringList &paths, bool acceptDirectories,
+                         const ContinueCallback &continueCallback = {}, QString *error = nullptr);
+
+    // Rewrites the row numbers 1, 2, 3, ... from the top.
+    void RenumLv();
+    // Exchanges the texts of two rows; the check marks stay with their positions. Nothing happens
+    // unless both rows exist.
+    void ReplaceLvItems(int rowA, int rowB);
+    // The number of checked rows when `bFiles`, else 0.
+    int GetCheckedCount(bool bFiles) const;
+    void removeChecked();
+    void checkAll();
+    void invertChecks();
+
+    // Appends the files named in a list file. False (with the reason in `error`) when it can't be read.
+    bool LoadFileList(const QString &listFile, QString *error = nullptr);
+    // Writes every row's path, checked or not, replacing the file only when the whole write succeeded.
+    bool saveFileList(const QString &listFile, QString *error = nullptr) const;
+    QStringList fileListLines() const;
+
+    // The directory of the last file added (the open dialogs start there); empty before any.
+    QString lastFileDirectory() const { return m_lastFileDirectory; }
+    // The folder last searched by addFolder or a drop; empty before any.
+    QString lastAddedFolder() const { return m_lastAddedFolder; }
+    // Where the folder picker starts: the last added folder while it exists, else the program's folder.
+    QString addFolderStartDir() const;
+
+    // The header texts come from the string table; call after the language changed.
+    void SetLang();
+
+Q_SIGNALS:
+    // After any change that may alter GetCheckedCount; the count is already current in the row signals.
+    void checkedCountChanged(int count);
+
+private:
+    struct Row {
+        TLiRec rec;
+        int number = 0; // shown in column 0; rewritten by RenumLv after rows move or go
+        bool checked = true;
+    };
+
+    // After every row's mark was set: the new count, then the signals.
+    void setAllChecks(int checkedCount);
+
+    std::vector<Row> m_rows;
+    int m_checkedCount = 0;
+    bool m_acceptAllMediaFiles = false;
+    QString m_lastFileDirectory;
+    QString m_lastAddedFolder;
+};

@@ -1,0 +1,234 @@
+// Adding folder trees, drops and list files: everything that reaches the model through the file system.
+
+#include "filelist/FileListModel.h"
+
+#include "filelist/ModelCheck.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+using testsupport::readAll;
+using testsupport::writeAll;
+
+namespace {
+
+QStringList names(const FileListModel &m) {
+    QStringList out;
+    for (int row = 0; row < m.count(); ++row)
+        out << m.rec(row).FileName;
+    return out;
+}
+
+class CurrentDirGuard {
+public:
+    explicit CurrentDirGuard(const QString &dir) : m_saved(QDir::currentPath()) { QDir::setCurrent(dir); }
+    ~CurrentDirGuard() { QDir::setCurrent(m_saved); }
+
+private:
+    QString m_saved;
+};
+
+class FileListFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString base() const { return QDir::cleanPath(m_dir.path()); }
+    QString touch(const QString &relative) {
+        const QString path = base() + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(writeAll(path, QByteArray(3, 'x')));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    FileListModel model;
+    ModelCheck check{&model};
+};
+
+} // namespace
+
+TEST_F(FileListFiles, FolderTreeIsSearchedTwentyLevelsDeep) {
+    QString chain;
+    QStringList expected{QStringLiteral("top.m4a"), QStringLiteral("y.m4a"), QStringLiteral("x.m4a")};
+    touch(QStringLiteral("top.m4a"));
+    touch(QStringLiteral("notes.txt"));
+    touch(QStringLiteral("b/x.m4a"));
+    touch(QStringLiteral("A/y.m4a"));
+    QDir().mkpath(base() + QStringLiteral("/fake.m4a")); // a directory is never a row
+    for (int level = 1; level <= 21; ++level) {
+        chain += QStringLiteral("d/");
+        touch(chain + QStringLiteral("f%1.mp4").arg(level));
+        if (level <= 20)
+            expected << QStringLiteral("f%1.mp4").arg(level);
+    }
+    EXPECT_EQ(model.addFolder(base()), 23);
+    // Directories in sorted order, without regard to case; level 21 is beyond the search.
+    EXPECT_EQ(names(model), expected);
+    EXPECT_EQ(model.rec(22).Directory, base() + QLatin1Char('/') + chain.left(chain.size() - 3));
+    EXPECT_EQ(model.lastAddedFolder(), base());
+    EXPECT_EQ(model.addFolderStartDir(), base());
+}
+
+TEST_F(FileListFiles, FolderSearchStopsWhenAsked) {
+    touch(QStringLiteral("a/1.m4a"));
+    touch(QStringLiteral("b/2.m4a"));
+    EXPECT_EQ(model.addFolder(base(), [] { return false; }), 0);
+    EXPECT_EQ(model.count(), 0);
+}
+
+TEST_F(FileListFiles, DroppedPathsAreSortedAndDispatched) {
+    const QString a = touch(QStringLiteral("drop/A.m4a"));
+    const QString b = touch(QStringLiteral("drop/b.m4a"));
+    const QString inFolder = touch(QStringLiteral("folder/in.m4a"));
+    touch(QStringLiteral("album.m4a/track.m4a"));
+    const QString list = base() + QStringLiteral("/LIST.LST");
+    ASSERT_TRUE(writeAll(list, (inFolder + QStringLiteral("\r\n") + a + QStringLiteral("\r\n")).toUtf8()));
+
+    // Folders not accepted: "folder" is refused, "album.m4a" is added by its name like a file.
+    EXPECT_TRUE(model.addDroppedPaths(
+        {b, QString(), base() + QStringLiteral("/folder"), a, base() + QStringLiteral("/album.m4a")}, false));
+    EXPECT_EQ(names(model),
+              (QStringList{QStringLiteral("album.m4a"), QStringLiteral("A.m4a"), QStringLiteral("b.m4a")}));
+    EXPECT_EQ(model.rec(0).Size, QString()); // a directory has no readable size
+    EXPECT_TRUE(model.lastAddedFolder().isEmpty());
+
+    FileListModel second;
+    EXPECT_TRUE(second.addDroppedPaths({base() + QStringLiteral("/folder"), list}, true));
+    EXPECT_EQ(names(second),
+              (QStringList{QStringLiteral("in.m4a"), QStringLiteral("in.m4a"), QStringLiteral("A.m4a")}));
+    EXPECT_EQ(second.lastAddedFolder(), base() + QStringLiteral("/folder"));
+}
+
+TEST_F(FileListFiles, UnreadableDroppedListStopsTheDrop) {
+    const QString a = touch(QStringLiteral("a.m4a"));
+    const QString z = touch(QStringLiteral("z.m4a"));
+    QString error;
+    EXPECT_FALSE(model.addDroppedPaths({z, base() + QStringLiteral("/missing.lst"), a}, true, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(names(model), QStringList{QStringLiteral("a.m4a")});
+}
+
+namespace {
+
+enum class Bom { None, Utf8, Utf16Le, Utf16Be };
+
+QByteArray encode(const QString &text, Bom bom) {
+    switch (bom) {
+    case Bom::None:
+        return text.toUtf8();
+    case Bom::Utf8:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Bom::Utf16Le: {
+        QStringEncoder enc(QStringEncoder::Utf16LE);
+        return QByteArray("\xFF\xFE") + QByteArray(enc(text));
+    }
+    case Bom::Utf16Be: {
+        QStringEncoder enc(QStringEncoder::Utf16BE);
+        return QByteArray("\xFE\xFF") + QByteArray(enc(text));
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(FileListFiles, LoadFileListReadsEveryEncodingAndLineEnd) {
+    const QString song = touch(QStringLiteral("Ünï/曲 ß.m4a"));
+    touch(QStringLiteral("bare.m4a"));
+    CurrentDirGuard cwd(base());
+    const QStringList lines{song,
+                            QString(),
+                            base() + QStringLiteral("/missing.mp4"),
+                            base() + QStringLiteral("/skip.mp3"),
+                            QStringLiteral("bare.m4a"),
+                            QStringLiteral("trail.m4a ")};
+    const struct {
+        Bom bom;
+        const char *eol;
+        bool finalEol;
+    } cases[] = {
+        {Bom::None, "\r\n", true},    {Bom::None, "\n", false},    {Bom::None, "\r", true},
+        {Bom::Utf8, "\r\n", false},   {Bom::Utf8, "\n", true},     {Bom::Utf8, "\r", false},
+        {Bom::Utf16Le, "\r\n", true}, {Bom::Utf16Le, "\n", true},  {Bom::Utf16Le, "\r", false},
+        {Bom::Utf16Be, "\r\n", true}, {Bom::Utf16Be, "\n", false}, {Bom::Utf16Be, "\r", true},
+    };
+    for (const auto &c : cases) {
+        const QString eol = QString::fromLatin1(c.eol);
+        QString text = lines.join(eol);
+        if (c.finalEol)
+            text += eol;
+        const QString list = base() + QStringLiteral("/case.lst");
+        ASSERT_TRUE(writeAll(list, encode(text, c.bom)));
+        FileListModel m;
+        QString error;
+        ASSERT_TRUE(m.LoadFileList(list, &error)) << error.toStdString();
+        const QString label = QStringLiteral("bom %1 eol %2").arg(int(c.bom)).arg(eol.size());
+        ASSERT_EQ(names(m), (QStringList{QStringLiteral("曲 ß.m4a"), QStringLiteral("missing.mp4"),
+                                         QStringLiteral("bare.m4a")}))
+            << label.toStdString();
+        EXPECT_EQ(m.rec(0).Directory, base() + QStringLiteral("/Ünï"));
+        EXPECT_EQ(m.rec(1).Size, QStringLiteral(" 0 bytes"));
+        EXPECT_EQ(m.rec(2).Directory, base()); // a bare name is taken from the current directory
+        EXPECT_EQ(m.GetCheckedCount(true), 3);
+    }
+}
+
+TEST_F(FileListFiles, LoadFileListAppendsAndFailsCleanly) {
+    const QString list = base() + QStringLiteral("/l.lst");
+    ASSERT_TRUE(writeAll(list, "/m/a.m4a\r\n/m/b.m4a\r\n"));
+    ASSERT_TRUE(model.AddToList(QStringLiteral("/m/first.aac")));
+    ASSERT_TRUE(model.LoadFileList(list));
+    ASSERT_TRUE(model.LoadFileList(list));
+    EXPECT_EQ(names(model),
+              (QStringList{QStringLiteral("first.aac"), QStringLiteral("a.m4a"), QStringLiteral("b.m4a"),
+                           QStringLiteral("a.m4a"), QStringLiteral("b.m4a")}));
+    QString error;
+    EXPECT_FALSE(model.LoadFileList(base() + QStringLiteral("/none.lst"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(model.count(), 5);
+}
+
+TEST_F(FileListFiles, SaveAndLoadRoundTrip) {
+    const QString one = touch(QStringLiteral("Müsik/Ünïcødé 曲.m4a"));
+    const QString two = touch(QStringLiteral("Müsik/two.mp4"));
+    ASSERT_TRUE(model.AddToList(one));
+    ASSERT_TRUE(model.AddToList(two));
+    ASSERT_TRUE(model.AddToList(QStringLiteral("/root.m4b")));
+    model.setChecked(1, false);
+    model.setStatus(0, QStringLiteral("Done"));
+
+    const QString list = base() + QStringLiteral("/saved.lst");
+    QString error;
+    ASSERT_TRUE(model.saveFileList(list, &error)) << error.toStdString();
+    // No byte-order mark, CR LF after every line, the last one included.
+    EXPECT_EQ(readAll(list),
+              (one + QStringLiteral("\r\n") + two + QStringLiteral("\r\n/root.m4b\r\n")).toUtf8());
+
+    FileListModel loaded;
+    ASSERT_TRUE(loaded.LoadFileList(list));
+    ASSERT_EQ(loaded.count(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(loaded.rec(row).FileName, model.rec(row).FileName);
+        EXPECT_EQ(loaded.rec(row).Directory, model.rec(row).Directory);
+        EXPECT_EQ(loaded.rec(row).Status, QStringLiteral("Ready"));
+        EXPECT_TRUE(loaded.isChecked(row));
+    }
+    EXPECT_EQ(loaded.rec(2).Directory, QStringLiteral("/"));
+}
+
+TEST_F(FileListFiles, SavingEmptyListAndFailedSave) {
+    const QString list = base() + QStringLiteral("/empty.lst");
+    ASSERT_TRUE(writeAll(list, "old content\r\n"));
+    ASSERT_TRUE(model.saveFileList(list));
+    EXPECT_TRUE(QFile::exists(list));
+    EXPECT_EQ(readAll(list), QByteArray());
+
+    ASSERT_TRUE(model.AddToList(QStringLiteral("/m/a.m4a")));
+    QString error;
+    EXPECT_FALSE(model.saveFileList(base() + QStringLiteral("/no/such/dir/x.lst"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}

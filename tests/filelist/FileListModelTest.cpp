@@ -1,0 +1,243 @@
+#include "filelist/FileListModel.h"
+
+#include "filelist/ModelCheck.h"
+#include "lang/AppStrings.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using testsupport::writeAll;
+
+namespace {
+
+// A model with Qt's consistency checker attached: every insert, remove, reset and change signal is
+// verified against what the model reports.
+struct CheckedModel {
+    FileListModel model;
+    ModelCheck check{&model};
+};
+
+QString text(const FileListModel &m, int row, int column) {
+    return m.data(m.index(row, column)).toString();
+}
+
+QStringList names(const FileListModel &m) {
+    QStringList out;
+    for (int row = 0; row < m.count(); ++row)
+        out << m.rec(row).FileName;
+    return out;
+}
+
+QStringList numbers(const FileListModel &m) {
+    QStringList out;
+    for (int row = 0; row < m.count(); ++row)
+        out << text(m, row, FileListModel::ColNo);
+    return out;
+}
+
+QStringList checks(const FileListModel &m) {
+    QStringList out;
+    for (int row = 0; row < m.count(); ++row)
+        out << (m.data(m.index(row, 0), Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("x")
+                                                                                   : QStringLiteral("-"));
+    return out;
+}
+
+// Rows "1.m4a" ... "n.m4a" that need not exist; `checked` gives each row's mark.
+void fill(FileListModel &m, const QString &checkedMarks) {
+    for (int i = 0; i < checkedMarks.size(); ++i) {
+        ASSERT_TRUE(m.AddToList(QStringLiteral("/nowhere/%1.m4a").arg(i + 1)));
+        m.setChecked(m.count() - 1, checkedMarks.at(i) == QLatin1Char('x'));
+    }
+}
+
+class CurrentDirGuard {
+public:
+    explicit CurrentDirGuard(const QString &dir) : m_saved(QDir::currentPath()) { QDir::setCurrent(dir); }
+    ~CurrentDirGuard() { QDir::setCurrent(m_saved); }
+
+private:
+    QString m_saved;
+};
+
+} // namespace
+
+TEST(FileListModel, AddToListFillsTheRow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Song Ä.M4A"));
+    ASSERT_TRUE(writeAll(path, QByteArray(1536, 'x')));
+    CheckedModel t;
+    ASSERT_TRUE(t.model.AddToList(path));
+    ASSERT_EQ(t.model.count(), 1);
+    EXPECT_EQ(t.model.rec(0).FileName, QStringLiteral("Song Ä.M4A"));
+    EXPECT_EQ(t.model.rec(0).Directory, QDir::cleanPath(dir.path()));
+    EXPECT_EQ(t.model.rec(0).Size, QStringLiteral("1.50 KB"));
+    EXPECT_EQ(t.model.rec(0).Status, AppStrings.Main.Ready);
+    EXPECT_EQ(t.model.rec(0).Status, QStringLiteral("Ready"));
+    EXPECT_TRUE(t.model.isChecked(0));
+    EXPECT_EQ(text(t.model, 0, FileListModel::ColNo), QStringLiteral("1"));
+    EXPECT_EQ(text(t.model, 0, FileListModel::ColFile), QStringLiteral("Song Ä.M4A"));
+    EXPECT_EQ(text(t.model, 0, FileListModel::ColSize), QStringLiteral("1.50 KB"));
+    EXPECT_EQ(t.model.filePath(0), QDir::cleanPath(path));
+    EXPECT_EQ(t.model.lastFileDirectory(), QDir::cleanPath(dir.path()));
+}
+
+TEST(FileListModel, PathsAreExpandedAndCleaned) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = QDir::cleanPath(dir.path());
+    ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("sub")));
+    CurrentDirGuard cwd(base);
+    CheckedModel t;
+    ASSERT_TRUE(t.model.AddToList(QStringLiteral("bare.m4a")));
+    ASSERT_TRUE(t.model.AddToList(QStringLiteral("sub/../sub/./x.mp4")));
+    ASSERT_TRUE(t.model.AddToList(QStringLiteral("/root.aac")));
+    ASSERT_TRUE(t.model.AddToList(base + QStringLiteral("//sub//y.m4b")));
+    EXPECT_EQ(t.model.rec(0).Directory, base);
+    EXPECT_EQ(t.model.rec(1).Directory, base + QStringLiteral("/sub"));
+    EXPECT_EQ(t.model.rec(1).FileName, QStringLiteral("x.mp4"));
+    // A file in the root keeps the root as its directory and its path stays absolute.
+    EXPECT_EQ(t.model.rec(2).Directory, QStringLiteral("/"));
+    EXPECT_EQ(t.model.filePath(2), QStringLiteral("/root.aac"));
+    EXPECT_EQ(t.model.filePath(3), base + QStringLiteral("/sub/y.m4b"));
+    // Missing files are added, with the size of an absent file.
+    EXPECT_EQ(t.model.rec(0).Size, QStringLiteral(" 0 bytes"));
+}
+
+TEST(FileListModel, AcceptanceFollowsTheOption) {
+    CheckedModel t;
+    EXPECT_TRUE(t.model.AddToList(QStringLiteral("/m/song.M4A")));
+    EXPECT_FALSE(t.model.AddToList(QStringLiteral("/m/song.mp3")));
+    EXPECT_FALSE(t.model.AddToList(QStringLiteral("/m/song")));
+    t.model.setAcceptAllMediaFiles(true);
+    EXPECT_TRUE(t.model.AddToList(QStringLiteral("/m/song.mp3")));
+    EXPECT_FALSE(t.model.AddToList(QStringLiteral("/m/song.txt")));
+    const QStringList batch{QStringLiteral("/m/a.flac"), QStringLiteral("/m/b.doc"),
+                            QStringLiteral("/m/c.mkv")};
+    EXPECT_EQ(t.model.addFiles(batch), 2);
+    EXPECT_EQ(names(t.model), (QStringList{QStringLiteral("song.M4A"), QStringLiteral("song.mp3"),
+                                           QStringLiteral("a.flac"), QStringLiteral("c.mkv")}));
+    EXPECT_EQ(numbers(t.model), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                             QStringLiteral("4")}));
+}
+
+TEST(FileListModel, SameFileTwiceGivesTwoRows) {
+    CheckedModel t;
+    EXPECT_TRUE(t.model.AddToList(QStringLiteral("/m/a.m4a")));
+    EXPECT_TRUE(t.model.AddToList(QStringLiteral("/m/a.m4a")));
+    EXPECT_EQ(t.model.count(), 2);
+    EXPECT_EQ(t.model.GetCheckedCount(true), 2);
+}
+
+TEST(FileListModel, UnreadableFileGetsEmptySize) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("locked.m4a"));
+    ASSERT_TRUE(writeAll(path, QByteArray(10, 'x')));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with rights that read any file";
+    CheckedModel t;
+    ASSERT_TRUE(t.model.AddToList(path));
+    EXPECT_EQ(t.model.rec(0).Size, QString());
+}
+
+TEST(FileListModel, RemoveCheckedRenumbers) {
+    CheckedModel t;
+    fill(t.model, QStringLiteral("-x-x-"));
+    t.model.removeChecked();
+    EXPECT_EQ(names(t.model),
+              (QStringList{QStringLiteral("1.m4a"), QStringLiteral("3.m4a"), QStringLiteral("5.m4a")}));
+    EXPECT_EQ(numbers(t.model), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(t.model.GetCheckedCount(true), 0);
+}
+
+TEST(FileListModel, RemoveCheckedWithManyScatteredRuns) {
+    CheckedModel t;
+    QString marks;
+    for (int i = 0; i < 300; ++i)
+        marks += (i % 3 == 1) ? QLatin1Char('-') : QLatin1Char('x'); // 100 unchecked between runs
+    fill(t.model, marks);
+    t.model.removeChecked();
+    ASSERT_EQ(t.model.count(), 100);
+    for (int row = 0; row < 100; ++row) {
+        EXPECT_EQ(t.model.rec(row).FileName, QStringLiteral("%1.m4a").arg(3 * row + 2));
+        EXPECT_EQ(text(t.model, row, 0), QString::number(row + 1));
+    }
+    EXPECT_EQ(t.model.GetCheckedCount(true), 0);
+}
+
+TEST(FileListModel, ReplaceLvItemsSwapsTextsNotChecks) {
+    CheckedModel t;
+    fill(t.model, QStringLiteral("x-x-"));
+    t.model.setStatus(0, QStringLiteral("Done"));
+    t.model.ReplaceLvItems(0, 3);
+    EXPECT_EQ(names(t.model), (QStringList{QStringLiteral("4.m4a"), QStringLiteral("2.m4a"),
+                                           QStringLiteral("3.m4a"), QStringLiteral("1.m4a")}));
+    EXPECT_EQ(t.model.rec(3).Status, QStringLiteral("Done"));
+    EXPECT_EQ(t.model.rec(0).Status, QStringLiteral("Ready"));
+    EXPECT_EQ(checks(t.model).join(QString()), QStringLiteral("x-x-"));
+    EXPECT_EQ(numbers(t.model).join(QLatin1Char(',')), QStringLiteral("1,2,3,4"));
+
+    const QStringList before = names(t.model);
+    for (const auto &[a, b] : {std::pair{-1, 0}, std::pair{0, 4}, std::pair{4, 4}, std::pair{2, -7}})
+        t.model.ReplaceLvItems(a, b);
+    EXPECT_EQ(names(t.model), before);
+}
+
+TEST(FileListModel, CheckCountsFollowEveryChange) {
+    CheckedModel t;
+    QSignalSpy spy(&t.model, &FileListModel::checkedCountChanged);
+    fill(t.model, QStringLiteral("xx-x-"));
+    EXPECT_EQ(t.model.GetCheckedCount(true), 3);
+    EXPECT_EQ(t.model.GetCheckedCount(false), 0);
+    EXPECT_EQ(spy.last().at(0).toInt(), 3);
+
+    EXPECT_TRUE(t.model.setData(t.model.index(2, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(t.model.GetCheckedCount(true), 4);
+    EXPECT_FALSE(t.model.setData(t.model.index(2, 1), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_TRUE(t.model.flags(t.model.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(t.model.flags(t.model.index(0, 1)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(t.model.flags(t.model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+
+    t.model.invertChecks();
+    EXPECT_EQ(checks(t.model).join(QString()), QStringLiteral("----x"));
+    EXPECT_EQ(t.model.GetCheckedCount(true), 1);
+    t.model.checkAll();
+    EXPECT_EQ(t.model.GetCheckedCount(true), 5);
+    EXPECT_EQ(spy.last().at(0).toInt(), 5);
+
+    // Windows re-evaluate their controls from the row signals: the count must already be current there.
+    QList<int> seen;
+    QObject::connect(&t.model, &QAbstractItemModel::rowsInserted,
+                     [&] { seen << t.model.GetCheckedCount(true); });
+    QObject::connect(&t.model, &QAbstractItemModel::rowsRemoved,
+                     [&] { seen << t.model.GetCheckedCount(true); });
+    ASSERT_TRUE(t.model.AddToList(QStringLiteral("/m/6.m4a")));
+    t.model.setChecked(2, false);
+    t.model.removeChecked();
+    EXPECT_EQ(seen, (QList<int>{6, 2, 0})); // rows 4-6 go first, then rows 1-2
+    EXPECT_EQ(t.model.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), 0);
+}
+
+TEST(FileListModel, HeadersComeFromTheStringTable) {
+    FileListModel model;
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral(" No"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral(" Video file"));
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral(" Status"));
+    QSignalSpy spy(&model, &QAbstractItemModel::headerDataChanged);
+    const QString saved = AppStrings.Main.lvColumn_Size;
+    AppStrings.Main.lvColumn_Size = QStringLiteral("Größe");
+    model.SetLang();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral(" Größe"));
+    AppStrings.Main.lvColumn_Size = saved;
+}

@@ -18,7 +18,6 @@ QAction *makeAction(QWidget *owner, const QKeySequence &shortcut = {}, const QIc
         action->setShortcut(shortcut);
         // The keys work wherever the focus is in the main window, menus closed or not.
         action->setShortcutContext(Qt::WindowShortcut);
-        owner->addAction(action);
     }
     return action;
 }

@@ -88,10 +88,20 @@ void MainWindow::updateAbsentActions() {
         absent << act.actPlay;
     if (!m_companions.batch)
         absent << act.actSaveBAT;
-    for (QAction *a : act.all())
-        a->setVisible(!absent.contains(a));
+    // The window carries the keys of the actions that exist; an invisible action would also read as
+    // disabled, so absent ones are only taken off the window.
+    for (QAction *a : act.all()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        if (absent.contains(a))
+            removeAction(a);
+        else
+            addAction(a);
+    }
 
     menuBar()->clear();
+    for (QMenu *old : {act.mnuFile, act.mnuView, act.mnuFileList, act.mnuEncoder, act.mnuHelp})
+        delete old;
     act.buildMenus(menuBar(), absent);
     delete act.popLv;
     act.buildListPopup(this, absent);

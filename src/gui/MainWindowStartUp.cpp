@@ -93,8 +93,14 @@ void MainWindow::setInitialDirectories() {
 }
 
 void MainWindow::applySettings(const AppSettings &s) {
-    move(s.left, s.top);
     resize(s.width, s.height);
+    if (FileExists(AppParams.IniName)) {
+        move(s.left, s.top);
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // The first run opens in the middle of the screen rather than in a corner.
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(s.width / 2, s.height / 2));
+    }
     if (s.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     cpg->output->setOutputExists(s.cbOutputExists);

@@ -7,6 +7,7 @@
 #include "gui/MainWindow.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
@@ -27,10 +28,15 @@ protected:
         return path;
     }
 
-    // Delivers a drop as the window system would: to the widget, at a point, with the data.
+    // Delivers a drag as the window system would: it enters the widget, then drops at a point. The
+    // application hands the drop to the widget that accepted the entry.
     static void drop(QWidget *target, const QPoint &pos, QMimeData *mime) {
-        QDropEvent event(QPointF(pos), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(pos), actions, mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &event);
+        delete mime;
     }
 
     static QMimeData *urls(const QStringList &paths) {

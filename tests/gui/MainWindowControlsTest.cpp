@@ -10,6 +10,7 @@
 #include "gui/OutputPanel.h"
 #include "gui/ProfilePanel.h"
 #include "gui/SettingsPanelGroup.h"
+#include "gui/TrayIcon.h"
 #include "util/IniFile.h"
 
 #include <QAction>
@@ -246,6 +247,26 @@ TEST_F(MainWindowControlsTest, ExploreDirectoryNamesTheSelectedRowsFolder) {
     EXPECT_EQ(w.act.actExploreDirectory->text(), QStringLiteral("Open directory \"%1\"").arg(workDir()));
     w.actExploreDirectoryExecute();
     EXPECT_EQ(services.opened, QStringList{workDir()});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowControlsTest, TrayShowsAndHidesTheWindow) {
+    w.show();
+    ASSERT_TRUE(w.isVisible());
+    w.actShowHideMainWindowExecute();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.act.actShowHideMainWindow->text(), QStringLiteral("Show main window"));
+
+    // Clicking the tray icon brings a hidden window back.
+    Q_EMIT w.ti->clicked();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.act.actShowHideMainWindow->text(), QStringLiteral("Minimize to system tray"));
+    // A visible window ignores the click.
+    Q_EMIT w.ti->clicked();
+    EXPECT_TRUE(w.isVisible());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The probe on real files made with ffmpeg: FFmpeg's description, then the real MediaInfo library.
 #include "engine/RunConsoleProcess.h"
-#include "probe/VideoFileProbe.h"
 #include "probe/MediaInfoReader.h"
+#include "probe/VideoFileProbe.h"
 
 #include "support/TestSupport.h"
 
@@ -23,19 +23,46 @@ QString s(const char *text) {
 bool makeTwoTracksWithCover(const QString &dir, const QString &path) {
     const QString cover = dir + QStringLiteral("/cover.png");
     if (testsupport::runTool(QStringLiteral("ffmpeg"),
-                             {s("-hide_banner"), s("-loglevel"), s("error"), s("-y"), s("-f"), s("lavfi"), s("-i"),
-                              s("testsrc=size=32x24"), s("-frames:v"), s("1"), cover})
+                             {s("-hide_banner"), s("-loglevel"), s("error"), s("-y"), s("-f"), s("lavfi"),
+                              s("-i"), s("testsrc=size=32x24"), s("-frames:v"), s("1"), cover})
             .exitCode != 0)
         return false;
-    const QStringList args{s("-hide_banner"), s("-loglevel"), s("error"), s("-y"),
-                           s("-f"), s("lavfi"), s("-i"), s("sine=frequency=440:sample_rate=44100:duration=3"),
-                           s("-f"), s("lavfi"), s("-i"), s("sine=frequency=660:sample_rate=48000:duration=3"),
-                           s("-i"), cover,
-                           s("-map"), s("0"), s("-map"), s("1"), s("-map"), s("2"),
-                           s("-c:a"), s("aac"), s("-b:a:0"), s("96k"), s("-b:a:1"), s("64k"),
-                           s("-ac:a:0"), s("2"),
-                           s("-c:v"), s("png"), s("-disposition:v"), s("attached_pic"),
-                           s("-metadata:s:a:0"), s("language=eng"), s("-metadata:s:a:1"), s("language=fre"),
+    const QStringList args{s("-hide_banner"),
+                           s("-loglevel"),
+                           s("error"),
+                           s("-y"),
+                           s("-f"),
+                           s("lavfi"),
+                           s("-i"),
+                           s("sine=frequency=440:sample_rate=44100:duration=3"),
+                           s("-f"),
+                           s("lavfi"),
+                           s("-i"),
+                           s("sine=frequency=660:sample_rate=48000:duration=3"),
+                           s("-i"),
+                           cover,
+                           s("-map"),
+                           s("0"),
+                           s("-map"),
+                           s("1"),
+                           s("-map"),
+                           s("2"),
+                           s("-c:a"),
+                           s("aac"),
+                           s("-b:a:0"),
+                           s("96k"),
+                           s("-b:a:1"),
+                           s("64k"),
+                           s("-ac:a:0"),
+                           s("2"),
+                           s("-c:v"),
+                           s("png"),
+                           s("-disposition:v"),
+                           s("attached_pic"),
+                           s("-metadata:s:a:0"),
+                           s("language=eng"),
+                           s("-metadata:s:a:1"),
+                           s("language=fre"),
                            path};
     return testsupport::runTool(QStringLiteral("ffmpeg"), args).exitCode == 0;
 }
@@ -58,7 +85,7 @@ protected:
     QString file;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ProbeOnRealFile, MediaInfoCompletesTheRecord) {
     TVideoFileInfo info;
@@ -79,7 +106,8 @@ TEST_F(ProbeOnRealFile, MediaInfoCompletesTheRecord) {
 
 TEST_F(ProbeOnRealFile, FFmpegThenMediaInfo) {
     TVideoFileInfo info;
-    GetVideoFileInfo(file, ffmpegPath(), info, ResolveMediaInfoLibrary(QStringLiteral("/nonexistent/libmediainfo.so.0")));
+    GetVideoFileInfo(file, ffmpegPath(), info,
+                     ResolveMediaInfoLibrary(QStringLiteral("/nonexistent/libmediainfo.so.0")));
     // FFmpeg's side
     EXPECT_EQ(info.FileName, file);
     EXPECT_EQ(info.FileSize, uint32_t(QFileInfo(file).size()));
@@ -90,7 +118,7 @@ TEST_F(ProbeOnRealFile, FFmpegThenMediaInfo) {
     EXPECT_TRUE(info.StreamsStr[2].StreamExists);
     EXPECT_FALSE(info.StreamsStr[3].StreamExists);
     EXPECT_EQ(info.NumberOfAudioStreams, 2);
-    EXPECT_EQ(info.NumberOfVideoStreams, 1);  // the cover; MediaInfo lists it as no stream of its own
+    EXPECT_EQ(info.NumberOfVideoStreams, 1); // the cover; MediaInfo lists it as no stream of its own
     const TAudioStreamInfo &eng = info.AudioStreams[0];
     const TAudioStreamInfo &fre = info.AudioStreams[1];
     EXPECT_TRUE(eng.Exists);
@@ -157,13 +185,39 @@ TEST_F(ProbeOnRealFile, RelativeNameWithLeadingDash) {
 TEST(ProbeRealPrograms, VideoWithTwoAudioTracks) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("clip.mp4"));
-    const QStringList args{s("-hide_banner"), s("-loglevel"), s("error"), s("-y"),
-                           s("-f"), s("lavfi"), s("-i"), s("testsrc=size=160x120:rate=25:duration=2"),
-                           s("-f"), s("lavfi"), s("-i"), s("sine=frequency=440:duration=2"),
-                           s("-f"), s("lavfi"), s("-i"), s("sine=frequency=880:duration=2"),
-                           s("-map"), s("0"), s("-map"), s("1"), s("-map"), s("2"),
-                           s("-c:v"), s("libx264"), s("-preset"), s("ultrafast"), s("-pix_fmt"), s("yuv420p"),
-                           s("-c:a"), s("aac"), s("-metadata:s:a:1"), s("language=ger"), file};
+    const QStringList args{s("-hide_banner"),
+                           s("-loglevel"),
+                           s("error"),
+                           s("-y"),
+                           s("-f"),
+                           s("lavfi"),
+                           s("-i"),
+                           s("testsrc=size=160x120:rate=25:duration=2"),
+                           s("-f"),
+                           s("lavfi"),
+                           s("-i"),
+                           s("sine=frequency=440:duration=2"),
+                           s("-f"),
+                           s("lavfi"),
+                           s("-i"),
+                           s("sine=frequency=880:duration=2"),
+                           s("-map"),
+                           s("0"),
+                           s("-map"),
+                           s("1"),
+                           s("-map"),
+                           s("2"),
+                           s("-c:v"),
+                           s("libx264"),
+                           s("-preset"),
+                           s("ultrafast"),
+                           s("-pix_fmt"),
+                           s("yuv420p"),
+                           s("-c:a"),
+                           s("aac"),
+                           s("-metadata:s:a:1"),
+                           s("language=ger"),
+                           file};
     ASSERT_EQ(testsupport::runTool(s("ffmpeg"), args).exitCode, 0);
     TVideoFileInfo info;
     GetVideoFileInfo(file, ffmpegPath(), info, s("libmediainfo.so.0"));
@@ -200,7 +254,7 @@ TEST(ProbeRealPrograms, MissingFileOrProgramGivesOnlyNameAndSize) {
     EXPECT_EQ(info.FileSize, uint32_t(QFileInfo(file).size()));
     EXPECT_EQ(info.Seconds, 0u);
     EXPECT_EQ(info.NumberOfAudioStreams, 0);
-    EXPECT_TRUE(info.Format.isEmpty());  // MediaInfo is not asked either
+    EXPECT_TRUE(info.Format.isEmpty()); // MediaInfo is not asked either
 }
 
 TEST(ProbeRealPrograms, ProgramThatCannotStartRaisesAndKeepsNameAndSize) {

@@ -19,7 +19,8 @@ TVideoFileInfo parse(const QStringList &lines) {
 }
 
 QStringList fixtureLines(const QString &name) {
-    const QString text = QString::fromUtf8(testsupport::readAll(testsupport::fixturePath(QStringLiteral("probe/") + name)));
+    const QString text =
+        QString::fromUtf8(testsupport::readAll(testsupport::fixturePath(QStringLiteral("probe/") + name)));
     return text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
 }
 
@@ -27,7 +28,7 @@ QString s(const char *text) {
     return QString::fromUtf8(text);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Duration line
@@ -55,29 +56,35 @@ TEST_P(DurationLine, GivesTimesAndEstimate) {
     EXPECT_EQ(info.Seconds, c.seconds);
     EXPECT_EQ(info.Start, c.start);
     EXPECT_EQ(info.VideoStreams[0].Bitrate, c.video0Bitrate);
-    EXPECT_FALSE(info.VideoStreams[0].Exists);  // an estimate is not a stream
+    EXPECT_FALSE(info.VideoStreams[0].Exists); // an estimate is not a stream
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Probe, DurationLine,
     ::testing::Values(
-        DurationCase{"  Duration: 00:03:25.67, start: 0.000000, bitrate: 131 kb/s", "00:03:25.67", 205670.0, 206, 0, 71},
+        DurationCase{"  Duration: 00:03:25.67, start: 0.000000, bitrate: 131 kb/s", "00:03:25.67", 205670.0,
+                     206, 0, 71},
         // 1.5 and 8.5 both round to even
-        DurationCase{"  Duration: 00:00:10.00, start: 1.500000, bitrate: 90 kb/s", "00:00:10.00", 10000.0, 8, 2, 90},
-        DurationCase{"  Duration: 00:00:10.00, start: 0.000000, bitrate: 150 kb/s", "00:00:10.00", 10000.0, 10, 0, 90},
+        DurationCase{"  Duration: 00:00:10.00, start: 1.500000, bitrate: 90 kb/s", "00:00:10.00", 10000.0, 8,
+                     2, 90},
+        DurationCase{"  Duration: 00:00:10.00, start: 0.000000, bitrate: 150 kb/s", "00:00:10.00", 10000.0,
+                     10, 0, 90},
         // a start past the end: no negative playing time, the duration stays whole
-        DurationCase{"  Duration: 00:00:05.00, start: 7.000000, bitrate: 64 kb/s", "00:00:05.00", 5000.0, 0, 7, 64},
+        DurationCase{"  Duration: 00:00:05.00, start: 7.000000, bitrate: 64 kb/s", "00:00:05.00", 5000.0, 0,
+                     7, 64},
         // negative start (encoder delay) must not wrap the unsigned field
-        DurationCase{"  Duration: 00:00:10.00, start: -0.021333, bitrate: 129 kb/s", "00:00:10.00", 10000.0, 10, 0, 69},
+        DurationCase{"  Duration: 00:00:10.00, start: -0.021333, bitrate: 129 kb/s", "00:00:10.00", 10000.0,
+                     10, 0, 69},
         DurationCase{"  Duration: N/A, start: 0.000000, bitrate: N/A", "N/A", 0.0, 0, 0, 0},
-        DurationCase{"  Duration: 00:00:10.00, start: 0,5, bitrate: 100 kb/s", "00:00:10.00", 10000.0, 10, 0, 100},
+        DurationCase{"  Duration: 00:00:10.00, start: 0,5, bitrate: 100 kb/s", "00:00:10.00", 10000.0, 10, 0,
+                     100},
         DurationCase{"  Duration: 00:01:00.50, bitrate: 128 kb/s", "00:01:00.50", 60500.0, 60, 0, 68},
         // "start:" without a comma after it: the start is not taken
         DurationCase{"  Duration: 00:00:10.60, start: 1.000000", "00:00:10.60", 10600.0, 11, 0, 0},
-        DurationCase{"  Duration: 00:00:10.00, start: abc, bitrate: -5 kb/s", "00:00:10.00", 10000.0, 10, 0, 0},
+        DurationCase{"  Duration: 00:00:10.00, start: abc, bitrate: -5 kb/s", "00:00:10.00", 10000.0, 10, 0,
+                     0},
         DurationCase{"  Duration: 00:00:10.00", "", 0.0, 0, 0, 0},
-        DurationCase{"Duration:", "", 0.0, 0, 0, 0},
-        DurationCase{"Duration:,", "", 0.0, 0, 0, 0},
+        DurationCase{"Duration:", "", 0.0, 0, 0, 0}, DurationCase{"Duration:,", "", 0.0, 0, 0, 0},
         DurationCase{"  Duration: 99999:00:00.00, start: 1e300, bitrate: 99999999999 kb/s", "99999:00:00.00",
                      99999.0 * 3600000.0, 0, 4294967295u, 0}));
 
@@ -132,21 +139,27 @@ TEST_P(AudioLine, FillsSlotZero) {
 INSTANTIATE_TEST_SUITE_P(
     Probe, AudioLine,
     ::testing::Values(
-        AudioCase{"    Stream #0:0(und): Audio: aac (mp4a / 0x6134706D), 44100 Hz, stereo, fltp, 128 kb/s (default)", 0,
-                  "aac (mp4a / 0x6134706D)", "aac", 2, 128, 0},
-        AudioCase{"  Stream #0:1[0x2](eng): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 96 kb/s", 1,
-                  "aac (LC) (mp4a / 0x6134706D)", "aac", 1, 96, 0},
-        AudioCase{"  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 Hz, stereo, s16, 1411 kb/s", 0,
-                  "pcm_s16le ([1][0][0][0] / 0x0001)", "pcm_s16le", 2, 1411, 16},
-        AudioCase{"  Stream #0:0: Audio: ac3, 48000 Hz, 5.1(side), fltp, 448 kb/s", 0, "ac3", "ac3", 0, 448, 0},
-        AudioCase{"  Stream #0:12: Audio: flac, 96000 Hz, stereo, s32 (24 bit)", 12, "flac", "flac", 2, 0, 32},
-        AudioCase{"  Stream #0:3: Audio: mp3 (mp3float), 44100 Hz, stereo, s16p, 320 kb/s", 3, "mp3 (mp3float)", "mp3", 2,
-                  320, 0},
-        AudioCase{"  Stream #0:4(ger): Audio: opus, 48000 Hz, stereo, fltp (default)", 4, "opus", "opus", 2, 0, 0}));
+        AudioCase{"    Stream #0:0(und): Audio: aac (mp4a / 0x6134706D), 44100 Hz, stereo, fltp, 128 kb/s "
+                  "(default)",
+                  0, "aac (mp4a / 0x6134706D)", "aac", 2, 128, 0},
+        AudioCase{
+            "  Stream #0:1[0x2](eng): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 96 kb/s", 1,
+            "aac (LC) (mp4a / 0x6134706D)", "aac", 1, 96, 0},
+        AudioCase{"  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 Hz, stereo, s16, 1411 kb/s",
+                  0, "pcm_s16le ([1][0][0][0] / 0x0001)", "pcm_s16le", 2, 1411, 16},
+        AudioCase{"  Stream #0:0: Audio: ac3, 48000 Hz, 5.1(side), fltp, 448 kb/s", 0, "ac3", "ac3", 0, 448,
+                  0},
+        AudioCase{"  Stream #0:12: Audio: flac, 96000 Hz, stereo, s32 (24 bit)", 12, "flac", "flac", 2, 0,
+                  32},
+        AudioCase{"  Stream #0:3: Audio: mp3 (mp3float), 44100 Hz, stereo, s16p, 320 kb/s", 3,
+                  "mp3 (mp3float)", "mp3", 2, 320, 0},
+        AudioCase{"  Stream #0:4(ger): Audio: opus, 48000 Hz, stereo, fltp (default)", 4, "opus", "opus", 2,
+                  0, 0}));
 
 TEST(ProbeParser, GuessedChannelLayoutIsNotAStream) {
-    const TVideoFileInfo info = parse({s("Guessed Channel Layout for Input Stream #0.0 : stereo"),
-                                       s("  Stream #0:0: Audio: pcm_s16le, 44100 Hz, stereo, s16, 1411 kb/s")});
+    const TVideoFileInfo info =
+        parse({s("Guessed Channel Layout for Input Stream #0.0 : stereo"),
+               s("  Stream #0:0: Audio: pcm_s16le, 44100 Hz, stereo, s16, 1411 kb/s")});
     EXPECT_EQ(info.StreamsStr[0].Str1, s("Stream #0:0: Audio: pcm_s16le, 44100 Hz, stereo, s16, 1411 kb/s"));
     EXPECT_FALSE(info.StreamsStr[1].StreamExists);
     EXPECT_EQ(info.NumberOfAudioStreams, 1);
@@ -174,7 +187,8 @@ class VideoLine : public ::testing::TestWithParam<VideoCase> {};
 
 TEST_P(VideoLine, FillsSlotZero) {
     const VideoCase &c = GetParam();
-    const TVideoFileInfo info = parse({s("  Duration: 00:00:10.00, start: 0.000000, bitrate: 1100 kb/s"), s(c.line)});
+    const TVideoFileInfo info =
+        parse({s("  Duration: 00:00:10.00, start: 0.000000, bitrate: 1100 kb/s"), s(c.line)});
     ASSERT_EQ(info.NumberOfVideoStreams, 1);
     const TVideoStreamInfo &v = info.VideoStreams[0];
     EXPECT_TRUE(v.Exists);
@@ -186,7 +200,8 @@ TEST_P(VideoLine, FillsSlotZero) {
     EXPECT_EQ(v.Bitrate, c.bitrate);
     EXPECT_DOUBLE_EQ(v.FPS, c.fps);
     EXPECT_EQ(v.Frames, c.frames);
-    const double bpp = c.fps > 0 && c.width > 0 && c.height > 0 ? c.bitrate * 1000.0 / (c.width * c.height * c.fps) : 0.0;
+    const double bpp =
+        c.fps > 0 && c.width > 0 && c.height > 0 ? c.bitrate * 1000.0 / (c.width * c.height * c.fps) : 0.0;
     EXPECT_DOUBLE_EQ(v.BitsPerPixel, bpp);
 }
 
@@ -194,26 +209,31 @@ INSTANTIATE_TEST_SUITE_P(
     Probe, VideoLine,
     ::testing::Values(
         // colour details in parentheses hold commas; the later items keep their places
-        VideoCase{"  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(tv, bt709, progressive), "
+        VideoCase{"  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(tv, bt709, "
+                  "progressive), "
                   "1280x720 [SAR 1:1 DAR 16:9], 2500 kb/s, 25 fps, 25 tbr, 12800 tbn (default)",
-                  0, "h264 (High) (avc1 / 0x31637661)", "yuv420p(tv, bt709, progressive)", 1280, 720, 2500, 25.0, 250},
+                  0, "h264 (High) (avc1 / 0x31637661)", "yuv420p(tv, bt709, progressive)", 1280, 720, 2500,
+                  25.0, 250},
         // a cover picture: no rate, the estimate stays
-        VideoCase{"  Stream #0:1[0x0]: Video: mjpeg (Baseline), yuvj444p(pc, bt470bg/unknown/unknown), 120x90 [SAR 1:1 "
+        VideoCase{"  Stream #0:1[0x0]: Video: mjpeg (Baseline), yuvj444p(pc, bt470bg/unknown/unknown), "
+                  "120x90 [SAR 1:1 "
                   "DAR 4:3], 90k tbr, 90k tbn (attached pic)",
                   1, "mjpeg (Baseline)", "yuvj444p(pc, bt470bg/unknown/unknown)", 120, 90, 1040, 0.0, 0},
         // FFmpeg prints a ceiling for this codec: keep the estimate
-        VideoCase{"  Stream #0:0[0x1e0]: Video: mpeg1video, yuv420p(tv), 352x288 [SAR 1:1 DAR 4:3], 104857 kb/s, 25 fps, "
+        VideoCase{"  Stream #0:0[0x1e0]: Video: mpeg1video, yuv420p(tv), 352x288 [SAR 1:1 DAR 4:3], 104857 "
+                  "kb/s, 25 fps, "
                   "25 tbr, 90k tbn",
                   0, "mpeg1video", "yuv420p(tv)", 352, 288, 1040, 25.0, 250},
         // no bitrate item: the rate sits in item 3
-        VideoCase{"  Stream #0:0: Video: mpeg4 (Simple Profile) (mp4v / 0x7634706D), yuv420p, 640x480 [SAR 1:1 DAR 4:3], "
+        VideoCase{"  Stream #0:0: Video: mpeg4 (Simple Profile) (mp4v / 0x7634706D), yuv420p, 640x480 [SAR "
+                  "1:1 DAR 4:3], "
                   "29.97 fps, 29.97 tbr, 30k tbn",
                   0, "mpeg4 (Simple Profile) (mp4v / 0x7634706D)", "yuv420p", 640, 480, 1040, 29.97, 300},
         // item 5 only while no rate was found
-        VideoCase{"  Stream #0:2: Video: h264, yuv420p, 640x480, 500 kb/s, 90k tbn, 23.98 tbr", 2, "h264", "yuv420p",
-                  640, 480, 500, 23.98, 240},
-        VideoCase{"  Stream #0:3: Video: h264, yuv420p, 640x480, 0 kb/s, 30 fps, 24 tbr", 3, "h264", "yuv420p", 640, 480,
-                  1040, 30.0, 300},
+        VideoCase{"  Stream #0:2: Video: h264, yuv420p, 640x480, 500 kb/s, 90k tbn, 23.98 tbr", 2, "h264",
+                  "yuv420p", 640, 480, 500, 23.98, 240},
+        VideoCase{"  Stream #0:3: Video: h264, yuv420p, 640x480, 0 kb/s, 30 fps, 24 tbr", 3, "h264",
+                  "yuv420p", 640, 480, 1040, 30.0, 300},
         VideoCase{"  Stream #0:4: Video: h264", 4, "h264", "", 0, 0, 1040, 0.0, 0}));
 
 // ---------------------------------------------------------------------------------------------------
@@ -223,7 +243,8 @@ TEST(ProbeParser, EleventhVideoStreamIsCountedNotDescribedAndSkipsAudioTest) {
     QStringList lines;
     for (int i = 0; i < 10; ++i)
         lines << QStringLiteral("  Stream #0:%1: Video: h264, yuv420p, 64x64, 10 kb/s, 25 fps").arg(i);
-    lines << QStringLiteral("  Stream #0:10: Video: png Audio: aac, 44100 Hz, stereo");  // nonsense, but both words
+    lines << QStringLiteral(
+        "  Stream #0:10: Video: png Audio: aac, 44100 Hz, stereo"); // nonsense, but both words
     const TVideoFileInfo info = parse(lines);
     EXPECT_EQ(info.NumberOfVideoStreams, 11);
     EXPECT_EQ(info.NumberOfAudioStreams, 0);
@@ -234,7 +255,9 @@ TEST(ProbeParser, EleventhVideoStreamIsCountedNotDescribedAndSkipsAudioTest) {
 TEST(ProbeParser, AudioStreamsBeyondCapacityAreCounted) {
     QStringList lines;
     for (int i = 0; i < 50; ++i)
-        lines << QStringLiteral("  Stream #0:%1(eng): Audio: aac (LC), 44100 Hz, stereo, fltp, %2 kb/s").arg(i).arg(100 + i);
+        lines << QStringLiteral("  Stream #0:%1(eng): Audio: aac (LC), 44100 Hz, stereo, fltp, %2 kb/s")
+                     .arg(i)
+                     .arg(100 + i);
     const TVideoFileInfo info = parse(lines);
     EXPECT_EQ(info.NumberOfAudioStreams, 50);
     EXPECT_EQ(info.AudioStreams[MaxAudioStreams - 1].StreamIndex, 47);
@@ -290,7 +313,7 @@ TEST(ProbeParser, RealAudioWithCoverPictureAfterTheTracks) {
     EXPECT_EQ(cover.StreamIndex, 2);
     EXPECT_EQ(cover.Codec, s("png"));
     EXPECT_EQ(cover.Width, 64);
-    EXPECT_EQ(cover.Bitrate, 94);  // the container estimate 154 - 60
+    EXPECT_EQ(cover.Bitrate, 94); // the container estimate 154 - 60
     EXPECT_EQ(cover.FPS, 0.0);
 }
 
@@ -325,10 +348,11 @@ TEST(ProbeParser, TruncatedLinesNeverBreakIt) {
 }
 
 TEST(ProbeParser, OddTextLeavesFieldsCleared) {
-    const TVideoFileInfo info = parse({s("Stream #"), s("Stream #0:"), s("Stream #0:x: Audio:"),
-                                       s("Stream #0:99999999999: Video: x, y, 99999999999xabc [, 1e400 kb/s, nan fps, inf"),
-                                       s("Stream #0:1: Audio: ,,,,,,,,,,"), s("Stream #0:2: Audio: a, b, c, s, d"),
-                                       s("\x01\x02Stream #\x7f Video:\x03")});
+    const TVideoFileInfo info =
+        parse({s("Stream #"), s("Stream #0:"), s("Stream #0:x: Audio:"),
+               s("Stream #0:99999999999: Video: x, y, 99999999999xabc [, 1e400 kb/s, nan fps, inf"),
+               s("Stream #0:1: Audio: ,,,,,,,,,,"), s("Stream #0:2: Audio: a, b, c, s, d"),
+               s("\x01\x02Stream #\x7f Video:\x03")});
     EXPECT_EQ(info.NumberOfVideoStreams, 2);
     EXPECT_EQ(info.NumberOfAudioStreams, 3);
     EXPECT_EQ(info.VideoStreams[0].StreamIndex, 0);
@@ -342,14 +366,16 @@ TEST(ProbeParser, OddTextLeavesFieldsCleared) {
 
 TEST(ProbeParser, RandomTextNeverBreaksIt) {
     QRandomGenerator rng(20240611);
-    const QString alphabet = s("Stream #0:1(eng) Video: Audio: Duration: start: bitrate: kb/s fps tbr x[],()., 0123456789");
+    const QString alphabet =
+        s("Stream #0:1(eng) Video: Audio: Duration: start: bitrate: kb/s fps tbr x[],()., 0123456789");
     for (int round = 0; round < 200; ++round) {
         QStringList lines;
         for (int l = 0; l < 20; ++l) {
             QString line;
             const int len = int(rng.bounded(120));
             for (int i = 0; i < len; ++i)
-                line += rng.bounded(8) == 0 ? QChar(char16_t(rng.bounded(0x3000))) : alphabet.at(rng.bounded(alphabet.size()));
+                line += rng.bounded(8) == 0 ? QChar(char16_t(rng.bounded(0x3000)))
+                                            : alphabet.at(rng.bounded(alphabet.size()));
             lines << line;
         }
         const TVideoFileInfo info = parse(lines);

@@ -54,7 +54,7 @@ TVideoFileInfo ffmpegRecord() {
     return info;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MediaInfoMapping, CountsGeneralAndAudioOfATaggedM4a) {
     TableSource src;
@@ -79,21 +79,21 @@ TEST(MediaInfoMapping, CountsGeneralAndAudioOfATaggedM4a) {
     TVideoFileInfo info = ffmpegRecord();
     ApplyMediaInfo(src, info);
 
-    EXPECT_EQ(info.NumberOfDataStreams, 1);   // general + audio - 1
-    EXPECT_EQ(info.NumberOfVideoStreams, 1);  // MediaInfo lists no video: FFmpeg's cover count stays
+    EXPECT_EQ(info.NumberOfDataStreams, 1);  // general + audio - 1
+    EXPECT_EQ(info.NumberOfVideoStreams, 1); // MediaInfo lists no video: FFmpeg's cover count stays
     EXPECT_EQ(info.NumberOfAudioStreams, 1);
     EXPECT_EQ(info.VideoStreams[0].Codec, s("png"));
     EXPECT_EQ(info.Format, s("MPEG-4"));
     EXPECT_EQ(info.OverallBitrate, 154);
     EXPECT_EQ(info.EncodedApplication, s("Lavf59.27.100"));
-    EXPECT_EQ(info.Duration, 3000.0);  // FFmpeg's stays
+    EXPECT_EQ(info.Duration, 3000.0); // FFmpeg's stays
     EXPECT_EQ(info.DurationStr, s("00:00:03.00"));
     const TAudioStreamInfo &a = info.AudioStreams[0];
     EXPECT_EQ(a.Codec, s("AAC"));
     EXPECT_EQ(a.CodecFF, s("aac"));
     EXPECT_EQ(a.Profile, s("LC"));
     EXPECT_EQ(a.DurationMs, 3000);
-    EXPECT_EQ(a.Bitrate, 126);  // 125 is odd for a constant rate
+    EXPECT_EQ(a.Bitrate, 126); // 125 is odd for a constant rate
     EXPECT_EQ(a.SamplingRate, 44100);
     EXPECT_EQ(a.Frames, 132300u);
     EXPECT_EQ(a.ChannelsStr, s("2 channels"));
@@ -106,7 +106,9 @@ TEST(MediaInfoMapping, CountsGeneralAndAudioOfATaggedM4a) {
 
 TEST(MediaInfoMapping, OneVideoOneAudioGiveTwoDataStreams) {
     TableSource src;
-    src.set(mikGeneral, 0, "Format", "MPEG-4").set(mikVideo, 0, "Format", "AVC").set(mikAudio, 0, "Format", "AAC");
+    src.set(mikGeneral, 0, "Format", "MPEG-4")
+        .set(mikVideo, 0, "Format", "AVC")
+        .set(mikAudio, 0, "Format", "AAC");
     TVideoFileInfo info;
     info.NumberOfVideoStreams = 3;
     info.NumberOfAudioStreams = 5;
@@ -119,7 +121,7 @@ TEST(MediaInfoMapping, OneVideoOneAudioGiveTwoDataStreams) {
 struct AudioRateCase {
     const char *bitrate;
     const char *mode;
-    int32_t expected;  // FFmpeg said 96
+    int32_t expected; // FFmpeg said 96
 };
 
 void PrintTo(const AudioRateCase &c, std::ostream *os) {
@@ -137,13 +139,13 @@ TEST_P(AudioRate, FromMediaInfo) {
     EXPECT_EQ(info.AudioStreams[0].Bitrate, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(MediaInfo, AudioRate,
-                         ::testing::Values(AudioRateCase{"127800", "CBR", 128}, AudioRateCase{"127800", "cbr", 128},
-                                           AudioRateCase{"127800", "VBR", 127}, AudioRateCase{"128000", "CBR", 128},
-                                           AudioRateCase{"128000 / 96000", "", 112},
-                                           AudioRateCase{"128000 / x", "", 96}, AudioRateCase{"", "", 96},
-                                           AudioRateCase{"-5000", "", 96}, AudioRateCase{"999", "VBR", 0},
-                                           AudioRateCase{"12.5 kb/s", "CBR", 96}));
+INSTANTIATE_TEST_SUITE_P(
+    MediaInfo, AudioRate,
+    ::testing::Values(AudioRateCase{"127800", "CBR", 128}, AudioRateCase{"127800", "cbr", 128},
+                      AudioRateCase{"127800", "VBR", 127}, AudioRateCase{"128000", "CBR", 128},
+                      AudioRateCase{"128000 / 96000", "", 112}, AudioRateCase{"128000 / x", "", 96},
+                      AudioRateCase{"", "", 96}, AudioRateCase{"-5000", "", 96},
+                      AudioRateCase{"999", "VBR", 0}, AudioRateCase{"12.5 kb/s", "CBR", 96}));
 
 struct CodecCase {
     int kind;
@@ -233,9 +235,9 @@ TEST(MediaInfoMapping, VideoValuesAndOrderOfBitsPerPixel) {
     ApplyMediaInfo(more, info);
     EXPECT_DOUBLE_EQ(v.BitsPerPixel, 0.042);
     EXPECT_EQ(v.StreamSizeStr, s("512 KB"));
-    EXPECT_EQ(v.StreamSizeInPercent, 95);  // no percentage: kept
-    EXPECT_EQ(v.Width, 1920);              // not given: kept
-    EXPECT_TRUE(v.ScanType.isEmpty());     // text: always assigned
+    EXPECT_EQ(v.StreamSizeInPercent, 95); // no percentage: kept
+    EXPECT_EQ(v.Width, 1920);             // not given: kept
+    EXPECT_TRUE(v.ScanType.isEmpty());    // text: always assigned
 }
 
 TEST(MediaInfoMapping, SizeTextsAndChannels) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 
@@ -115,10 +116,13 @@ TEST_F(Id3v2TagFile, RewrittenWhenTheOldTagIsTooSmall) {
     const QString mp3 = path("a.mp3");
     const QByteArray old = tag(3, 0, frame3("TIT2", bytes("\x00" "t", 2)));
     ASSERT_TRUE(writeAll(mp3, old + Audio));
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(mp3, permissions));
     TID3v2Tag t = smallTag();
     t.SetUnicodeText("TALB", QString(100, QLatin1Char('a')));
     const uint32_t needed = t.CalculateTagSize(0);
     ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
+    EXPECT_EQ(QFile::permissions(mp3) & 0xF0FF, permissions);  // the new file keeps the mode (owner, group, others)
     const QByteArray out = readAll(mp3);
     ASSERT_EQ(out.size(), qsizetype(needed + 4096) + Audio.size());
     EXPECT_EQ(out.mid(qsizetype(needed + 4096)), Audio);
@@ -338,4 +342,16 @@ TEST_F(Id3v2TagFile, OtherRiffFilesGetNoTag) {
     TID3v2Tag t = smallTag();
     EXPECT_EQ(t.SaveToFile(path), Id3v2Result::OtherFailure);
     EXPECT_EQ(readAll(path), avi);
+}
+
+TEST_F(Id3v2TagFile, RewriteThroughASymbolicLinkKeepsTheLink) {
+    const QString target = path("target.mp3");
+    const QString link = path("link.mp3");
+    ASSERT_TRUE(writeAll(target, Audio));
+    ASSERT_TRUE(QFile::link(target, link));
+    TID3v2Tag t = smallTag();
+    ASSERT_EQ(t.SaveToFile(link), Id3v2Result::Success);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(readAll(target).endsWith(Audio));
+    EXPECT_TRUE(readAll(target).startsWith("ID3"));
 }

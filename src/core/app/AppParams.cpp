@@ -40,10 +40,11 @@ QString resolveTool(const QString &configured, const QString &toolsCopy, const Q
 
 QColor ToQColor(TColor color) {
     if (IsSystemColor(color)) {
-        // The only system colour we store is the button face.
+        // The system colours we use: the button face (stored) and the window text (status line).
+        const bool text = color == Colors::SystemWindowText;
         if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            return QGuiApplication::palette().color(QPalette::Button);
-        return QColor(0xF0, 0xF0, 0xF0);
+            return QGuiApplication::palette().color(text ? QPalette::WindowText : QPalette::Button);
+        return text ? QColor(Qt::black) : QColor(0xF0, 0xF0, 0xF0);
     }
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }

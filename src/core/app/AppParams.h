@@ -18,13 +18,15 @@ constexpr TColor White = 0xFFFFFF;
 constexpr TColor Red = 0x0000FF;
 constexpr TColor Blue = 0xFF0000;
 constexpr TColor SystemButtonFace = 0xFF00000F;  // system colour 15
+constexpr TColor SystemWindowText = 0xFF000008;  // system colour 8: the status line between files
 }  // namespace Colors
 
 constexpr TColor RgbColor(int red, int green, int blue) {
     return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
 }
 constexpr bool IsSystemColor(TColor color) { return (color >> 24) == 0xFF; }
-// The colour as Qt sees it; system colours map to the application palette (button face: Button).
+// The colour as Qt sees it; system colours map to the application palette (button face: Button,
+// window text: WindowText).
 QColor ToQColor(TColor color);
 
 struct TPanelProfileInfo {

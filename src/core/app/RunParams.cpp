@@ -152,8 +152,9 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
         }
     }
     // A file to convert or a list of them; anything else (a folder, a missing file, an unknown
-    // switch or value) is skipped.
-    const QString fileName = withoutQuotes(arg);
+    // switch or value) is skipped. Double quotes are dropped as in every value, unless the name
+    // exists with them: on this system a file name may hold them.
+    const QString fileName = FileExists(arg) ? arg : withoutQuotes(arg);
     if (!FileExists(fileName))
         return;
     if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))

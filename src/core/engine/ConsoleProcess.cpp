@@ -95,6 +95,11 @@ bool ConsoleProcess::isRunning() const {
     return m_process.state() != QProcess::NotRunning;
 }
 
+void ConsoleProcess::kill() {
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.kill();
+}
+
 qint64 ConsoleProcess::processId() const {
     return m_processId;
 }

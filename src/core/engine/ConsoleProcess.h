@@ -35,6 +35,8 @@ public:
     void closeInput();
 
     bool isRunning() const;
+    // Ends the child at once (SIGKILL); its output then closes and the run completes as usual.
+    void kill();
     bool isFinished() const { return m_finished; }
     // The child's process id from its start on, also after it has ended.
     qint64 processId() const;

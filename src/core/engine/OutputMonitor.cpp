@@ -104,6 +104,7 @@ const QStringList &noisePrefixes() {  // letter case ignored; leading blanks bel
         QStringLiteral("  libswscale"),
         QStringLiteral("  libpostproc"),
         QStringLiteral("  built on "),
+        QStringLiteral("  built with "),  // the same banner line as current FFmpeg words it
         QStringLiteral("  libavcore "),
         QStringLiteral("  libavfilter "),
         QStringLiteral("  libswresample "),

@@ -44,7 +44,7 @@ bool toNumber(const QString &text, double *value) {
 // Rounded to even, kept inside the field's range (a playing time is never negative).
 uint32_t roundToUInt32(double value) {
     constexpr double top = std::numeric_limits<uint32_t>::max();
-    if (!(value > 0.0))  // also NaN
+    if (!(value > 0.0)) // also NaN
         return 0;
     if (value >= top)
         return std::numeric_limits<uint32_t>::max();
@@ -257,7 +257,7 @@ void parseStreamLine(const QString &line, TVideoFileInfo &info) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void ParseFFmpegProbeLines(const QStringList &lines, TVideoFileInfo &info) {
     int stored = 0;

@@ -55,7 +55,8 @@ void splitSizeText(QString text, QString &sizeText, uint8_t &percent) {
 
 class StreamReader {
 public:
-    StreamReader(MediaInfoSource &source, int kind, int number) : source_(source), kind_(kind), number_(number) {}
+    StreamReader(MediaInfoSource &source, int kind, int number)
+        : source_(source), kind_(kind), number_(number) {}
 
     QString text(const char *parameter) const {
         return source_.get(kind_, number_, QString::fromLatin1(parameter));
@@ -243,7 +244,7 @@ private:
     void *handle_;
 };
 
-}  // namespace
+} // namespace
 
 void ApplyMediaInfo(MediaInfoSource &source, TVideoFileInfo &info) {
     for (int kind = mikGeneral; kind <= mikMenu; ++kind) {
@@ -258,7 +259,7 @@ void ApplyMediaInfo(MediaInfoSource &source, TVideoFileInfo &info) {
             info.NumberOfAudioStreams = uint8_t(n);
     }
     if (info.NumberOfDataStreams > 0)
-        --info.NumberOfDataStreams;  // the general stream is not a data stream
+        --info.NumberOfDataStreams; // the general stream is not a data stream
 
     // Slots follow MediaInfo's own numbering of the streams it found; a stream only FFmpeg lists
     // (a cover picture in the tags, for one) keeps FFmpeg's values.

@@ -14,8 +14,8 @@ inline constexpr int MaxVideoStreams = 10;
 inline constexpr int MaxAudioStreams = 48;
 
 struct TSTreamInfoStr {
-    bool StreamExists = false;  // the slot holds a line
-    QString Str1;               // the stream line, trimmed
+    bool StreamExists = false; // the slot holds a line
+    QString Str1;              // the stream line, trimmed
 };
 
 struct TVideoStreamInfo {
@@ -28,57 +28,57 @@ struct TVideoStreamInfo {
     QString ScanType;
     uint16_t Width = 0;
     uint16_t Height = 0;
-    int32_t Bitrate = 0;  // kb/s
+    int32_t Bitrate = 0; // kb/s
     double FPS = 0.0;
     double BitsPerPixel = 0.0;
     uint32_t Frames = 0;
-    uint32_t StreamSize = 0;  // bytes
+    uint32_t StreamSize = 0; // bytes
     QString StreamSizeStr;
     uint8_t StreamSizeInPercent = 0;
     QString EncodedLibrary;
-    uint8_t StreamIndex = 0;  // the N of "Stream #0:N"
+    uint8_t StreamIndex = 0; // the N of "Stream #0:N"
 };
 
 struct TAudioStreamInfo {
     bool Exists = false;
     QString Codec;
-    QString CodecFF;  // FFmpeg's short codec name, e.g. "aac"
+    QString CodecFF; // FFmpeg's short codec name, e.g. "aac"
     QString Profile;
-    int32_t SamplingRate = 0;  // Hz
+    int32_t SamplingRate = 0; // Hz
     uint8_t Channels = 0;
     QString ChannelsStr;
     uint8_t BitsPerSample = 0;
-    uint32_t Frames = 0;  // samples
-    int32_t Bitrate = 0;  // kb/s
+    uint32_t Frames = 0; // samples
+    int32_t Bitrate = 0; // kb/s
     QString BitrateMode;
     QString Language;
     int32_t VideoDelay = 0;  // ms
-    uint32_t StreamSize = 0;  // bytes
+    uint32_t StreamSize = 0; // bytes
     QString StreamSizeStr;
     uint8_t StreamSizeInPercent = 0;
     QString EncodedLibrary;
-    uint8_t StreamIndex = 0;  // the N of "Stream #0:N"
+    uint8_t StreamIndex = 0; // the N of "Stream #0:N"
     int32_t DurationMs = 0;
 };
 
 struct TVideoFileInfo {
     // Full path. Kept whole: a Linux path may be longer than any fixed buffer would allow.
     QString FileName;
-    uint32_t FileSize = 0;  // bytes, modulo 2^32
-    uint32_t Seconds = 0;   // playing time: duration minus start, rounded
-    double Duration = 0.0;  // container duration in ms, not reduced by the start time
+    uint32_t FileSize = 0; // bytes, modulo 2^32
+    uint32_t Seconds = 0;  // playing time: duration minus start, rounded
+    double Duration = 0.0; // container duration in ms, not reduced by the start time
     QString DurationStr;
-    uint32_t Start = 0;  // whole seconds
+    uint32_t Start = 0; // whole seconds
     QString Format;
     QString FormatInfo;
-    int32_t OverallBitrate = 0;  // kb/s
+    int32_t OverallBitrate = 0; // kb/s
     std::array<TSTreamInfoStr, MaxStreamLines> StreamsStr{};
     std::array<TVideoStreamInfo, MaxVideoStreams> VideoStreams{};
     std::array<TAudioStreamInfo, MaxAudioStreams> AudioStreams{};
     // Counts can exceed the capacities above; index the arrays only below them.
     uint8_t NumberOfAudioStreams = 0;
     uint8_t NumberOfVideoStreams = 0;
-    uint16_t NumberOfDataStreams = 0;  // streams of every kind, from MediaInfo
+    uint16_t NumberOfDataStreams = 0; // streams of every kind, from MediaInfo
     QString EncodedApplication;
 };
 

@@ -12,7 +12,7 @@ void GetVideoFileInfo(const QString &fileName, const QString &ffmpegExe, TVideoF
     TVideoFileInfo work;
     work.FileName = fileName;
     const QFileInfo file(fileName);
-    work.FileSize = file.exists() ? uint32_t(file.size()) : 0;  // sizes past 4 GiB wrap, as the field says
+    work.FileSize = file.exists() ? uint32_t(file.size()) : 0; // sizes past 4 GiB wrap, as the field says
     info = work;
     if (!file.exists() || ffmpegExe.isEmpty() || !QFileInfo::exists(ffmpegExe))
         return;

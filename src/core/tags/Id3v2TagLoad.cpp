@@ -209,7 +209,7 @@ int TID3v2Tag::LoadFromStream(QIODevice &tagStream) {
             return Id3v2Result::NoTag;
         tagStart = container.chunkDataOffset();
     }
-    if (!tagStream.seek(tagStart) || tagStream.read(3) != "ID3")
+    if ((tagStart != tagStream.pos() && !tagStream.seek(tagStart)) || tagStream.read(3) != "ID3")
         return Id3v2Result::NoTag;
 
     const QByteArray header = tagStream.read(7);

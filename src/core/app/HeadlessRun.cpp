@@ -1,0 +1,107 @@
+#include "app/HeadlessRun.h"
+
+#include "app/ConsoleBatchObserver.h"
+#include "app/RunParams.h"
+#include "app/StartUp.h"
+#include "engine/BatchDriver.h"
+#include "engine/ErrorLog.h"
+#include "tags/TagCopy.h"
+#include "filelist/FileListModel.h"
+
+
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The switches that decide the kind of run, read the way the full parser reads them.
+TRunParams runParamsOf(const QStringList &arguments) {
+    class NoActions : public RunParamsActions {
+        void setDefaultEncoderSettings() override {}
+        void loadProfile(const QString &) override {}
+        void addFile(const QString &) override {}
+        void loadFileList(const QString &) override {}
+    } none;
+    TAppParams scratch;
+    ParseRunParams(arguments, scratch, none);
+    return scratch.RunParams;
+}
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void onInterrupt(int) {
+    g_interrupted = 1;
+}
+
+}  // namespace
+
+bool ArgumentsAskForAutoConvert(const QStringList &arguments) {
+    return runParamsOf(arguments).bAutoConvert;
+}
+
+bool ArgumentsAskForSilentRun(const QStringList &arguments) {
+    const TRunParams run = runParamsOf(arguments);
+    return run.bAutoConvert && run.bAutoClose && run.Silent >= 1;
+}
+
+int RunHeadless(const QString &appDir, const QStringList &arguments) {
+    QTextStream err(stderr);
+    FileListModel list;
+    StartUpState state;
+    RunStartUp(appDir, arguments, list, state);
+    // Nobody is there to close a window: the run always ends by itself.
+    AppParams.RunParams.bAutoConvert = true;
+    AppParams.RunParams.bAutoClose = true;
+
+    if (list.GetCheckedCount(true) == 0) {
+        err << "sondrik: no input files to convert (see sondrik --help)\n";
+        return HeadlessExit::NotStarted;
+    }
+
+    ErrorLog log;
+    ConsoleBatchObserver observer(log, err, isatty(fileno(stderr)) != 0);
+    BatchDriver driver(list, log, observer);
+    driver.settings = state.encoder;
+    driver.outputOptions = OutputOptionsOf(state.settings);
+    // No windows to repaint between probes.
+    driver.probePauseMs = 0;
+    driver.tagCopier = [](const QString &in, const QString &out, const QString &settingsText) {
+        return AddTag(in, out, settingsText);
+    };
+
+    // Ctrl+C stops the batch the way the Abort button does: FFmpeg finishes its file first.
+    g_interrupted = 0;
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    QTimer interruptPoll;
+    QObject::connect(&interruptPoll, &QTimer::timeout, [&driver] {
+        if (g_interrupted) {
+            g_interrupted = 0;
+            driver.requestAbort();
+        }
+    });
+    interruptPoll.start(100);
+
+    const BatchDriver::Outcome outcome = driver.run();
+    interruptPoll.stop();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+
+    switch (outcome) {
+    case BatchDriver::Outcome::NotStarted:
+        return HeadlessExit::NotStarted;
+    case BatchDriver::Outcome::Aborted:
+        err << "sondrik: aborted\n";
+        return HeadlessExit::Failed;
+    case BatchDriver::Outcome::Finished:
+        break;
+    }
+    err << QStringLiteral("sondrik: %1 converted, %2 skipped, %3 failed\n")
+               .arg(driver.convertedCount())
+               .arg(driver.skippedCount())
+               .arg(driver.errorCount());
+    return driver.errorCount() > 0 ? HeadlessExit::Failed : HeadlessExit::Converted;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The unattended run without windows: the desktop program's start-up and batch, with progress and
+// failures on standard error. Exit status: 0 every file converted (or skipped by the policy), 1 a
+// file failed or the run was aborted, 2 the batch could not start.
+
+#include <QStringList>
+
+// True when the arguments ask for a run that converts and closes by itself (-autoconvert).
+bool ArgumentsAskForAutoConvert(const QStringList &arguments);
+// True when the arguments ask for a run that shows no window at all (-autoconvert -autoclose -silent).
+bool ArgumentsAskForSilentRun(const QStringList &arguments);
+
+// `arguments` exclude the program name. Needs a QCoreApplication.
+int RunHeadless(const QString &appDir, const QStringList &arguments);
+
+namespace HeadlessExit {
+constexpr int Converted = 0;
+constexpr int Failed = 1;
+constexpr int NotStarted = 2;
+}  // namespace HeadlessExit

@@ -1,0 +1,32 @@
+#pragma once
+// The Play command without its window: the file is probed, ffplay's arguments are built for it, and
+// ffplay runs through the console runner until it ends. ClosePreview stops a running player.
+
+#include "engine/EncoderSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+struct TAppParams;
+struct TVideoFileInfo;
+
+// Probes `fileName` with the FFmpeg program at `ffmpegExe` into `info`. Empty: GetVideoFileInfo with
+// the configured MediaInfo library.
+using PreviewProbe = std::function<void(const QString &fileName, const QString &ffmpegExe, TVideoFileInfo &info)>;
+
+// Stops a running player first, then, unless `input` is empty, probes it into CurrentFileInfo, fills
+// CurrentEncodingParams for it (the range and the length need the probe) and plays it. Returns when
+// ffplay has ended, with its exit code (which nobody judges). ffplay's lines go to `lines` and the
+// output monitor. Throws ConsoleProcessError when ffplay is missing or cannot be started.
+uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, const TAppParams &params,
+                     const PreviewProbe &probe, QStringList *lines);
+
+// Sends the stop key to the running child and ends it, then ends any player of ours that a nested
+// run has hidden from ChildProcessInfo. Used before a new preview, before a batch and at exit.
+void ClosePreview();
+
+// True while a PlayPreview call has its player running (nested calls included).
+bool IsPreviewPlaying();

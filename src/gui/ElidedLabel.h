@@ -1,0 +1,22 @@
+#pragma once
+// A value label of fixed width: a text too long for it ends in an ellipsis (the whole text is its
+// tool tip), and "&" is shown as it is, never as a mnemonic.
+
+#include <QLabel>
+
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    // The colour of the text; an invalid colour puts the palette's one back.
+    void setTextColor(const QColor &color);
+    QColor textColor() const;
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,130 @@
+#include "gui/GuiBatchObserver.h"
+
+#include "engine/OutputMonitor.h"
+#include "engine/PreviewPlayer.h"
+#include "gui/ErrorLogWindow.h"
+#include "gui/ProgressWindow.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+GuiBatchObserver::GuiBatchObserver(QWidget *mainWindow, TFormProgress *progress, TFormErrors *errors,
+                                   MainWindowHooks hooks)
+    : m_main(mainWindow), m_progress(progress), m_errors(errors), m_hooks(std::move(hooks)) {}
+
+void GuiBatchObserver::setControlsEnabled(bool enabled) {
+    if (m_hooks.setControlsEnabled)
+        m_hooks.setControlsEnabled(enabled);
+}
+
+void GuiBatchObserver::stopPreview() {
+    if (m_hooks.stopPreview)
+        m_hooks.stopPreview();
+    else
+        ClosePreview();
+}
+
+void GuiBatchObserver::scrollSettingsToTop() {
+    if (m_hooks.scrollSettingsToTop)
+        m_hooks.scrollSettingsToTop();
+}
+
+void GuiBatchObserver::showProgressWindow() {
+    m_progress->show();
+    m_progress->raise();
+}
+
+void GuiBatchObserver::hideProgressWindow() {
+    m_progress->hide();
+}
+
+bool GuiBatchObserver::closeAfterConversion() const {
+    return m_progress->closeAfterConversion();
+}
+
+void GuiBatchObserver::setAbortCaption(const QString &caption) {
+    m_progress->setAbortCaption(caption);
+}
+
+void GuiBatchObserver::setProgressCaption(const QString &caption) {
+    m_progress->setWindowTitle(caption);
+}
+
+void GuiBatchObserver::setApplicationTitle(const QString &title) {
+    // The main window's title is what the task bar shows.
+    if (m_main)
+        m_main->setWindowTitle(title);
+}
+
+void GuiBatchObserver::setProgressBar(int percent) {
+    m_progress->setProgress(percent);
+}
+
+void GuiBatchObserver::setProgressBarColor(TColor color) {
+    m_progress->SetPbColor(color);
+}
+
+void GuiBatchObserver::setStatus(const QString &text, TColor color) {
+    m_progress->setStatus(text, color);
+}
+
+void GuiBatchObserver::setInputFile(const QString &path) {
+    m_progress->setInputFile(path);
+}
+
+void GuiBatchObserver::setOutputFile(const QString &path) {
+    m_progress->setOutputFile(path);
+}
+
+void GuiBatchObserver::clearProgressDetails() {
+    m_progress->clearProgressDetails();
+}
+
+void GuiBatchObserver::showProgress(const ProgressDisplay &display) {
+    m_progress->showProgress(display);
+    if (!display.skipped && display.percent > 0)
+        setApplicationTitle(display.appTitle);
+}
+
+void GuiBatchObserver::fileFinished(int row, const QString &input, const QString &output, const QString &status,
+                                    uint32_t exitCode) {
+    if (m_hooks.fileFinished)
+        m_hooks.fileFinished(row, input, output, status, exitCode);
+}
+
+void GuiBatchObserver::errorLogChanged() {
+    m_errors->refreshFromLog();
+}
+
+void GuiBatchObserver::setErrorLogCaption(const QString &caption) {
+    m_errors->setWindowTitle(caption);
+}
+
+void GuiBatchObserver::showErrorLog(bool modal) {
+    if (modal) {
+        // Returns when the user has closed the window. A window already open without modality
+        // would stay so: it is opened again.
+        m_errors->hide();
+        m_errors->exec();
+        return;
+    }
+    m_errors->show();
+    m_errors->raise();
+}
+
+void GuiBatchObserver::warning(const QString &message) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Sondrik"), message, QMessageBox::Ok, m_main);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+void GuiBatchObserver::hideWindows() {
+    if (m_main)
+        m_main->hide();
+    m_progress->hide();
+}
+
+void GuiBatchObserver::closeApplication() {
+    if (m_main)
+        m_main->close();
+}

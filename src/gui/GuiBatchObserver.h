@@ -1,0 +1,66 @@
+#pragma once
+// The batch observer of the desktop program: the real progress and error-log windows, message boxes
+// owned by the main window, and the main window's own parts reached through hooks, so this adapter
+// does not depend on the main window's class.
+
+#include "engine/BatchObserver.h"
+
+#include <functional>
+
+class QWidget;
+class TFormErrors;
+class TFormProgress;
+
+// What only the main window can do. Empty hooks do nothing, except where noted.
+struct MainWindowHooks {
+    std::function<void(bool enabled)> setControlsEnabled;  // EnableAll (with InitControls) / DisableAll
+    std::function<void()> scrollSettingsToTop;              // tmStart
+    std::function<void()> stopPreview;                      // empty: ClosePreview
+    std::function<void(int row, const QString &input, const QString &output, const QString &status,
+                       uint32_t exitCode)>
+        fileFinished;
+};
+
+class GuiBatchObserver : public BatchObserver {
+public:
+    // None of the windows is owned. `mainWindow` owns the message boxes and carries the application
+    // title; it may be null (the boxes then have no owner).
+    GuiBatchObserver(QWidget *mainWindow, TFormProgress *progress, TFormErrors *errors,
+                     MainWindowHooks hooks = {});
+
+    void setControlsEnabled(bool enabled) override;
+    void stopPreview() override;
+    void scrollSettingsToTop() override;
+
+    void showProgressWindow() override;
+    void hideProgressWindow() override;
+    bool closeAfterConversion() const override;
+    void setAbortCaption(const QString &caption) override;
+    void setProgressCaption(const QString &caption) override;
+    void setApplicationTitle(const QString &title) override;
+    void setProgressBar(int percent) override;
+    void setProgressBarColor(TColor color) override;
+    void setStatus(const QString &text, TColor color) override;
+    void setInputFile(const QString &path) override;
+    void setOutputFile(const QString &path) override;
+    void clearProgressDetails() override;
+    void showProgress(const ProgressDisplay &display) override;
+
+    void fileFinished(int row, const QString &input, const QString &output, const QString &status,
+                      uint32_t exitCode) override;
+
+    void errorLogChanged() override;
+    void setErrorLogCaption(const QString &caption) override;
+    void showErrorLog(bool modal) override;
+
+    void warning(const QString &message) override;
+
+    void hideWindows() override;
+    void closeApplication() override;
+
+private:
+    QWidget *m_main;
+    TFormProgress *m_progress;
+    TFormErrors *m_errors;
+    MainWindowHooks m_hooks;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The Play command of the main window: ffplay plays the chosen input in its own window while the
+// program stays usable. A player that cannot be started is reported in a message box.
+
+#include "engine/PreviewPlayer.h"
+
+class QWidget;
+struct TAppParams;
+
+class Preview {
+public:
+    // `owner` owns the message box; `params` (not owned) is read at each call. `probe` replaces the
+    // real probe of the input (tests).
+    Preview(QWidget *owner, const TAppParams *params, PreviewProbe probe = {});
+
+    // Stops a running player, then plays `input` (nothing more when it is empty) and returns when the
+    // player has ended. False when ffplay could not be started.
+    bool play(const QString &input, const EncoderSettings &settings);
+    // ClosePreview: before a conversion and at exit.
+    void close();
+    bool isPlaying() const;
+
+private:
+    QWidget *m_owner;
+    const TAppParams *m_params;
+    PreviewProbe m_probe;
+};

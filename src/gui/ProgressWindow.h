@@ -1,0 +1,92 @@
+#pragma once
+// The progress window of a batch: what is being converted into what, the status line, time, size,
+// bitrate and the bar of the current file, and the Abort / Close command. The batch driver writes
+// the texts (through the desktop observer) and owns the abort protocol; this window asks it.
+
+#include "app/AppParams.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class ElidedLabel;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+struct AppSettings;
+struct ProgressDisplay;
+
+class TFormProgress : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int MinimumWidth = 600;
+
+    explicit TFormProgress(QWidget *owner = nullptr);
+
+    // The batch driver's abort request. True while a batch runs (the request was taken now or
+    // before), false when none runs: the command then reads Close and closes the window.
+    using AbortHandler = std::function<bool()>;
+    void setAbortHandler(AbortHandler handler) { m_abortHandler = std::move(handler); }
+
+    // Texts of the current language.
+    void SetLang();
+    // Width (raised to the minimum) and the close-after-conversion box from the settings record.
+    void LoadSettings(const AppSettings &settings);
+    // The window's part of the settings record, for saving.
+    void SaveSettings(AppSettings &settings) const;
+
+    // Fill colour of the bar; system colours resolve to the current palette.
+    void SetPbColor(TColor color);
+    QColor pbColor() const { return m_pbColor; }
+
+    void setStatus(const QString &text, TColor color);
+    void setInputFile(const QString &path);
+    void setOutputFile(const QString &path);
+    void setProgress(int percent);
+    void setAbortCaption(const QString &caption);
+    // Empties time, size and bitrate.
+    void clearProgressDetails();
+    // What the output monitor made of FFmpeg's latest line (the application title excepted, which
+    // belongs to the main window).
+    void showProgress(const ProgressDisplay &display);
+    bool closeAfterConversion() const;
+
+    // Label pairs top to bottom, then the bar and the command.
+    QLabel *lblStatusDesc;
+    ElidedLabel *lblStatus;
+    QLabel *lblInputFileDesc;
+    ElidedLabel *lblInputFile;
+    QLabel *lblOutputFileDesc;
+    ElidedLabel *lblOutputFile;
+    QLabel *lblTimeDesc;
+    ElidedLabel *lblTime;
+    QLabel *lblSizeDesc;
+    ElidedLabel *lblSize;
+    QLabel *lblBitrateDesc;
+    ElidedLabel *lblBitrate;
+    QLabel *lblProgress;
+    QProgressBar *pbFile;
+    QCheckBox *chCloseAfterConversion;
+    QPushButton *btnAbort;
+    QAction *actAbort;
+
+public Q_SLOTS:
+    // Abort while a batch runs; otherwise Close.
+    void actAbortExecute();
+
+Q_SIGNALS:
+    // The Close command ran: the main window scrolls its settings back to the top.
+    void closeCommandExecuted();
+
+protected:
+    // The close box aborts a running batch; the window hides either way.
+    void closeEvent(QCloseEvent *event) override;
+    // Esc must not stop a batch by accident: the window ignores it.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    AbortHandler m_abortHandler;
+    QColor m_pbColor;
+};

@@ -1,0 +1,267 @@
+// The batch driver against the scripted ffmpeg: exit codes, aborts, invalid settings, policies and
+// script-only runs. Real conversions are in the integration tests.
+
+#include "engine/BatchDriver.h"
+#include "engine/BatchObserver.h"
+#include "engine/OutputMonitor.h"
+#include "filelist/FileListModel.h"
+#include "lang/AppStrings.h"
+#include "support/TestSupport.h"
+#include "util/SystemServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Recorder : public BatchObserver {
+public:
+    QStringList warnings;
+    QStringList finished;
+    int progressShown = 0;
+    int closeRequests = 0;
+    int errorLogShown = 0;
+    bool progressWindowShown = false;
+    std::function<void()> onInputFile;
+
+    void warning(const QString &m) override { warnings << m; }
+    void fileFinished(int, const QString &, const QString &out, const QString &status, uint32_t) override {
+        finished << status + QStringLiteral(" -> ") + QFileInfo(out).fileName();
+    }
+    void showProgress(const ProgressDisplay &) override { ++progressShown; }
+    void closeApplication() override { ++closeRequests; }
+    void showErrorLog(bool) override { ++errorLogShown; }
+    void showProgressWindow() override { progressWindowShown = true; }
+    void setInputFile(const QString &) override {
+        if (onInputFile)
+            onInputFile();
+    }
+};
+
+class PowerOffRecorder : public PowerOffService {
+public:
+    int calls = 0;
+    bool powerOff() override {
+        ++calls;
+        return true;
+    }
+};
+
+// A stand-in ffmpeg whose probe and conversion behave differently: `probeEnv` and `convertEnv` are
+// shell assignments put in front of the scripted ffmpeg.
+QString makeFFmpeg(const QTemporaryDir &dir, const QString &probeEnv, const QString &convertEnv) {
+    const QString path = dir.filePath(QStringLiteral("ffmpeg"));
+    const QString fake = testsupport::fakeFFmpeg();
+    const QString script = QStringLiteral(
+                               "#!/bin/sh\n"
+                               "if [ $# -eq 2 ] && [ \"$1\" = -i ]; then %1 exec '%3' \"$@\"; fi\n"
+                               "%2 exec '%3' \"$@\"\n")
+                               .arg(probeEnv, convertEnv, fake);
+    testsupport::writeAll(path, script.toUtf8());
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+class BatchDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppStrings.SetEN();
+        InitAppParams(AppParams, dir.path());
+        AppParams.MediaInfoDll = QStringLiteral("/nonexistent/libmediainfo.so.0");
+        driver.settings = DefaultEncoderSettings();
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("in"))));
+    }
+    QString addInput(const QString &name) {
+        const QString path = dir.filePath(QStringLiteral("in/") + name);
+        testsupport::writeAll(path, "not really audio");
+        list.AddToList(path);
+        return path;
+    }
+    QString status(int row) const { return list.rec(row).Status; }
+    BatchDriver::Outcome run() { return driver.run(); }
+
+    QTemporaryDir dir;
+    FileListModel list;
+    ErrorLog log;
+    Recorder observer;
+    BatchDriver driver{list, log, observer};
+};
+
+}  // namespace
+
+TEST_F(BatchDriverTest, FailuresAreLoggedAndLeaveNoOutputBehind) {
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=3 FAKE_FFMPEG_OUTPUT_BYTES=100"));
+    driver.probePauseMs = 0;
+    addInput(QStringLiteral("a.m4a"));
+    addInput(QStringLiteral("b.m4a"));
+
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(status(0), QStringLiteral("Error (3)"));
+    EXPECT_EQ(status(1), QStringLiteral("Error (3)"));
+    EXPECT_EQ(driver.errorCount(), 2);
+    // A half-written output of a failed run is removed; the sources stay.
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("in/a.m4a"))));
+    const QString logText = log.text();
+    EXPECT_TRUE(logText.contains(QStringLiteral("Error # 2")));
+    EXPECT_TRUE(logText.contains(QStringLiteral("ExitCode: 3\r\n")));
+    // Banner and the "Press [q]" line are filtered out of the log.
+    EXPECT_FALSE(logText.contains(QStringLiteral("ffmpeg version")));
+    EXPECT_FALSE(logText.contains(QStringLiteral("Press [q]")));
+    EXPECT_GT(observer.progressShown, 0);
+    EXPECT_EQ(observer.errorLogShown, 1);
+}
+
+TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) {
+    driver.probePauseMs = 0;
+    addInput(QStringLiteral("a.m4a"));
+    addInput(QStringLiteral("b.m4a"));
+    // b.mp3 exists; FFmpeg fails before it opens its output, so the file must survive.
+    testsupport::writeAll(dir.filePath(QStringLiteral("in/b.mp3")), "keep me");
+    driver.outputOptions.outputExists = 1;  // overwrite
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=1"));
+    list.setChecked(0, false);
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(testsupport::readAll(dir.filePath(QStringLiteral("in/b.mp3"))), QByteArray("keep me"));
+
+    // A successful run that wrote nothing leaves no empty file.
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=0"));
+    list.setChecked(0, true);
+    list.setChecked(1, false);
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(status(0), QStringLiteral("Done"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
+}
+
+TEST_F(BatchDriverTest, AbortDuringProbeStartsNoConversion) {
+    const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
+    AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("FAKE_FFMPEG_SLEEP=1 FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile),
+                                  QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile));
+    driver.probePauseMs = 0;
+    addInput(QStringLiteral("a.m4a"));
+    addInput(QStringLiteral("b.m4a"));
+    QTimer::singleShot(200, &driver, [this] { driver.requestAbort(); });
+
+    EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
+    EXPECT_EQ(status(0), QStringLiteral("Aborted"));
+    EXPECT_EQ(status(1), AppStrings.Main.Ready);  // never reached
+    // The last ffmpeg call was the probe of the first file.
+    const QByteArray calls = testsupport::readAll(argsFile);
+    EXPECT_TRUE(calls.contains("a.m4a"));
+    EXPECT_FALSE(calls.contains("-y"));
+    EXPECT_FALSE(driver.AbortRequested);
+}
+
+TEST_F(BatchDriverTest, AbortDuringConversionStopsTheBatchAndSkipsAfterAction) {
+    PowerOffRecorder power;
+    ScopedPowerOffService scoped(&power);
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_WAIT_Q=1"));
+    driver.probePauseMs = 0;
+    driver.outputOptions.afterConversion = 2;  // power off
+    addInput(QStringLiteral("a.m4a"));
+    addInput(QStringLiteral("b.m4a"));
+    QTimer::singleShot(300, &driver, [this] { driver.requestAbort(); });
+
+    EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
+    EXPECT_EQ(status(0), QStringLiteral("Aborted"));
+    EXPECT_EQ(status(1), AppStrings.Main.Ready);
+    EXPECT_EQ(power.calls, 0);
+    EXPECT_EQ(observer.closeRequests, 0);
+}
+
+TEST_F(BatchDriverTest, AfterConversionActionRunsOnCleanSuccess) {
+    PowerOffRecorder power;
+    ScopedPowerOffService scoped(&power);
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
+    driver.probePauseMs = 0;
+    driver.outputOptions.afterConversion = 2;
+    addInput(QStringLiteral("a.m4a"));
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(status(0), QStringLiteral("Done"));
+    EXPECT_EQ(power.calls, 1);
+    EXPECT_EQ(observer.closeRequests, 1);
+}
+
+TEST_F(BatchDriverTest, InvalidSettingsEndTheBatchAtOnce) {
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QString());
+    driver.probePauseMs = 0;
+    driver.settings.audioBitrateIndex = -1;
+    driver.settings.audioBitrateText = QStringLiteral("fast");
+    addInput(QStringLiteral("a.m4a"));
+    addInput(QStringLiteral("b.m4a"));
+    EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
+    EXPECT_EQ(status(0), AppStrings.Main.Converting);
+    EXPECT_EQ(status(1), AppStrings.Main.Ready);
+    EXPECT_TRUE(observer.warnings.isEmpty());
+    EXPECT_FALSE(driver.IsConverting);
+}
+
+TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
+    AppParams.ffmpeg = dir.filePath(QStringLiteral("no-such-ffmpeg"));
+    qputenv("PATH", dir.path().toUtf8());  // and none on PATH either
+    addInput(QStringLiteral("a.m4a"));
+    EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
+    qunsetenv("PATH");
+    ASSERT_EQ(observer.warnings.size(), 1);
+    EXPECT_TRUE(observer.warnings[0].startsWith(QStringLiteral("Could not find FFmpeg")));
+    EXPECT_EQ(status(0), AppStrings.Main.Ready);
+
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QString());
+    driver.probePauseMs = 0;
+    testsupport::writeAll(dir.filePath(QStringLiteral("blocker")), "a file, not a directory");
+    driver.outputOptions.outDirIsInDir = false;
+    driver.outputOptions.outDir = dir.filePath(QStringLiteral("blocker/out"));
+    EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
+    ASSERT_EQ(observer.warnings.size(), 2);
+    EXPECT_EQ(observer.warnings[1], QStringLiteral("Couldn't create directory \"%1\" !").arg(driver.outputOptions.outDir));
+    EXPECT_EQ(observer.closeRequests, 0);  // the main window stays open
+}
+
+TEST_F(BatchDriverTest, PoliciesForExistingOutputs) {
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
+    driver.probePauseMs = 0;
+    addInput(QStringLiteral("a.m4a"));
+    addInput(QStringLiteral("a.mp4"));  // maps to the same output as the first row
+
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(status(0), QStringLiteral("Done"));
+    EXPECT_EQ(status(1), QStringLiteral("OK - Renamed"));
+    EXPECT_EQ(observer.finished, (QStringList{QStringLiteral("Done -> a.mp3"), QStringLiteral("OK - Renamed -> a_001.mp3")}));
+
+    observer.finished.clear();
+    driver.outputOptions.outputExists = 2;  // skip
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(status(0), QStringLiteral("Skipped"));
+    EXPECT_EQ(driver.skippedCount(), 2);
+
+    driver.outputOptions.outputExists = 1;  // overwrite
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(status(0), QStringLiteral("OK - Overwritten"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a_002.mp3"))));
+}
+
+TEST_F(BatchDriverTest, ScriptOnlyRunWritesOneCommandPerFileAndTouchesNothing) {
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
+    driver.probePauseMs = 0;
+    for (const char *n : {"a.m4a", "b.m4a", "c.m4a"})
+        addInput(QString::fromLatin1(n));
+    driver.SaveBatMode = true;
+    driver.SaveBatFileName = dir.filePath(QStringLiteral("job.bat"));
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    const QList<QByteArray> lines = testsupport::readAll(driver.SaveBatFileName).split('\n');
+    EXPECT_EQ(lines.size() - 1, 2 + 2 * 3 + 2);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(status(row), AppStrings.Main.Ready);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
+    EXPECT_FALSE(observer.progressWindowShown);
+
+    // The sh form of the same job, run for real, writes what a conversion would.
+    driver.SaveBatFileName = dir.filePath(QStringLiteral("job.sh"));
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(testsupport::runTool(QStringLiteral("/bin/sh"), {driver.SaveBatFileName}).exitCode, 0);
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("in/c.mp3"))).size(), 10);
+}

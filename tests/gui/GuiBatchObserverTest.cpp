@@ -1,0 +1,134 @@
+// The desktop observer: warnings as modal boxes owned by the main window, the main window's title,
+// hooks and closing, and the progress window driven through it.
+
+#include "engine/ErrorLog.h"
+#include "engine/OutputMonitor.h"
+#include "gui/ErrorLogWindow.h"
+#include "gui/GuiBatchObserver.h"
+#include "gui/ProgressWindow.h"
+#include "gui/ElidedLabel.h"
+#include "lang/AppStrings.h"
+
+#include "ModalAnswer.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString q(const char *text) { return QString::fromUtf8(text); }
+
+// A main window that records being closed.
+class MainStandIn : public QWidget {
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override {
+        ++closes;
+        event->accept();
+    }
+};
+
+class GuiBatchObserverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppStrings.SetEN();
+        main.setWindowTitle(q("Sondrik 1.0"));
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    }
+
+    MainStandIn main;
+    ErrorLog log;
+    TFormProgress progress{&main};
+    TFormErrors errors{&log, &main};
+};
+
+TEST_F(GuiBatchObserverTest, WarningIsAModalBoxOfTheMainWindowTitledSondrik) {
+    GuiBatchObserver observer(&main, &progress, &errors);
+    ModalAnswer answer;
+    observer.warning(q("Couldn't create directory \"/x\" !"));
+    EXPECT_TRUE(answer.seen().shown);
+    EXPECT_EQ(answer.seen().title, q("Sondrik"));
+    EXPECT_EQ(answer.seen().text, q("Couldn't create directory \"/x\" !"));
+    EXPECT_EQ(answer.seen().parent, &main);
+    EXPECT_TRUE(answer.seen().modal);
+    EXPECT_TRUE(answer.seen().staysOnTop);
+}
+
+TEST_F(GuiBatchObserverTest, ProgressReachesTheWindowAndTheMainTitle) {
+    GuiBatchObserver observer(&main, &progress, &errors);
+    EXPECT_TRUE(progress.isWindow());
+    EXPECT_EQ(progress.parentWidget(), &main);
+    observer.showProgressWindow();
+    EXPECT_TRUE(progress.isVisible());
+
+    ProgressDisplay d;
+    d.percent = 37;
+    d.statusText = q("Converting file: 2 / 5  ::::  Complete: 37 %");
+    d.appTitle = q("2 / 5  ::::  37% Sondrik 1.0");
+    d.caption = q("Progress: 37% (2 / 5)");
+    observer.showProgress(d);
+    EXPECT_EQ(main.windowTitle(), d.appTitle);
+    EXPECT_EQ(progress.windowTitle(), d.caption);
+    EXPECT_EQ(progress.pbFile->value(), 37);
+
+    // Without a percentage the title stays.
+    ProgressDisplay none;
+    none.appTitle = q("0 / 5  ::::  0% Sondrik 1.0");
+    observer.showProgress(none);
+    EXPECT_EQ(main.windowTitle(), d.appTitle);
+
+    observer.setApplicationTitle(q("Sondrik 1.0"));
+    observer.setProgressCaption(AppStrings.Progress.Caption);
+    EXPECT_EQ(main.windowTitle(), q("Sondrik 1.0"));
+    EXPECT_EQ(progress.windowTitle(), q("Conversion"));
+
+    progress.chCloseAfterConversion->setChecked(false);
+    EXPECT_FALSE(observer.closeAfterConversion());
+    observer.hideProgressWindow();
+    EXPECT_FALSE(progress.isVisible());
+}
+
+TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
+    QList<bool> enabled;
+    int scrolls = 0;
+    int stops = 0;
+    QStringList finished;
+    MainWindowHooks hooks;
+    hooks.setControlsEnabled = [&](bool on) { enabled << on; };
+    hooks.scrollSettingsToTop = [&] { ++scrolls; };
+    hooks.stopPreview = [&] { ++stops; };
+    hooks.fileFinished = [&](int row, const QString &, const QString &output, const QString &status, uint32_t code) {
+        finished << QStringLiteral("%1 %2 %3 %4").arg(row).arg(output, status).arg(code);
+    };
+    GuiBatchObserver observer(&main, &progress, &errors, hooks);
+    observer.setControlsEnabled(false);
+    observer.stopPreview();
+    observer.fileFinished(3, q("in.m4a"), q("in.mp3"), q("Error (1)"), 1);
+    observer.setControlsEnabled(true);
+    observer.scrollSettingsToTop();
+    EXPECT_EQ(enabled, (QList<bool>{false, true}));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(finished, QStringList{q("3 in.mp3 Error (1) 1")});
+
+    observer.showProgressWindow();
+    observer.hideWindows();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(progress.isVisible());
+    observer.closeApplication();
+    EXPECT_EQ(main.closes, 1);
+
+    // Without a main window nothing breaks.
+    GuiBatchObserver headless(nullptr, &progress, &errors);
+    headless.setApplicationTitle(q("x"));
+    headless.hideWindows();
+    headless.closeApplication();
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// Answers the next modal window a test's code opens (message box, modal dialog) and records what it
+// showed, so code that waits for the user can run unattended.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class ModalAnswer {
+public:
+    struct Seen {
+        bool shown = false;
+        QString title;
+        QString text;
+        QWidget *parent = nullptr;
+        bool staysOnTop = false;
+        bool modal = false;
+    };
+
+    // `answer` runs on the modal window once it is up; by default it is closed.
+    explicit ModalAnswer(std::function<void(QWidget *)> answer = {}) : m_answer(std::move(answer)) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+
+    const Seen &seen() const { return m_seen; }
+
+private:
+    void poll() {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        m_timer.stop();
+        m_seen.shown = true;
+        m_seen.title = w->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            m_seen.text = box->text();
+        m_seen.parent = w->parentWidget();
+        m_seen.staysOnTop = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        m_seen.modal = w->isModal();
+        if (m_answer)
+            m_answer(w);
+        else
+            w->close();
+    }
+
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    Seen m_seen;
+};

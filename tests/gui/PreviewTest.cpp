@@ -1,0 +1,242 @@
+// Preview with the real ffplay (SDL's dummy video and audio drivers): it plays until stopped, a new
+// preview stops the running one, a player hidden by a nested run is still stopped, and the player
+// gets the range computed for the probed file.
+
+#include "app/AppParams.h"
+#include "engine/EncodingParams.h"
+#include "engine/PreviewPlayer.h"
+#include "engine/RunConsoleProcess.h"
+#include "engine/TerminateApp.h"
+#include "gui/Preview.h"
+#include "probe/VideoFileInfo.h"
+#include "support/TestSupport.h"
+#include "util/SystemServices.h"
+
+#include "ModalAnswer.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::ScopedEnv;
+
+QString q(const char *text) { return QString::fromUtf8(text); }
+
+// Runs events until `done` holds or the time is up; whether it held.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(20);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+class PreviewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = std::make_unique<QTemporaryDir>();
+        // Long enough that it is still playing whenever a test stops it.
+        s_tone = s_dir->filePath(q("tone 'x' & y.m4a"));
+        s_made = testsupport::makeTone(s_tone, 60.0, {q("-c:a"), q("aac"), q("-b:a"), q("32k")});
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_made);
+        ASSERT_TRUE(dir.isValid());
+        InitAppParams(app, dir.filePath(q("app")));  // no tools copy: the system's programs
+        ffplay = QFileInfo(QStandardPaths::findExecutable(q("ffplay"))).canonicalFilePath();
+        ASSERT_FALSE(ffplay.isEmpty());
+    }
+
+    void TearDown() override {
+        // Never leave a player behind, whatever failed.
+        if (!ffplay.isEmpty())
+            TerminateApp(ffplay);
+        EXPECT_FALSE(IsPreviewPlaying());
+    }
+
+    // Our ffplay children that are alive (an ended, unreaped one has no executable any more).
+    int players() const {
+        int n = 0;
+        for (const qint64 pid : ChildProcessIds(::getpid()))
+            n += GetProcessExePath(pid) == ffplay;
+        return n;
+    }
+
+    // A stand-in probe: what GetVideoFileInfo would learn about the tone.
+    PreviewProbe probe(int seconds = 60) {
+        return [this, seconds](const QString &file, const QString &ffmpegExe, TVideoFileInfo &info) {
+            probed << file;
+            probedWith = ffmpegExe;
+            info.FileName = file;
+            info.Seconds = uint32_t(seconds);
+        };
+    }
+
+    // Plays the tone; `whilePlaying` runs once the player has opened the file.
+    uint32_t play(const std::function<void()> &whilePlaying, QStringList *lines) {
+        QTimer::singleShot(0, [=, this] {
+            EXPECT_TRUE(waitUntil([&] { return lines->join(QLatin1Char('\n')).contains(q("Duration:")); }))
+                << lines->join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(IsPreviewPlaying());
+            EXPECT_TRUE(waitUntil([&] { return players() == 1; }));
+            whilePlaying();
+        });
+        // Should anything fail to stop the player, end it here rather than hang the run.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "the player was not stopped";
+            TerminateApp(ffplay);
+        });
+        guard.start(60000);
+        return PlayPreview(s_tone, DefaultEncoderSettings(), app, probe(), lines);
+    }
+
+    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    QTemporaryDir dir;
+    TAppParams app;
+    QString ffplay;
+    QStringList probed;
+    QString probedWith;
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline QString s_tone;
+    static inline bool s_made = false;
+};
+
+TEST_F(PreviewTest, PlaysUntilClosePreviewStopsIt) {
+    ClosePreview();  // nothing running: nothing happens
+    QStringList lines;
+    play([] { ClosePreview(); }, &lines);
+    EXPECT_EQ(probed, QStringList{s_tone});
+    EXPECT_EQ(probedWith, GetFFmpegExe(app));
+    EXPECT_FALSE(probedWith.isEmpty());
+    EXPECT_EQ(CurrentEncodingParams.fIn, s_tone);
+    EXPECT_EQ(CurrentFileInfo.Seconds, 60u);
+    EXPECT_EQ(ChildProcessInfo.process, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
+    // It played the very file, name with quotes and blanks included.
+    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(q("from '") + s_tone + q("'")));
+}
+
+TEST_F(PreviewTest, PlayWhilePlayingStopsTheRunningPlayerFirst) {
+    QStringList outer;
+    QStringList inner;
+    int playersDuringSecond = -1;
+    bool innerReturned = false;
+    play(
+        [&] {
+            play(
+                [&] {
+                    playersDuringSecond = players();
+                    ClosePreview();
+                },
+                &inner);
+            innerReturned = true;
+        },
+        &outer);
+    EXPECT_TRUE(innerReturned);
+    EXPECT_EQ(playersDuringSecond, 1);
+    EXPECT_EQ(probed.size(), 2);
+    EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
+}
+
+TEST_F(PreviewTest, PlayerHiddenByANestedRunIsStillStopped) {
+    QStringList lines;
+    play(
+        [&] {
+            // A probe while the player plays leaves the runner's record empty.
+            RunConsoleProcess(q("/bin/true"), {});
+            EXPECT_EQ(ChildProcessInfo.process, nullptr);
+            ClosePreview();
+        },
+        &lines);
+    EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
+}
+
+TEST_F(PreviewTest, EmptyInputOnlyStopsThePlayer) {
+    QStringList lines;
+    uint32_t emptyResult = 1;
+    play(
+        [&] {
+            emptyResult = PlayPreview(QString(), DefaultEncoderSettings(), app, probe(), &lines);
+            EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
+        },
+        &lines);
+    EXPECT_EQ(emptyResult, 0u);
+    EXPECT_EQ(probed.size(), 1);
+}
+
+TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
+    // The scripted stand-in records its arguments instead of playing.
+    app.ffplay = testsupport::fakeFFmpeg();
+    const QString argsFile = dir.filePath(q("args.txt"));
+    ScopedEnv record("FAKE_FFMPEG_ARGS_FILE", argsFile.toUtf8());
+
+    struct Case {
+        const char *name;
+        TimeSetting start;
+        TimeSetting end;
+        QStringList expected;  // after "-i" and the file
+    };
+    const QStringList tail{q("-sn"), q("-window_title"), q("Sondrik - tone 'x' & y.m4a - Press Q to exit!")};
+    const Case cases[] = {
+        {"whole file", {}, {}, QStringList{q("-t"), q("0125.000")} + tail},
+        {"1:30 to 2:00", {true, 0, 1, 30, 0}, {true, 0, 2, 0, 0}, QStringList{q("-ss"), q("0090.000"), q("-t"), q("0030.000")} + tail},
+        {"from 0:10 on", {true, 0, 0, 10, 0}, {}, QStringList{q("-ss"), q("0010.000")} + tail},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EncoderSettings s = DefaultEncoderSettings();
+        s.timeStart = c.start;
+        s.timeEnd = c.end;
+        QStringList lines;
+        PlayPreview(s_tone, s, app, probe(125), &lines);
+        QStringList args = QString::fromUtf8(testsupport::readAll(argsFile)).split(QLatin1Char('\n'));
+        ASSERT_GE(args.size(), 3);
+        args.removeFirst();  // working directory
+        if (args.last().isEmpty())
+            args.removeLast();
+        EXPECT_EQ(args.mid(0, 2), (QStringList{q("-i"), s_tone}));
+        EXPECT_EQ(args.mid(2), c.expected);
+        QFile::remove(argsFile);
+    }
+
+    // The real probe: the whole of the 60-second tone.
+    QStringList lines;
+    PlayPreview(s_tone, DefaultEncoderSettings(), app, {}, &lines);
+    EXPECT_EQ(CurrentFileInfo.Seconds, 60u);
+    EXPECT_TRUE(QString::fromUtf8(testsupport::readAll(argsFile)).contains(q("\n-t\n0060.000\n")));
+}
+
+TEST_F(PreviewTest, MissingPlayerIsReportedInAMessageBox) {
+    QWidget owner;
+    app.ffplay = dir.filePath(q("nowhere/ffplay"));
+    ScopedEnv path("PATH", dir.path().toUtf8());  // nothing on PATH either
+    Preview preview(&owner, &app, probe());
+    ModalAnswer answer;
+    EXPECT_FALSE(preview.play(s_tone, DefaultEncoderSettings()));
+    EXPECT_TRUE(answer.seen().shown);
+    EXPECT_EQ(answer.seen().title, q("Sondrik"));
+    EXPECT_EQ(answer.seen().parent, &owner);
+    EXPECT_TRUE(answer.seen().text.startsWith(q("ffplay"))) << answer.seen().text.toStdString();
+    EXPECT_FALSE(preview.isPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The unattended program run as a child process without a display, on generated files; outputs are
+// read back with ffprobe and mutagen.
+
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QString errors;
+};
+
+// A private copy of the program: everything it owns (settings, profiles) lives beside it.
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(appDir()));
+        ASSERT_TRUE(QFile::copy(testsupport::binDir() + QStringLiteral("/sondrik"), program()));
+        QFile::setPermissions(program(), QFile::permissions(program()) | QFileDevice::ExeOwner);
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("in"))));
+    }
+    QString appDir() const { return dir.filePath(QStringLiteral("app")); }
+    QString program() const { return appDir() + QStringLiteral("/sondrik"); }
+    QString in(const QString &name) const { return dir.filePath(QStringLiteral("in/") + name); }
+
+    RunResult run(const QStringList &args, const QString &path = QString()) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!path.isEmpty())
+            env.insert(QStringLiteral("PATH"), path);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program(), args);
+        p.waitForFinished(300000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    static QByteArray digest(const QString &path) {
+        return QCryptographicHash::hash(testsupport::readAll(path), QCryptographicHash::Sha256);
+    }
+
+    QTemporaryDir dir;
+};
+
+QString codecOf(const QString &path) {
+    const auto r = testsupport::runTool(QStringLiteral("ffprobe"),
+                                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                         QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
+                                         QStringLiteral("csv=p=0"), path});
+    return QString::fromUtf8(r.output).trimmed();
+}
+
+}  // namespace
+
+TEST_F(HeadlessRunTest, ConvertsGoodFilesAndReportsBadOnes) {
+    const QString good1 = in(QStringLiteral("one tone.m4a"));
+    const QString good2 = in(QStringLiteral("-dash $x `y` \"q\" ünï.m4a"));
+    ASSERT_TRUE(testsupport::makeTone(good1, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                                  QStringLiteral("-metadata"), QStringLiteral("title=Ünïcode Title")}));
+    ASSERT_TRUE(testsupport::makeTone(good2, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
+    const QString empty = in(QStringLiteral("empty.m4a"));
+    const QString random = in(QStringLiteral("random.m4a"));
+    testsupport::writeAll(empty, QByteArray());
+    QByteArray noise;
+    for (int i = 0; i < 5000; ++i)
+        noise.append(char((i * 7919) & 0xFF));
+    testsupport::writeAll(random, noise);
+    QByteArray truncated = testsupport::readAll(good1);
+    truncated.truncate(truncated.size() / 3);
+    const QString cut = in(QStringLiteral("cut.m4a"));
+    testsupport::writeAll(cut, truncated);
+    const QStringList inputs{good1, empty, random, cut, good2};
+    QList<QByteArray> before;
+    for (const QString &f : inputs)
+        before << digest(f);
+
+    const RunResult r = run(QStringList{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"),
+                                        QStringLiteral("-silent")} + inputs);
+    EXPECT_EQ(r.exitCode, 1) << r.errors.toStdString();
+    EXPECT_EQ(codecOf(in(QStringLiteral("one tone.mp3"))), QStringLiteral("mp3"));
+    EXPECT_EQ(codecOf(in(QStringLiteral("-dash $x `y` \"q\" ünï.mp3"))), QStringLiteral("mp3"));
+    // Failed files leave no output at all, and every source is unchanged.
+    EXPECT_FALSE(QFile::exists(in(QStringLiteral("empty.mp3"))));
+    EXPECT_FALSE(QFile::exists(in(QStringLiteral("random.mp3"))));
+    for (int i = 0; i < inputs.size(); ++i)
+        EXPECT_EQ(digest(inputs[i]), before[i]) << inputs[i].toStdString();
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("Error (")));
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("ExitCode: ")));
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("random.m4a")));
+    // An unattended run leaves the settings and the last-session profile as they were (absent).
+    EXPECT_FALSE(QFile::exists(appDir() + QStringLiteral("/Sondrik.ini")));
+    EXPECT_FALSE(QFile::exists(appDir() + QStringLiteral("/profiles/__Last.ini")));
+}
+
+TEST_F(HeadlessRunTest, SwitchesChooseFormatDirectoryAndPolicy) {
+    const QString src = in(QStringLiteral("a.m4a"));
+    ASSERT_TRUE(testsupport::makeTone(src, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
+    // A profile asking for WAV in mono, given by name from the profiles folder.
+    ASSERT_TRUE(QDir().mkpath(appDir() + QStringLiteral("/profiles")));
+    testsupport::writeAll(appDir() + QStringLiteral("/profiles/Mono.ini"),
+                          "[AUDIO]\r\nOutputFormat=WAV\r\nAudioChannels=1\r\n");
+    const QString settings = appDir() + QStringLiteral("/Sondrik.ini");
+    testsupport::writeAll(settings, "[MAIN]\r\nLeft=10\r\n; kept\r\n");
+    const QByteArray settingsBefore = testsupport::readAll(settings);
+
+    const QStringList base{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent"),
+                           QStringLiteral("-profile=Mono"), QStringLiteral("-outdir=out/sub"), src};
+    RunResult r = run(base);
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const QString wav = dir.filePath(QStringLiteral("out/sub/a.wav"));
+    EXPECT_EQ(codecOf(wav), QStringLiteral("pcm_s16le"));
+    const auto channels = testsupport::runTool(QStringLiteral("ffprobe"),
+                                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                                QStringLiteral("stream=channels"), QStringLiteral("-of"),
+                                                QStringLiteral("csv=p=0"), wav});
+    EXPECT_EQ(QString::fromUtf8(channels.output).trimmed(), QStringLiteral("1"));
+
+    // Again: the default policy renames; "skip" leaves the directory as it is.
+    r = run(base);
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out/sub/a_001.wav"))));
+    r = run(base + QStringList{QStringLiteral("-overwrite=skip")});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/sub/a_002.wav"))));
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("Skipped")));
+
+    EXPECT_EQ(testsupport::readAll(settings), settingsBefore);
+}
+
+TEST_F(HeadlessRunTest, RunsThatCannotStart) {
+    const QString src = in(QStringLiteral("a.m4a"));
+    ASSERT_TRUE(testsupport::makeTone(src, 0.5, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
+    testsupport::writeAll(dir.filePath(QStringLiteral("blocker")), "a file");
+
+    struct Case {
+        const char *name;
+        QStringList args;
+        const char *message;
+        QString path;
+    };
+    const QStringList unattended{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent")};
+    const Case cases[] = {
+        {"no display, no switches", {src}, "no display", QString()},
+        {"nothing to convert", unattended + QStringList{in(QStringLiteral("missing.m4a"))}, "no input files", QString()},
+        {"output directory cannot be made", unattended + QStringList{QStringLiteral("-outdir=blocker/x"), src},
+         "Couldn't create directory", QString()},
+        {"no ffmpeg", unattended + QStringList{src}, "Could not find FFmpeg", QStringLiteral("/nonexistent")},
+    };
+    for (const auto &c : cases) {
+        const RunResult r = run(c.args, c.path);
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(QString::fromLatin1(c.message))) << c.name << ": " << r.errors.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(in(QStringLiteral("a.mp3"))));
+}
+
+TEST_F(HeadlessRunTest, HelpListsTheSwitches) {
+    const RunResult r = run({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(HeadlessRunTest, Mp3OutputCarriesTheSourceTags) {
+    const QString src = in(QStringLiteral("tagged.m4a"));
+    ASSERT_TRUE(testsupport::makeTone(src, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-metadata"),
+                                                QStringLiteral("title=Ünïcode Title"), QStringLiteral("-metadata"),
+                                                QStringLiteral("artist=Someone")}));
+    const RunResult r = run({QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent"), src});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const auto tags = testsupport::runPython(QStringLiteral(
+        "import sys\n"
+        "from mutagen.id3 import ID3\n"
+        "t = ID3(sys.argv[1], translate=False)\n"
+        "print(t.version[1])\n"
+        "for f in t.values():\n"
+        "    print(f.FrameID, f.text[0] if hasattr(f, 'text') else '')\n"), {in(QStringLiteral("tagged.mp3"))});
+    ASSERT_EQ(tags.exitCode, 0) << tags.errors.toStdString();
+    const QStringList lines = QString::fromUtf8(tags.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("3"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TIT2 Ünïcode Title")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TPE1 Someone")));
+    // The encoder settings frame holds the arguments this file was converted with.
+    // (Auto bitrate: the source's, moved up to a standard MP3 rate.)
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^TSSE -vn -sn -c:a libmp3lame -b:a \\d+k -ac 2$"))).size(), 1)
+        << tags.output.toStdString();
+}

@@ -1,0 +1,331 @@
+// The tag copy on MP4 item lists built byte by byte and on small MP3-like files; the tag it writes
+// is read back with our own ID3v2 reader (the integration tests read it with mutagen).
+
+#include "tags/TagCopy.h"
+
+#include "engine/EncodingParams.h"
+#include "tags/Id3v2Tag.h"
+#include "tags/Mp4Tag.h"
+
+#include "Mp4BoxBuilder.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace mp4build;
+using testsupport::readAll;
+using testsupport::writeAll;
+
+namespace {
+
+const QString kSettings = QStringLiteral("-c:a libmp3lame -b:a 128k");
+
+// Two MPEG-1 layer III frame headers and silence: enough to tell the audio from the tag.
+QByteArray audioBytes() {
+    QByteArray audio("\xFF\xFB\x90\x64", 4);
+    audio += QByteArray(413, '\x55');
+    audio += QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(413, '\x00');
+    return audio;
+}
+
+QByteArray pngBytes(Qt::GlobalColor color) {
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
+// Not decoded by the tag copy: only the first two bytes mark a JPEG.
+const QByteArray kJpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00 not really a picture", 29);
+const QByteArray kGif("GIF89a\x01\x00\x01\x00", 10);
+
+QByteArray trkn(uint16_t track, uint16_t total) {
+    const char b[8] = {0, 0, char(track >> 8), char(track), char(total >> 8), char(total), 0, 0};
+    return item("trkn", {data(0, QByteArray(b, 8))});
+}
+
+QByteArray covr(const QList<QByteArray> &payloads, uint32_t type = 13) {
+    QList<QByteArray> datas;
+    for (const QByteArray &p : payloads)
+        datas << data(type, p);
+    return item("covr", datas);
+}
+
+// "TIT2 TENC" as a list.
+QStringList ids(const char *spaceSeparated) {
+    return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QStringList frameIds(const TID3v2Tag &tag) {
+    QStringList ids;
+    for (const TID3v2Frame &f : tag.Frames)
+        ids << f.ID.toString();
+    return ids;
+}
+
+// The MP4 items copied into a fresh tag.
+TID3v2Tag copied(const QList<QByteArray> &items) {
+    TMP4Tag source;
+    source.LoadFromBytes(m4a(items));
+    TID3v2Tag tag;
+    CopyMp4Items(source, tag);
+    return tag;
+}
+
+struct CoverOut {
+    QByteArray bytes;
+    QString mime;
+    int type = -1;
+};
+
+CoverOut coverOf(const TID3v2Tag &tag) {
+    CoverOut c;
+    QString description;
+    tag.GetUnicodeCoverPictureStream("APIC", c.bytes, c.mime, description, c.type);
+    return c;
+}
+
+class TagCopyFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    // The tag FFmpeg puts in front of an MP3: version 2.4, UTF-8 texts.
+    static QByteArray ffmpegTag() {
+        TID3v2Tag ff;
+        ff.MajorVersion = 4;
+        ff.SetUTF8Text("TIT2", QStringLiteral("Titel ü"));
+        ff.SetUTF8Text("TENC", QStringLiteral("old encoder"));
+        ff.SetUTF8Text("TSSE", QStringLiteral("Lavf59.27.100"));
+        ff.SetUTF8Text("TPE1", QStringLiteral("Somebody"));
+        return ff.render(64);
+    }
+
+    TID3v2Tag loaded(const QString &p) {
+        TID3v2Tag tag;
+        EXPECT_EQ(tag.LoadFromFile(p), Id3v2Result::Success);
+        return tag;
+    }
+
+    // The file's bytes behind its tag.
+    QByteArray audioOf(const QString &p) {
+        TID3v2Tag tag;
+        tag.LoadFromFile(p);
+        return readAll(p).mid(tag.Size);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+TEST(TagCopy, EncoderTextNamesTheProgramAndItsHomePage) {
+    EXPECT_EQ(TagCopyEncoderText(), QStringLiteral("Sondrik 1.0 - https://sondrik.example.org/"));
+}
+
+TEST(TagCopy, AacIsTheExtensionInAnyCase) {
+    EXPECT_TRUE(IsAacSource(QStringLiteral("/m/a.aac")));
+    EXPECT_TRUE(IsAacSource(QStringLiteral("/m/a.AAC")));
+    EXPECT_TRUE(IsAacSource(QStringLiteral("/m/x.y/a.Aac")));
+    EXPECT_FALSE(IsAacSource(QStringLiteral("/m/a.m4a")));
+    EXPECT_FALSE(IsAacSource(QStringLiteral("/m/a.aac.m4a")));
+    EXPECT_FALSE(IsAacSource(QStringLiteral("/m/aac")));
+    EXPECT_FALSE(IsAacSource(QStringLiteral("/m.aac/a")));
+}
+
+TEST(TagCopy, EveryItemInItsFrameInTheFixedOrder) {
+    // Items stored in another order than the frames are written in.
+    const TID3v2Tag tag = copied({
+        covr({kJpeg}),
+        item("\xA9" "cmt", {text("Kommentar ✓")}),
+        trkn(5, 12),
+        item("gnre", {data(0, QByteArray("\x00\x12", 2))}),  // 18: Rock
+        item("\xA9" "day", {text("2019-03-01T12:00:00Z")}),
+        item("\xA9" "nam", {text("Grüße 🎵")}),
+        item("\xA9" "alb", {text("Album")}),
+        item("\xA9" "ART", {text("Ärtist")}),
+        item("aART", {text("not copied")}),
+        item("disk", {data(0, QByteArray("\x00\x00\x00\x01\x00\x02", 6))}),
+    });
+    EXPECT_EQ(frameIds(tag), ids("TPE1 TALB TIT2 TCON TYER TRCK COMM APIC"));
+    EXPECT_EQ(tag.GetUnicodeText("TPE1"), QStringLiteral("Ärtist"));
+    EXPECT_EQ(tag.GetUnicodeText("TIT2"), QStringLiteral("Grüße 🎵"));
+    EXPECT_EQ(tag.GetUnicodeText("TCON"), QStringLiteral("Rock"));
+    EXPECT_EQ(tag.GetUnicodeText("TYER"), QStringLiteral("2019-03-01T12:00:00Z"));  // as stored
+    EXPECT_EQ(tag.GetUnicodeText("TRCK"), QStringLiteral("5/12"));
+    TLanguageID language;
+    QString description;
+    EXPECT_EQ(tag.GetUnicodeComment("COMM", language, description), QStringLiteral("Kommentar ✓"));
+    EXPECT_EQ(language.toString(), QStringLiteral("eng"));
+    EXPECT_TRUE(description.isEmpty());
+    const CoverOut cover = coverOf(tag);
+    EXPECT_EQ(cover.bytes, kJpeg);
+    EXPECT_EQ(cover.mime, QStringLiteral("image/jpeg"));
+    EXPECT_EQ(cover.type, 3);
+    for (const TID3v2Frame &f : tag.Frames)  // every text in UTF-16 with byte-order mark
+        EXPECT_EQ(f.Stream.left(1), QByteArray("\x01", 1)) << f.ID.toString().toStdString();
+}
+
+TEST(TagCopy, TrackNumberAndTotal) {
+    struct Case {
+        uint16_t track, total;
+        const char *expected;  // nullptr: no frame
+    };
+    const Case cases[] = {
+        {5, 12, "5/12"}, {3, 0, "3"}, {0, 0, nullptr}, {0, 9, "0/9"}, {65535, 1, "65535/1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.track << " of " << c.total);
+        const TID3v2Tag tag = copied({trkn(c.track, c.total)});
+        if (c.expected) {
+            EXPECT_EQ(frameIds(tag), ids("TRCK"));
+            EXPECT_EQ(tag.GetUnicodeText("TRCK"), QString::fromLatin1(c.expected));
+        } else {
+            EXPECT_EQ(tag.FrameCount(), 0);
+        }
+    }
+}
+
+TEST(TagCopy, GenreByNumberOrByText) {
+    struct Case {
+        const char *what;
+        QList<QByteArray> items;
+        QString expected;  // empty: no frame
+    };
+    const QByteArray gen = item("\xA9" "gen", {text("Nordic Chiptune")});
+    const Case cases[] = {
+        {"number 145 (genre 144)",
+         {item("gnre", {data(0, QByteArray("\x00\x91", 2))})},
+         QStringLiteral("Trash Metal")},
+        {"text", {gen}, QStringLiteral("Nordic Chiptune")},
+        {"number 0 falls back to the text", {item("gnre", {data(0, QByteArray("\x00\x00", 2))}), gen},
+         QStringLiteral("Nordic Chiptune")},
+        {"number first, text ignored", {gen, item("gnre", {data(0, QByteArray("\x00\x01", 2))})},
+         QStringLiteral("Blues")},
+        {"empty text", {item("\xA9" "gen", {text("")})}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TID3v2Tag tag = copied(c.items);
+        EXPECT_EQ(tag.FrameExists(QStringLiteral("TCON")) >= 0, !c.expected.isEmpty());
+        EXPECT_EQ(tag.GetUnicodeText("TCON"), c.expected);
+    }
+}
+
+TEST(TagCopy, CoverSearchTakesTheFirstUsablePicture) {
+    const QByteArray png = pngBytes(Qt::red);
+    const QByteArray brokenPng = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(40, '\x07');
+    struct Case {
+        const char *what;
+        QList<QByteArray> items;
+        QByteArray bytes;  // empty: no picture
+        const char *mime;
+    };
+    const Case cases[] = {
+        {"GIF item, then PNG item", {covr({kGif}), covr({png})}, png, "image/png"},
+        {"JPEG bytes under the PNG data type", {covr({kJpeg}, 14)}, kJpeg, "image/jpeg"},
+        {"PNG that does not load, then JPEG", {covr({brokenPng}), covr({kJpeg})}, kJpeg, "image/jpeg"},
+        {"item without data child, then PNG", {item("covr", {}), covr({png})}, png, "image/png"},
+        {"only the first data child counts", {covr({kGif, kJpeg})}, {}, nullptr},
+        {"empty payload", {covr({QByteArray()})}, {}, nullptr},
+        {"two usable pictures: the first wins", {covr({png}), covr({kJpeg})}, png, "image/png"},
+        {"picture under another name", {item("cov2", {data(13, kJpeg)})}, {}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TMP4Tag source;
+        source.LoadFromBytes(m4a(c.items));
+        const CoverPicture found = FindCoverPicture(source);
+        EXPECT_EQ(found.bytes, c.bytes);
+        EXPECT_EQ(found.mimeType, c.mime ? QString::fromLatin1(c.mime) : QString());
+
+        TID3v2Tag tag;
+        CopyMp4Items(source, tag);
+        EXPECT_EQ(tag.FrameExists(QStringLiteral("APIC")) >= 0, !c.bytes.isEmpty());
+        if (!c.bytes.isEmpty()) {
+            const CoverOut cover = coverOf(tag);
+            EXPECT_EQ(cover.mime, QString::fromLatin1(c.mime));
+            EXPECT_EQ(cover.type, 3);
+            if (cover.mime == QStringLiteral("image/png")) {  // the same picture, however it is stored
+                QImage stored;
+                ASSERT_TRUE(stored.loadFromData(cover.bytes, "PNG"));
+                EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32),
+                          QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32));
+            } else {
+                EXPECT_EQ(cover.bytes, c.bytes);
+            }
+        }
+    }
+}
+
+TEST_F(TagCopyFiles, WhatTheMp3EndsUpWith) {
+    const QByteArray ffmpegMp3 = ffmpegTag() + audioBytes();
+    const QByteArray titled = m4a({item("\xA9" "nam", {text("Neu")}), trkn(2, 0)});
+    struct Case {
+        const char *what;
+        const char *source;
+        QByteArray sourceBytes;  // null: no such file
+        QByteArray mp3Bytes;
+        int version;
+        const char *frames;
+        QString title;
+    };
+    const Case cases[] = {
+        {"MP4 source: FFmpeg's tag replaced", "s.m4a", titled, ffmpegMp3, 3, "TIT2 TRCK TENC TSSE",
+         QStringLiteral("Neu")},
+        {"MP3 source is no MP4: its tag not copied", "s.mp3", ffmpegMp3, ffmpegMp3, 3, "TENC TSSE", {}},
+        {"WAV source", "s.wav", QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16), ffmpegMp3, 3, "TENC TSSE",
+         {}},
+        {"MP4 without items", "e.m4a", m4a({}), ffmpegMp3, 3, "TENC TSSE", {}},
+        {"missing source", "missing.m4a", QByteArray(), ffmpegMp3, 3, "TENC TSSE", {}},
+        // Even an MP4 file under an .aac name is not read as one.
+        {"aac: FFmpeg's tag kept, TENC and TSSE replaced in place", "s.aac", titled, ffmpegMp3, 4,
+         "TIT2 TENC TSSE TPE1", QStringLiteral("Titel ü")},
+        {"AAC in capitals", "S.AAC", titled, ffmpegMp3, 4, "TIT2 TENC TSSE TPE1", QStringLiteral("Titel ü")},
+        {"aac, MP3 without a tag", "s.aac", titled, audioBytes(), 3, "TENC TSSE", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString src = path(c.source);
+        QFile::remove(src);
+        if (!c.sourceBytes.isNull()) {
+            ASSERT_TRUE(writeAll(src, c.sourceBytes));
+        }
+        const QString mp3 = path("out.mp3");
+        ASSERT_TRUE(writeAll(mp3, c.mp3Bytes));
+
+        ASSERT_EQ(AddTag(src, mp3, kSettings), Id3v2Result::Success);
+        const TID3v2Tag tag = loaded(mp3);
+        EXPECT_EQ(tag.MajorVersion, c.version);
+        EXPECT_EQ(frameIds(tag), ids(c.frames));
+        EXPECT_EQ(tag.GetUnicodeText("TIT2"), c.title);
+        EXPECT_EQ(tag.GetUnicodeText("TENC"), TagCopyEncoderText());
+        EXPECT_EQ(tag.GetUnicodeText("TSSE"), kSettings);
+        EXPECT_EQ(audioOf(mp3), audioBytes());
+    }
+}
+
+TEST_F(TagCopyFiles, TwoArgumentFormTakesTheSettingsOfTheCurrentJob) {
+    const QString mp3 = path("out.mp3");
+    ASSERT_TRUE(writeAll(mp3, audioBytes()));
+    const QString saved = CurrentEncodingParams.ParamsAudio;
+    CurrentEncodingParams.ParamsAudio = QStringLiteral("-c:a libmp3lame -q:a 2");
+    const int result = AddTag(path("missing.m4a"), mp3);
+    CurrentEncodingParams.ParamsAudio = saved;
+    ASSERT_EQ(result, Id3v2Result::Success);
+    EXPECT_EQ(loaded(mp3).GetUnicodeText("TSSE"), QStringLiteral("-c:a libmp3lame -q:a 2"));
+}
+
+TEST_F(TagCopyFiles, AFailedWriteIsReported) {
+    const QString src = path("source.m4a");
+    ASSERT_TRUE(writeAll(src, m4a({item("\xA9" "nam", {text("Neu")})})));
+    EXPECT_NE(AddTag(src, path("no-such-dir/out.mp3"), kSettings), Id3v2Result::Success);
+    EXPECT_FALSE(QFile::exists(path("no-such-dir")));
+}

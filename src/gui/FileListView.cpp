@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // Identifies this very list in a drag, so a row dragged from another program instance is not taken
@@ -47,7 +49,19 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QTableView(p
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setColumnWidths(DesignColumnWidths);
+    // The design widths suit a small 8-point face. With a larger desktop font the narrow columns
+    // grow so "518.27 KB" and "Ready" are not cut off, and the file column gives the room back.
+    const double scale = std::clamp(fontMetrics().averageCharWidth() / 5.0, 1.0, 2.0);
+    std::array<int, 5> widths = DesignColumnWidths;
+    int extra = 0;
+    for (const int column : {int(FileListModel::ColNo), int(FileListModel::ColSize), int(FileListModel::ColStatus)}) {
+        const int wider = int(DesignColumnWidths[size_t(column)] * scale + 0.5);
+        extra += wider - widths[size_t(column)];
+        widths[size_t(column)] = wider;
+    }
+    widths[FileListModel::ColFile] = std::max(DesignColumnWidths[FileListModel::ColFile] / 2,
+                                             DesignColumnWidths[FileListModel::ColFile] - extra);
+    setColumnWidths(widths);
     // Keep showing the selection when the list loses the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

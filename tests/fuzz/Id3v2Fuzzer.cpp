@@ -48,7 +48,7 @@ void readEveryFrame(const TID3v2Tag &tag) {
     tag.CalculateTagCRC32();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // No copy: a read past the input lands outside libFuzzer's buffer, where the sanitizer sees it.
@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     TID3v2Tag again;
     if (again.LoadFromBytes(written) != Id3v2Result::Success)
-        abort();  // the writer made something its own loader rejects
+        abort(); // the writer made something its own loader rejects
     int againResult = Id3v2Result::Success;
     if (again.render(0, &againResult) != written || againResult != Id3v2Result::Success)
-        abort();  // a second round changed the bytes
+        abort(); // a second round changed the bytes
     return 0;
 }

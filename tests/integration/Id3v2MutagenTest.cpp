@@ -66,7 +66,8 @@ QString firstText(const QJsonObject &dump, const QString &id) {
 }
 
 QByteArray pictureData(const QJsonObject &dump) {
-    return QByteArray::fromHex(frame(dump, QStringLiteral("APIC")).value(QStringLiteral("data")).toString().toLatin1());
+    return QByteArray::fromHex(
+        frame(dump, QStringLiteral("APIC")).value(QStringLiteral("data")).toString().toLatin1());
 }
 
 QString ffmpeg() {
@@ -78,30 +79,47 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         // A small cover in ffmpeg's tag, a larger JPEG for ours.
-        const QStringList quiet{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                                QStringLiteral("-y")};
-        ASSERT_EQ(testsupport::runTool(ffmpeg(), quiet + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                                                     QStringLiteral("-i"),
-                                                                     QStringLiteral("color=red:s=16x16:d=1"),
-                                                                     QStringLiteral("-frames:v"), QStringLiteral("1"),
-                                                                     path("cover.png")})
-                      .exitCode,
-                  0);
-        ASSERT_EQ(testsupport::runTool(ffmpeg(), quiet + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                                                     QStringLiteral("-i"),
-                                                                     QStringLiteral("testsrc=s=160x120:d=1"),
-                                                                     QStringLiteral("-frames:v"), QStringLiteral("1"),
-                                                                     path("cover.jpg")})
-                      .exitCode,
-                  0);
-        ASSERT_TRUE(testsupport::makeTone(
-            path("ffmpeg.mp3"), 1.0,
-            {QStringLiteral("-i"), path("cover.png"), QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"),
-             QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
-             QStringLiteral("64k"), QStringLiteral("-c:v"), QStringLiteral("copy"), QStringLiteral("-disposition:v"),
-             QStringLiteral("attached_pic"), QStringLiteral("-id3v2_version"), QStringLiteral("4"),
-             QStringLiteral("-metadata"), QStringLiteral("title=T\u00eftle"), QStringLiteral("-metadata"),
-             QStringLiteral("artist=Art"), QStringLiteral("-metadata"), QStringLiteral("album=Alb")}));
+        const QStringList quiet{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                                QStringLiteral("error"), QStringLiteral("-y")};
+        ASSERT_EQ(
+            testsupport::runTool(ffmpeg(), quiet + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                                               QStringLiteral("-i"),
+                                                               QStringLiteral("color=red:s=16x16:d=1"),
+                                                               QStringLiteral("-frames:v"),
+                                                               QStringLiteral("1"), path("cover.png")})
+                .exitCode,
+            0);
+        ASSERT_EQ(
+            testsupport::runTool(ffmpeg(), quiet + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                                               QStringLiteral("-i"),
+                                                               QStringLiteral("testsrc=s=160x120:d=1"),
+                                                               QStringLiteral("-frames:v"),
+                                                               QStringLiteral("1"), path("cover.jpg")})
+                .exitCode,
+            0);
+        ASSERT_TRUE(testsupport::makeTone(path("ffmpeg.mp3"), 1.0,
+                                          {QStringLiteral("-i"),
+                                           path("cover.png"),
+                                           QStringLiteral("-map"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("-map"),
+                                           QStringLiteral("1"),
+                                           QStringLiteral("-c:a"),
+                                           QStringLiteral("libmp3lame"),
+                                           QStringLiteral("-b:a"),
+                                           QStringLiteral("64k"),
+                                           QStringLiteral("-c:v"),
+                                           QStringLiteral("copy"),
+                                           QStringLiteral("-disposition:v"),
+                                           QStringLiteral("attached_pic"),
+                                           QStringLiteral("-id3v2_version"),
+                                           QStringLiteral("4"),
+                                           QStringLiteral("-metadata"),
+                                           QStringLiteral("title=T\u00eftle"),
+                                           QStringLiteral("-metadata"),
+                                           QStringLiteral("artist=Art"),
+                                           QStringLiteral("-metadata"),
+                                           QStringLiteral("album=Alb")}));
         m_original = readAll(path("ffmpeg.mp3"));
         TID3v2Tag t;
         ASSERT_EQ(t.LoadFromBytes(m_original), Id3v2Result::Success);
@@ -113,10 +131,10 @@ protected:
 
     QTemporaryDir m_dir;
     QByteArray m_original;
-    QByteArray m_audio;  // everything after ffmpeg's tag
+    QByteArray m_audio; // everything after ffmpeg's tag
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Id3v2Mutagen, ReadsFfmpegsVersion24Tag) {
     TID3v2Tag t;
@@ -149,17 +167,18 @@ TEST_F(Id3v2Mutagen, FreshVersion23TagReplacesFfmpegs) {
     ASSERT_TRUE(t.SetUnicodeCoverPictureFromBytes("APIC", QString(), jpeg, QStringLiteral("image/jpeg"), 3));
     ASSERT_TRUE(t.SetUnicodeText("TENC", QStringLiteral("Sondrik 1.0")));
     ASSERT_TRUE(t.SetUnicodeText("TSSE", QStringLiteral("-c:a libmp3lame -b:a 64k")));
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);  // bigger than ffmpeg's tag: a rewrite
+    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success); // bigger than ffmpeg's tag: a rewrite
 
     const QByteArray out = readAll(mp3);
     EXPECT_TRUE(out.endsWith(m_audio));
     EXPECT_EQ(out.size(), qsizetype(t.CalculateTagSize(4096)) + m_audio.size());
     const QJsonObject dump = mutagenDump(mp3);
     EXPECT_EQ(dump.value(QStringLiteral("version")).toArray(), QJsonArray({2, 3, 0}));
-    EXPECT_EQ(frameIds(dump), QStringList({QStringLiteral("TPE1"), QStringLiteral("TALB"), QStringLiteral("TIT2"),
-                                           QStringLiteral("TCON"), QStringLiteral("TYER"), QStringLiteral("TRCK"),
-                                           QStringLiteral("COMM"), QStringLiteral("APIC"), QStringLiteral("TENC"),
-                                           QStringLiteral("TSSE")}));
+    EXPECT_EQ(frameIds(dump),
+              QStringList({QStringLiteral("TPE1"), QStringLiteral("TALB"), QStringLiteral("TIT2"),
+                           QStringLiteral("TCON"), QStringLiteral("TYER"), QStringLiteral("TRCK"),
+                           QStringLiteral("COMM"), QStringLiteral("APIC"), QStringLiteral("TENC"),
+                           QStringLiteral("TSSE")}));
     EXPECT_EQ(firstText(dump, QStringLiteral("TPE1")), QStringLiteral("Ärtist"));
     EXPECT_EQ(firstText(dump, QStringLiteral("TALB")), QStringLiteral("Album \U0001F3B5"));
     EXPECT_EQ(firstText(dump, QStringLiteral("TRCK")), QStringLiteral("5/12"));
@@ -189,8 +208,9 @@ TEST_F(Id3v2Mutagen, LoadedVersion24TagKeepsItsFramesAndVersion) {
     ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
     const QJsonObject dump = mutagenDump(mp3);
     EXPECT_EQ(dump.value(QStringLiteral("version")).toArray(), QJsonArray({2, 4, 0}));
-    EXPECT_EQ(frameIds(dump), QStringList({QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("TALB"),
-                                           QStringLiteral("TSSE"), QStringLiteral("APIC"), QStringLiteral("TENC")}));
+    EXPECT_EQ(frameIds(dump),
+              QStringList({QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("TALB"),
+                           QStringLiteral("TSSE"), QStringLiteral("APIC"), QStringLiteral("TENC")}));
     EXPECT_EQ(firstText(dump, QStringLiteral("TIT2")), QStringLiteral("T\u00eftle"));
     EXPECT_EQ(firstText(dump, QStringLiteral("TSSE")), QStringLiteral("settings"));
     EXPECT_EQ(pictureData(dump), readAll(path("cover.png")));
@@ -201,14 +221,15 @@ TEST_F(Id3v2Mutagen, FailedSavesLeaveTheMp3ByteIdentical) {
     const QString mp3 = path("ffmpeg.mp3");
     TID3v2Tag t;
     t.SetUnicodeText("TIT2", QStringLiteral("x"));
-    t.SetUnicodeCoverPictureFromBytes("APIC", QString(), readAll(path("cover.jpg")), QStringLiteral("image/jpeg"), 3);
+    t.SetUnicodeCoverPictureFromBytes("APIC", QString(), readAll(path("cover.jpg")),
+                                      QStringLiteral("image/jpeg"), 3);
 
     // A rewrite that fails while copying the audio, after part of it reached the new file.
     int calls = 0;
     t.setWriteFunction([&](QIODevice &device, const char *data, qint64 length) -> qint64 {
         if (calls++ == 0)
-            return device.write(data, length);  // the tag
-        device.write(data, length / 2);         // half of the first block of audio
+            return device.write(data, length); // the tag
+        device.write(data, length / 2);        // half of the first block of audio
         return -1;
     });
     EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::WriteFailed);
@@ -216,7 +237,8 @@ TEST_F(Id3v2Mutagen, FailedSavesLeaveTheMp3ByteIdentical) {
 
     // A file that cannot be opened for writing (permission bits do not stop root; the attribute does).
     t.setWriteFunction({});
-    const bool root = testsupport::runTool(QStringLiteral("id"), {QStringLiteral("-u")}).output.trimmed() == "0";
+    const bool root =
+        testsupport::runTool(QStringLiteral("id"), {QStringLiteral("-u")}).output.trimmed() == "0";
     const bool locked =
         root ? testsupport::runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), mp3}).exitCode == 0
              : QFile::setPermissions(mp3, QFileDevice::ReadOwner);
@@ -228,5 +250,5 @@ TEST_F(Id3v2Mutagen, FailedSavesLeaveTheMp3ByteIdentical) {
     else
         QFile::setPermissions(mp3, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(readAll(mp3), m_original);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 3);  // no temporary file left behind
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 3); // no temporary file left behind
 }

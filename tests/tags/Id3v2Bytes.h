@@ -9,13 +9,19 @@ namespace id3bytes {
 
 inline QByteArray be32(uint32_t v) {
     QByteArray out;
-    out.append(char(v >> 24)).append(char((v >> 16) & 0xFF)).append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
+    out.append(char(v >> 24))
+        .append(char((v >> 16) & 0xFF))
+        .append(char((v >> 8) & 0xFF))
+        .append(char(v & 0xFF));
     return out;
 }
 
 inline QByteArray le32(uint32_t v) {
     QByteArray out;
-    out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)).append(char((v >> 16) & 0xFF)).append(char(v >> 24));
+    out.append(char(v & 0xFF))
+        .append(char((v >> 8) & 0xFF))
+        .append(char((v >> 16) & 0xFF))
+        .append(char(v >> 24));
     return out;
 }
 
@@ -43,13 +49,15 @@ inline QByteArray frame2(const char *id, const QByteArray &body) {
 }
 
 // Version 2.3: plain 32-bit size of everything after the header.
-inline QByteArray frame3(const char *id, const QByteArray &body, uint16_t flags = 0, const QByteArray &extra = {}) {
-    return QByteArray(id, 4) + be32(uint32_t(extra.size() + body.size())) + char(flags >> 8) + char(flags & 0xFF) +
-           extra + body;
+inline QByteArray frame3(const char *id, const QByteArray &body, uint16_t flags = 0,
+                         const QByteArray &extra = {}) {
+    return QByteArray(id, 4) + be32(uint32_t(extra.size() + body.size())) + char(flags >> 8) +
+           char(flags & 0xFF) + extra + body;
 }
 
 // Version 2.4: synchsafe size.
-inline QByteArray frame4(const char *id, const QByteArray &body, uint16_t flags = 0, const QByteArray &extra = {}) {
+inline QByteArray frame4(const char *id, const QByteArray &body, uint16_t flags = 0,
+                         const QByteArray &extra = {}) {
     return QByteArray(id, 4) + synchsafe(uint32_t(extra.size() + body.size())) + char(flags >> 8) +
            char(flags & 0xFF) + extra + body;
 }
@@ -62,4 +70,4 @@ inline QByteArray unicodeTextBody(const char *ascii) {
     return out.append('\0').append('\0');
 }
 
-}  // namespace id3bytes
+} // namespace id3bytes

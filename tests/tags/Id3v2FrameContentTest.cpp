@@ -20,7 +20,7 @@ QByteArray bodyOf(const TID3v2Tag &tag, const char *id) {
     return i < 0 ? QByteArray() : tag.Frames[i].Stream;
 }
 
-}  // namespace
+} // namespace
 
 // ---- The three encoders the tag copy uses, byte by byte ----
 
@@ -29,9 +29,9 @@ TEST(Id3v2FrameContent, UnicodeTextOnAnEmptyTagAppendsOneFrame) {
     ASSERT_TRUE(tag.SetUnicodeText("TIT2", QString()));
     ASSERT_EQ(tag.FrameCount(), 1);
     EXPECT_EQ(tag.Frames[0].ID.toString(), QStringLiteral("TIT2"));
-    EXPECT_EQ(tag.Frames[0].Stream, bytes("\x01"       // encoding: UTF-16 with byte-order mark
-                                          "\xFF\xFE"   // mark: little-endian
-                                          "\x00\x00",  // terminator
+    EXPECT_EQ(tag.Frames[0].Stream, bytes("\x01"      // encoding: UTF-16 with byte-order mark
+                                          "\xFF\xFE"  // mark: little-endian
+                                          "\x00\x00", // terminator
                                           5));
 }
 
@@ -39,11 +39,11 @@ TEST(Id3v2FrameContent, UnicodeTextWritesSurrogatePairsAndReplacesTheFirstFrame)
     TID3v2Tag tag;
     tag.SetUnicodeText("TIT2", QStringLiteral("first"));
     tag.AddFrame(QStringLiteral("TIT2"));
-    ASSERT_TRUE(tag.SetUnicodeText("TIT2", QString::fromUtf8("a\xF0\x9F\x8E\xB5")));  // U+1F3B5
+    ASSERT_TRUE(tag.SetUnicodeText("TIT2", QString::fromUtf8("a\xF0\x9F\x8E\xB5"))); // U+1F3B5
     EXPECT_EQ(tag.FrameTypeCount(QStringLiteral("TIT2")), 2);
     EXPECT_EQ(tag.Frames[0].Stream, bytes("\x01\xFF\xFE"
                                           "a\x00"
-                                          "\x3C\xD8\xB5\xDF"  // D83C DFB5, each unit little-endian
+                                          "\x3C\xD8\xB5\xDF" // D83C DFB5, each unit little-endian
                                           "\x00\x00",
                                           11));
     EXPECT_TRUE(tag.Frames[1].Stream.isEmpty());
@@ -53,14 +53,14 @@ TEST(Id3v2FrameContent, UnicodeTextWritesSurrogatePairsAndReplacesTheFirstFrame)
 TEST(Id3v2FrameContent, UnicodeComment) {
     TID3v2Tag tag;
     ASSERT_TRUE(tag.SetUnicodeComment("COMM", QStringLiteral("abc"), Eng, QString()));
-    EXPECT_EQ(bodyOf(tag, "COMM"), bytes("\x01"                  // encoding
-                                         "eng"                   // language
-                                         "\xFF\xFE\x00\x00"      // empty description
-                                         "\xFF\xFE"              // comment: mark,
+    EXPECT_EQ(bodyOf(tag, "COMM"), bytes("\x01"             // encoding
+                                         "eng"              // language
+                                         "\xFF\xFE\x00\x00" // empty description
+                                         "\xFF\xFE"         // comment: mark,
                                          "a\x00"
                                          "b\x00"
-                                         "c\x00"                 // UTF-16LE units,
-                                         "\x00\x00",             // terminator
+                                         "c\x00"     // UTF-16LE units,
+                                         "\x00\x00", // terminator
                                          18));
     TLanguageID language;
     QString description;
@@ -74,15 +74,17 @@ TEST(Id3v2FrameContent, UnicodeCoverPictureFromStream) {
     QByteArray png("\x89PNG\r\n\x1A\n-rest", 13);
     QBuffer stream(&png);
     stream.open(QIODevice::ReadOnly);
-    stream.seek(5);  // the whole stream is copied, wherever it stands
-    ASSERT_TRUE(tag.SetUnicodeCoverPictureFromStream("APIC", QString(), stream, QStringLiteral("image/png"), 3));
+    stream.seek(5); // the whole stream is copied, wherever it stands
+    ASSERT_TRUE(
+        tag.SetUnicodeCoverPictureFromStream("APIC", QString(), stream, QStringLiteral("image/png"), 3));
     const QByteArray body = bodyOf(tag, "APIC");
     EXPECT_EQ(body.size(), 1 + 9 + 1 + 1 + 4 + png.size());
-    EXPECT_EQ(body, bytes("\x01"                // encoding of the description
-                          "image/png\x00"       // MIME type, single bytes, terminated
-                          "\x03"                // picture type: front cover
-                          "\xFF\xFE\x00\x00",   // empty description
-                          16) + png);
+    EXPECT_EQ(body, bytes("\x01"              // encoding of the description
+                          "image/png\x00"     // MIME type, single bytes, terminated
+                          "\x03"              // picture type: front cover
+                          "\xFF\xFE\x00\x00", // empty description
+                          16) +
+                        png);
 
     QByteArray picture;
     QString mime, description;
@@ -115,7 +117,7 @@ TEST(Id3v2FrameContent, IndexFormFailsOutsideTheListAndChangesNothing) {
     EXPECT_EQ(tag.FrameCount(), 1);
     EXPECT_EQ(tag.GetUnicodeText(1), QString());
     EXPECT_EQ(tag.GetUnicodeText("TPE1"), QString());
-    EXPECT_EQ(tag.FrameCount(), 1);  // a getter never appends
+    EXPECT_EQ(tag.FrameCount(), 1); // a getter never appends
 }
 
 // ---- Other setters: one row per setter, the body it writes ----
@@ -127,62 +129,139 @@ struct SetterCase {
 };
 
 TEST(Id3v2FrameContent, OtherSettersWriteTheirBodies) {
-    const QString ae = QString::fromUtf8("\xC3\xA9");  // é
+    const QString ae = QString::fromUtf8("\xC3\xA9"); // é
     const SetterCase cases[] = {
         {"SetText", [&](TID3v2Tag &t) { return t.SetText("TIT2", ae); }, bytes("\x00\xE9\x00", 3)},
-        {"SetRawText", [](TID3v2Tag &t) { return t.SetRawText("TIT2", QStringLiteral("ab")); }, bytes("\x00" "ab\x00", 4)},
-        {"SetUTF8Text", [&](TID3v2Tag &t) { return t.SetUTF8Text("TIT2", ae); }, bytes("\x03\xC3\xA9\x00", 4)},
+        {"SetRawText", [](TID3v2Tag &t) { return t.SetRawText("TIT2", QStringLiteral("ab")); },
+         bytes("\x00"
+               "ab\x00",
+               4)},
+        {"SetUTF8Text", [&](TID3v2Tag &t) { return t.SetUTF8Text("TIT2", ae); },
+         bytes("\x03\xC3\xA9\x00", 4)},
         {"SetUnicodeTextMultiple",
-         [](TID3v2Tag &t) { return t.SetUnicodeTextMultiple("TPE1", {QStringLiteral("a"), QStringLiteral("b")}); },
-         bytes("\x01\xFF\xFE" "a\x00\x00\x00" "b\x00\x00\x00", 11)},
-        {"SetContent", [](TID3v2Tag &t) { return t.SetContent("COMM", QStringLiteral("c"), Eng, QStringLiteral("d")); },
-         bytes("\x00" "eng" "d\x00" "c\x00", 8)},
+         [](TID3v2Tag &t) {
+             return t.SetUnicodeTextMultiple("TPE1", {QStringLiteral("a"), QStringLiteral("b")});
+         },
+         bytes("\x01\xFF\xFE"
+               "a\x00\x00\x00"
+               "b\x00\x00\x00",
+               11)},
+        {"SetContent",
+         [](TID3v2Tag &t) { return t.SetContent("COMM", QStringLiteral("c"), Eng, QStringLiteral("d")); },
+         bytes("\x00"
+               "eng"
+               "d\x00"
+               "c\x00",
+               8)},
         {"SetUTF8Content", [&](TID3v2Tag &t) { return t.SetUTF8Content("USLT", ae, Eng, QString()); },
-         bytes("\x03" "eng" "\x00" "\xC3\xA9\x00", 8)},
-        {"SetUnicodeLyrics", [](TID3v2Tag &t) { return t.SetUnicodeLyrics("USLT", QStringLiteral("l"), Eng, QString()); },
-         bytes("\x01" "eng" "\xFF\xFE\x00\x00" "\xFF\xFE" "l\x00\x00\x00", 14)},
-        {"SetURL", [](TID3v2Tag &t) { return t.SetURL("WOAR", QStringLiteral("http://a")); }, QByteArray("http://a")},
+         bytes("\x03"
+               "eng"
+               "\x00"
+               "\xC3\xA9\x00",
+               8)},
+        {"SetUnicodeLyrics",
+         [](TID3v2Tag &t) { return t.SetUnicodeLyrics("USLT", QStringLiteral("l"), Eng, QString()); },
+         bytes("\x01"
+               "eng"
+               "\xFF\xFE\x00\x00"
+               "\xFF\xFE"
+               "l\x00\x00\x00",
+               14)},
+        {"SetURL", [](TID3v2Tag &t) { return t.SetURL("WOAR", QStringLiteral("http://a")); },
+         QByteArray("http://a")},
         {"SetUserDefinedURLLink",
-         [](TID3v2Tag &t) { return t.SetUserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d")); },
-         bytes("\x00" "d\x00" "u", 4)},
+         [](TID3v2Tag &t) {
+             return t.SetUserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d"));
+         },
+         bytes("\x00"
+               "d\x00"
+               "u",
+               4)},
         {"SetUTF8UserDefinedURLLink",
-         [](TID3v2Tag &t) { return t.SetUTF8UserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d")); },
-         bytes("\x03" "d\x00" "u\x00", 5)},
+         [](TID3v2Tag &t) {
+             return t.SetUTF8UserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d"));
+         },
+         bytes("\x03"
+               "d\x00"
+               "u\x00",
+               5)},
         {"SetUnicodeUserDefinedURLLink",
-         [](TID3v2Tag &t) { return t.SetUnicodeUserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d")); },
-         bytes("\x01" "\xFF\xFE" "d\x00\x00\x00" "u", 8)},
+         [](TID3v2Tag &t) {
+             return t.SetUnicodeUserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d"));
+         },
+         bytes("\x01"
+               "\xFF\xFE"
+               "d\x00\x00\x00"
+               "u",
+               8)},
         {"SetUserDefinedTextInformation",
-         [](TID3v2Tag &t) { return t.SetUserDefinedTextInformation("TXXX", QStringLiteral("d"), QStringLiteral("v")); },
-         bytes("\x00" "d\x00" "v\x00", 5)},
+         [](TID3v2Tag &t) {
+             return t.SetUserDefinedTextInformation("TXXX", QStringLiteral("d"), QStringLiteral("v"));
+         },
+         bytes("\x00"
+               "d\x00"
+               "v\x00",
+               5)},
         {"SetUTF8UserDefinedTextInformation",
-         [](TID3v2Tag &t) { return t.SetUTF8UserDefinedTextInformation("TXXX", QStringLiteral("d"), QStringLiteral("v")); },
-         bytes("\x03" "d\x00" "v\x00", 5)},
+         [](TID3v2Tag &t) {
+             return t.SetUTF8UserDefinedTextInformation("TXXX", QStringLiteral("d"), QStringLiteral("v"));
+         },
+         bytes("\x03"
+               "d\x00"
+               "v\x00",
+               5)},
         {"SetUnicodeUserDefinedTextInformationMultiple",
          [](TID3v2Tag &t) {
-             return t.SetUnicodeUserDefinedTextInformationMultiple("TXXX", QStringLiteral("d"),
-                                                                   {QStringLiteral("1"), QStringLiteral("2")});
+             return t.SetUnicodeUserDefinedTextInformationMultiple(
+                 "TXXX", QStringLiteral("d"), {QStringLiteral("1"), QStringLiteral("2")});
          },
-         bytes("\x01" "\xFF\xFE" "d\x00\x00\x00" "\xFF\xFE" "1\x00\x00\x00" "\xFF\xFE" "2\x00\x00\x00", 19)},
+         bytes("\x01"
+               "\xFF\xFE"
+               "d\x00\x00\x00"
+               "\xFF\xFE"
+               "1\x00\x00\x00"
+               "\xFF\xFE"
+               "2\x00\x00\x00",
+               19)},
         {"SetUnicodeListFrame",
          [](TID3v2Tag &t) { return t.SetUnicodeListFrame("TIPL", {QStringLiteral("mix=A")}); },
-         bytes("\x01\xFF\xFE" "m\x00i\x00x\x00\x00\x00" "A\x00\x00\x00", 15)},
-        {"SetTime", [](TID3v2Tag &t) { return t.SetTime("TDRC", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))); },
-         QByteArray("\x00" "2024-03-05T07:08:09", 20) + '\0'},
-        {"SetTLEN", [](TID3v2Tag &t) { return t.SetTLEN("TLEN", 183500); }, bytes("\x00" "183500", 7)},
-        {"SetPlayCount", [](TID3v2Tag &t) { return t.SetPlayCount("PCNT", 0x01020304); }, bytes("\x01\x02\x03\x04", 4)},
+         bytes("\x01\xFF\xFE"
+               "m\x00i\x00x\x00\x00\x00"
+               "A\x00\x00\x00",
+               15)},
+        {"SetTime",
+         [](TID3v2Tag &t) { return t.SetTime("TDRC", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))); },
+         QByteArray("\x00"
+                    "2024-03-05T07:08:09",
+                    20) +
+             '\0'},
+        {"SetTLEN", [](TID3v2Tag &t) { return t.SetTLEN("TLEN", 183500); },
+         bytes("\x00"
+               "183500",
+               7)},
+        {"SetPlayCount", [](TID3v2Tag &t) { return t.SetPlayCount("PCNT", 0x01020304); },
+         bytes("\x01\x02\x03\x04", 4)},
         {"SetPopularimeter, counter 0 left out",
          [](TID3v2Tag &t) { return t.SetPopularimeter("POPM", QStringLiteral("a@b"), 196, 0); },
          bytes("a@b\x00\xC4", 5)},
         {"SetPopularimeter with counter",
          [](TID3v2Tag &t) { return t.SetPopularimeter("POPM", QStringLiteral("a@b"), 1, 258); },
-         bytes("a@b\x00\x01" "\x00\x00\x01\x02", 9)},
-        {"SetUFID", [](TID3v2Tag &t) { return t.SetUFID("UFID", QStringLiteral("o"), QByteArray("\x01\x00", 2)); },
+         bytes("a@b\x00\x01"
+               "\x00\x00\x01\x02",
+               9)},
+        {"SetUFID",
+         [](TID3v2Tag &t) { return t.SetUFID("UFID", QStringLiteral("o"), QByteArray("\x01\x00", 2)); },
          bytes("o\x00\x01\x00", 4)},
         {"SetAlbumColors", [](TID3v2Tag &t) { return t.SetAlbumColors("TCOL", 0x00112233, 0xAABBCCDD); },
          bytes("\x33\x22\x11\x00\xDD\xCC\xBB\xAA", 8)},
-        {"SetSEFC", [](TID3v2Tag &t) { return t.SetSEFC("SEFC", 44100); }, bytes("\x00" "44100", 6)},
+        {"SetSEFC", [](TID3v2Tag &t) { return t.SetSEFC("SEFC", 44100); },
+         bytes("\x00"
+               "44100",
+               6)},
         {"SetSEBR", [](TID3v2Tag &t) { return t.SetSEBR("SEBR", QStringLiteral("~128")); },
-         bytes("\x00\x00\x00\x00\x00\x00\x00\x80\x06\x40" "~", 11)},  // 128 = 1.0 x 2^7
+         bytes("\x00\x00\x00\x00\x00\x00\x00\x80\x06\x40"
+               "~",
+               11)}, // 128 = 1.0 x 2^7
         {"SetSampleCache", [](TID3v2Tag &t) { return t.SetSampleCache("SECA", QByteArray("\x00\x01", 2)); },
          bytes("\x00\x01", 2)},
     };
@@ -220,9 +299,11 @@ TEST(Id3v2FrameContent, GettersReadBackTheSetters) {
     EXPECT_GE(tag.FindUnicodeUserDefinedURLLinkByDescription(QStringLiteral("Home"), url), 0);
     EXPECT_EQ(url, QStringLiteral("http://x"));
 
-    tag.SetUnicodeTXXXByDescriptionMultiple(QStringLiteral("k"), {QStringLiteral("v1"), QStringLiteral("v2")});
+    tag.SetUnicodeTXXXByDescriptionMultiple(QStringLiteral("k"),
+                                            {QStringLiteral("v1"), QStringLiteral("v2")});
     EXPECT_EQ(tag.FindTXXXByDescription(QStringLiteral("K")), QStringLiteral("v1\r\nv2"));
-    EXPECT_EQ(tag.FindCustomFrame(QStringLiteral("TXXX"), QStringLiteral("k")), tag.FrameExists(QStringLiteral("TXXX")));
+    EXPECT_EQ(tag.FindCustomFrame(QStringLiteral("TXXX"), QStringLiteral("k")),
+              tag.FrameExists(QStringLiteral("TXXX")));
 
     tag.SetUnicodeListFrame("TIPL", {QStringLiteral("mix=A"), QStringLiteral("prod=B")});
     ASSERT_TRUE(tag.GetUnicodeListFrame("TIPL", list));
@@ -274,15 +355,48 @@ TEST(Id3v2FrameContent, TextDecoding) {
         QByteArray body;
         QString text;
     } cases[] = {
-        {"Latin-1", bytes("\x00" "caf\xE9", 5), QString::fromUtf8("caf\xC3\xA9")},
-        {"UTF-16 little-endian mark", bytes("\x01\xFF\xFE" "h\x00i\x00", 7), QStringLiteral("hi")},
-        {"UTF-16 big-endian mark", bytes("\x01\xFE\xFF" "\x00h\x00i", 7), QStringLiteral("hi")},
-        {"UTF-16 without mark is no text", bytes("\x01" "h\x00i\x00", 5), QString()},
-        {"UTF-16BE without mark", bytes("\x02" "\x00h\x00i\x00\x00", 7), QStringLiteral("hi")},
-        {"UTF-8", bytes("\x03" "\xE2\x82\xAC\x00", 5), QString::fromUtf8("\xE2\x82\xAC")},
-        {"terminator between values becomes CR LF", bytes("\x03" "a\x00" "b\x00", 5), QStringLiteral("a\r\nb")},
+        {"Latin-1",
+         bytes("\x00"
+               "caf\xE9",
+               5),
+         QString::fromUtf8("caf\xC3\xA9")},
+        {"UTF-16 little-endian mark",
+         bytes("\x01\xFF\xFE"
+               "h\x00i\x00",
+               7),
+         QStringLiteral("hi")},
+        {"UTF-16 big-endian mark",
+         bytes("\x01\xFE\xFF"
+               "\x00h\x00i",
+               7),
+         QStringLiteral("hi")},
+        {"UTF-16 without mark is no text",
+         bytes("\x01"
+               "h\x00i\x00",
+               5),
+         QString()},
+        {"UTF-16BE without mark",
+         bytes("\x02"
+               "\x00h\x00i\x00\x00",
+               7),
+         QStringLiteral("hi")},
+        {"UTF-8",
+         bytes("\x03"
+               "\xE2\x82\xAC\x00",
+               5),
+         QString::fromUtf8("\xE2\x82\xAC")},
+        {"terminator between values becomes CR LF",
+         bytes("\x03"
+               "a\x00"
+               "b\x00",
+               5),
+         QStringLiteral("a\r\nb")},
         {"no encoding byte: the whole body is Latin-1", QByteArray("Text"), QStringLiteral("Text")},
-        {"second value keeps the first value's order", bytes("\x01\xFE\xFF\x00" "a\x00\x00\x00" "b", 9),
+        {"second value keeps the first value's order",
+         bytes("\x01\xFE\xFF\x00"
+               "a\x00\x00\x00"
+               "b",
+               9),
          QStringLiteral("a\r\nb")},
     };
     for (const auto &c : cases) {

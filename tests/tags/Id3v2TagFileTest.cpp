@@ -37,7 +37,8 @@ public:
             m_old = QFile::permissions(path);
             m_done = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         } else {
-            m_done = testsupport::runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}).exitCode == 0;
+            m_done =
+                testsupport::runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}).exitCode == 0;
         }
     }
     ~Unwritable() {
@@ -63,7 +64,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Id3v2TagFile, IntoAnMp3WithoutTag) {
     const QString mp3 = path("a.mp3");
@@ -81,7 +82,11 @@ TEST_F(Id3v2TagFile, IntoAnMp3WithoutTag) {
 
 TEST_F(Id3v2TagFile, InPlaceWhenTheNewTagFits) {
     const QString mp3 = path("a.mp3");
-    const QByteArray old = tag(4, 0, frame4("TIT2", bytes("\x03" "old title", 10)) + QByteArray(500, '\0'));
+    const QByteArray old = tag(4, 0,
+                               frame4("TIT2", bytes("\x03"
+                                                    "old title",
+                                                    10)) +
+                                   QByteArray(500, '\0'));
     ASSERT_TRUE(writeAll(mp3, old + Audio));
     TID3v2Tag t;
     ASSERT_EQ(t.LoadFromFile(mp3), Id3v2Result::Success);
@@ -101,8 +106,12 @@ TEST_F(Id3v2TagFile, InPlaceWhenTheNewTagFits) {
 
 TEST_F(Id3v2TagFile, FooterOfTheOldTagIsReplacedToo) {
     const QString mp3 = path("a.mp3");
-    const QByteArray body = frame4("TIT2", bytes("\x03" "x", 2)) + QByteArray(200, '\0');
-    const QByteArray old = tag(4, 0x10, body) + QByteArray("3DI\x04\x00\x10", 6) + synchsafe(uint32_t(body.size()));
+    const QByteArray body = frame4("TIT2", bytes("\x03"
+                                                 "x",
+                                                 2)) +
+                            QByteArray(200, '\0');
+    const QByteArray old =
+        tag(4, 0x10, body) + QByteArray("3DI\x04\x00\x10", 6) + synchsafe(uint32_t(body.size()));
     ASSERT_TRUE(writeAll(mp3, old + Audio));
     TID3v2Tag t = smallTag();
     ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
@@ -114,7 +123,10 @@ TEST_F(Id3v2TagFile, FooterOfTheOldTagIsReplacedToo) {
 
 TEST_F(Id3v2TagFile, RewrittenWhenTheOldTagIsTooSmall) {
     const QString mp3 = path("a.mp3");
-    const QByteArray old = tag(3, 0, frame3("TIT2", bytes("\x00" "t", 2)));
+    const QByteArray old = tag(3, 0,
+                               frame3("TIT2", bytes("\x00"
+                                                    "t",
+                                                    2)));
     ASSERT_TRUE(writeAll(mp3, old + Audio));
     const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(mp3, permissions));
@@ -122,16 +134,21 @@ TEST_F(Id3v2TagFile, RewrittenWhenTheOldTagIsTooSmall) {
     t.SetUnicodeText("TALB", QString(100, QLatin1Char('a')));
     const uint32_t needed = t.CalculateTagSize(0);
     ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
-    EXPECT_EQ(QFile::permissions(mp3) & 0xF0FF, permissions);  // the new file keeps the mode (owner, group, others)
+    EXPECT_EQ(QFile::permissions(mp3) & 0xF0FF,
+              permissions); // the new file keeps the mode (owner, group, others)
     const QByteArray out = readAll(mp3);
     ASSERT_EQ(out.size(), qsizetype(needed + 4096) + Audio.size());
     EXPECT_EQ(out.mid(qsizetype(needed + 4096)), Audio);
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("a.mp3")});  // no temporary file left
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("a.mp3")}); // no temporary file left
 }
 
 TEST_F(Id3v2TagFile, NothingToWriteLeavesTheFileAlone) {
     const QString mp3 = path("a.mp3");
-    const QByteArray original = tag(3, 0, frame3("TIT2", bytes("\x00" "t", 2))) + Audio;
+    const QByteArray original = tag(3, 0,
+                                    frame3("TIT2", bytes("\x00"
+                                                         "t",
+                                                         2))) +
+                                Audio;
     ASSERT_TRUE(writeAll(mp3, original));
     TID3v2Tag t;
     EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::NoFrames);
@@ -150,7 +167,12 @@ TEST_F(Id3v2TagFile, NewFileHoldsOnlyTheTag) {
 
 TEST_F(Id3v2TagFile, Version22TagIsSavedAs23) {
     const QString mp3 = path("a.mp3");
-    ASSERT_TRUE(writeAll(mp3, tag(2, 0, frame2("TT2", bytes("\x00" "two", 4)) + QByteArray(100, '\0')) + Audio));
+    ASSERT_TRUE(writeAll(mp3, tag(2, 0,
+                                  frame2("TT2", bytes("\x00"
+                                                      "two",
+                                                      4)) +
+                                      QByteArray(100, '\0')) +
+                                  Audio));
     TID3v2Tag t;
     ASSERT_EQ(t.LoadFromFile(mp3), Id3v2Result::Success);
     ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
@@ -166,7 +188,11 @@ TEST_F(Id3v2TagFile, Version22TagIsSavedAs23) {
 
 TEST_F(Id3v2TagFile, InterruptedRewriteLeavesTheOriginalByteIdentical) {
     const QString mp3 = path("a.mp3");
-    const QByteArray original = tag(3, 0, frame3("TIT2", bytes("\x00" "t", 2))) + Audio;
+    const QByteArray original = tag(3, 0,
+                                    frame3("TIT2", bytes("\x00"
+                                                         "t",
+                                                         2))) +
+                                Audio;
     // The rewrite writes the tag, then the audio; fail the first, the second, or half-way through one.
     const struct {
         const char *name;
@@ -183,7 +209,7 @@ TEST_F(Id3v2TagFile, InterruptedRewriteLeavesTheOriginalByteIdentical) {
                 return device.write(data, length);
             if (c.partial)
                 device.write(data, length / 2);
-            return -1;  // as a full disk would
+            return -1; // as a full disk would
         });
         EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::WriteFailed);
         EXPECT_GT(calls, c.failingWrite);
@@ -194,7 +220,12 @@ TEST_F(Id3v2TagFile, InterruptedRewriteLeavesTheOriginalByteIdentical) {
 
 TEST_F(Id3v2TagFile, FailedInPlaceWriteLeavesTheOriginal) {
     const QString mp3 = path("a.mp3");
-    const QByteArray original = tag(3, 0, frame3("TIT2", bytes("\x00" "t", 2)) + QByteArray(300, '\0')) + Audio;
+    const QByteArray original = tag(3, 0,
+                                    frame3("TIT2", bytes("\x00"
+                                                         "t",
+                                                         2)) +
+                                        QByteArray(300, '\0')) +
+                                Audio;
     ASSERT_TRUE(writeAll(mp3, original));
     TID3v2Tag t = smallTag();
     t.setWriteFunction([](QIODevice &, const char *, qint64) -> qint64 { return -1; });
@@ -204,7 +235,12 @@ TEST_F(Id3v2TagFile, FailedInPlaceWriteLeavesTheOriginal) {
 
 TEST_F(Id3v2TagFile, UnwritableFileIsLeftAlone) {
     const QString mp3 = path("a.mp3");
-    const QByteArray original = tag(3, 0, frame3("TIT2", bytes("\x00" "t", 2)) + QByteArray(300, '\0')) + Audio;
+    const QByteArray original = tag(3, 0,
+                                    frame3("TIT2", bytes("\x00"
+                                                         "t",
+                                                         2)) +
+                                        QByteArray(300, '\0')) +
+                                Audio;
     for (const bool fits : {true, false}) {
         SCOPED_TRACE(fits ? "tag fits" : "rewrite needed");
         ASSERT_TRUE(writeAll(mp3, original));
@@ -221,7 +257,11 @@ TEST_F(Id3v2TagFile, UnwritableFileIsLeftAlone) {
 
 TEST_F(Id3v2TagFile, DirectoryWithoutRoomForTheTemporaryFile) {
     const QString mp3 = path("a.mp3");
-    const QByteArray original = tag(3, 0, frame3("TIT2", bytes("\x00" "t", 2))) + Audio;
+    const QByteArray original = tag(3, 0,
+                                    frame3("TIT2", bytes("\x00"
+                                                         "t",
+                                                         2))) +
+                                Audio;
     ASSERT_TRUE(writeAll(mp3, original));
     Unwritable guard(m_dir.path());
     if (!guard.ok())
@@ -250,11 +290,11 @@ QByteArray wave(const QByteArray &chunks) {
     return QByteArray("RIFF") + le32(uint32_t(4 + chunks.size())) + "WAVE" + chunks;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Id3v2TagFile, WaveContainer) {
     const QByteArray fmt = riffChunk("fmt ", QByteArray(16, '\x01'));
-    const QByteArray data = riffChunk("data", QByteArray(101, '\x22'));  // odd: a pad byte follows
+    const QByteArray data = riffChunk("data", QByteArray(101, '\x22')); // odd: a pad byte follows
     const QByteArray list = riffChunk("LIST", QByteArray("INFOabcd"));
     const struct {
         const char *name;
@@ -263,7 +303,13 @@ TEST_F(Id3v2TagFile, WaveContainer) {
     } cases[] = {
         {"no tag chunk: one is appended", wave(fmt + data), true},
         {"tag chunk too small: enlarged, later chunks move",
-         wave(fmt + riffChunk("id3 ", tag(3, 0, frame3("TIT2", bytes("\x00" "t", 2)))) + data + list), false},
+         wave(fmt +
+              riffChunk("id3 ", tag(3, 0,
+                                    frame3("TIT2", bytes("\x00"
+                                                         "t",
+                                                         2)))) +
+              data + list),
+         false},
         {"chunk without a tag", wave(fmt + riffChunk("id3 ", QByteArray("xyz")) + data), false},
     };
     for (const auto &c : cases) {
@@ -275,7 +321,7 @@ TEST_F(Id3v2TagFile, WaveContainer) {
         ASSERT_EQ(t.SaveToFile(path), Id3v2Result::Success);
         const QByteArray out = readAll(path);
         EXPECT_EQ(out.left(4), QByteArray("RIFF"));
-        EXPECT_EQ(out.mid(4, 4), le32(uint32_t(out.size() - 8)));  // container length follows the file
+        EXPECT_EQ(out.mid(4, 4), le32(uint32_t(out.size() - 8))); // container length follows the file
         EXPECT_TRUE(out.contains(data));
         const qsizetype at = out.indexOf("id3 ");
         ASSERT_GE(at, 0);
@@ -294,7 +340,7 @@ TEST_F(Id3v2TagFile, WaveContainer) {
         ASSERT_EQ(again.SaveToFile(path), Id3v2Result::Success);
         const QByteArray second = readAll(path);
         EXPECT_EQ(second.size(), out.size());
-        EXPECT_EQ(second.indexOf(data), out.indexOf(data));  // nothing moved
+        EXPECT_EQ(second.indexOf(data), out.indexOf(data)); // nothing moved
         ASSERT_EQ(back.LoadFromFile(path), Id3v2Result::Success);
         EXPECT_EQ(back.GetUnicodeText("TIT2"), QStringLiteral("Second"));
     }
@@ -318,11 +364,12 @@ TEST_F(Id3v2TagFile, AiffContainer) {
 }
 
 TEST_F(Id3v2TagFile, Rf64LengthLivesInDs64) {
-    QByteArray ds64 = le32(0) + le32(0) + le32(100) + le32(0) + le32(0) + le32(0) + le32(0);  // riff, data, samples, table
+    QByteArray ds64 =
+        le32(0) + le32(0) + le32(100) + le32(0) + le32(0) + le32(0) + le32(0); // riff, data, samples, table
     const QByteArray data = riffChunk("data", QByteArray(100, '\x44'));
     const QByteArray chunks = riffChunk("ds64", ds64) + data;
     QByteArray file = QByteArray("RF64") + le32(0xFFFFFFFF) + "WAVE" + chunks;
-    file.replace(20, 4, le32(uint32_t(file.size() - 8)));  // riffSize in ds64
+    file.replace(20, 4, le32(uint32_t(file.size() - 8))); // riffSize in ds64
     const QString path = this->path("a.wav");
     ASSERT_TRUE(writeAll(path, file));
     TID3v2Tag t = smallTag();

@@ -19,12 +19,15 @@ QStringList frameIds(const TID3v2Tag &tag) {
     return ids;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Id3v2TagRead, Version23Frames) {
     const QByteArray data = tag(3, 0x00,
-                                frame3("TIT2", unicodeTextBody("Song")) +  //
-                                    frame3("TPE1", bytes("\x00" "Band", 5)) + QByteArray(20, '\0'))  // padding
+                                frame3("TIT2", unicodeTextBody("Song")) + //
+                                    frame3("TPE1", bytes("\x00"
+                                                         "Band",
+                                                         5)) +
+                                    QByteArray(20, '\0')) // padding
                             + QByteArray("audio");
     TID3v2Tag t;
     ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
@@ -38,14 +41,17 @@ TEST(Id3v2TagRead, Version23Frames) {
 
 TEST(Id3v2TagRead, Version24FlagsAndExtraBytes) {
     const QByteArray data = tag(4, 0x00,
-                                frame4("TIT2", bytes("\x03" "x", 2),
-                                       0x4000 | 0x2000 |  // tag and file alter preservation
-                                           0x0040 |  // grouping
-                                           0x0004 |  // encryption
-                                           0x0001,   // data length indicator
-                                       bytes("\x07"                 // group identifier
-                                             "\x81"                 // encryption method
-                                             "\x00\x00\x01\x00",    // data length indicator: synchsafe 128
+                                frame4("TIT2",
+                                       bytes("\x03"
+                                             "x",
+                                             2),
+                                       0x4000 | 0x2000 |         // tag and file alter preservation
+                                           0x0040 |              // grouping
+                                           0x0004 |              // encryption
+                                           0x0001,               // data length indicator
+                                       bytes("\x07"              // group identifier
+                                             "\x81"              // encryption method
+                                             "\x00\x00\x01\x00", // data length indicator: synchsafe 128
                                              6)));
     TID3v2Tag t;
     ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
@@ -57,7 +63,9 @@ TEST(Id3v2TagRead, Version24FlagsAndExtraBytes) {
     EXPECT_EQ(f.GroupIdentifier, 0x07);
     EXPECT_EQ(f.EncryptionMethod, 0x81);
     EXPECT_EQ(f.DataLengthIndicatorValue, 128u);
-    EXPECT_EQ(f.Stream, bytes("\x03" "x", 2));
+    EXPECT_EQ(f.Stream, bytes("\x03"
+                              "x",
+                              2));
     EXPECT_EQ(f.Size, 8u);
 }
 
@@ -65,7 +73,7 @@ TEST(Id3v2TagRead, Version23CompressedFrameInflates) {
     TID3v2Frame source(TFrameID::fromText(QStringLiteral("TIT2")));
     source.Stream = QByteArray(1, '\0') + QByteArray(300, 'z');
     ASSERT_TRUE(source.Compress());
-    const QByteArray data = tag(3, 0, frame3("TIT2", source.Stream, 0x0080, synchsafe(301)));  // compression
+    const QByteArray data = tag(3, 0, frame3("TIT2", source.Stream, 0x0080, synchsafe(301))); // compression
     TID3v2Tag t;
     ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
     ASSERT_EQ(t.FrameCount(), 1);
@@ -80,19 +88,26 @@ TEST(Id3v2TagRead, Version23CompressedFrameInflates) {
 TEST(Id3v2TagRead, Version22ConvertsIdsAndPicture) {
     const QByteArray jpeg("\xFF\xD8\xFF\xE0 jpeg", 9);
     const QByteArray data = tag(2, 0,
-                                frame2("TT2", bytes("\x00" "Title\x00", 7)) + frame2("TP1", bytes("\x00" "Artist", 7)) +
+                                frame2("TT2", bytes("\x00"
+                                                    "Title\x00",
+                                                    7)) +
+                                    frame2("TP1", bytes("\x00"
+                                                        "Artist",
+                                                        7)) +
                                     frame2("PIC", bytes("\x00"      // encoding
                                                         "JPG"       // image format
                                                         "\x03"      // front cover
                                                         "desc\x00", // description
-                                                        10) + jpeg) +
-                                    frame2("XYZ", QByteArray("k")) +  // no four-letter successor
+                                                        10) +
+                                                      jpeg) +
+                                    frame2("XYZ", QByteArray("k")) + // no four-letter successor
                                     frame2("CRM", QByteArray("k")));
     TID3v2Tag t;
     ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
     EXPECT_EQ(t.MajorVersion, 2);
-    EXPECT_EQ(frameIds(t), QStringList({QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("APIC"),
-                                        QStringLiteral("XYZ"), QStringLiteral("CRM")}));
+    EXPECT_EQ(frameIds(t),
+              QStringList({QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("APIC"),
+                           QStringLiteral("XYZ"), QStringLiteral("CRM")}));
     QByteArray picture;
     QString mime, description;
     int type = 0;
@@ -110,7 +125,8 @@ TEST(Id3v2TagRead, Version22ConvertsIdsAndPicture) {
     TID3v2Tag back;
     ASSERT_EQ(back.LoadFromBytes(out), Id3v2Result::Success);
     EXPECT_EQ(back.MajorVersion, 3);
-    EXPECT_EQ(frameIds(back), QStringList({QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("APIC")}));
+    EXPECT_EQ(frameIds(back),
+              QStringList({QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("APIC")}));
     EXPECT_EQ(back.GetUnicodeText("TIT2"), QStringLiteral("Title"));
 }
 
@@ -118,12 +134,17 @@ TEST(Id3v2TagRead, PictureFormatsGiveMimeTypes) {
     const struct {
         const char *format;
         const char *mime;
-    } cases[] = {{"JPG", "image/jpeg"}, {"png", "image/png"}, {"GIF", "image/gif"}, {"BMP", "image/bmp"},
+    } cases[] = {{"JPG", "image/jpeg"},
+                 {"png", "image/png"},
+                 {"GIF", "image/gif"},
+                 {"BMP", "image/bmp"},
                  {"TIF", "TIF"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.format);
         TID3v2Tag t;
-        ASSERT_EQ(t.LoadFromBytes(tag(2, 0, frame2("PIC", QByteArray(1, '\0') + c.format + QByteArray("\x03\x00x", 3)))), 0);
+        ASSERT_EQ(t.LoadFromBytes(
+                      tag(2, 0, frame2("PIC", QByteArray(1, '\0') + c.format + QByteArray("\x03\x00x", 3)))),
+                  0);
         QString mime, description;
         int type = 0;
         ASSERT_TRUE(t.GetUnicodeCoverPictureInfo("APIC", mime, description, type));
@@ -137,11 +158,26 @@ TEST(Id3v2TagRead, ExtendedHeaders) {
         QByteArray data;
         bool extendedHeader;
     } cases[] = {
-        {"2.3 with CRC", tag(3, 0x40, be32(10) + bytes("\x80\x00", 2) + be32(0) + be32(0x12345678) +
-                                          frame3("TIT2", bytes("\x00" "a", 2))), true},
-        {"2.4", tag(4, 0x40, synchsafe(8) + bytes("\x01\x20", 2) + bytes("\x01\x02", 2) +
-                                 frame4("TIT2", bytes("\x00" "a", 2))), true},
-        {"flag set but a frame follows", tag(3, 0x40, frame3("TIT2", bytes("\x00" "a", 2))), false},
+        {"2.3 with CRC",
+         tag(3, 0x40,
+             be32(10) + bytes("\x80\x00", 2) + be32(0) + be32(0x12345678) +
+                 frame3("TIT2", bytes("\x00"
+                                      "a",
+                                      2))),
+         true},
+        {"2.4",
+         tag(4, 0x40,
+             synchsafe(8) + bytes("\x01\x20", 2) + bytes("\x01\x02", 2) +
+                 frame4("TIT2", bytes("\x00"
+                                      "a",
+                                      2))),
+         true},
+        {"flag set but a frame follows",
+         tag(3, 0x40,
+             frame3("TIT2", bytes("\x00"
+                                  "a",
+                                  2))),
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,20 +203,46 @@ TEST(Id3v2TagRead, OddFramesAndResults) {
         QStringList ids;
     } cases[] = {
         {"no tag", QByteArray("\xFF\xFB\x90\x00 audio"), Id3v2Result::NoTag, {}},
-        {"version 5", tag(5, 0, frame3("TIT2", bytes("\x00" "a", 2))), Id3v2Result::UnsupportedVersion, {}},
+        {"version 5",
+         tag(5, 0,
+             frame3("TIT2", bytes("\x00"
+                                  "a",
+                                  2))),
+         Id3v2Result::UnsupportedVersion,
+         {}},
         {"version 1", tag(1, 0, {}), Id3v2Result::UnsupportedVersion, {}},
         {"header cut after the version", QByteArray("ID3\x03\x00", 5), Id3v2Result::OtherFailure, {}},
-        {"size 0 frame is kept empty", tag(3, 0, frame3("TALB", {}) + frame3("TIT2", bytes("\x00" "a", 2))),
-         Id3v2Result::Success, {QStringLiteral("TALB"), QStringLiteral("TIT2")}},
-        {"lower-case ID ends the walk", tag(3, 0, frame3("TIT2", bytes("\x00" "a", 2)) + frame3("tpe1", QByteArray("x"))),
-         Id3v2Result::Success, {QStringLiteral("TIT2")}},
+        {"size 0 frame is kept empty",
+         tag(3, 0,
+             frame3("TALB", {}) + frame3("TIT2", bytes("\x00"
+                                                       "a",
+                                                       2))),
+         Id3v2Result::Success,
+         {QStringLiteral("TALB"), QStringLiteral("TIT2")}},
+        {"lower-case ID ends the walk",
+         tag(3, 0,
+             frame3("TIT2", bytes("\x00"
+                                  "a",
+                                  2)) +
+                 frame3("tpe1", QByteArray("x"))),
+         Id3v2Result::Success,
+         {QStringLiteral("TIT2")}},
         {"frame past the end of the data is dropped",
-         tagHeader(3, 0, 100) + frame3("TIT2", bytes("\x00" "a", 2)) + QByteArray("TPE1\x00\x00\x00\x50\x00\x00ab", 12),
-         Id3v2Result::Success, {QStringLiteral("TIT2")}},
-        {"size past the tag: kept empty", tag(3, 0, QByteArray("TIT2\x7F\x00\x00\x00\x00\x00", 10) + QByteArray(4, 0)),
-         Id3v2Result::Success, {QStringLiteral("TIT2")}},
+         tagHeader(3, 0, 100) +
+             frame3("TIT2", bytes("\x00"
+                                  "a",
+                                  2)) +
+             QByteArray("TPE1\x00\x00\x00\x50\x00\x00ab", 12),
+         Id3v2Result::Success,
+         {QStringLiteral("TIT2")}},
+        {"size past the tag: kept empty",
+         tag(3, 0, QByteArray("TIT2\x7F\x00\x00\x00\x00\x00", 10) + QByteArray(4, 0)),
+         Id3v2Result::Success,
+         {QStringLiteral("TIT2")}},
         {"compressed frame shorter than its indicator",
-         tag(3, 0, QByteArray("TIT2\x00\x00\x00\x02\x00\x80xx", 12)), Id3v2Result::Success, {}},
+         tag(3, 0, QByteArray("TIT2\x00\x00\x00\x02\x00\x80xx", 12)),
+         Id3v2Result::Success,
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +250,7 @@ TEST(Id3v2TagRead, OddFramesAndResults) {
         EXPECT_EQ(t.LoadFromBytes(c.data), c.result);
         EXPECT_EQ(frameIds(t), c.ids);
         if (c.result != Id3v2Result::Success) {
-            EXPECT_EQ(t.MajorVersion, 3);  // a failed load leaves an empty tag
+            EXPECT_EQ(t.MajorVersion, 3); // a failed load leaves an empty tag
         }
     }
 }
@@ -206,23 +268,32 @@ TEST(Id3v2TagRead, Version23UnsynchronisedTagCountsRestoredBytes) {
 }
 
 TEST(Id3v2TagRead, Version24FrameUnsynchronisationIsReadThroughByGetters) {
-    const QByteArray data = tag(4, 0, frame4("TIT2", bytes("\x01\xFF\x00\xFE" "a\x00\x00\x00", 8), 0x0002));
+    const QByteArray data = tag(4, 0,
+                                frame4("TIT2",
+                                       bytes("\x01\xFF\x00\xFE"
+                                             "a\x00\x00\x00",
+                                             8),
+                                       0x0002));
     TID3v2Tag t;
     ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
     ASSERT_EQ(t.FrameCount(), 1);
     EXPECT_TRUE(t.Frames[0].Unsynchronised);
-    EXPECT_EQ(t.Frames[0].Stream.size(), 8);  // kept as stored
+    EXPECT_EQ(t.Frames[0].Stream.size(), 8); // kept as stored
     EXPECT_EQ(t.GetUnicodeText("TIT2"), QStringLiteral("a"));
 }
 
 TEST(Id3v2TagRead, TagInWaveAndAiffChunks) {
-    const QByteArray id3 = tag(3, 0, frame3("TIT2", bytes("\x00" "w", 2)));
-    const QByteArray fmt = QByteArray("fmt ") + le32(3) + "abc" + '\0';  // odd length, then its pad byte
+    const QByteArray id3 = tag(3, 0,
+                               frame3("TIT2", bytes("\x00"
+                                                    "w",
+                                                    2)));
+    const QByteArray fmt = QByteArray("fmt ") + le32(3) + "abc" + '\0'; // odd length, then its pad byte
     const QByteArray wave = QByteArray("RIFF") + le32(4 + fmt.size() + 8 + id3.size()) + "WAVE" + fmt +
                             QByteArray("id3 ") + le32(id3.size()) + id3;
-    const QByteArray aiff = QByteArray("FORM") + be32(4 + 8 + id3.size()) + "AIFF" + QByteArray("ID3 ") +
-                            be32(id3.size()) + id3;
-    const QByteArray avi = QByteArray("RIFF") + le32(12) + "AVI " + QByteArray("id3 ") + le32(id3.size()) + id3;
+    const QByteArray aiff =
+        QByteArray("FORM") + be32(4 + 8 + id3.size()) + "AIFF" + QByteArray("ID3 ") + be32(id3.size()) + id3;
+    const QByteArray avi =
+        QByteArray("RIFF") + le32(12) + "AVI " + QByteArray("id3 ") + le32(id3.size()) + id3;
     for (const QByteArray &file : {wave, aiff}) {
         TID3v2Tag t;
         ASSERT_EQ(t.LoadFromBytes(file), Id3v2Result::Success);
@@ -230,14 +301,18 @@ TEST(Id3v2TagRead, TagInWaveAndAiffChunks) {
     }
     TID3v2Tag t;
     EXPECT_EQ(t.LoadFromBytes(avi), Id3v2Result::NoTag);
-    const QByteArray chunkWithoutTag = QByteArray("RIFF") + le32(16) + "WAVE" + QByteArray("id3 ") + le32(4) + "abcd";
+    const QByteArray chunkWithoutTag =
+        QByteArray("RIFF") + le32(16) + "WAVE" + QByteArray("id3 ") + le32(4) + "abcd";
     EXPECT_EQ(t.LoadFromBytes(chunkWithoutTag), Id3v2Result::NoTag);
 }
 
 TEST(Id3v2TagRead, LoadFromFileAndStreamPosition) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.mp3"));
-    const QByteArray id3 = tag(4, 0, frame4("TIT2", bytes("\x03" "f", 2)));
+    const QByteArray id3 = tag(4, 0,
+                               frame4("TIT2", bytes("\x03"
+                                                    "f",
+                                                    2)));
     ASSERT_TRUE(testsupport::writeAll(path, id3 + "audio"));
     TID3v2Tag t;
     ASSERT_EQ(t.LoadFromFile(path), Id3v2Result::Success);

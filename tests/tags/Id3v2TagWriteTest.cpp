@@ -18,27 +18,32 @@ QByteArray render(TID3v2Tag &t, uint32_t padding) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Id3v2TagWrite, FreshTagBytes) {
     TID3v2Tag t;
     t.SetUnicodeText("TIT2", QStringLiteral("A"));
-    t.AddFrame(QStringLiteral("TALB"));                      // empty: not written
-    t.AddFrame(TFrameID::fromBytes("tpe1", 4));              // invalid ID: not written
+    t.AddFrame(QStringLiteral("TALB"));         // empty: not written
+    t.AddFrame(TFrameID::fromBytes("tpe1", 4)); // invalid ID: not written
     t.Frames.last().Stream = QByteArray("x");
     t.Experimental = true;
     EXPECT_EQ(t.CalculateTagSize(3), uint32_t(10 + 3 + 10 + 7));
-    EXPECT_EQ(t.CalculateTotalFramesSize(), 7u);            // the valid IDs' bodies
-    EXPECT_EQ(render(t, 3).toHex(' ').toStdString(), bytes("ID3"
-                                             "\x03\x00"          // version 2.3.0
-                                             "\x20"              // experimental
-                                             "\x00\x00\x00\x14"  // synchsafe 20: frame and padding
-                                             "TIT2"
-                                             "\x00\x00\x00\x07"  // body length
-                                             "\x00\x00"          // flags
-                                             "\x01\xFF\xFE" "A\x00" "\x00\x00"
-                                             "\x00\x00\x00",     // padding
-                                             30).toHex(' ').toStdString());
+    EXPECT_EQ(t.CalculateTotalFramesSize(), 7u); // the valid IDs' bodies
+    EXPECT_EQ(render(t, 3).toHex(' ').toStdString(),
+              bytes("ID3"
+                    "\x03\x00"         // version 2.3.0
+                    "\x20"             // experimental
+                    "\x00\x00\x00\x14" // synchsafe 20: frame and padding
+                    "TIT2"
+                    "\x00\x00\x00\x07" // body length
+                    "\x00\x00"         // flags
+                    "\x01\xFF\xFE"
+                    "A\x00"
+                    "\x00\x00"
+                    "\x00\x00\x00", // padding
+                    30)
+                  .toHex(' ')
+                  .toStdString());
 }
 
 TEST(Id3v2TagWrite, Version24FrameBytes) {
@@ -51,29 +56,47 @@ TEST(Id3v2TagWrite, Version24FrameBytes) {
     f.GroupIdentifier = 9;
     f.DataLengthIndicatorValue = 200;
     const QByteArray out = render(t, 0);
-    EXPECT_EQ(out.left(10 + 10 + 5).toHex(' ').toStdString(), bytes("ID3\x04\x00\x00"
-                                                      "\x00\x00\x01\x57"  // synchsafe 215 = 10 + 205
-                                                      "TIT2"
-                                                      "\x00\x00\x01\x4D"  // synchsafe 205 = 1 + 4 + 200
-                                                      "\x10\x41"          // read-only; grouping, indicator
-                                                      "\x09"              // group identifier
-                                                      "\x00\x00\x01\x48", // indicator: synchsafe 200
-                                                      25).toHex(' ').toStdString());
+    EXPECT_EQ(out.left(10 + 10 + 5).toHex(' ').toStdString(),
+              bytes("ID3\x04\x00\x00"
+                    "\x00\x00\x01\x57" // synchsafe 215 = 10 + 205
+                    "TIT2"
+                    "\x00\x00\x01\x4D"  // synchsafe 205 = 1 + 4 + 200
+                    "\x10\x41"          // read-only; grouping, indicator
+                    "\x09"              // group identifier
+                    "\x00\x00\x01\x48", // indicator: synchsafe 200
+                    25)
+                  .toHex(' ')
+                  .toStdString());
     EXPECT_EQ(t.FullFrameSize(0), 205u);
 }
 
 TEST(Id3v2TagWrite, ParseThenWriteKeepsTheBytes) {
-    const QByteArray v3 = tag(3, 0,
-                              frame3("TIT2", unicodeTextBody("t")) +
-                                  frame3("TPE1", bytes("\x00" "p", 2), 0x8000 | 0x2000 | 0x0040 | 0x0020,  // tag alter,
-                                         bytes("\x05\x06", 2)) +  // read-only, encrypted, grouped: method, group
-                                  frame3("TCON", bytes("\x00" "x", 2), 0x0080, synchsafe(9)) +  // "compressed"
-                                  QByteArray(16, '\0'));
-    const QByteArray v4 = tag(4, 0,
-                              frame4("TIT2", bytes("\x03" "t", 2)) +
-                                  frame4("TPE1", bytes("\x00" "p", 2), 0x4000 | 0x1000 | 0x0040 | 0x0004 | 0x0001,
-                                         bytes("\x06\x05", 2) + synchsafe(300)) +
-                                  frame4("PRIV", bytes("\xFF\x00\xE0", 3), 0x0002) + QByteArray(16, '\0'));
+    const QByteArray v3 =
+        tag(3, 0,
+            frame3("TIT2", unicodeTextBody("t")) +
+                frame3("TPE1",
+                       bytes("\x00"
+                             "p",
+                             2),
+                       0x8000 | 0x2000 | 0x0040 | 0x0020, // tag alter,
+                       bytes("\x05\x06", 2)) +            // read-only, encrypted, grouped: method, group
+                frame3("TCON",
+                       bytes("\x00"
+                             "x",
+                             2),
+                       0x0080, synchsafe(9)) + // "compressed"
+                QByteArray(16, '\0'));
+    const QByteArray v4 =
+        tag(4, 0,
+            frame4("TIT2", bytes("\x03"
+                                 "t",
+                                 2)) +
+                frame4("TPE1",
+                       bytes("\x00"
+                             "p",
+                             2),
+                       0x4000 | 0x1000 | 0x0040 | 0x0004 | 0x0001, bytes("\x06\x05", 2) + synchsafe(300)) +
+                frame4("PRIV", bytes("\xFF\x00\xE0", 3), 0x0002) + QByteArray(16, '\0'));
     for (const QByteArray &original : {v3, v4}) {
         SCOPED_TRACE(original.at(3) + 0);
         TID3v2Tag t;
@@ -85,14 +108,14 @@ TEST(Id3v2TagWrite, ParseThenWriteKeepsTheBytes) {
 TEST(Id3v2TagWrite, Version23UnsynchronisationMarksAgreeWithBytes) {
     const QByteArray plainFrames = frame3("PRIV", bytes("\xFF\xE0\x41", 3));
     QByteArray stored = plainFrames;
-    stored.insert(11, '\0');  // after the FF of the body
+    stored.insert(11, '\0'); // after the FF of the body
     const QByteArray original = tag(3, 0x80, stored);
     TID3v2Tag t;
     ASSERT_EQ(t.LoadFromBytes(original), Id3v2Result::Success);
     EXPECT_EQ(render(t, 0).toHex(' ').toStdString(), original.toHex(' ').toStdString());
 
     // A body set afterwards is plain in memory and unsynchronised with the rest when written.
-    t.SetUnicodeText("TIT2", QString(QChar(0xE0FF)));  // units FF E0
+    t.SetUnicodeText("TIT2", QString(QChar(0xE0FF))); // units FF E0
     const QByteArray out = render(t, 0);
     EXPECT_EQ(uint8_t(out[5]), 0x80);
     EXPECT_EQ(out.size(), qsizetype(t.CalculateTagSize(0)));
@@ -115,7 +138,7 @@ TEST(Id3v2TagWrite, Version24UnsynchronisationMarksAgreeWithBytes) {
     ASSERT_TRUE(t.ApplyUnsynchronisationOnAllFrames());
     EXPECT_TRUE(t.Frames[0].Unsynchronised && t.Frames[1].Unsynchronised);
     QByteArray out = render(t, 0);
-    EXPECT_EQ(uint8_t(out[5]), 0x80);  // every frame is unsynchronised
+    EXPECT_EQ(uint8_t(out[5]), 0x80); // every frame is unsynchronised
     EXPECT_TRUE(out.contains(bytes("\x01\xFF\x00\xFE\xFF\x00\xE0", 7)));
 
     // Replacing one body clears that frame's mark; the header no longer claims every frame.
@@ -138,13 +161,15 @@ TEST(Id3v2TagWrite, UnsynchronisationRules) {
         {bytes("\xFF\xE0", 2), bytes("\xFF\x00\xE0", 3)},
         {bytes("\xFF\x20", 2), bytes("\xFF\x00\x20", 3)},
         {bytes("\xFF\x1F", 2), bytes("\xFF\x1F", 2)},
-        {bytes("\xFF", 1), bytes("\xFF", 1)},  // nothing after a final FF
+        {bytes("\xFF", 1), bytes("\xFF", 1)}, // nothing after a final FF
         {bytes("\xFF\xFF\x00", 3), bytes("\xFF\x00\xFF\x00\x00", 5)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.plain.toHex().constData());
-        EXPECT_EQ(ApplyUnsynchronisation(c.plain).toHex().toStdString(), c.unsynchronised.toHex().toStdString());
-        EXPECT_EQ(RemoveUnsynchronisation(c.unsynchronised).toHex().toStdString(), c.plain.toHex().toStdString());
+        EXPECT_EQ(ApplyUnsynchronisation(c.plain).toHex().toStdString(),
+                  c.unsynchronised.toHex().toStdString());
+        EXPECT_EQ(RemoveUnsynchronisation(c.unsynchronised).toHex().toStdString(),
+                  c.plain.toHex().toStdString());
     }
     // A dropped zero is no FF for the next byte.
     EXPECT_EQ(RemoveUnsynchronisation(bytes("\xFF\x00\x00", 3)), bytes("\xFF\x00", 2));
@@ -152,7 +177,7 @@ TEST(Id3v2TagWrite, UnsynchronisationRules) {
 
 TEST(Id3v2TagWrite, CompressionRoundTrip) {
     TID3v2Frame f(TFrameID::fromText(QStringLiteral("TXXX")));
-    EXPECT_FALSE(f.Compress());  // nothing to compress
+    EXPECT_FALSE(f.Compress()); // nothing to compress
     f.Stream = QByteArray(1000, 'q');
     ASSERT_TRUE(f.Compress());
     EXPECT_TRUE(f.Compressed && f.DataLengthIndicator);
@@ -188,7 +213,7 @@ TEST(Id3v2TagWrite, UnsupportedVersionAndOversizedTags) {
     buffer.open(QIODevice::WriteOnly);
     EXPECT_EQ(t.SaveToStream(buffer, 0), Id3v2Result::UnsupportedVersion);
     t.MajorVersion = 3;
-    EXPECT_EQ(t.SaveToStream(buffer, 0x0FFFFFF0), Id3v2Result::OtherFailure);  // past a synchsafe size
+    EXPECT_EQ(t.SaveToStream(buffer, 0x0FFFFFF0), Id3v2Result::OtherFailure); // past a synchsafe size
     EXPECT_TRUE(out.isEmpty());
     buffer.close();
     buffer.open(QIODevice::ReadOnly);
@@ -199,7 +224,7 @@ TEST(Id3v2TagWrite, FrameListOperations) {
     TID3v2Tag t;
     EXPECT_EQ(t.AddFrame(QStringLiteral("TIT2")), 0);
     EXPECT_EQ(t.AddFrame(QStringLiteral("TPE1")), 1);
-    EXPECT_EQ(t.InsertFrame(QStringLiteral("TALB"), 99), 2);  // clamped to the end
+    EXPECT_EQ(t.InsertFrame(QStringLiteral("TALB"), 99), 2); // clamped to the end
     EXPECT_EQ(t.InsertFrame(QStringLiteral("TPE1"), 0), 0);
     EXPECT_EQ(t.FrameExists(QStringLiteral("TPE1")), 0);
     EXPECT_EQ(t.FrameTypeCount(QStringLiteral("TPE1")), 2);

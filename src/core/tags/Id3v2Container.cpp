@@ -12,7 +12,7 @@ QByteArray readAt(QIODevice &device, qint64 offset, qint64 count) {
     return device.read(count);
 }
 
-}  // namespace
+} // namespace
 
 bool ExamineId3v2Container(QIODevice &device, qint64 start, Id3v2Container *c) {
     const QByteArray head = readAt(device, start, 12);

@@ -10,22 +10,28 @@ class ByteReader;
 
 class TID3v2ExtendedHeader3 {
 public:
-    uint32_t Size = 0;       // the size field: 6 or 10, the bytes after it
-    uint32_t CodedSize = 0;  // the size field as stored
-    QByteArray Data;         // flags excluded: padding size and, when flagged, the CRC
+    uint32_t Size = 0;      // the size field: 6 or 10, the bytes after it
+    uint32_t CodedSize = 0; // the size field as stored
+    QByteArray Data;        // flags excluded: padding size and, when flagged, the CRC
     uint16_t Flags = 0;
     bool CRCPresent = false;
 
-    void DecodeExtendedHeaderSize(uint32_t coded) { CodedSize = coded; Size = coded; }
-    void DecodeExtendedHeaderFlags(uint16_t flags) { Flags = flags; CRCPresent = flags & 0x8000; }
+    void DecodeExtendedHeaderSize(uint32_t coded) {
+        CodedSize = coded;
+        Size = coded;
+    }
+    void DecodeExtendedHeaderFlags(uint16_t flags) {
+        Flags = flags;
+        CRCPresent = flags & 0x8000;
+    }
     // Reads the header at the reader's position (from tag data already freed of unsynchronisation).
     bool read(ByteReader &reader);
 };
 
 class TID3v2ExtendedHeader4 {
 public:
-    uint32_t Size = 0;       // the whole extended header, size bytes included
-    uint32_t CodedSize = 0;  // synchsafe as stored
+    uint32_t Size = 0;      // the whole extended header, size bytes included
+    uint32_t CodedSize = 0; // synchsafe as stored
     uint8_t FlagBytes = 0;
     uint8_t Flags = 0;
     uint32_t ExtendedFlagsDataSize = 0;

@@ -64,7 +64,7 @@ QByteArray RemoveUnsynchronisation(const QByteArray &data) {
     for (const char ch : data) {
         const auto c = uint8_t(ch);
         if (afterFF && c == 0x00) {
-            afterFF = false;  // the dropped zero is no 0xFF for the next byte
+            afterFF = false; // the dropped zero is no 0xFF for the next byte
             continue;
         }
         out.append(ch);
@@ -93,7 +93,7 @@ bool InflateBytes(const QByteArray &compressed, QByteArray *out, qsizetype maxSi
         }
         result.append(chunk, produced);
         if (rc == Z_OK && produced == 0 && zs.avail_in == 0)
-            rc = Z_BUF_ERROR;  // input ended before the stream did
+            rc = Z_BUF_ERROR; // input ended before the stream did
     }
     inflateEnd(&zs);
     if (rc != Z_STREAM_END)

@@ -45,8 +45,8 @@ public:
     explicit TID3v2Frame(const TFrameID &id) : ID(id) {}
 
     TFrameID ID;
-    uint32_t Size = 0;  // body length as read
-    QByteArray Stream;  // the body, without header or extra header bytes
+    uint32_t Size = 0; // body length as read
+    QByteArray Stream; // the body, without header or extra header bytes
     uint16_t Flags = 0;
 
     bool TagAlterPreservation = false;

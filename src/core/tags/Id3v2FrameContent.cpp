@@ -33,8 +33,8 @@ QByteArray contentBody(const QString &content, const TLanguageID &languageID, co
 }
 
 QByteArray userTextBody(const QString &description, const QString &text, int encoding) {
-    return encodingByte(encoding) + encode(description, encoding) + terminator(encoding) + encode(text, encoding) +
-           terminator(encoding);
+    return encodingByte(encoding) + encode(description, encoding) + terminator(encoding) +
+           encode(text, encoding) + terminator(encoding);
 }
 
 // 80-bit extended precision, little-endian as another application stores it: 64-bit mantissa with
@@ -44,7 +44,7 @@ QByteArray extendedFromDouble(double value) {
     if (value == 0 || !std::isfinite(value))
         return out;
     int exponent = 0;
-    const double mantissa = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
+    const double mantissa = std::frexp(std::fabs(value), &exponent); // [0.5, 1)
     const auto bits = uint64_t(std::ldexp(mantissa, 64));
     const uint16_t signExponent = uint16_t((value < 0 ? 0x8000 : 0) | ((exponent - 1 + 16383) & 0x7FFF));
     for (int i = 0; i < 8; ++i)
@@ -54,7 +54,7 @@ QByteArray extendedFromDouble(double value) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TID3v2Frame *TID3v2Tag::frameForWrite(const FrameRef &frame) {
     if (frame.byIndex())
@@ -78,13 +78,13 @@ bool TID3v2Tag::SetUnicodeText(const FrameRef &frame, const QString &text) {
     return setBody(frame, encodingByte(Utf16) + unicodeField(text));
 }
 
-bool TID3v2Tag::SetUnicodeComment(const FrameRef &frame, const QString &comment, const TLanguageID &languageID,
-                                  const QString &description) {
+bool TID3v2Tag::SetUnicodeComment(const FrameRef &frame, const QString &comment,
+                                  const TLanguageID &languageID, const QString &description) {
     return SetUnicodeContent(frame, comment, languageID, description);
 }
 
-bool TID3v2Tag::SetUnicodeContent(const FrameRef &frame, const QString &content, const TLanguageID &languageID,
-                                  const QString &description) {
+bool TID3v2Tag::SetUnicodeContent(const FrameRef &frame, const QString &content,
+                                  const TLanguageID &languageID, const QString &description) {
     return setBody(frame, encodingByte(Utf16) + languageBytes(languageID) + unicodeField(description) +
                               unicodeField(content));
 }
@@ -161,10 +161,12 @@ bool TID3v2Tag::SetURL(const FrameRef &frame, const QString &url) {
 }
 
 bool TID3v2Tag::SetUserDefinedURLLink(const FrameRef &frame, const QString &url, const QString &description) {
-    return setBody(frame, encodingByte(Latin1) + singleBytes(description) + terminator(Latin1) + singleBytes(url));
+    return setBody(frame,
+                   encodingByte(Latin1) + singleBytes(description) + terminator(Latin1) + singleBytes(url));
 }
 
-bool TID3v2Tag::SetUTF8UserDefinedURLLink(const FrameRef &frame, const QString &url, const QString &description) {
+bool TID3v2Tag::SetUTF8UserDefinedURLLink(const FrameRef &frame, const QString &url,
+                                          const QString &description) {
     return setBody(frame, userTextBody(description, url, Utf8));
 }
 
@@ -196,7 +198,8 @@ bool TID3v2Tag::SetUnicodeUserDefinedTextInformation(const FrameRef &frame, cons
     return setBody(frame, encodingByte(Utf16) + unicodeField(description) + unicodeField(text));
 }
 
-bool TID3v2Tag::SetUnicodeUserDefinedTextInformationMultiple(const FrameRef &frame, const QString &description,
+bool TID3v2Tag::SetUnicodeUserDefinedTextInformationMultiple(const FrameRef &frame,
+                                                             const QString &description,
                                                              const QStringList &list) {
     QByteArray body = encodingByte(Utf16) + unicodeField(description);
     for (const QString &value : list)
@@ -226,7 +229,8 @@ bool TID3v2Tag::SetUnicodeListFrame(const FrameRef &frame, const QStringList &li
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? entry : entry.left(eq);
         const QString value = eq < 0 ? QString() : entry.mid(eq + 1);
-        body += encode(name, Utf16).mid(2) + terminator(Utf16) + encode(value, Utf16).mid(2) + terminator(Utf16);
+        body +=
+            encode(name, Utf16).mid(2) + terminator(Utf16) + encode(value, Utf16).mid(2) + terminator(Utf16);
     }
     return setBody(frame, body);
 }
@@ -285,8 +289,8 @@ bool TID3v2Tag::SetSEBR(const FrameRef &frame, const QString &sebr) {
     // "~192.5 kbps": the number becomes the float; every other character follows it as a byte.
     qsizetype start = sebr.startsWith(QLatin1Char('~')) ? 1 : 0;
     qsizetype end = start;
-    while (end < sebr.size() && (sebr.at(end).isDigit() || sebr.at(end) == QLatin1Char('.') ||
-                                 sebr.at(end) == QLatin1Char(',')))
+    while (end < sebr.size() &&
+           (sebr.at(end).isDigit() || sebr.at(end) == QLatin1Char('.') || sebr.at(end) == QLatin1Char(',')))
         ++end;
     QString number = sebr.mid(start, end - start);
     number.replace(QLatin1Char(','), QLatin1Char('.'));

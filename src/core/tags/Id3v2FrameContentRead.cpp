@@ -70,7 +70,7 @@ double doubleFromExtended(const QByteArray &bytes) {
     return (signExponent & 0x8000) ? -value : value;
 }
 
-}  // namespace
+} // namespace
 
 const TID3v2Frame *TID3v2Tag::frameForRead(const FrameRef &frame) const {
     const int index = frame.byIndex() ? frame.index() : FrameExists(frame.id());
@@ -121,15 +121,18 @@ bool TID3v2Tag::GetUnicodeTextMultiple(const FrameRef &frame, QStringList &list)
     return true;
 }
 
-QString TID3v2Tag::GetUnicodeContent(const FrameRef &frame, TLanguageID &languageID, QString &description) const {
+QString TID3v2Tag::GetUnicodeContent(const FrameRef &frame, TLanguageID &languageID,
+                                     QString &description) const {
     return readContent(bodyOf(frame), languageID, description).join(LineBreak);
 }
 
-QString TID3v2Tag::GetUnicodeComment(const FrameRef &frame, TLanguageID &languageID, QString &description) const {
+QString TID3v2Tag::GetUnicodeComment(const FrameRef &frame, TLanguageID &languageID,
+                                     QString &description) const {
     return GetUnicodeContent(frame, languageID, description);
 }
 
-QString TID3v2Tag::GetUnicodeLyrics(const FrameRef &frame, TLanguageID &languageID, QString &description) const {
+QString TID3v2Tag::GetUnicodeLyrics(const FrameRef &frame, TLanguageID &languageID,
+                                    QString &description) const {
     return GetUnicodeContent(frame, languageID, description);
 }
 
@@ -304,7 +307,8 @@ QString TID3v2Tag::GetSEBRString(const FrameRef &frame) const {
     const bool average = rest.startsWith(QLatin1Char('~'));
     if (average)
         rest.remove(0, 1);
-    return (average ? QStringLiteral("~") : QString()) + QString::number(doubleFromExtended(body.left(10))) + rest;
+    return (average ? QStringLiteral("~") : QString()) + QString::number(doubleFromExtended(body.left(10))) +
+           rest;
 }
 
 qint64 TID3v2Tag::GetSEFC(const FrameRef &frame) const {

@@ -22,15 +22,15 @@ class QIODevice;
 namespace Id3v2Result {
 enum : int {
     Success = 0,
-    NoTag = 1,                // load: no tag found
-    NoFrames = 2,             // save: the tag has no frames, nothing written
-    EmptyFrames = 3,          // save: the frames hold no bytes, nothing written
-    FileAccess = 4,           // the file does not exist (load) or cannot be opened
-    ContainerException = 5,   // save: the wave/AIFF container could not be examined
-    WriteFailed = 6,          // save: a write, the temporary file or the final rename failed
-    ContainerTooLarge = 7,    // save: the wave/AIFF container would exceed its length field
-    UnsupportedVersion = 8,   // major version outside 2-4 (load) or outside 3-4 (save)
-    NotRewritable = 10,       // save: the tag does not fit and the file cannot be replaced
+    NoTag = 1,              // load: no tag found
+    NoFrames = 2,           // save: the tag has no frames, nothing written
+    EmptyFrames = 3,        // save: the frames hold no bytes, nothing written
+    FileAccess = 4,         // the file does not exist (load) or cannot be opened
+    ContainerException = 5, // save: the wave/AIFF container could not be examined
+    WriteFailed = 6,        // save: a write, the temporary file or the final rename failed
+    ContainerTooLarge = 7,  // save: the wave/AIFF container would exceed its length field
+    UnsupportedVersion = 8, // major version outside 2-4 (load) or outside 3-4 (save)
+    NotRewritable = 10,     // save: the tag does not fit and the file cannot be replaced
     OtherFailure = 0xFFFF,
 };
 }
@@ -39,12 +39,12 @@ enum : int {
 // index in the tag (out of range: setters fail, getters give empty results).
 class FrameRef {
 public:
-    FrameRef(int index) : m_index(index), m_byIndex(true) {}  // NOLINT: both forms read naturally
-    FrameRef(const TFrameID &id) : m_id(id) {}                // NOLINT
-    FrameRef(const QString &id) : m_id(TFrameID::fromText(id)) {}  // NOLINT
-    FrameRef(QLatin1String id) : m_id(TFrameID::fromText(QString(id))) {}  // NOLINT
+    FrameRef(int index) : m_index(index), m_byIndex(true) {}              // NOLINT: both forms read naturally
+    FrameRef(const TFrameID &id) : m_id(id) {}                            // NOLINT
+    FrameRef(const QString &id) : m_id(TFrameID::fromText(id)) {}         // NOLINT
+    FrameRef(QLatin1String id) : m_id(TFrameID::fromText(QString(id))) {} // NOLINT
     template <std::size_t N>
-    FrameRef(const char (&id)[N]) : m_id(TFrameID::fromBytes(id, int(N - 1))) {}  // NOLINT
+    FrameRef(const char (&id)[N]) : m_id(TFrameID::fromBytes(id, int(N - 1))) {} // NOLINT
 
     bool byIndex() const { return m_byIndex; }
     int index() const { return m_index; }
@@ -64,7 +64,7 @@ public:
     using WriteFunction = std::function<qint64(QIODevice &device, const char *data, qint64 length)>;
     void setWriteFunction(WriteFunction write) { m_write = std::move(write); }
 
-    QString FileName;  // file of the last successful load
+    QString FileName; // file of the last successful load
     bool Loaded = false;
     uint8_t MajorVersion = 3;
     uint8_t MinorVersion = 0;
@@ -74,7 +74,7 @@ public:
     bool ExtendedHeader = false;
     bool Experimental = false;
     bool FooterPresent = false;
-    uint32_t Size = 0;  // total length as read, header included
+    uint32_t Size = 0; // total length as read, header included
     QList<TID3v2Frame> Frames;
     TID3v2ExtendedHeader3 ExtendedHeader3;
     TID3v2ExtendedHeader4 ExtendedHeader4;
@@ -129,7 +129,8 @@ public:
     bool SetUnicodeCoverPictureFromBytes(const FrameRef &frame, const QString &description,
                                          const QByteArray &picture, const QString &mimeType, int coverType);
     bool SetUnicodeCoverPictureFromFile(const FrameRef &frame, const QString &description,
-                                        const QString &pictureFileName, const QString &mimeType, int coverType);
+                                        const QString &pictureFileName, const QString &mimeType,
+                                        int coverType);
 
     // ---- Other setters ----
     bool SetText(const FrameRef &frame, const QString &text);
@@ -149,7 +150,8 @@ public:
     bool SetUTF8UserDefinedURLLink(const FrameRef &frame, const QString &url, const QString &description);
     bool SetUnicodeUserDefinedURLLink(const FrameRef &frame, const QString &url, const QString &description);
     bool SetUnicodeUserDefinedURLLinkByDescription(const QString &description, const QString &url);
-    bool SetUserDefinedTextInformation(const FrameRef &frame, const QString &description, const QString &text);
+    bool SetUserDefinedTextInformation(const FrameRef &frame, const QString &description,
+                                       const QString &text);
     bool SetUTF8UserDefinedTextInformation(const FrameRef &frame, const QString &description,
                                            const QString &text);
     bool SetUnicodeUserDefinedTextInformation(const FrameRef &frame, const QString &description,
@@ -202,7 +204,8 @@ public:
     bool GetUnicodeListFrame(const FrameRef &frame, QStringList &list) const;
     bool GetTime(const FrameRef &frame, QDateTime &dateTime) const;
     uint32_t GetPlayCount(const FrameRef &frame) const;
-    bool GetPopularimeter(const FrameRef &frame, QString &email, uint8_t &rating, uint32_t &playCounter) const;
+    bool GetPopularimeter(const FrameRef &frame, QString &email, uint8_t &rating,
+                          uint32_t &playCounter) const;
     int FindPopularimeter(const QString &email, uint8_t &rating, uint32_t &playCounter) const;
     bool GetUFID(const FrameRef &frame, QString &ownerIdentifier, QByteArray &identifier) const;
     int FindUFIDByOwnerIdentifier(const QString &ownerIdentifier, QByteArray &identifier) const;

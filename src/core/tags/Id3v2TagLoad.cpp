@@ -40,7 +40,7 @@ QString mimeTypeOfImageFormat(const QByteArray &format) {
     return QString::fromLatin1(format);
 }
 
-}  // namespace
+} // namespace
 
 // Walks the bytes that follow the tag header.
 class Id3v2TagReader {
@@ -66,7 +66,8 @@ private:
             m_tag.ExtendedHeader = false;
             return true;
         }
-        return m_tag.MajorVersion == 3 ? m_tag.ExtendedHeader3.read(m_reader) : m_tag.ExtendedHeader4.read(m_reader);
+        return m_tag.MajorVersion == 3 ? m_tag.ExtendedHeader3.read(m_reader)
+                                       : m_tag.ExtendedHeader4.read(m_reader);
     }
 
     bool readFrame() {
@@ -85,7 +86,7 @@ private:
         }
         TID3v2Frame frame(id);
         if (!readFrameData(frame))
-            return false;  // the frame runs past the data: a truncated tag ends here
+            return false; // the frame runs past the data: a truncated tag ends here
         if (m_tag.MajorVersion == 2)
             convertV22Frame(frame);
         m_tag.Frames.append(frame);
@@ -108,7 +109,7 @@ private:
             return false;
         f.Size = size;
         if (size == 0 || size > m_tag.Size)
-            return true;  // kept empty, and so never written back
+            return true; // kept empty, and so never written back
         qint64 remaining = size;
         if (version == 3) {
             if (f.Compressed) {
@@ -240,7 +241,8 @@ int TID3v2Tag::LoadFromStream(QIODevice &tagStream) {
     }
 
     // Only the bytes the header claims, and no more than the stream holds.
-    const qint64 available = tagStream.isSequential() ? qint64(Size - 10) : tagStream.size() - tagStream.pos();
+    const qint64 available =
+        tagStream.isSequential() ? qint64(Size - 10) : tagStream.size() - tagStream.pos();
     QByteArray data = tagStream.read(qMin<qint64>(Size - 10, qMax<qint64>(available, 0)));
     // Versions 2.2 and 2.3 unsynchronise the tag as a whole: frame sizes count the restored bytes.
     if (MajorVersion != 4 && Unsynchronised)

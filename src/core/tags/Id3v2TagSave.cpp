@@ -32,7 +32,7 @@ public:
         if (!out.open(QIODevice::WriteOnly))
             return Id3v2Result::WriteFailed;
         if (!m_tag.writeBytes(out, bytes) || (exists && !copyRange(out, existing, m_file.size())))
-            return Id3v2Result::WriteFailed;  // QSaveFile drops its temporary file
+            return Id3v2Result::WriteFailed; // QSaveFile drops its temporary file
         return out.commit() ? Id3v2Result::Success : Id3v2Result::WriteFailed;
     }
 
@@ -58,7 +58,8 @@ public:
         const qint64 oldTotal = c.chunkOffset >= 0 ? qint64(c.chunkTotal()) : 0;
         const qint64 delta = 8 + data.size() - oldTotal;
         const uint64_t newLength = uint64_t(qint64(c.length) + delta);
-        if ((!c.lengthInDs64 && newLength > 0xFFFFFFFFu) || (c.lengthInDs64 && c.length > uint64_t(INT64_MAX)))
+        if ((!c.lengthInDs64 && newLength > 0xFFFFFFFFu) ||
+            (c.lengthInDs64 && c.length > uint64_t(INT64_MAX)))
             return Id3v2Result::ContainerTooLarge;
 
         QByteArray chunk = c.tagChunkId;
@@ -73,7 +74,8 @@ public:
         QSaveFile out(m_file.fileName());
         if (!out.open(QIODevice::WriteOnly))
             return Id3v2Result::WriteFailed;
-        if (!copyRange(out, 0, cut) || !m_tag.writeBytes(out, chunk) || !copyRange(out, resume, m_file.size()))
+        if (!copyRange(out, 0, cut) || !m_tag.writeBytes(out, chunk) ||
+            !copyRange(out, resume, m_file.size()))
             return Id3v2Result::WriteFailed;
         if (!patchLength(out, c, newLength))
             return Id3v2Result::WriteFailed;

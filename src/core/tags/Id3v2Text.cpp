@@ -57,7 +57,7 @@ QString decode(const QByteArray &bytes, int encoding, bool nativeText, Utf16Stat
     }
 }
 
-}  // namespace
+} // namespace
 
 QByteArray unicodeField(const QString &text) {
     return encode(text, Utf16) + terminator(Utf16);
@@ -124,4 +124,4 @@ QStringList readValues(const QByteArray &body, qsizetype pos, int encoding, bool
     return values;
 }
 
-}  // namespace id3text
+} // namespace id3text

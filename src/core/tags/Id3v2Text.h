@@ -25,4 +25,4 @@ QString readTerminated(const QByteArray &body, qsizetype *pos, int encoding);
 // last value and adds none.
 QStringList readValues(const QByteArray &body, qsizetype pos, int encoding, bool nativeText = false);
 
-}  // namespace id3text
+} // namespace id3text

@@ -17,7 +17,7 @@ namespace {
 constexpr std::array<int, 4> kTimeMaxima = {EncoderItems::MaxHours, EncoderItems::MaxMinutes,
                                             EncoderItems::MaxSeconds, EncoderItems::MaxMilliseconds};
 
-}  // namespace
+} // namespace
 
 AdditionalPanel::AdditionalPanel(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
@@ -61,8 +61,8 @@ void AdditionalPanel::PrepareControls() {
     UpdatingControlsGuard updating;
     cbAfterConversion->clear();
     // The third choice (power off) is added by SetLang.
-    cbAfterConversion->addItems({AppStrings.Main.cbAfterConversion_DoNothing,
-                                 AppStrings.Main.cbAfterConversion_CloseApplication});
+    cbAfterConversion->addItems(
+        {AppStrings.Main.cbAfterConversion_DoNothing, AppStrings.Main.cbAfterConversion_CloseApplication});
     cbAfterConversion->setCurrentIndex(0);
     applyTime(timeStart, {});
     applyTime(timeEnd, {});

@@ -25,7 +25,7 @@ public:
     void readSettings(EncoderSettings &settings) const;
     void applySettings(const EncoderSettings &settings);
 
-    int afterConversion() const;  // cbAfterConversion item, -1 without selection
+    int afterConversion() const; // cbAfterConversion item, -1 without selection
     void setAfterConversion(int index);
 
     // One end of the range: its check box, then hours, minutes, seconds and milliseconds.
@@ -34,8 +34,8 @@ public:
         std::array<QSpinBox *, 4> edits{};
         std::array<QLabel *, 4> labels{};
     };
-    TimeControls timeStart;  // chTimeStart, ledTimeStartH/udTimeStartH ...
-    TimeControls timeEnd;    // chTimeEnd, ledTimeEndH/udTimeEndH ...
+    TimeControls timeStart; // chTimeStart, ledTimeStartH/udTimeStartH ...
+    TimeControls timeEnd;   // chTimeEnd, ledTimeEndH/udTimeEndH ...
     QComboBox *cbAfterConversion = nullptr;
 
 Q_SIGNALS:

@@ -28,7 +28,7 @@ QString autoTrackText() {
     return AppStrings.Main.Auto + QLatin1Char(' ') + AppStrings.Main.FirstAudioTrack;
 }
 
-}  // namespace
+} // namespace
 
 AudioPanel::AudioPanel(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);

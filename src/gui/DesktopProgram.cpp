@@ -10,8 +10,8 @@
 #include "gui/Preview.h"
 #include "gui/ProgressWindow.h"
 #include "probe/MediaInfoLibrary.h"
-#include "tags/TagCopy.h"
 #include "probe/VideoFileProbe.h"
+#include "tags/TagCopy.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +26,7 @@ void prepareIconTheme() {
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }
 
-}  // namespace
+} // namespace
 
 DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appDir) {
     m_errorLog = std::make_unique<ErrorLog>();
@@ -60,19 +60,22 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
         main->tmStart.start();
         return batch->requestAbort();
     });
-    QObject::connect(m_progress.get(), &TFormProgress::closeCommandExecuted, main, [main] { main->tmStart.start(); });
+    QObject::connect(m_progress.get(), &TFormProgress::closeCommandExecuted, main,
+                     [main] { main->tmStart.start(); });
 
-    m_preview = std::make_unique<Preview>(main, &AppParams, [](const QString &file, const QString &ffmpeg,
-                                                               TVideoFileInfo &info) {
-        GetVideoFileInfo(file, ffmpeg, info, ResolveMediaInfoLibrary(AppParams.MediaInfoDll));
-    });
+    m_preview = std::make_unique<Preview>(
+        main, &AppParams, [](const QString &file, const QString &ffmpeg, TVideoFileInfo &info) {
+            GetVideoFileInfo(file, ffmpeg, info, ResolveMediaInfoLibrary(AppParams.MediaInfoDll));
+        });
 
     MainWindowCompanions companions;
     companions.progressWindow = m_progress.get();
     companions.errorLogWindow = m_errors.get();
     companions.batch = batch;
     Preview *preview = m_preview.get();
-    companions.play = [preview, main](const QString &input) { preview->play(input, main->encoderSettings()); };
+    companions.play = [preview, main](const QString &input) {
+        preview->play(input, main->encoderSettings());
+    };
     companions.closePreview = [preview] { preview->close(); };
     TFormProgress *progress = m_progress.get();
     companions.readProgressSettings = [progress](AppSettings &settings) { progress->SaveSettings(settings); };
@@ -102,6 +105,9 @@ int DesktopProgram::exec() {
         return automatic ? m_exitStatus : 0;
     m_exitStatus = 0;
     m_main->show();
+    // The program ends with its main window, not with whichever window was closed last: with the
+    // main window in the tray, closing the progress window must not end the program unsaved.
+    QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(m_main.get(), &MainWindow::closing, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -25,7 +25,7 @@ QByteArray listIdentity(const FileListView *view) {
            QByteArray::number(quintptr(view), 16);
 }
 
-}  // namespace
+} // namespace
 
 QString FileListView::rowMimeType() {
     return QStringLiteral("application/x-sondrik-file-list-row");
@@ -54,13 +54,14 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QTableView(p
     const double scale = std::clamp(fontMetrics().averageCharWidth() / 5.0, 1.0, 2.0);
     std::array<int, 5> widths = DesignColumnWidths;
     int extra = 0;
-    for (const int column : {int(FileListModel::ColNo), int(FileListModel::ColSize), int(FileListModel::ColStatus)}) {
+    for (const int column :
+         {int(FileListModel::ColNo), int(FileListModel::ColSize), int(FileListModel::ColStatus)}) {
         const int wider = int(DesignColumnWidths[size_t(column)] * scale + 0.5);
         extra += wider - widths[size_t(column)];
         widths[size_t(column)] = wider;
     }
     widths[FileListModel::ColFile] = std::max(DesignColumnWidths[FileListModel::ColFile] / 2,
-                                             DesignColumnWidths[FileListModel::ColFile] - extra);
+                                              DesignColumnWidths[FileListModel::ColFile] - extra);
     setColumnWidths(widths);
     // Keep showing the selection when the list loses the focus.
     QPalette pal = palette();
@@ -68,7 +69,8 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QTableView(p
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(pal);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileListView::selectedRowChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FileListView::selectedRowChanged);
 }
 
 int FileListView::selectedRow() const {

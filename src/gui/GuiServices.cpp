@@ -21,7 +21,7 @@ void prepare(QFileDialog &dialog, const FileDialogRequest &request) {
     dialog.setDefaultSuffix(request.defaultSuffix);
 }
 
-}  // namespace
+} // namespace
 
 QString GuiServices::browseForFolder(QWidget *owner, const QString &startDir) {
     return QFileDialog::getExistingDirectory(owner, QString(), startDir);
@@ -62,7 +62,8 @@ void GuiServices::message(QWidget *owner, QMessageBox::Icon icon, const QString 
 }
 
 bool GuiServices::openExternally(const QString &pathOrUrl) {
-    const QUrl url = pathOrUrl.contains(QLatin1String("://")) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
+    const QUrl url =
+        pathOrUrl.contains(QLatin1String("://")) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
     return QDesktopServices::openUrl(url);
 }
 

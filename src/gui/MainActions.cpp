@@ -55,42 +55,51 @@ QToolButton *makeButton(QToolBar *bar, QAction *action) {
     return button;
 }
 
-}  // namespace
+} // namespace
 
 void MainActions::create(QWidget *owner) {
     using QS = QKeySequence;
     actConvert = makeAction(owner, QS(Qt::CTRL | Qt::Key_E), ThemeIcon("system-run", QStyle::SP_MediaPlay));
     actAddFiles = makeAction(owner, QS(Qt::CTRL | Qt::Key_O), ThemeIcon("list-add", QStyle::SP_FileIcon));
-    actAddFolder = makeAction(owner, QS(Qt::CTRL | Qt::Key_F), ThemeIcon("folder-open", QStyle::SP_DirOpenIcon));
+    actAddFolder =
+        makeAction(owner, QS(Qt::CTRL | Qt::Key_F), ThemeIcon("folder-open", QStyle::SP_DirOpenIcon));
     actSaveBAT = makeAction(owner, {}, ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
-    actShowOptions = makeAction(owner, QS(Qt::Key_F12), ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
+    actShowOptions = makeAction(owner, QS(Qt::Key_F12),
+                                ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
     actMinimizeToTray = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
                                    ThemeIcon("go-down", QStyle::SP_TitleBarMinButton));
     actExit = makeAction(owner, {}, ThemeIcon("application-exit", QStyle::SP_DialogCloseButton));
 
     actRemoveChecked = makeAction(owner, {}, ThemeIcon("list-remove", QStyle::SP_TrashIcon));
-    actCheckAll = makeAction(owner, QS(Qt::CTRL | Qt::Key_A), ThemeIcon("edit-select-all", QStyle::SP_DialogApplyButton));
+    actCheckAll = makeAction(owner, QS(Qt::CTRL | Qt::Key_A),
+                             ThemeIcon("edit-select-all", QStyle::SP_DialogApplyButton));
     actInvertSelection = makeAction(owner, QS(Qt::CTRL | Qt::Key_I));
     actLoadFileList = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
                                  ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
     actSaveFileList = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                                  ThemeIcon("document-save-as", QStyle::SP_DialogSaveButton));
-    actShowHideFileInfo = makeAction(owner, QS(Qt::Key_F10),
-                                     ThemeIcon("document-properties", QStyle::SP_FileDialogInfoView));
+    actShowHideFileInfo =
+        makeAction(owner, QS(Qt::Key_F10), ThemeIcon("document-properties", QStyle::SP_FileDialogInfoView));
     actExploreDirectory = makeAction(owner, {}, ThemeIcon("folder", QStyle::SP_DirIcon));
 
     actShowProgressWindow = makeAction(owner, QS(Qt::Key_F8));
-    actLoadProfile = makeAction(owner, QS(Qt::CTRL | Qt::Key_P), ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
-    actSaveProfile = makeAction(owner, QS(Qt::CTRL | Qt::Key_S), ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
-    actSetDefaultEncoderSettings = makeAction(owner, {}, ThemeIcon("edit-undo", QStyle::SP_DialogResetButton));
+    actLoadProfile =
+        makeAction(owner, QS(Qt::CTRL | Qt::Key_P), ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
+    actSaveProfile =
+        makeAction(owner, QS(Qt::CTRL | Qt::Key_S), ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
+    actSetDefaultEncoderSettings =
+        makeAction(owner, {}, ThemeIcon("edit-undo", QStyle::SP_DialogResetButton));
     actPlay = makeAction(owner, QS(Qt::Key_F5), ThemeIcon("media-playback-start", QStyle::SP_MediaPlay));
-    actShowCmdLine = makeAction(owner, QS(Qt::Key_F2), ThemeIcon("utilities-terminal", QStyle::SP_ComputerIcon));
-    actShowHideFormErrors = makeAction(owner, QS(Qt::Key_F11), ThemeIcon("dialog-warning", QStyle::SP_MessageBoxWarning));
+    actShowCmdLine =
+        makeAction(owner, QS(Qt::Key_F2), ThemeIcon("utilities-terminal", QStyle::SP_ComputerIcon));
+    actShowHideFormErrors =
+        makeAction(owner, QS(Qt::Key_F11), ThemeIcon("dialog-warning", QStyle::SP_MessageBoxWarning));
 
     actGoToHomePage = makeAction(owner, QS(Qt::Key_F1), ThemeIcon("go-home", QStyle::SP_DirHomeIcon));
     actGoToFacebook = makeAction(owner, {}, ThemeIcon("internet-web-browser", QStyle::SP_DriveNetIcon));
     actGoToTwitter = makeAction(owner, {}, ThemeIcon("internet-web-browser", QStyle::SP_DriveNetIcon));
-    actAbout = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_P), ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));
+    actAbout = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                          ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));
 
     actBrowseOutDir = makeAction(owner);
     actExploreOutDir = makeAction(owner);
@@ -100,18 +109,21 @@ void MainActions::create(QWidget *owner) {
 
 void MainActions::buildMenus(QMenuBar *bar, const QList<QAction *> &absent) {
     mnuFile = bar->addMenu(QString());
-    fill(mnuFile, {actConvert, nullptr, actAddFiles, actAddFolder, nullptr, actSaveBAT, nullptr, actShowOptions,
-                   nullptr, actMinimizeToTray, actExit},
+    fill(mnuFile,
+         {actConvert, nullptr, actAddFiles, actAddFolder, nullptr, actSaveBAT, nullptr, actShowOptions,
+          nullptr, actMinimizeToTray, actExit},
          absent);
     mnuView = bar->addMenu(QString());
     mnuView->menuAction()->setVisible(false);
     mnuFileList = bar->addMenu(QString());
-    fill(mnuFileList, {actRemoveChecked, nullptr, actCheckAll, actInvertSelection, nullptr, actLoadFileList,
-                       actSaveFileList, nullptr, actShowHideFileInfo, actExploreDirectory},
+    fill(mnuFileList,
+         {actRemoveChecked, nullptr, actCheckAll, actInvertSelection, nullptr, actLoadFileList,
+          actSaveFileList, nullptr, actShowHideFileInfo, actExploreDirectory},
          absent);
     mnuEncoder = bar->addMenu(QString());
-    fill(mnuEncoder, {actShowProgressWindow, nullptr, actLoadProfile, actSaveProfile, nullptr,
-                      actSetDefaultEncoderSettings, nullptr, actPlay, nullptr, actShowCmdLine, actShowHideFormErrors},
+    fill(mnuEncoder,
+         {actShowProgressWindow, nullptr, actLoadProfile, actSaveProfile, nullptr,
+          actSetDefaultEncoderSettings, nullptr, actPlay, nullptr, actShowCmdLine, actShowHideFormErrors},
          absent);
     mnuHelp = bar->addMenu(QString());
     fill(mnuHelp, {actGoToHomePage, nullptr, actGoToFacebook, actGoToTwitter, nullptr, actAbout}, absent);
@@ -143,9 +155,10 @@ void MainActions::buildToolBar(QToolBar *bar) {
 
 void MainActions::buildListPopup(QWidget *owner, const QList<QAction *> &absent) {
     popLv = new QMenu(owner);
-    fill(popLv, {actConvert, nullptr, actAddFiles, actAddFolder, actRemoveChecked, nullptr, actCheckAll,
-                 actInvertSelection, nullptr, actLoadFileList, actSaveFileList, nullptr, actShowHideFileInfo,
-                 actExploreDirectory},
+    fill(popLv,
+         {actConvert, nullptr, actAddFiles, actAddFolder, actRemoveChecked, nullptr, actCheckAll,
+          actInvertSelection, nullptr, actLoadFileList, actSaveFileList, nullptr, actShowHideFileInfo,
+          actExploreDirectory},
          absent);
 }
 
@@ -203,10 +216,33 @@ void MainActions::SetLang() {
 }
 
 QList<QAction *> MainActions::all() const {
-    return {actConvert, actAddFiles, actAddFolder, actSaveBAT, actShowOptions, actMinimizeToTray, actExit,
-            actRemoveChecked, actCheckAll, actInvertSelection, actLoadFileList, actSaveFileList,
-            actShowHideFileInfo, actExploreDirectory, actShowProgressWindow, actLoadProfile, actSaveProfile,
-            actSetDefaultEncoderSettings, actPlay, actShowCmdLine, actShowHideFormErrors, actGoToHomePage,
-            actGoToFacebook, actGoToTwitter, actAbout, actBrowseOutDir, actExploreOutDir, actShowHideMainWindow,
+    return {actConvert,
+            actAddFiles,
+            actAddFolder,
+            actSaveBAT,
+            actShowOptions,
+            actMinimizeToTray,
+            actExit,
+            actRemoveChecked,
+            actCheckAll,
+            actInvertSelection,
+            actLoadFileList,
+            actSaveFileList,
+            actShowHideFileInfo,
+            actExploreDirectory,
+            actShowProgressWindow,
+            actLoadProfile,
+            actSaveProfile,
+            actSetDefaultEncoderSettings,
+            actPlay,
+            actShowCmdLine,
+            actShowHideFormErrors,
+            actGoToHomePage,
+            actGoToFacebook,
+            actGoToTwitter,
+            actAbout,
+            actBrowseOutDir,
+            actExploreOutDir,
+            actShowHideMainWindow,
             actLoadSelectedProfile};
 }

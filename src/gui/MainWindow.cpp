@@ -173,7 +173,8 @@ void MainWindow::connectActions() {
     connect(cpg->output, &OutputPanel::outputDirChoiceChanged, this, &MainWindow::InitControls);
     connect(cpg->audio, &AudioPanel::encoderModeChanged, this, &MainWindow::InitControls);
     connect(cpg->audio, &AudioPanel::volumeChanged, cpg, &SettingsPanelGroup::RepaintCpg);
-    connect(cpg->audio, &AudioPanel::audioBitratesInfoRequested, this, &MainWindow::btnInfoAudioBitratesClick);
+    connect(cpg->audio, &AudioPanel::audioBitratesInfoRequested, this,
+            &MainWindow::btnInfoAudioBitratesClick);
     connect(cpg->additional, &AdditionalPanel::timeRangeToggled, this, &MainWindow::InitControls);
     connect(cpg->profile, &ProfilePanel::profileChosen, this, &MainWindow::actLoadSelectedProfileExecute);
 }
@@ -220,7 +221,8 @@ void MainWindow::InitControls() {
     act.actConvert->setText(AppStrings.Main.actConvert);
     act.actConvert->setToolTip(AppStrings.Main.actConvert);
     act.btnConvert->setToolTip(AppStrings.Main.actConvert);
-    const QString showHide = isVisible() ? AppStrings.Main.actMinimizeToTray : AppStrings.Main.actShowMainWindow;
+    const QString showHide =
+        isVisible() ? AppStrings.Main.actMinimizeToTray : AppStrings.Main.actShowMainWindow;
     act.actShowHideMainWindow->setText(showHide);
     act.actShowHideMainWindow->setToolTip(showHide);
 
@@ -234,8 +236,8 @@ void MainWindow::InitControls() {
     const bool hasRows = m_files->count() > 0;
     const bool hasChecked = m_files->GetCheckedCount(true) > 0;
     act.actExploreDirectory->setEnabled(selected >= 0);
-    for (QAction *a : {act.actShowHideFileInfo, act.actSaveFileList, act.actCheckAll, act.actInvertSelection,
-                       act.actPlay})
+    for (QAction *a :
+         {act.actShowHideFileInfo, act.actSaveFileList, act.actCheckAll, act.actInvertSelection, act.actPlay})
         a->setEnabled(hasRows);
     act.btnFileInfo->setEnabled(hasRows);
     act.btnPlay->setEnabled(hasRows);

@@ -34,9 +34,9 @@ class TrayIcon;
 // The windows and services the main window works with but does not own. Each may be missing: its
 // action is then left out of the menus.
 struct MainWindowCompanions {
-    QPointer<QWidget> progressWindow;  // shown by actShowProgressWindow and with the main window
-    QPointer<QWidget> errorLogWindow;  // toggled by actShowHideFormErrors
-    BatchDriver *batch = nullptr;      // Convert and Save BAT
+    QPointer<QWidget> progressWindow; // shown by actShowProgressWindow and with the main window
+    QPointer<QWidget> errorLogWindow; // toggled by actShowHideFormErrors
+    BatchDriver *batch = nullptr;     // Convert and Save BAT
     // The preview player: Play (of one input file), and stopping a running player (before a batch,
     // before closing).
     std::function<void(const QString &input)> play;
@@ -174,16 +174,16 @@ private:
     FileListModel *m_files = nullptr;
     MainWindowCompanions m_companions;
     QList<TProfileInfo> ProfileInfos;
-    AppSettings m_settings;  // as read at start-up; the window's state replaces it when saving
+    AppSettings m_settings; // as read at start-up; the window's state replaces it when saving
     QString m_styleName = QStringLiteral("Windows");
-    QString m_openDialogDir;      // dlgOpen, follows the last added file
-    QString m_saveBatDialogDir;   // dlgSaveBAT
-    QString m_fileListDialogDir;  // dlgOpenFileList / dlgSaveFileList
+    QString m_openDialogDir;     // dlgOpen, follows the last added file
+    QString m_saveBatDialogDir;  // dlgSaveBAT
+    QString m_fileListDialogDir; // dlgOpenFileList / dlgSaveFileList
     BatchDriver::Outcome m_lastOutcome = BatchDriver::Outcome::NotStarted;
     bool m_closeDeferred = false;
-    bool m_closeAfterBatch = false;  // the user closed the window while a batch ran
+    bool m_closeAfterBatch = false; // the user closed the window while a batch ran
     bool m_saveOnClose = true;
-    bool m_previewClosing = false;   // the second pass after stopping a preview
+    bool m_previewClosing = false; // the second pass after stopping a preview
     bool m_closed = false;
     bool m_started = false;
     bool m_controlsDisabled = false;

@@ -27,10 +27,9 @@ void MainWindow::actSaveBATExecute() {
     BatchDriver *batch = m_companions.batch;
     if (!batch || batch->IsConverting)
         return;
-    FileDialogRequest request;
-    request.directory = m_saveBatDialogDir;
-    request.filter = DialogFilter(AppStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.bat"));
-    request.defaultSuffix = QStringLiteral("bat");
+    const FileDialogRequest request{m_saveBatDialogDir,
+                                    DialogFilter(AppStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.bat")),
+                                    QStringLiteral("bat")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
         return;

@@ -22,7 +22,7 @@ FileListModel::ContinueCallback keepWindowLive() {
     };
 }
 
-}  // namespace
+} // namespace
 
 QString MainWindow::mediaOpenFilter() const {
     return mediaFileDialogFilter(AppStrings.Main.dlgOpen_Filter1, AppParams.AcceptAllMediaFiles);
@@ -50,7 +50,8 @@ void MainWindow::LoadFileList(const QString &listFile) {
 
 void MainWindow::dropPaths(const QStringList &paths) {
     QString error;
-    const bool ok = m_files->addDroppedPaths(paths, AppParams.DragAcceptDirectories, keepWindowLive(), &error);
+    const bool ok =
+        m_files->addDroppedPaths(paths, AppParams.DragAcceptDirectories, keepWindowLive(), &error);
     m_files->RenumLv();
     if (!m_files->lastFileDirectory().isEmpty()) {
         m_openDialogDir = m_files->lastFileDirectory();
@@ -99,10 +100,9 @@ void MainWindow::actInvertSelectionExecute() {
 }
 
 void MainWindow::actLoadFileListExecute() {
-    FileDialogRequest request;
-    request.directory = m_fileListDialogDir;
-    request.filter = DialogFilter(AppStrings.Main.dlgOpenFileList_Filter, QStringLiteral("*.lst"));
-    request.defaultSuffix = QStringLiteral("lst");
+    const FileDialogRequest request{
+        m_fileListDialogDir, DialogFilter(AppStrings.Main.dlgOpenFileList_Filter, QStringLiteral("*.lst")),
+        QStringLiteral("lst")};
     const QString file = guiServices().openFileName(this, request);
     if (file.isEmpty())
         return;
@@ -110,10 +110,9 @@ void MainWindow::actLoadFileListExecute() {
 }
 
 void MainWindow::actSaveFileListExecute() {
-    FileDialogRequest request;
-    request.directory = m_fileListDialogDir;
-    request.filter = DialogFilter(AppStrings.Main.dlgSaveFileList_Filter, QStringLiteral("*.lst"));
-    request.defaultSuffix = QStringLiteral("lst");
+    const FileDialogRequest request{
+        m_fileListDialogDir, DialogFilter(AppStrings.Main.dlgSaveFileList_Filter, QStringLiteral("*.lst")),
+        QStringLiteral("lst")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
         return;

@@ -45,21 +45,26 @@ void MainWindow::actSetDefaultEncoderSettingsExecute() {
 }
 
 void MainWindow::actLoadSelectedProfileExecute() {
-    const SelectedProfile chosen = ResolveSelectedProfile(cpg->profile->cbProfile->currentIndex(), ProfileInfos,
-                                                          AppParams.ProfilesDir, AppParams.LastProfileFile);
+    const SelectedProfile chosen =
+        ResolveSelectedProfile(cpg->profile->cbProfile->currentIndex(), ProfileInfos, AppParams.ProfilesDir,
+                               AppParams.LastProfileFile);
     switch (chosen.kind) {
-    case SelectedProfile::Nothing: break;
-    case SelectedProfile::Defaults: actSetDefaultEncoderSettingsExecute(); break;
+    case SelectedProfile::Nothing:
+        break;
+    case SelectedProfile::Defaults:
+        actSetDefaultEncoderSettingsExecute();
+        break;
     case SelectedProfile::LastSession:
-    case SelectedProfile::File: LoadProfile(chosen.fileName); break;
+    case SelectedProfile::File:
+        LoadProfile(chosen.fileName);
+        break;
     }
 }
 
 void MainWindow::actLoadProfileExecute() {
-    FileDialogRequest request;
-    request.directory = AppParams.ProfilesDir;
-    request.filter = DialogFilter(AppStrings.Main.dlgOpenProfile_Filter, QStringLiteral("*.ini"));
-    request.defaultSuffix = QStringLiteral("ini");
+    const FileDialogRequest request{
+        AppParams.ProfilesDir, DialogFilter(AppStrings.Main.dlgOpenProfile_Filter, QStringLiteral("*.ini")),
+        QStringLiteral("ini")};
     const QString file = guiServices().openFileName(this, request);
     if (file.isEmpty())
         return;
@@ -68,10 +73,9 @@ void MainWindow::actLoadProfileExecute() {
 }
 
 void MainWindow::actSaveProfileExecute() {
-    FileDialogRequest request;
-    request.directory = AppParams.ProfilesDir;
-    request.filter = DialogFilter(AppStrings.Main.dlgSaveProfile_Filter, QStringLiteral("*.ini"));
-    request.defaultSuffix = QStringLiteral("ini");
+    const FileDialogRequest request{
+        AppParams.ProfilesDir, DialogFilter(AppStrings.Main.dlgSaveProfile_Filter, QStringLiteral("*.ini")),
+        QStringLiteral("ini")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
         return;

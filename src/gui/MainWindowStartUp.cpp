@@ -34,7 +34,7 @@ void applyLanguageFile() {
         AppStrings.LoadFromFile(AppParams.LangDir + QLatin1Char('/') + AppParams.LanguageIni);
 }
 
-}  // namespace
+} // namespace
 
 void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir) {
     setMinimumSize(600, 400);

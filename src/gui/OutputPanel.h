@@ -26,7 +26,7 @@ public:
     void setOutDirIsInDir(bool inDir);
     QString outDir() const;
     void setOutDir(const QString &dir);
-    int outputExists() const;  // cbOutputExists item, -1 without selection
+    int outputExists() const; // cbOutputExists item, -1 without selection
     void setOutputExists(int index);
 
     QRadioButton *rbOutDirIsInDir = nullptr;

@@ -18,7 +18,7 @@ QColor colorOf(TColor color) {
     return ToQColor(color);
 }
 
-}  // namespace
+} // namespace
 
 void ProfileItemDelegate::paintItem(QPainter *painter, const QRect &rect, const QFont &font, int row,
                                     const QString &text, bool focused, const QPalette &palette) {
@@ -63,7 +63,8 @@ int ProfileItemDelegate::itemHeight(const QFont &font) {
 void ProfileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const {
     const bool focused = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-    paintItem(painter, option.rect, option.font, index.row(), index.data().toString(), focused, option.palette);
+    paintItem(painter, option.rect, option.font, index.row(), index.data().toString(), focused,
+              option.palette);
 }
 
 QSize ProfileItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -97,9 +98,11 @@ void ProfileComboBox::paintEvent(QPaintEvent *) {
     initStyleOption(&option);
     option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     if (currentIndex() >= 0)
-        ProfileItemDelegate::paintItem(&painter, field, font(), currentIndex(), currentText(), false, palette());
+        ProfileItemDelegate::paintItem(&painter, field, font(), currentIndex(), currentText(), false,
+                                       palette());
 }
 
 ProfilePanel::ProfilePanel(QWidget *parent) : QWidget(parent) {

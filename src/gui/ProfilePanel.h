@@ -12,12 +12,13 @@ class ProfileItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // Paints item `row` with `text` into `rect`; shared with the closed box.
-    static void paintItem(QPainter *painter, const QRect &rect, const QFont &font, int row, const QString &text,
-                          bool focused, const QPalette &palette);
+    static void paintItem(QPainter *painter, const QRect &rect, const QFont &font, int row,
+                          const QString &text, bool focused, const QPalette &palette);
     // Two lines of text plus 4 pixels, whatever the item holds.
     static int itemHeight(const QFont &font);
 };

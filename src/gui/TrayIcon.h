@@ -24,9 +24,9 @@ public:
     QMenu *menu() const { return m_menu; }
 
 Q_SIGNALS:
-    void showHideRequested();  // "Show/hide main window"
-    void exitRequested();      // "Exit"
-    void clicked();            // the icon itself
+    void showHideRequested(); // "Show/hide main window"
+    void exitRequested();     // "Exit"
+    void clicked();           // the icon itself
     void menuAboutToShow();
 
 private:

@@ -12,8 +12,8 @@
 #include "gui/ProgressWindow.h"
 
 #include <QFileInfo>
-#include <QRadioButton>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <functional>
 
@@ -53,9 +53,7 @@ protected:
                          });
     }
 
-    QStringList arguments() const {
-        return QStringList{QStringLiteral("-outdir=") + outDir} + inputs;
-    }
+    QStringList arguments() const { return QStringList{QStringLiteral("-outdir=") + outDir} + inputs; }
 
     QStringList inputs;
     QString outDir;
@@ -136,4 +134,4 @@ TEST_F(DesktopConvertTest, UnattendedRunConvertsClosesAndReportsSuccess) {
     EXPECT_FALSE(QFileInfo::exists(iniPath()));
 }
 
-}  // namespace
+} // namespace

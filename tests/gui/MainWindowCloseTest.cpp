@@ -29,7 +29,8 @@ TEST_F(MainWindowCloseTest, NormalCloseSavesSettingsAndTheLastSession) {
 
     const IniFile ini(iniPath());
     EXPECT_EQ(ini.readInteger(QStringLiteral("MAIN"), QStringLiteral("cbOutputExists"), -5), 2);
-    EXPECT_EQ(IniFile(lastProfilePath()).readInteger(QStringLiteral("AUDIO"), QStringLiteral("Volume"), -5), 150);
+    EXPECT_EQ(IniFile(lastProfilePath()).readInteger(QStringLiteral("AUDIO"), QStringLiteral("Volume"), -5),
+              150);
 
     // The next start comes back as it was left.
     MainWindow again;
@@ -72,11 +73,11 @@ TEST_F(MainWindowCloseTest, ClosingWhileAPreviewPlaysStopsItAndClosesInASecondPa
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.closeWasDeferred());
     EXPECT_EQ(stops, 1);
-    EXPECT_FALSE(QFileInfo::exists(iniPath()));  // nothing saved in this pass
+    EXPECT_FALSE(QFileInfo::exists(iniPath())); // nothing saved in this pass
 
     EXPECT_TRUE(QTest::qWaitFor([&w] { return w.isClosed(); }, 10000));
     ChildProcessInfo = saved;
     EXPECT_TRUE(QFileInfo::exists(iniPath()));
 }
 
-}  // namespace
+} // namespace

@@ -74,8 +74,9 @@ TEST_F(MainWindowControlsTest, EncoderControlsFollowFormatAndBitrateMode) {
         EXPECT_EQ(a->lblBitrateMode->isEnabled(), c.modeBox);
         EXPECT_EQ(a->cbPresets->isEnabled(), c.preset);
         EXPECT_EQ(a->lblLamePreset->isEnabled(), c.preset);
-        for (QWidget *always : {static_cast<QWidget *>(a->cbAudioSampling), static_cast<QWidget *>(a->cbAudioChannels),
-                                static_cast<QWidget *>(a->tbAudioVolume), static_cast<QWidget *>(a->cbAudioTrackNo)})
+        for (QWidget *always :
+             {static_cast<QWidget *>(a->cbAudioSampling), static_cast<QWidget *>(a->cbAudioChannels),
+              static_cast<QWidget *>(a->tbAudioVolume), static_cast<QWidget *>(a->cbAudioTrackNo)})
             EXPECT_TRUE(always->isEnabled());
     }
 }
@@ -99,8 +100,8 @@ TEST_F(MainWindowControlsTest, ListCommandsFollowRowsAndChecks) {
             files->setChecked(i, false);
         const bool rows = c.rows > 0;
         const bool checked = c.checked > 0;
-        for (QAction *a : {act.actShowHideFileInfo, act.actSaveFileList, act.actCheckAll, act.actInvertSelection,
-                           act.actPlay})
+        for (QAction *a : {act.actShowHideFileInfo, act.actSaveFileList, act.actCheckAll,
+                           act.actInvertSelection, act.actPlay})
             EXPECT_EQ(a->isEnabled(), rows) << a->text().toStdString();
         EXPECT_EQ(act.btnFileInfo->isEnabled(), rows);
         EXPECT_EQ(act.btnPlay->isEnabled(), rows);
@@ -147,7 +148,7 @@ TEST_F(MainWindowControlsTest, VolumeLabelShowsThePosition) {
 TEST_F(MainWindowControlsTest, BrowsingStartsAtAnExistingOutputDirectoryOnly) {
     OutputPanel *o = w.outputPanel();
     o->edOutDir->setText(work(QStringLiteral("missing")));
-    services.folderAnswer.clear();  // cancelled
+    services.folderAnswer.clear(); // cancelled
     w.actBrowseOutDirExecute();
     EXPECT_EQ(services.folderStarts.value(0), appDir());
     EXPECT_EQ(o->edOutDir->text(), work(QStringLiteral("missing")));
@@ -184,7 +185,8 @@ TEST_F(MainWindowControlsTest, EncoderSettingsSurviveAProfileRoundTrip) {
 
 TEST_F(MainWindowControlsTest, ProfileSelectorLoadsTheChosenProfile) {
     IniFile ini;
-    ini.writeString(QStringLiteral("MAIN"), QStringLiteral("DisplayName"), QStringLiteral("Voice[clf=128,000,000]"));
+    ini.writeString(QStringLiteral("MAIN"), QStringLiteral("DisplayName"),
+                    QStringLiteral("Voice[clf=128,000,000]"));
     ini.writeString(QStringLiteral("AUDIO"), QStringLiteral("OutputFormat"), QStringLiteral("WAV"));
     ASSERT_TRUE(ini.save(appDir() + QStringLiteral("/profiles/voice.ini")));
     w.GetProfiles();
@@ -200,8 +202,9 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
     QStringList bar;
     for (const QAction *a : w.menuBar()->actions())
         bar << (a->isVisible() ? a->text() : QStringLiteral("(hidden) ") + a->text());
-    EXPECT_EQ(bar, (QStringList{QStringLiteral("File"), QStringLiteral("(hidden) View"), QStringLiteral("File list"),
-                                QStringLiteral("Encoder"), QStringLiteral("Help")}));
+    EXPECT_EQ(bar,
+              (QStringList{QStringLiteral("File"), QStringLiteral("(hidden) View"),
+                           QStringLiteral("File list"), QStringLiteral("Encoder"), QStringLiteral("Help")}));
 
     // Windows that do not exist yet keep their commands out of the menus.
     const MainActions &act = w.act;
@@ -209,13 +212,13 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
               (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
                            act.actAddFolder->text(), QStringLiteral("-"), act.actMinimizeToTray->text(),
                            act.actExit->text()}));
-    EXPECT_EQ(menuTexts(act.mnuFileList),
-              (QStringList{act.actRemoveChecked->text(), QStringLiteral("-"), act.actCheckAll->text(),
-                           act.actInvertSelection->text(), QStringLiteral("-"), act.actLoadFileList->text(),
-                           act.actSaveFileList->text(), QStringLiteral("-"), act.actExploreDirectory->text()}));
-    EXPECT_EQ(menuTexts(act.mnuHelp),
-              (QStringList{act.actGoToHomePage->text(), QStringLiteral("-"), QStringLiteral("Facebook"),
-                           QStringLiteral("Twitter")}));
+    EXPECT_EQ(
+        menuTexts(act.mnuFileList),
+        (QStringList{act.actRemoveChecked->text(), QStringLiteral("-"), act.actCheckAll->text(),
+                     act.actInvertSelection->text(), QStringLiteral("-"), act.actLoadFileList->text(),
+                     act.actSaveFileList->text(), QStringLiteral("-"), act.actExploreDirectory->text()}));
+    EXPECT_EQ(menuTexts(act.mnuHelp), (QStringList{act.actGoToHomePage->text(), QStringLiteral("-"),
+                                                   QStringLiteral("Facebook"), QStringLiteral("Twitter")}));
     EXPECT_EQ(menuTexts(act.popLv),
               (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
                            act.actAddFolder->text(), act.actRemoveChecked->text(), QStringLiteral("-"),
@@ -226,15 +229,24 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
     const struct {
         QAction *action;
         const char *keys;
-    } shortcuts[] = {{act.actConvert, "Ctrl+E"},          {act.actAddFiles, "Ctrl+O"},
-                     {act.actAddFolder, "Ctrl+F"},        {act.actMinimizeToTray, "Ctrl+Shift+M"},
-                     {act.actCheckAll, "Ctrl+A"},         {act.actInvertSelection, "Ctrl+I"},
-                     {act.actLoadFileList, "Ctrl+Shift+O"}, {act.actSaveFileList, "Ctrl+Shift+S"},
-                     {act.actShowHideFileInfo, "F10"},    {act.actShowProgressWindow, "F8"},
-                     {act.actLoadProfile, "Ctrl+P"},      {act.actSaveProfile, "Ctrl+S"},
-                     {act.actPlay, "F5"},                 {act.actShowCmdLine, "F2"},
-                     {act.actShowHideFormErrors, "F11"},  {act.actGoToHomePage, "F1"},
-                     {act.actAbout, "Ctrl+Shift+P"},      {act.actShowOptions, "F12"}};
+    } shortcuts[] = {{act.actConvert, "Ctrl+E"},
+                     {act.actAddFiles, "Ctrl+O"},
+                     {act.actAddFolder, "Ctrl+F"},
+                     {act.actMinimizeToTray, "Ctrl+Shift+M"},
+                     {act.actCheckAll, "Ctrl+A"},
+                     {act.actInvertSelection, "Ctrl+I"},
+                     {act.actLoadFileList, "Ctrl+Shift+O"},
+                     {act.actSaveFileList, "Ctrl+Shift+S"},
+                     {act.actShowHideFileInfo, "F10"},
+                     {act.actShowProgressWindow, "F8"},
+                     {act.actLoadProfile, "Ctrl+P"},
+                     {act.actSaveProfile, "Ctrl+S"},
+                     {act.actPlay, "F5"},
+                     {act.actShowCmdLine, "F2"},
+                     {act.actShowHideFormErrors, "F11"},
+                     {act.actGoToHomePage, "F1"},
+                     {act.actAbout, "Ctrl+Shift+P"},
+                     {act.actShowOptions, "F12"}};
     for (const auto &s : shortcuts)
         EXPECT_EQ(s.action->shortcut().toString(), QString::fromLatin1(s.keys)) << s.keys;
 }
@@ -249,7 +261,7 @@ TEST_F(MainWindowControlsTest, ExploreDirectoryNamesTheSelectedRowsFolder) {
     EXPECT_EQ(services.opened, QStringList{workDir()});
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -269,4 +281,4 @@ TEST_F(MainWindowControlsTest, TrayShowsAndHidesTheWindow) {
     EXPECT_TRUE(w.isVisible());
 }
 
-}  // namespace
+} // namespace

@@ -69,17 +69,18 @@ TEST_F(MainWindowFileListTest, DroppedFilesFoldersAndListFilesLandInSortedOrder)
     const QString listed1 = touch(QStringLiteral("elsewhere/x.mp4"));
     const QString listed2 = touch(QStringLiteral("elsewhere/y.aac"));
     const QString listFile = work(QStringLiteral("LIST.LST"));
-    ASSERT_TRUE(testsupport::writeAll(listFile, (listed1 + QStringLiteral("\r\n") + listed2 + QStringLiteral("\r\n")).toUtf8()));
+    ASSERT_TRUE(testsupport::writeAll(
+        listFile, (listed1 + QStringLiteral("\r\n") + listed2 + QStringLiteral("\r\n")).toUtf8()));
     touch(QStringLiteral("sub/c.m4b"));
-    touch(QStringLiteral("sub/d.mp3"));  // not of the MP4 family
+    touch(QStringLiteral("sub/d.mp3")); // not of the MP4 family
     const QString single = touch(QStringLiteral("b.m4a"));
     const QString other = touch(QStringLiteral("e.txt"));
 
     drop(w.listView()->viewport(), QPoint(5, 5),
          urls({work(QStringLiteral("sub")), listFile, single, other}));
 
-    EXPECT_EQ(fileNames(), (QStringList{QStringLiteral("b.m4a"), QStringLiteral("x.mp4"), QStringLiteral("y.aac"),
-                                        QStringLiteral("c.m4b")}));
+    EXPECT_EQ(fileNames(), (QStringList{QStringLiteral("b.m4a"), QStringLiteral("x.mp4"),
+                                        QStringLiteral("y.aac"), QStringLiteral("c.m4b")}));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4")}));
     EXPECT_TRUE(w.act.actConvert->isEnabled());
@@ -143,7 +144,8 @@ TEST_F(MainWindowFileListTest, RemovingCheckedRowsRenumbersTheRest) {
     for (int i = 0; i < 5; ++i)
         files->setChecked(i, i == 1 || i == 3);
     w.actRemoveCheckedExecute();
-    EXPECT_EQ(fileNames(), (QStringList{QStringLiteral("f1.mp4"), QStringLiteral("f3.mp4"), QStringLiteral("f5.mp4")}));
+    EXPECT_EQ(fileNames(),
+              (QStringList{QStringLiteral("f1.mp4"), QStringLiteral("f3.mp4"), QStringLiteral("f5.mp4")}));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_FALSE(w.act.actConvert->isEnabled());
 }
@@ -164,4 +166,4 @@ TEST_F(MainWindowFileListTest, SavedListLoadsBackAsCheckedRows) {
     EXPECT_EQ(w.fileList()->rec(0).Status, QStringLiteral("Ready"));
 }
 
-}  // namespace
+} // namespace

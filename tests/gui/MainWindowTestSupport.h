@@ -21,7 +21,7 @@ public:
     QString openFileAnswer;
     QString saveFileAnswer;
 
-    QStringList folderStarts;  // start directory of each folder picker
+    QStringList folderStarts; // start directory of each folder picker
     QStringList messages;
     QStringList opened;
 
@@ -43,8 +43,7 @@ public:
 // preview script), so tests never touch the build tree or each other.
 class MainWindowFixture : public ::testing::Test {
 protected:
-    MainWindowFixture()
-        : m_tmpEnv("TMPDIR", m_tmp.path().toLocal8Bit()), m_services(&services) {}
+    MainWindowFixture() : m_tmpEnv("TMPDIR", m_tmp.path().toLocal8Bit()), m_services(&services) {}
 
     QString appDir() const { return m_app.path(); }
     QString iniPath() const { return m_app.filePath(QStringLiteral("Sondrik.ini")); }
@@ -62,4 +61,4 @@ private:
     ScopedGuiServices m_services;
 };
 
-}  // namespace guitest
+} // namespace guitest

@@ -28,7 +28,7 @@ baseline() {
   rm -rf "$work/base"; mkdir -p "$work/base"
   for f in "$work"/in/*.m4a; do
     name=$(basename "$f" .m4a)
-    ffmpeg -nostdin -loglevel error -y -i "$f" -vn -sn -c:a libmp3lame -b:a 128k -ac 2 "$work/base/$name.mp3"
+    ffmpeg -y -i "$f" -vn -sn -c:a libmp3lame -b:a 128k -ac 2 "$work/base/$name.mp3" </dev/null >/dev/null 2>&1
   done
 }
 

@@ -18,7 +18,7 @@ void ElidedLabel::setText(const QString &text) {
 
 void ElidedLabel::setTextColor(const QColor &color) {
     if (!color.isValid()) {
-        setPalette(QPalette());  // nothing set: inherit again
+        setPalette(QPalette()); // nothing set: inherit again
         return;
     }
     QPalette pal = palette();
@@ -43,5 +43,6 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
     const QRect area = contentsRect();
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
     // No mnemonic flag: "&" stays literal.
-    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, QPalette::WindowText);
+    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown,
+                          QPalette::WindowText);
 }

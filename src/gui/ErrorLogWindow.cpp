@@ -46,7 +46,7 @@ QPushButton *buttonFor(QAction *action, QWidget *parent) {
     return button;
 }
 
-}  // namespace
+} // namespace
 
 TFormErrors::TFormErrors(ErrorLog *log, QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

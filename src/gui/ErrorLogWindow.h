@@ -29,8 +29,8 @@ public:
     bool saveLogTo(const QString &path);
 
     // How Save log... asks for the file; an empty result means cancelled. Tests put their own here.
-    using SaveFileChooser = std::function<QString(QWidget *parent, const QString &initialPath,
-                                                  const QString &filter)>;
+    using SaveFileChooser =
+        std::function<QString(QWidget *parent, const QString &initialPath, const QString &filter)>;
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
 
     QPlainTextEdit *me;

@@ -86,8 +86,8 @@ void GuiBatchObserver::showProgress(const ProgressDisplay &display) {
         setApplicationTitle(display.appTitle);
 }
 
-void GuiBatchObserver::fileFinished(int row, const QString &input, const QString &output, const QString &status,
-                                    uint32_t exitCode) {
+void GuiBatchObserver::fileFinished(int row, const QString &input, const QString &output,
+                                    const QString &status, uint32_t exitCode) {
     if (m_hooks.fileFinished)
         m_hooks.fileFinished(row, input, output, status, exitCode);
 }

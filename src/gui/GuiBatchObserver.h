@@ -13,9 +13,9 @@ class TFormProgress;
 
 // What only the main window can do. Empty hooks do nothing, except where noted.
 struct MainWindowHooks {
-    std::function<void(bool enabled)> setControlsEnabled;  // EnableAll (with InitControls) / DisableAll
-    std::function<void()> scrollSettingsToTop;              // tmStart
-    std::function<void()> stopPreview;                      // empty: ClosePreview
+    std::function<void(bool enabled)> setControlsEnabled; // EnableAll (with InitControls) / DisableAll
+    std::function<void()> scrollSettingsToTop;            // tmStart
+    std::function<void()> stopPreview;                    // empty: ClosePreview
     std::function<void(int row, const QString &input, const QString &output, const QString &status,
                        uint32_t exitCode)>
         fileFinished;

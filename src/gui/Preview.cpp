@@ -14,7 +14,8 @@ bool Preview::play(const QString &input, const EncoderSettings &settings) {
         return true;
     } catch (const ConsoleProcessError &error) {
         // Qt lets no exception through its event loop: the command that started the player shows it.
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Sondrik"), error.message(), QMessageBox::Ok, m_owner);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Sondrik"), error.message(), QMessageBox::Ok,
+                        m_owner);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.exec();
         return false;

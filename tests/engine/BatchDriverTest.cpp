@@ -51,19 +51,8 @@ public:
     }
 };
 
-// A stand-in ffmpeg whose probe and conversion behave differently: `probeEnv` and `convertEnv` are
-// shell assignments put in front of the scripted ffmpeg.
 QString makeFFmpeg(const QTemporaryDir &dir, const QString &probeEnv, const QString &convertEnv) {
-    const QString path = dir.filePath(QStringLiteral("ffmpeg"));
-    const QString fake = testsupport::fakeFFmpeg();
-    const QString script = QStringLiteral(
-                               "#!/bin/sh\n"
-                               "if [ $# -eq 2 ] && [ \"$1\" = -i ]; then %1 exec '%3' \"$@\"; fi\n"
-                               "%2 exec '%3' \"$@\"\n")
-                               .arg(probeEnv, convertEnv, fake);
-    testsupport::writeAll(path, script.toUtf8());
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-    return path;
+    return testsupport::makeFakeFFmpeg(dir.path(), probeEnv, convertEnv);
 }
 
 class BatchDriverTest : public ::testing::Test {
@@ -139,7 +128,8 @@ TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) 
 
 TEST_F(BatchDriverTest, AbortDuringProbeStartsNoConversion) {
     const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
-    AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("FAKE_FFMPEG_SLEEP=1 FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile),
+    // The probe runs until the stop key arrives, so the abort always lands in it.
+    AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("FAKE_FFMPEG_WAIT_Q=1 FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile),
                                   QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile));
     driver.probePauseMs = 0;
     addInput(QStringLiteral("a.m4a"));

@@ -1,16 +1,15 @@
 // The error-log window: what it shows of the log, Clear log, Save log... (also onto targets that
 // cannot be written), Close and Esc, and the modal wait of the end of a batch.
-
+#include "gui/ErrorLogWindow.h"
 #include "app/AppParams.h"
 #include "engine/ErrorLog.h"
-#include "gui/ErrorLogWindow.h"
 #include "gui/GuiBatchObserver.h"
 #include "gui/ProgressWindow.h"
 #include "lang/AppStrings.h"
 #include "support/TestSupport.h"
 #include "util/TextFile.h"
 
-#include "ModalAnswer.h"
+#include "GuiTestSupport.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -25,7 +24,9 @@ namespace {
 using testsupport::readAll;
 using testsupport::writeAll;
 
-QString q(const char *text) { return QString::fromUtf8(text); }
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 const QDateTime kWhen(QDate(2013, 12, 5), QTime(16, 7, 31));
 
@@ -131,7 +132,8 @@ TEST_F(ErrorLogWindowTest, FailedSaveIsReportedAndChangesNothing) {
     const QString notADir = existing + q("/Sondrik_Errors.log");
     // Read-only for every user, the super-user included.
     const QString readOnly = q("/proc/Sondrik_Errors.log");
-    for (const QString &target : {readOnly, notADir, dir.filePath(q("a directory")), dir.filePath(q("no/such/dir.log"))}) {
+    for (const QString &target :
+         {readOnly, notADir, dir.filePath(q("a directory")), dir.filePath(q("no/such/dir.log"))}) {
         SCOPED_TRACE(target.toStdString());
         ModalAnswer answer;
         EXPECT_FALSE(w.saveLogTo(target));
@@ -192,4 +194,4 @@ TEST_F(ErrorLogWindowTest, ModalShowWaitsUntilTheUserClosesIt) {
     EXPECT_EQ(TextFile::splitLines(errors.me->toPlainText()), log.lines());
 }
 
-}  // namespace
+} // namespace

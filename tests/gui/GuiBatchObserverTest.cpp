@@ -1,15 +1,14 @@
 // The desktop observer: warnings as modal boxes owned by the main window, the main window's title,
 // hooks and closing, and the progress window driven through it.
-
+#include "gui/GuiBatchObserver.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputMonitor.h"
-#include "gui/ErrorLogWindow.h"
-#include "gui/GuiBatchObserver.h"
-#include "gui/ProgressWindow.h"
 #include "gui/ElidedLabel.h"
+#include "gui/ErrorLogWindow.h"
+#include "gui/ProgressWindow.h"
 #include "lang/AppStrings.h"
 
-#include "ModalAnswer.h"
+#include "GuiTestSupport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,7 +18,9 @@
 
 namespace {
 
-QString q(const char *text) { return QString::fromUtf8(text); }
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 // A main window that records being closed.
 class MainStandIn : public QWidget {
@@ -103,7 +104,8 @@ TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
     hooks.setControlsEnabled = [&](bool on) { enabled << on; };
     hooks.scrollSettingsToTop = [&] { ++scrolls; };
     hooks.stopPreview = [&] { ++stops; };
-    hooks.fileFinished = [&](int row, const QString &, const QString &output, const QString &status, uint32_t code) {
+    hooks.fileFinished = [&](int row, const QString &, const QString &output, const QString &status,
+                             uint32_t code) {
         finished << QStringLiteral("%1 %2 %3 %4").arg(row).arg(output, status).arg(code);
     };
     GuiBatchObserver observer(&main, &progress, &errors, hooks);
@@ -131,4 +133,4 @@ TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
     headless.closeApplication();
 }
 
-}  // namespace
+} // namespace

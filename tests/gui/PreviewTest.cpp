@@ -1,18 +1,17 @@
 // Preview with the real ffplay (SDL's dummy video and audio drivers): it plays until stopped, a new
 // preview stops the running one, a player hidden by a nested run is still stopped, and the player
 // gets the range computed for the probed file.
-
+#include "gui/Preview.h"
 #include "app/AppParams.h"
 #include "engine/EncodingParams.h"
 #include "engine/PreviewPlayer.h"
 #include "engine/RunConsoleProcess.h"
 #include "engine/TerminateApp.h"
-#include "gui/Preview.h"
 #include "probe/VideoFileInfo.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"
 
-#include "ModalAnswer.h"
+#include "GuiTestSupport.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -28,21 +27,8 @@ namespace {
 
 using testsupport::ScopedEnv;
 
-QString q(const char *text) { return QString::fromUtf8(text); }
-
-// Runs events until `done` holds or the time is up; whether it held.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(20);
-    if (!done())
-        loop.exec();
-    return done();
+QString q(const char *text) {
+    return QString::fromUtf8(text);
 }
 
 class PreviewTest : public ::testing::Test {
@@ -58,7 +44,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(s_made);
         ASSERT_TRUE(dir.isValid());
-        InitAppParams(app, dir.filePath(q("app")));  // no tools copy: the system's programs
+        InitAppParams(app, dir.filePath(q("app"))); // no tools copy: the system's programs
         ffplay = QFileInfo(QStandardPaths::findExecutable(q("ffplay"))).canonicalFilePath();
         ASSERT_FALSE(ffplay.isEmpty());
     }
@@ -121,7 +107,7 @@ protected:
 };
 
 TEST_F(PreviewTest, PlaysUntilClosePreviewStopsIt) {
-    ClosePreview();  // nothing running: nothing happens
+    ClosePreview(); // nothing running: nothing happens
     QStringList lines;
     play([] { ClosePreview(); }, &lines);
     EXPECT_EQ(probed, QStringList{s_tone});
@@ -193,12 +179,15 @@ TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
         const char *name;
         TimeSetting start;
         TimeSetting end;
-        QStringList expected;  // after "-i" and the file
+        QStringList expected; // after "-i" and the file
     };
     const QStringList tail{q("-sn"), q("-window_title"), q("Sondrik - tone 'x' & y.m4a - Press Q to exit!")};
     const Case cases[] = {
         {"whole file", {}, {}, QStringList{q("-t"), q("0125.000")} + tail},
-        {"1:30 to 2:00", {true, 0, 1, 30, 0}, {true, 0, 2, 0, 0}, QStringList{q("-ss"), q("0090.000"), q("-t"), q("0030.000")} + tail},
+        {"1:30 to 2:00",
+         {true, 0, 1, 30, 0},
+         {true, 0, 2, 0, 0},
+         QStringList{q("-ss"), q("0090.000"), q("-t"), q("0030.000")} + tail},
         {"from 0:10 on", {true, 0, 0, 10, 0}, {}, QStringList{q("-ss"), q("0010.000")} + tail},
     };
     for (const Case &c : cases) {
@@ -210,7 +199,7 @@ TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
         PlayPreview(s_tone, s, app, probe(125), &lines);
         QStringList args = QString::fromUtf8(testsupport::readAll(argsFile)).split(QLatin1Char('\n'));
         ASSERT_GE(args.size(), 3);
-        args.removeFirst();  // working directory
+        args.removeFirst(); // working directory
         if (args.last().isEmpty())
             args.removeLast();
         EXPECT_EQ(args.mid(0, 2), (QStringList{q("-i"), s_tone}));
@@ -228,7 +217,7 @@ TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
 TEST_F(PreviewTest, MissingPlayerIsReportedInAMessageBox) {
     QWidget owner;
     app.ffplay = dir.filePath(q("nowhere/ffplay"));
-    ScopedEnv path("PATH", dir.path().toUtf8());  // nothing on PATH either
+    ScopedEnv path("PATH", dir.path().toUtf8()); // nothing on PATH either
     Preview preview(&owner, &app, probe());
     ModalAnswer answer;
     EXPECT_FALSE(preview.play(s_tone, DefaultEncoderSettings()));
@@ -239,4 +228,4 @@ TEST_F(PreviewTest, MissingPlayerIsReportedInAMessageBox) {
     EXPECT_FALSE(preview.isPlaying());
 }
 
-}  // namespace
+} // namespace

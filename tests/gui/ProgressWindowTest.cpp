@@ -1,11 +1,11 @@
 // The progress window: its geometry rules, the bar colour and status colours as painted, what a
 // monitor result changes, and the Abort / Close command against the driver's answer.
 
+#include "gui/ProgressWindow.h"
 #include "app/AppParams.h"
 #include "app/Settings.h"
 #include "engine/OutputMonitor.h"
 #include "gui/ElidedLabel.h"
-#include "gui/ProgressWindow.h"
 #include "lang/AppStrings.h"
 
 #include <QApplication>
@@ -19,7 +19,9 @@
 
 namespace {
 
-QString q(const char *text) { return QString::fromUtf8(text); }
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 // How many pixels of the widget's own painting have exactly this colour.
 int countPixels(QWidget *w, const QColor &color) {
@@ -138,7 +140,7 @@ TEST_F(ProgressWindowTest, MonitorResultChangesOnlyWhatItCarries) {
     w.setProgress(5);
 
     ProgressDisplay d;
-    d.percent = 0;  // no total: labels only
+    d.percent = 0; // no total: labels only
     d.statusText = q("Converting file: 1 / 1  ::::  Complete: 0 %");
     d.caption = q("Progress: 0% (1 / 1)");
     d.timeText = q("00:00:01.00 / ");
@@ -160,7 +162,7 @@ TEST_F(ProgressWindowTest, MonitorResultChangesOnlyWhatItCarries) {
     EXPECT_EQ(w.pbFile->value(), 37);
     EXPECT_EQ(w.lblStatus->text(), d.statusText);
     EXPECT_EQ(w.windowTitle(), d.caption);
-    EXPECT_EQ(w.lblTime->text(), q("00:00:01.00 / "));  // empty texts leave their labels
+    EXPECT_EQ(w.lblTime->text(), q("00:00:01.00 / ")); // empty texts leave their labels
     EXPECT_EQ(w.lblBitrate->text(), q("121.8 kbits/s"));
 
     // A "Multiple frames" line changes nothing at all.
@@ -245,4 +247,4 @@ TEST_F(ProgressWindowTest, LanguageTextsAreApplied) {
     AppStrings.SetEN();
 }
 
-}  // namespace
+} // namespace

@@ -18,6 +18,19 @@ QString fakeFFmpeg() {
     return fixturePath(QStringLiteral("fake_ffmpeg.sh"));
 }
 
+QString makeFakeFFmpeg(const QString &dir, const QString &probeEnv, const QString &convertEnv) {
+    const QString path = QDir(dir).filePath(QStringLiteral("ffmpeg"));
+    const QString script = QStringLiteral(
+                               "#!/bin/sh\n"
+                               "if [ $# -eq 2 ] && [ \"$1\" = -i ]; then %1 exec '%3' \"$@\"; fi\n"
+                               "%2 exec '%3' \"$@\"\n")
+                               .arg(probeEnv, convertEnv, fakeFFmpeg());
+    if (!writeAll(path, script.toUtf8()))
+        return {};
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
 QByteArray readAll(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -12,6 +12,9 @@ namespace testsupport {
 QString fixturePath(const QString &name);  // tests/fixtures/<name>
 QString binDir();                         // build/bin: the program and its resources
 QString fakeFFmpeg();                     // the scripted stand-in for error paths
+// A stand-in ffmpeg "ffmpeg" in `dir` whose probe ("-i FILE") and conversion behave differently:
+// `probeEnv` and `convertEnv` are shell assignments put in front of the scripted ffmpeg.
+QString makeFakeFFmpeg(const QString &dir, const QString &probeEnv, const QString &convertEnv);
 
 QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &data);

@@ -7,6 +7,7 @@
 #include "engine/TerminateApp.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
+#include "probe/MediaInfoLibrary.h"
 #include "probe/VideoFileProbe.h"
 #include "util/FileUtils.h"
 #include "util/SystemServices.h"
@@ -184,7 +185,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
 
     ClearVideoFileInfo(CurrentFileInfo);
     TVideoFileInfo probed;
-    GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, probed, appParams->MediaInfoDll);
+    GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, probed, ResolveMediaInfoLibrary(appParams->MediaInfoDll));
     CurrentFileInfo = probed;
     pause(probePauseMs);
 
@@ -207,7 +208,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         statusText = AppStrings.Main.Skipped;
         if (!SaveBatMode)
             m_list.setStatus(row, statusText);
-        m_observer.setStatus(statusText, appParams->ColorOK);
+        m_observer.setStatus(statusText, Colors::SystemWindowText);
         m_observer.setOutputFile(output);
         ++m_skipped;
         m_observer.fileFinished(row, input, output, statusText, 0);
@@ -220,7 +221,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     m_observer.setProgressBar(0);
     m_observer.setOutputFile(output);
     m_observer.setProgressBarColor(appParams->ColorProgressDark);
-    m_observer.setStatus(AppStrings.Main.PleaseWait, appParams->ColorOK);
+    m_observer.setStatus(AppStrings.Main.PleaseWait, Colors::SystemWindowText);
     QCoreApplication::processEvents();
 
     CurrentEncodingParams.fIn = input;

@@ -25,7 +25,7 @@ public:
     PlayingGuard &operator=(const PlayingGuard &) = delete;
 };
 
-}  // namespace
+} // namespace
 
 uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, const TAppParams &params,
                      const PreviewProbe &probe, QStringList *lines) {
@@ -39,7 +39,8 @@ uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, cons
     if (probe)
         probe(input, CurrentEncodingParams.ffmpeg, info);
     else
-        GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, info, ResolveMediaInfoLibrary(params.MediaInfoDll));
+        GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, info,
+                         ResolveMediaInfoLibrary(params.MediaInfoDll));
     CurrentFileInfo = info;
     CurrentEncodingParams.fIn = input;
     GetEncodingParams(CurrentEncodingParams, settings, CurrentFileInfo, params);

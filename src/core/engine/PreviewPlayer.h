@@ -15,7 +15,8 @@ struct TVideoFileInfo;
 
 // Probes `fileName` with the FFmpeg program at `ffmpegExe` into `info`. Empty: GetVideoFileInfo with
 // the configured MediaInfo library.
-using PreviewProbe = std::function<void(const QString &fileName, const QString &ffmpegExe, TVideoFileInfo &info)>;
+using PreviewProbe =
+    std::function<void(const QString &fileName, const QString &ffmpegExe, TVideoFileInfo &info)>;
 
 // Stops a running player first, then, unless `input` is empty, probes it into CurrentFileInfo, fills
 // CurrentEncodingParams for it (the range and the length need the probe) and plays it. Returns when

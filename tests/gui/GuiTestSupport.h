@@ -1,8 +1,9 @@
 #pragma once
-// Answers the next modal window a test's code opens (message box, modal dialog) and records what it
-// showed, so code that waits for the user can run unattended.
+// Helpers of the widget tests: waiting with events flowing, and answering the modal windows the
+// code under test opens.
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -10,6 +11,24 @@
 
 #include <functional>
 
+// Runs events until `done` holds or the time is up; whether it held. Waiting inside a child's run
+// holds that run's caller until the wait ends.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(10);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Answers the next modal window the code opens (message box, modal dialog) and records what it
+// showed, so code that waits for the user can run unattended.
 class ModalAnswer {
 public:
     struct Seen {

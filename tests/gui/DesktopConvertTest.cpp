@@ -134,4 +134,26 @@ TEST_F(DesktopConvertTest, UnattendedRunConvertsClosesAndReportsSuccess) {
     EXPECT_FALSE(QFileInfo::exists(iniPath()));
 }
 
+TEST_F(DesktopConvertTest, SaveBatWritesTheScriptAndConvertsNothing) {
+    DesktopProgram p(inputs, appDir());
+    MainWindow &w = p.mainWindow();
+    services.saveFileAnswer.clear(); // cancelled
+    w.actSaveBATExecute();
+    EXPECT_FALSE(p.batch().SaveBatMode);
+
+    const QString script = work(QStringLiteral("job.bat"));
+    services.saveFileAnswer = script;
+    w.actSaveBATExecute();
+
+    EXPECT_FALSE(p.batch().SaveBatMode);
+    const QList<QByteArray> lines = testsupport::readAll(script).split('\n');
+    // "@echo off", the FFmpeg line, two lines per file, an empty line, "pause", and the final CR LF.
+    ASSERT_EQ(lines.size(), 2 + 2 * 2 + 2 + 1);
+    EXPECT_EQ(lines.first(), QByteArray("@echo off\r"));
+    EXPECT_EQ(lines.at(7), QByteArray("pause\r"));
+    EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
+    EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("first.mp3"))));
+    EXPECT_FALSE(p.progressWindow().isVisible());
+}
+
 } // namespace

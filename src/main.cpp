@@ -1,7 +1,9 @@
 #include "app/HeadlessRun.h"
 #include "app/RunParams.h"
+#include "gui/DesktopProgram.h"
 #include "util/FileUtils.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -56,6 +58,8 @@ int main(int argc, char **argv) {
         return RunHeadless(GetAppDir(), args);
     }
 
-    printHelp(out);
-    return 0;
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Sondrik"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SONDRIK_VERSION));
+    return RunDesktopProgram(args);
 }

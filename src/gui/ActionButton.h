@@ -1,0 +1,8 @@
+#pragma once
+// A push button that stands for an action: same caption, hint and enabled state, and pressing it
+// executes the action.
+
+class QAbstractButton;
+class QAction;
+
+void BindButtonToAction(QAbstractButton *button, QAction *action);

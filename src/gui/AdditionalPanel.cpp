@@ -1,0 +1,139 @@
+#include "gui/AdditionalPanel.h"
+
+#include "gui/UpdatingControls.h"
+#include "lang/AppStrings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::array<int, 4> kTimeMaxima = {EncoderItems::MaxHours, EncoderItems::MaxMinutes,
+                                            EncoderItems::MaxSeconds, EncoderItems::MaxMilliseconds};
+
+} // namespace
+
+AdditionalPanel::AdditionalPanel(QWidget *parent) : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    m_gbTimeRange = new QGroupBox(this);
+    auto *grid = new QGridLayout(m_gbTimeRange);
+    buildTime(timeStart, grid, 0);
+    buildTime(timeEnd, grid, 3);
+    layout->addWidget(m_gbTimeRange);
+
+    m_lblAfterConversion = new QLabel(this);
+    cbAfterConversion = new QComboBox(this);
+    m_lblAfterConversion->setBuddy(cbAfterConversion);
+    auto *afterRow = new QHBoxLayout;
+    afterRow->addWidget(m_lblAfterConversion);
+    afterRow->addWidget(cbAfterConversion, 1);
+    layout->addLayout(afterRow);
+}
+
+void AdditionalPanel::buildTime(TimeControls &controls, QGridLayout *grid, int firstRow) {
+    controls.check = new QCheckBox(m_gbTimeRange);
+    grid->addWidget(controls.check, firstRow, 0, 1, 4);
+    for (int i = 0; i < 4; ++i) {
+        controls.labels[size_t(i)] = new QLabel(m_gbTimeRange);
+        auto *edit = new QSpinBox(m_gbTimeRange);
+        edit->setRange(0, kTimeMaxima[size_t(i)]);
+        edit->setAlignment(Qt::AlignRight);
+        controls.edits[size_t(i)] = edit;
+        controls.labels[size_t(i)]->setBuddy(edit);
+        grid->addWidget(controls.labels[size_t(i)], firstRow + 1, i);
+        grid->addWidget(edit, firstRow + 2, i);
+    }
+    connect(controls.check, &QCheckBox::toggled, this, [this] {
+        if (!UpdatingControls)
+            Q_EMIT timeRangeToggled();
+    });
+}
+
+void AdditionalPanel::PrepareControls() {
+    UpdatingControlsGuard updating;
+    cbAfterConversion->clear();
+    // The third choice (power off) is added by SetLang.
+    cbAfterConversion->addItems(
+        {AppStrings.Main.cbAfterConversion_DoNothing, AppStrings.Main.cbAfterConversion_CloseApplication});
+    cbAfterConversion->setCurrentIndex(0);
+    applyTime(timeStart, {});
+    applyTime(timeEnd, {});
+}
+
+void AdditionalPanel::SetLang() {
+    const TMainModuleStrings &s = AppStrings.Main;
+    UpdatingControlsGuard updating;
+    m_gbTimeRange->setTitle(s.gbTimeRange);
+    timeStart.check->setText(s.chTimeStart);
+    timeEnd.check->setText(s.chTimeEnd);
+    const QString labels[] = {s.lblTimeH, s.lblTimeM, s.lblTimeS, s.lblTimeMs};
+    for (int i = 0; i < 4; ++i) {
+        timeStart.labels[size_t(i)]->setText(labels[i]);
+        timeEnd.labels[size_t(i)]->setText(labels[i]);
+    }
+    m_lblAfterConversion->setText(s.lblAfterConversion);
+    if (cbAfterConversion->count() == 2)
+        cbAfterConversion->addItem(QString());
+    const QString items[] = {s.cbAfterConversion_DoNothing, s.cbAfterConversion_CloseApplication,
+                             s.cbAfterConversion_CloseWindows};
+    for (int i = 0; i < 3 && i < cbAfterConversion->count(); ++i)
+        cbAfterConversion->setItemText(i, items[i]);
+}
+
+void AdditionalPanel::InitControls() {
+    for (const TimeControls *controls : {&timeStart, &timeEnd}) {
+        controls->check->setEnabled(true);
+        const bool on = controls->check->isChecked();
+        for (int i = 0; i < 4; ++i) {
+            controls->edits[size_t(i)]->setEnabled(on);
+            controls->labels[size_t(i)]->setEnabled(on);
+        }
+    }
+}
+
+void AdditionalPanel::readSettings(EncoderSettings &settings) const {
+    settings.timeStart = readTime(timeStart);
+    settings.timeEnd = readTime(timeEnd);
+}
+
+void AdditionalPanel::applySettings(const EncoderSettings &settings) {
+    UpdatingControlsGuard updating;
+    applyTime(timeStart, settings.timeStart);
+    applyTime(timeEnd, settings.timeEnd);
+}
+
+int AdditionalPanel::afterConversion() const {
+    return cbAfterConversion->currentIndex();
+}
+
+void AdditionalPanel::setAfterConversion(int index) {
+    UpdatingControlsGuard updating;
+    cbAfterConversion->setCurrentIndex(index >= 0 && index < cbAfterConversion->count() ? index : -1);
+}
+
+TimeSetting AdditionalPanel::readTime(const TimeControls &controls) {
+    TimeSetting t;
+    t.enabled = controls.check->isChecked();
+    t.hours = controls.edits[0]->value();
+    t.minutes = controls.edits[1]->value();
+    t.seconds = controls.edits[2]->value();
+    t.milliseconds = controls.edits[3]->value();
+    return t;
+}
+
+void AdditionalPanel::applyTime(const TimeControls &controls, const TimeSetting &time) {
+    controls.check->setChecked(time.enabled);
+    // The up-downs limit each value to their range, as they would a typed one.
+    controls.edits[0]->setValue(time.hours);
+    controls.edits[1]->setValue(time.minutes);
+    controls.edits[2]->setValue(time.seconds);
+    controls.edits[3]->setValue(time.milliseconds);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The "Additional settings" panel: the time range to convert and what to do after a batch.
+
+#include "engine/EncoderSettings.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QSpinBox;
+
+class AdditionalPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit AdditionalPanel(QWidget *parent = nullptr);
+
+    void PrepareControls();
+    void SetLang();
+    void InitControls();
+
+    void readSettings(EncoderSettings &settings) const;
+    void applySettings(const EncoderSettings &settings);
+
+    int afterConversion() const; // cbAfterConversion item, -1 without selection
+    void setAfterConversion(int index);
+
+    // One end of the range: its check box, then hours, minutes, seconds and milliseconds.
+    struct TimeControls {
+        QCheckBox *check = nullptr;
+        std::array<QSpinBox *, 4> edits{};
+        std::array<QLabel *, 4> labels{};
+    };
+    TimeControls timeStart; // chTimeStart, ledTimeStartH/udTimeStartH ...
+    TimeControls timeEnd;   // chTimeEnd, ledTimeEndH/udTimeEndH ...
+    QComboBox *cbAfterConversion = nullptr;
+
+Q_SIGNALS:
+    // The user checked or unchecked one end of the range.
+    void timeRangeToggled();
+
+private:
+    void buildTime(TimeControls &controls, class QGridLayout *grid, int firstRow);
+    static TimeSetting readTime(const TimeControls &controls);
+    static void applyTime(const TimeControls &controls, const TimeSetting &time);
+
+    QGroupBox *m_gbTimeRange = nullptr;
+    QLabel *m_lblAfterConversion = nullptr;
+};

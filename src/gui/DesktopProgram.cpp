@@ -1,0 +1,119 @@
+#include "gui/DesktopProgram.h"
+
+#include "app/Settings.h"
+#include "engine/BatchDriver.h"
+#include "engine/ErrorLog.h"
+#include "filelist/FileListModel.h"
+#include "gui/ErrorLogWindow.h"
+#include "gui/GuiBatchObserver.h"
+#include "gui/MainWindow.h"
+#include "gui/Preview.h"
+#include "gui/ProgressWindow.h"
+#include "probe/MediaInfoLibrary.h"
+#include "probe/VideoFileProbe.h"
+#include "tags/TagCopy.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+
+namespace {
+
+// Desktops without a theme of their own (a bare X server) still get pictures on the tool bar.
+void prepareIconTheme() {
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
+} // namespace
+
+DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appDir) {
+    m_errorLog = std::make_unique<ErrorLog>();
+    m_main = std::make_unique<MainWindow>();
+    m_main->FormCreate(arguments, appDir);
+
+    m_progress = std::make_unique<TFormProgress>(m_main.get());
+    AppSettings progressSettings = m_main->currentSettings();
+    LoadProgressSettings(AppParams.IniName, progressSettings);
+    m_progress->LoadSettings(progressSettings);
+    m_errors = std::make_unique<TFormErrors>(m_errorLog.get(), m_main.get());
+
+    MainWindow *main = m_main.get();
+    MainWindowHooks hooks;
+    hooks.setControlsEnabled = [main](bool enabled) {
+        if (enabled)
+            main->EnableAll();
+        else
+            main->DisableAll();
+    };
+    hooks.scrollSettingsToTop = [main] { main->scrollSettingsToTop(); };
+    hooks.stopPreview = [main] { main->ClosePreview(); };
+    m_observer = std::make_unique<GuiBatchObserver>(main, m_progress.get(), m_errors.get(), hooks);
+    m_batch = std::make_unique<BatchDriver>(*main->fileList(), *m_errorLog, *m_observer);
+    BatchDriver *batch = m_batch.get();
+    batch->tagCopier = [](const QString &input, const QString &output, const QString &settingsText) {
+        return AddTag(input, output, settingsText);
+    };
+    // Abort also scrolls the settings back to the top, as closing the progress window does.
+    m_progress->setAbortHandler([batch, main] {
+        main->tmStart.start();
+        return batch->requestAbort();
+    });
+    QObject::connect(m_progress.get(), &TFormProgress::closeCommandExecuted, main,
+                     [main] { main->tmStart.start(); });
+
+    m_preview = std::make_unique<Preview>(
+        main, &AppParams, [](const QString &file, const QString &ffmpeg, TVideoFileInfo &info) {
+            GetVideoFileInfo(file, ffmpeg, info, ResolveMediaInfoLibrary(AppParams.MediaInfoDll));
+        });
+
+    MainWindowCompanions companions;
+    companions.progressWindow = m_progress.get();
+    companions.errorLogWindow = m_errors.get();
+    companions.batch = batch;
+    Preview *preview = m_preview.get();
+    companions.play = [preview, main](const QString &input) {
+        preview->play(input, main->encoderSettings());
+    };
+    companions.closePreview = [preview] { preview->close(); };
+    TFormProgress *progress = m_progress.get();
+    companions.readProgressSettings = [progress](AppSettings &settings) { progress->SaveSettings(settings); };
+    m_main->setCompanions(companions);
+}
+
+DesktopProgram::~DesktopProgram() = default;
+
+bool DesktopProgram::autoConvert() {
+    if (!AppParams.RunParams.bAutoConvert)
+        return false;
+    m_main->actConvertExecute();
+    const BatchDriver::Outcome outcome = m_main->lastBatchOutcome();
+    if (outcome == BatchDriver::Outcome::NotStarted)
+        m_exitStatus = 2;
+    else if (outcome == BatchDriver::Outcome::Aborted || m_errorLog->ErrorCount > 0)
+        m_exitStatus = 1;
+    else
+        m_exitStatus = 0;
+    return true;
+}
+
+int DesktopProgram::exec() {
+    const bool automatic = autoConvert();
+    // The batch may already have closed the program (automatic close, or "Close application").
+    if (m_main->isClosed())
+        return automatic ? m_exitStatus : 0;
+    m_exitStatus = 0;
+    m_main->show();
+    // The program ends with its main window, not with whichever window was closed last: with the
+    // main window in the tray, closing the progress window must not end the program unsaved.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(m_main.get(), &MainWindow::closing, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return QApplication::exec();
+}
+
+int RunDesktopProgram(const QStringList &arguments) {
+    prepareIconTheme();
+    DesktopProgram program(arguments);
+    return program.exec();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The desktop program: the windows in their start-up order, wired to one batch driver, the automatic
+// conversion the command line may ask for, and the event loop.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class BatchDriver;
+class ErrorLog;
+class GuiBatchObserver;
+class MainWindow;
+class Preview;
+class TFormErrors;
+class TFormProgress;
+
+class DesktopProgram {
+public:
+    // Runs the main window's start-up for an executable in `appDir` (empty: the real one), then
+    // creates the other windows. Needs a QApplication.
+    explicit DesktopProgram(const QStringList &arguments, const QString &appDir = QString());
+    ~DesktopProgram();
+    DesktopProgram(const DesktopProgram &) = delete;
+    DesktopProgram &operator=(const DesktopProgram &) = delete;
+
+    // Convert at once when the command line asked for it; true when it did.
+    bool autoConvert();
+    // The whole run: automatic conversion, the main window, the event loop. Returns the exit status.
+    int exec();
+    // A run that closed by itself: 0 every file converted, 1 a file failed or the batch was aborted,
+    // 2 the batch could not start. Interactive runs end with 0.
+    int exitStatus() const { return m_exitStatus; }
+
+    MainWindow &mainWindow() { return *m_main; }
+    TFormProgress &progressWindow() { return *m_progress; }
+    TFormErrors &errorLogWindow() { return *m_errors; }
+    BatchDriver &batch() { return *m_batch; }
+    ErrorLog &errorLog() { return *m_errorLog; }
+
+private:
+    std::unique_ptr<ErrorLog> m_errorLog;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<TFormProgress> m_progress;
+    std::unique_ptr<TFormErrors> m_errors;
+    std::unique_ptr<GuiBatchObserver> m_observer;
+    std::unique_ptr<BatchDriver> m_batch;
+    std::unique_ptr<Preview> m_preview;
+    int m_exitStatus = 0;
+};
+
+// The entry's desktop branch: icon theme fallbacks, the program, its exit status.
+int RunDesktopProgram(const QStringList &arguments);

@@ -1,0 +1,71 @@
+#pragma once
+// The file list `lv`: a read-only table of checkable rows over the file-list model. Rows are
+// reordered by dragging one row onto another (the two exchange their texts); files, folders and list
+// files dragged in from a file manager are handed to the window.
+
+#include <QPoint>
+#include <QStringList>
+#include <QTableView>
+
+#include <array>
+
+class FileListModel;
+class QMenu;
+
+class FileListView : public QTableView {
+    Q_OBJECT
+public:
+    // Widths of the five columns at design time.
+    static constexpr std::array<int, 5> DesignColumnWidths = {40, 240, 128, 65, 54};
+    // The drag format of a row moved inside the list.
+    static QString rowMimeType();
+
+    explicit FileListView(FileListModel *model, QWidget *parent = nullptr);
+
+    FileListModel *fileList() const { return m_model; }
+    // The first selected row in list order, -1 without one.
+    int selectedRow() const;
+    void selectRow(int row);
+
+    std::array<int, 5> columnWidths() const;
+    void setColumnWidths(const std::array<int, 5> &widths);
+
+    // The pop-up menu `popLv`; the window fills it.
+    void setPopupMenu(QMenu *menu) { m_popup = menu; }
+
+    // The drag data of `row` of this list (the caller owns it).
+    class QMimeData *createRowMimeData(int row) const;
+
+    // What a drop at `pos` (viewport coordinates) does: a row of this list exchanges places with the
+    // row under the drop point; URLs from elsewhere become dropped paths. True when handled.
+    bool handleDrop(const class QMimeData *mime, const QPoint &pos);
+
+Q_SIGNALS:
+    // Paths dropped from outside (files, folders, list files), in the order they came.
+    void pathsDropped(const QStringList &paths);
+    // Before the pop-up menu opens, and after a key was released in the list.
+    void aboutToShowPopup();
+    void keyReleased();
+    // The selection moved to another row (or to none).
+    void selectedRowChanged();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void startRowDrag(int row);
+
+    FileListModel *m_model;
+    QMenu *m_popup = nullptr;
+    QPoint m_pressPos;
+    int m_pressRow = -1;
+};
+
+// Local paths of the URLs of a drop (non-local URLs are skipped).
+QStringList DroppedLocalPaths(const class QMimeData *mime);

@@ -1,0 +1,59 @@
+#pragma once
+// The desktop's modal dialogs, message boxes and shell hand-offs, behind one interface so that tests
+// answer them instead of a user (a modal dialog would stop an unattended test run).
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// A file dialog's choices. `filter` is in Qt's form ("Description (*.ext)"); `defaultSuffix` is added
+// to a typed name without an extension.
+struct FileDialogRequest {
+    QString directory;
+    QString filter;
+    QString defaultSuffix;
+};
+
+class GuiServices {
+public:
+    virtual ~GuiServices() = default;
+    // The folder picker (no title); empty when cancelled.
+    virtual QString browseForFolder(QWidget *owner, const QString &startDir);
+    // Multi-select open dialog; empty when cancelled.
+    virtual QStringList openFileNames(QWidget *owner, const FileDialogRequest &request);
+    virtual QString openFileName(QWidget *owner, const FileDialogRequest &request);
+    // Asks before replacing an existing file.
+    virtual QString saveFileName(QWidget *owner, const FileDialogRequest &request);
+    // A modal box titled "Sondrik", kept on top of other windows.
+    virtual void message(QWidget *owner, QMessageBox::Icon icon, const QString &text);
+    // Hands a folder, file or web address to the desktop's default program.
+    virtual bool openExternally(const QString &pathOrUrl);
+};
+
+// The services in use; the real ones unless others were installed.
+GuiServices &guiServices();
+// Installs `services` (not owned; nullptr puts the real ones back) and returns the ones it replaces.
+GuiServices *setGuiServices(GuiServices *services);
+
+class ScopedGuiServices {
+public:
+    explicit ScopedGuiServices(GuiServices *services) : m_previous(setGuiServices(services)) {}
+    ~ScopedGuiServices() { setGuiServices(m_previous); }
+    ScopedGuiServices(const ScopedGuiServices &) = delete;
+    ScopedGuiServices &operator=(const ScopedGuiServices &) = delete;
+
+private:
+    GuiServices *m_previous;
+};
+
+// Shorthands for the message boxes of the program.
+void ShowWarning(QWidget *owner, const QString &text);
+void ShowError(QWidget *owner, const QString &text);
+// The "FFmpeg not found" warning in the current language.
+void ShowFFmpegNotExists(QWidget *owner);
+
+// A file-dialog filter from a description of the string table and its patterns ("*.a;*.b"). A
+// description that already names patterns in brackets keeps them visible; Qt uses the last group.
+QString DialogFilter(const QString &description, const QString &patterns);

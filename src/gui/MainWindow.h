@@ -1,0 +1,190 @@
+#pragma once
+// The main window: the file list, the settings column, the menu and tool bars built from one action
+// set, and the tray icon. Start-up and closing follow a fixed order (FormCreate, closeEvent); the
+// conversion itself is the batch driver's, reached through Convert.
+
+#include "app/AppParams.h"
+#include "app/EncoderProfile.h"
+#include "app/RunParams.h"
+#include "app/Settings.h"
+#include "engine/BatchDriver.h"
+#include "engine/EncoderSettings.h"
+#include "engine/OutputPathRules.h"
+#include "gui/MainActions.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class AudioPanel;
+class AdditionalPanel;
+class FileListModel;
+class FileListView;
+class OutputPanel;
+class ProfilePanel;
+class QSplitter;
+class QToolBar;
+class SettingsPanelGroup;
+class TrayIcon;
+
+// The windows and services the main window works with but does not own. Each may be missing: its
+// action is then left out of the menus.
+struct MainWindowCompanions {
+    QPointer<QWidget> progressWindow; // shown by actShowProgressWindow and with the main window
+    QPointer<QWidget> errorLogWindow; // toggled by actShowHideFormErrors
+    BatchDriver *batch = nullptr;     // Convert and Save BAT
+    // The preview player: Play (of one input file), and stopping a running player (before a batch,
+    // before closing).
+    std::function<void(const QString &input)> play;
+    std::function<void()> closePreview;
+    // The progress window's part of the settings file, read back when saving.
+    std::function<void(AppSettings &)> readProgressSettings;
+};
+
+class MainWindow : public QMainWindow, private RunParamsActions {
+    Q_OBJECT
+public:
+    static QString title() { return QStringLiteral("Sondrik 1.0"); }
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence for an executable in `appDir` (empty: the real one) with the program's
+    // arguments (without the program name). Runs once, before the window is shown.
+    void FormCreate(const QStringList &arguments, const QString &appDir = QString());
+
+    // Companions are set after they exist (the entry creates them after this window).
+    void setCompanions(const MainWindowCompanions &companions);
+    const MainWindowCompanions &companions() const { return m_companions; }
+
+    // Window operations other windows and the batch call.
+    void InitControls();
+    void SetLang();
+    void DisableAll();
+    void EnableAll();
+    void scrollSettingsToTop();
+    void ClosePreview();
+    bool IsConverting() const;
+    // How the last Convert ended (NotStarted before any).
+    BatchDriver::Outcome lastBatchOutcome() const { return m_lastOutcome; }
+
+    // The encoder controls as a record, and back.
+    EncoderSettings encoderSettings() const;
+    void applyEncoderSettings(const EncoderSettings &settings);
+    // The output controls as the batch reads them.
+    BatchOutputOptions outputOptions() const;
+
+    // Profiles (the selector, the files).
+    void SetDefaultParams();
+    bool LoadProfile(const QString &fileName);
+    bool SaveProfile(const QString &fileName);
+    void GetProfiles();
+    const QList<TProfileInfo> &profileInfos() const { return ProfileInfos; }
+
+    // File list.
+    FileListModel *fileList() const { return m_files; }
+    FileListView *listView() const { return lv; }
+    void AddToList(const QString &fileName);
+    void LoadFileList(const QString &listFile);
+    // Dropped paths from a file manager: list files loaded, folders searched, files added.
+    void dropPaths(const QStringList &paths);
+
+    // The window keys of the settings file as the window holds them now.
+    AppSettings currentSettings() const;
+    void applySettings(const AppSettings &settings);
+
+    // Action handlers.
+    void actConvertExecute();
+    void actPlayExecute();
+    void actSaveBATExecute();
+    void actAddFilesExecute();
+    void actAddFolderExecute();
+    void actRemoveCheckedExecute();
+    void actCheckAllExecute();
+    void actInvertSelectionExecute();
+    void actLoadFileListExecute();
+    void actSaveFileListExecute();
+    void actExploreDirectoryExecute();
+    void actLoadProfileExecute();
+    void actSaveProfileExecute();
+    void actSetDefaultEncoderSettingsExecute();
+    void actLoadSelectedProfileExecute();
+    void actBrowseOutDirExecute();
+    void actExploreOutDirExecute();
+    void actMinimizeToTrayExecute();
+    void actShowHideMainWindowExecute();
+    void actShowProgressWindowExecute();
+    void actShowHideFormErrorsExecute();
+    void btnInfoAudioBitratesClick();
+
+    // Controls, by their names.
+    MainActions act;
+    FileListView *lv = nullptr;
+    SettingsPanelGroup *cpg = nullptr;
+    QSplitter *spl = nullptr;
+    QToolBar *tbMain = nullptr;
+    TrayIcon *ti = nullptr;
+    QTimer tmStart;
+    QTimer tmExit;
+
+    OutputPanel *outputPanel() const;
+    ProfilePanel *profilePanel() const;
+    AudioPanel *audioPanel() const;
+    AdditionalPanel *additionalPanel() const;
+
+    // Set when the last close was refused (a batch runs, or a preview had to be stopped first).
+    bool closeWasDeferred() const { return m_closeDeferred; }
+    // The window has closed for good.
+    bool isClosed() const { return m_closed; }
+
+Q_SIGNALS:
+    // The window is closing for good (after the settings were saved, or not).
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // RunParamsActions: what the command line may ask of the window.
+    void setDefaultEncoderSettings() override;
+    void loadProfile(const QString &fileName) override;
+    void addFile(const QString &fileName) override;
+    void loadFileList(const QString &fileName) override;
+
+    void buildLayout();
+    void connectActions();
+    void updateAbsentActions();
+    void PrepareControls();
+    void lvSelectItem();
+    void tmStartTimer();
+    void tmExitTimer();
+    void saveOnExit();
+    void setInitialDirectories();
+    QString mediaOpenFilter() const;
+    bool shouldSaveOnExit() const;
+
+    FileListModel *m_files = nullptr;
+    MainWindowCompanions m_companions;
+    QList<TProfileInfo> ProfileInfos;
+    AppSettings m_settings; // as read at start-up; the window's state replaces it when saving
+    QString m_styleName = QStringLiteral("Windows");
+    QString m_openDialogDir;     // dlgOpen, follows the last added file
+    QString m_saveBatDialogDir;  // dlgSaveBAT
+    QString m_fileListDialogDir; // dlgOpenFileList / dlgSaveFileList
+    BatchDriver::Outcome m_lastOutcome = BatchDriver::Outcome::NotStarted;
+    bool m_closeDeferred = false;
+    bool m_closeAfterBatch = false; // the user closed the window while a batch ran
+    bool m_saveOnClose = true;
+    bool m_previewClosing = false; // the second pass after stopping a preview
+    bool m_closed = false;
+    bool m_started = false;
+    bool m_controlsDisabled = false;
+};

@@ -1,0 +1,61 @@
+// The main window's side of a batch: Convert, Save BAT file, and stopping the preview.
+
+#include "gui/MainWindow.h"
+
+#include "engine/BatchDriver.h"
+#include "engine/RunConsoleProcess.h"
+#include "filelist/FileListModel.h"
+#include "gui/FileListView.h"
+#include "gui/GuiServices.h"
+#include "lang/AppStrings.h"
+
+void MainWindow::actConvertExecute() {
+    BatchDriver *batch = m_companions.batch;
+    // One batch at a time: a command that slipped through while one runs does nothing.
+    if (!batch || batch->IsConverting)
+        return;
+    batch->settings = encoderSettings();
+    batch->outputOptions = outputOptions();
+    m_lastOutcome = batch->run();
+    if (m_closeAfterBatch) {
+        m_closeAfterBatch = false;
+        close();
+    }
+}
+
+void MainWindow::actSaveBATExecute() {
+    BatchDriver *batch = m_companions.batch;
+    if (!batch || batch->IsConverting)
+        return;
+    const FileDialogRequest request{m_saveBatDialogDir,
+                                    DialogFilter(AppStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.bat")),
+                                    QStringLiteral("bat")};
+    const QString file = guiServices().saveFileName(this, request);
+    if (file.isEmpty())
+        return;
+    batch->SaveBatFileName = file;
+    batch->SaveBatMode = true;
+    // Script mode ends with the run, however the run ends.
+    struct ResetMode {
+        BatchDriver *b;
+        ~ResetMode() { b->SaveBatMode = false; }
+    } reset{batch};
+    actConvertExecute();
+}
+
+void MainWindow::actPlayExecute() {
+    if (!m_companions.play)
+        return;
+    ClosePreview();
+    if (m_files->count() > 0 && lv->selectedRow() < 0)
+        lv->selectRow(0);
+    const int row = lv->selectedRow();
+    if (row < 0)
+        return;
+    m_companions.play(m_files->filePath(row));
+}
+
+void MainWindow::ClosePreview() {
+    if (m_companions.closePreview)
+        m_companions.closePreview();
+}

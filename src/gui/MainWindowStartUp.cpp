@@ -1,0 +1,202 @@
+// The main window's start-up sequence, the settings file's window keys, and closing.
+
+#include "gui/MainWindow.h"
+
+#include "engine/RunConsoleProcess.h"
+#include "filelist/FileListModel.h"
+#include "gui/AdditionalPanel.h"
+#include "gui/CollapsiblePanel.h"
+#include "gui/FileListView.h"
+#include "gui/OutputPanel.h"
+#include "gui/SettingsPanelGroup.h"
+#include "gui/TrayIcon.h"
+#include "lang/AppStrings.h"
+#include "util/FileUtils.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+QSize primaryScreenSize() {
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->size();
+    return QSize(1920, 1080);
+}
+
+// The string table after the settings named a language: English, then that file over it.
+void applyLanguageFile() {
+    AppStrings.SetEN();
+    if (!AppParams.LanguageIni.isEmpty())
+        AppStrings.LoadFromFile(AppParams.LangDir + QLatin1Char('/') + AppParams.LanguageIni);
+}
+
+} // namespace
+
+void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir) {
+    setMinimumSize(600, 400);
+    resize(892, 660);
+    m_styleName = QStringLiteral("Windows");
+
+    if (appDir.isEmpty())
+        InitAppParams(AppParams);
+    else
+        InitAppParams(AppParams, appDir);
+
+    ti->setToolTip(QStringLiteral("Sondrik"));
+    AppStrings.SetEN();
+    AppParams.BatPreview = GetPreviewBatName();
+    OutputLines.clear();
+    setWindowTitle(title());
+
+    // The language choice is read before the controls are filled, so their items come up translated.
+    if (!CheckIniFile(AppParams.IniName)) {
+        AppSettings early;
+        LoadSettingsFromIni(AppParams, early, primaryScreenSize());
+        applyLanguageFile();
+    }
+    PrepareControls();
+    SetDefaultParams();
+    setInitialDirectories();
+
+    if (!DirExists(AppParams.ProfilesDir))
+        QDir().mkpath(AppParams.ProfilesDir);
+    if (QFileInfo::exists(AppParams.LastProfileFile))
+        LoadProfile(AppParams.LastProfileFile);
+
+    // A missing key keeps what start-up made: the record starts from the window as it is now.
+    AppSettings settings = currentSettings();
+    LoadSettingsFromIni(AppParams, settings, primaryScreenSize());
+    applyLanguageFile();
+    applySettings(settings);
+    m_settings = settings;
+    m_files->setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);
+    m_started = true;
+    SetLang();
+    InitControls();
+    GetProfiles();
+
+    ParseRunParams(arguments, AppParams, *this);
+
+    scrollSettingsToTop();
+    lv->setFocus();
+    InitControls();
+}
+
+void MainWindow::setInitialDirectories() {
+    m_openDialogDir = AppDir;
+    m_saveBatDialogDir = AppDir;
+    m_fileListDialogDir = AppDir;
+}
+
+void MainWindow::applySettings(const AppSettings &s) {
+    resize(s.width, s.height);
+    if (FileExists(AppParams.IniName)) {
+        move(s.left, s.top);
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // The first run opens in the middle of the screen rather than in a corner.
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(s.width / 2, s.height / 2));
+    }
+    if (s.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    cpg->output->setOutputExists(s.cbOutputExists);
+    cpg->additional->setAfterConversion(s.cbAfterConversion);
+    cpg->output->setOutDirIsInDir(s.outIn);
+    cpg->output->setOutDir(s.outDir);
+    lv->setColumnWidths(s.lvColumns);
+    lv->setShowGrid(s.gridLines);
+    if (!s.lastDir.isEmpty() && DirExists(s.lastDir))
+        m_openDialogDir = s.lastDir;
+    m_styleName = s.styleName;
+    cpg->cpOutput->setCollapsed(s.cpOutputCollapsed);
+    cpg->cpProfile->setCollapsed(s.cpProfileCollapsed);
+    cpg->cpAudio->setCollapsed(s.cpAudioCollapsed);
+    cpg->cpAdditional->setCollapsed(s.cpAdditionalCollapsed);
+}
+
+AppSettings MainWindow::currentSettings() const {
+    AppSettings s = m_settings;
+    s.maximized = isMaximized();
+    if (!s.maximized) {
+        s.left = x();
+        s.top = y();
+        s.width = width();
+        s.height = height();
+    }
+    s.cbOutputExists = cpg->output->outputExists();
+    s.cbAfterConversion = cpg->additional->afterConversion();
+    s.outIn = cpg->output->outDirIsInDir();
+    s.outDir = cpg->output->outDir();
+    s.lvColumns = lv->columnWidths();
+    s.gridLines = lv->showGrid();
+    s.lastDir = m_openDialogDir;
+    s.styleName = m_styleName;
+    s.cpOutputCollapsed = cpg->cpOutput->isCollapsed();
+    s.cpProfileCollapsed = cpg->cpProfile->isCollapsed();
+    s.cpAudioCollapsed = cpg->cpAudio->isCollapsed();
+    s.cpAdditionalCollapsed = cpg->cpAdditional->isCollapsed();
+    if (m_companions.readProgressSettings)
+        m_companions.readProgressSettings(s);
+    return s;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (IsConverting()) {
+        // Closing during a batch stops it; the window closes once the batch has returned, and
+        // nothing is saved (the settings on screen are the batch's, not a finished session's).
+        event->ignore();
+        m_closeDeferred = true;
+        m_closeAfterBatch = true;
+        m_saveOnClose = false;
+        m_companions.batch->requestAbort();
+        return;
+    }
+    if (ChildProcessInfo.process && !m_previewClosing) {
+        // A preview plays: stop it, and close again a moment later without saving in this pass.
+        event->ignore();
+        m_closeDeferred = true;
+        ClosePreview();
+        tmExit.start();
+        return;
+    }
+    if (m_saveOnClose)
+        saveOnExit();
+    m_closeDeferred = false;
+    m_closed = true;
+    event->accept();
+    Q_EMIT closing();
+}
+
+void MainWindow::tmExitTimer() {
+    tmExit.stop();
+    // The player was told to stop; whatever it does now no longer holds the window open.
+    m_previewClosing = true;
+    close();
+}
+
+bool MainWindow::shouldSaveOnExit() const {
+    return !AppParams.RunParams.bAutoClose;
+}
+
+void MainWindow::saveOnExit() {
+    if (shouldSaveOnExit())
+        SaveSettingsToIni(AppParams, currentSettings(), bool(m_companions.progressWindow));
+    if (!AppParams.BatPreview.isEmpty() && QFileInfo::exists(AppParams.BatPreview))
+        DeleteFileForce(AppParams.BatPreview);
+    // A failed save of the last session is not worth a message while the program goes away.
+    if (shouldSaveOnExit())
+        SaveProfile(AppParams.LastProfileFile);
+}
+
+// What the command line asks of the window.
+void MainWindow::addFile(const QString &fileName) {
+    AddToList(fileName);
+}
+
+void MainWindow::loadFileList(const QString &fileName) {
+    LoadFileList(fileName);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The settings column beside the file list: four collapsible panels in a scrollable group.
+
+#include <QScrollArea>
+
+class AdditionalPanel;
+class AudioPanel;
+class CollapsiblePanel;
+class OutputPanel;
+class ProfilePanel;
+class QAction;
+
+class SettingsPanelGroup : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 344;
+
+    SettingsPanelGroup(QAction *browseOutDir, QAction *exploreOutDir, QWidget *parent = nullptr);
+
+    void SetLang();
+    // Lays the group out again after a panel changed its height.
+    void RepaintCpg();
+    void scrollToTop();
+
+    CollapsiblePanel *cpOutput = nullptr;
+    CollapsiblePanel *cpProfile = nullptr;
+    CollapsiblePanel *cpAudio = nullptr;
+    CollapsiblePanel *cpAdditional = nullptr;
+    OutputPanel *output = nullptr;
+    ProfilePanel *profile = nullptr;
+    AudioPanel *audio = nullptr;
+    AdditionalPanel *additional = nullptr;
+
+    QSize sizeHint() const override;
+};

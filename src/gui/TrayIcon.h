@@ -1,0 +1,35 @@
+#pragma once
+// The tray icon `ti` and its menu `popTi`. Its two items call the window's handlers directly, so
+// they work while a batch has disabled every action of the main window.
+
+#include <QObject>
+
+class QMenu;
+class QSystemTrayIcon;
+
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayIcon(QObject *parent = nullptr);
+    ~TrayIcon() override;
+
+    // Whether the desktop has a tray at all; without one the window minimises instead.
+    static bool available();
+
+    // Hidden until the window is first minimised to the tray; visible from then on.
+    void show();
+    bool isVisible() const;
+    void setToolTip(const QString &hint);
+
+    QMenu *menu() const { return m_menu; }
+
+Q_SIGNALS:
+    void showHideRequested(); // "Show/hide main window"
+    void exitRequested();     // "Exit"
+    void clicked();           // the icon itself
+    void menuAboutToShow();
+
+private:
+    QSystemTrayIcon *m_icon = nullptr;
+    QMenu *m_menu = nullptr;
+};

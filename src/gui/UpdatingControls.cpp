@@ -1,0 +1,3 @@
+#include "gui/UpdatingControls.h"
+
+bool UpdatingControls = false;

@@ -1,0 +1,83 @@
+// What closing the main window saves, and when it waits.
+
+#include "MainWindowTestSupport.h"
+
+#include "engine/ConsoleProcess.h"
+#include "engine/RunConsoleProcess.h"
+#include "gui/AudioPanel.h"
+#include "gui/MainWindow.h"
+#include "gui/OutputPanel.h"
+#include "util/IniFile.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QSlider>
+#include <QTest>
+
+using guitest::MainWindowFixture;
+
+namespace {
+
+class MainWindowCloseTest : public MainWindowFixture {};
+
+TEST_F(MainWindowCloseTest, NormalCloseSavesSettingsAndTheLastSession) {
+    MainWindow w;
+    w.FormCreate({}, appDir());
+    w.audioPanel()->tbAudioVolume->setValue(150);
+    w.outputPanel()->cbOutputExists->setCurrentIndex(2);
+    ASSERT_TRUE(w.close());
+
+    const IniFile ini(iniPath());
+    EXPECT_EQ(ini.readInteger(QStringLiteral("MAIN"), QStringLiteral("cbOutputExists"), -5), 2);
+    EXPECT_EQ(IniFile(lastProfilePath()).readInteger(QStringLiteral("AUDIO"), QStringLiteral("Volume"), -5),
+              150);
+
+    // The next start comes back as it was left.
+    MainWindow again;
+    again.FormCreate({}, appDir());
+    EXPECT_EQ(again.audioPanel()->tbAudioVolume->value(), 150);
+    EXPECT_EQ(again.outputPanel()->cbOutputExists->currentIndex(), 2);
+}
+
+TEST_F(MainWindowCloseTest, RunWithAutomaticCloseLeavesSettingsAndProfileAlone) {
+    const QByteArray before = "[MAIN]\r\ncbOutputExists=1\r\nHandMade=yes\r\n";
+    ASSERT_TRUE(testsupport::writeAll(iniPath(), before));
+    MainWindow w;
+    w.FormCreate({QStringLiteral("-autoclose")}, appDir());
+    w.audioPanel()->tbAudioVolume->setValue(20);
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(testsupport::readAll(iniPath()), before);
+    EXPECT_FALSE(QFileInfo::exists(lastProfilePath()));
+}
+
+TEST_F(MainWindowCloseTest, LeftoverPreviewScriptIsDeletedAtANormalExit) {
+    MainWindow w;
+    w.FormCreate({}, appDir());
+    ASSERT_TRUE(testsupport::writeAll(AppParams.BatPreview, "rem"));
+    ASSERT_TRUE(w.close());
+    EXPECT_FALSE(QFileInfo::exists(AppParams.BatPreview));
+}
+
+TEST_F(MainWindowCloseTest, ClosingWhileAPreviewPlaysStopsItAndClosesInASecondPass) {
+    MainWindow w;
+    w.FormCreate({}, appDir());
+    int stops = 0;
+    MainWindowCompanions companions;
+    companions.closePreview = [&stops] { ++stops; };
+    w.setCompanions(companions);
+
+    // A player of ours is running: the runner's record holds it.
+    ConsoleProcess player;
+    const TChildProcessInfo saved = ChildProcessInfo;
+    ChildProcessInfo.process = &player;
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.closeWasDeferred());
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(QFileInfo::exists(iniPath())); // nothing saved in this pass
+
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.isClosed(); }, 10000));
+    ChildProcessInfo = saved;
+    EXPECT_TRUE(QFileInfo::exists(iniPath()));
+}
+
+} // namespace

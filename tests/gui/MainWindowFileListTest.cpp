@@ -1,0 +1,169 @@
+// Drops from file managers and reordering by drag inside the list.
+
+#include "MainWindowTestSupport.h"
+
+#include "filelist/FileListModel.h"
+#include "gui/FileListView.h"
+#include "gui/MainWindow.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+using guitest::MainWindowFixture;
+
+namespace {
+
+class MainWindowFileListTest : public MainWindowFixture {
+protected:
+    void SetUp() override { w.FormCreate({}, appDir()); }
+
+    QString touch(const QString &name) {
+        const QString path = work(name);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(testsupport::writeAll(path, "x"));
+        return path;
+    }
+
+    // Delivers a drag as the window system would: it enters the widget, then drops at a point. The
+    // application hands the drop to the widget that accepted the entry.
+    static void drop(QWidget *target, const QPoint &pos, QMimeData *mime) {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(pos), actions, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+        delete mime;
+    }
+
+    static QMimeData *urls(const QStringList &paths) {
+        auto *mime = new QMimeData;
+        QList<QUrl> list;
+        for (const QString &p : paths)
+            list << QUrl::fromLocalFile(p);
+        mime->setUrls(list);
+        return mime;
+    }
+
+    QStringList fileNames() const {
+        QStringList names;
+        for (int i = 0; i < w.fileList()->count(); ++i)
+            names << w.fileList()->rec(i).FileName;
+        return names;
+    }
+
+    QStringList numbers() const {
+        QStringList n;
+        for (int i = 0; i < w.fileList()->count(); ++i)
+            n << w.fileList()->data(w.fileList()->index(i, FileListModel::ColNo)).toString();
+        return n;
+    }
+
+    MainWindow w;
+};
+
+TEST_F(MainWindowFileListTest, DroppedFilesFoldersAndListFilesLandInSortedOrder) {
+    const QString listed1 = touch(QStringLiteral("elsewhere/x.mp4"));
+    const QString listed2 = touch(QStringLiteral("elsewhere/y.aac"));
+    const QString listFile = work(QStringLiteral("LIST.LST"));
+    ASSERT_TRUE(testsupport::writeAll(
+        listFile, (listed1 + QStringLiteral("\r\n") + listed2 + QStringLiteral("\r\n")).toUtf8()));
+    touch(QStringLiteral("sub/c.m4b"));
+    touch(QStringLiteral("sub/d.mp3")); // not of the MP4 family
+    const QString single = touch(QStringLiteral("b.m4a"));
+    const QString other = touch(QStringLiteral("e.txt"));
+
+    drop(w.listView()->viewport(), QPoint(5, 5),
+         urls({work(QStringLiteral("sub")), listFile, single, other}));
+
+    EXPECT_EQ(fileNames(), (QStringList{QStringLiteral("b.m4a"), QStringLiteral("x.mp4"),
+                                        QStringLiteral("y.aac"), QStringLiteral("c.m4b")}));
+    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                      QStringLiteral("4")}));
+    EXPECT_TRUE(w.act.actConvert->isEnabled());
+    EXPECT_TRUE(services.messages.isEmpty());
+}
+
+TEST_F(MainWindowFileListTest, DropOnTheWindowItselfAddsTheFile) {
+    const QString file = touch(QStringLiteral("song.M4A"));
+    drop(&w, QPoint(5, 5), urls({file}));
+    EXPECT_EQ(fileNames(), QStringList{QStringLiteral("song.M4A")});
+}
+
+TEST_F(MainWindowFileListTest, DroppedFolderIsIgnoredWhenFoldersAreNotAccepted) {
+    touch(QStringLiteral("sub/c.m4b"));
+    AppParams.DragAcceptDirectories = false;
+    drop(w.listView()->viewport(), QPoint(5, 5), urls({work(QStringLiteral("sub"))}));
+    EXPECT_TRUE(fileNames().isEmpty());
+}
+
+TEST_F(MainWindowFileListTest, UnreadableListFileIsReportedAndKeepsWhatWasAdded) {
+    const QString single = touch(QStringLiteral("a.m4a"));
+    drop(w.listView()->viewport(), QPoint(5, 5), urls({single, work(QStringLiteral("missing.lst"))}));
+    EXPECT_EQ(fileNames(), QStringList{QStringLiteral("a.m4a")});
+    EXPECT_EQ(services.messages.size(), 1);
+}
+
+TEST_F(MainWindowFileListTest, DraggingARowOntoAnotherExchangesTheirTexts) {
+    for (const char *name : {"one.m4a", "two.m4a", "three.m4a"})
+        w.AddToList(touch(QString::fromLatin1(name)));
+    FileListModel *files = w.fileList();
+    files->setChecked(2, false);
+    FileListView *lv = w.listView();
+    lv->resize(600, 300);
+    lv->selectRow(0);
+
+    const QPoint onThird = lv->visualRect(files->index(2, FileListModel::ColFile)).center();
+    drop(lv->viewport(), onThird, lv->createRowMimeData(0));
+
+    EXPECT_EQ(fileNames(), (QStringList{QStringLiteral("three.m4a"), QStringLiteral("two.m4a"),
+                                        QStringLiteral("one.m4a")}));
+    // The check marks belong to the positions.
+    EXPECT_TRUE(files->isChecked(0));
+    EXPECT_FALSE(files->isChecked(2));
+    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+
+    // A row from another list (another window, another program) is not one of ours.
+    FileListModel otherModel;
+    FileListView otherView(&otherModel);
+    drop(lv->viewport(), onThird, otherView.createRowMimeData(0));
+    EXPECT_EQ(fileNames().constFirst(), QStringLiteral("three.m4a"));
+
+    // Dropped below the last row: nothing to exchange with.
+    drop(lv->viewport(), QPoint(5, lv->viewport()->height() - 2), lv->createRowMimeData(0));
+    EXPECT_EQ(fileNames().constFirst(), QStringLiteral("three.m4a"));
+}
+
+TEST_F(MainWindowFileListTest, RemovingCheckedRowsRenumbersTheRest) {
+    for (int i = 1; i <= 5; ++i)
+        w.AddToList(touch(QStringLiteral("f%1.mp4").arg(i)));
+    FileListModel *files = w.fileList();
+    for (int i = 0; i < 5; ++i)
+        files->setChecked(i, i == 1 || i == 3);
+    w.actRemoveCheckedExecute();
+    EXPECT_EQ(fileNames(),
+              (QStringList{QStringLiteral("f1.mp4"), QStringLiteral("f3.mp4"), QStringLiteral("f5.mp4")}));
+    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_FALSE(w.act.actConvert->isEnabled());
+}
+
+TEST_F(MainWindowFileListTest, SavedListLoadsBackAsCheckedRows) {
+    for (const char *name : {"a.m4a", "b.m4a", "c.m4a"})
+        w.AddToList(touch(QString::fromLatin1(name)));
+    w.fileList()->setChecked(1, false);
+    services.saveFileAnswer = work(QStringLiteral("saved.lst"));
+    w.actSaveFileListExecute();
+
+    w.actCheckAllExecute();
+    w.actRemoveCheckedExecute();
+    services.openFileAnswer = services.saveFileAnswer;
+    w.actLoadFileListExecute();
+    ASSERT_EQ(w.fileList()->count(), 3);
+    EXPECT_EQ(w.fileList()->GetCheckedCount(true), 3);
+    EXPECT_EQ(w.fileList()->rec(0).Status, QStringLiteral("Ready"));
+}
+
+} // namespace

@@ -103,14 +103,16 @@ int main(int argc, char **argv) {
             w.setWindowTitle(QStringLiteral("Sondrik 1.0"));
             w.resize(892, 660);
             w.show();
-            QTest::qWaitForWindowExposed(&w);
+            if (!QTest::qWaitForWindowExposed(&w))
+                return 3;
             baseline.push_back(t.nsecsElapsed() / 1e6);
         }
         t.restart();
         {
             DesktopProgram p({}, appDir);
             p.mainWindow().show();
-            QTest::qWaitForWindowExposed(&p.mainWindow());
+            if (!QTest::qWaitForWindowExposed(&p.mainWindow()))
+                return 3;
             program.push_back(t.nsecsElapsed() / 1e6);
         }
     }

@@ -60,10 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         MonitorCase{"TimeEndingTheEntryNotRead", L({"size=     256kB time=00:00:16.32"}), 200, 0, "", "256.00 KB", ""},
         MonitorCase{"UnreadableTimeCountsZero", L({"size=     256kB time=N/A bitrate=N/A"}), 200, 0,
                     "N/A / 00:03:20", "256.00 KB", "N/A"},
-        // FFmpeg's further fields after the bitrate stay in its text.
+        // FFmpeg's further fields after the bitrate are not part of it.
         MonitorCase{"RealProgressLine",
                     L({"size=      24kB time=00:00:03.00 bitrate=  65.1kbits/s speed=93.4x    "}), 6, 50,
-                    "00:00:03.00 / 00:00:06", "24.00 KB", "65.1 kbits/s speed=93.4x"},
+                    "00:00:03.00 / 00:00:06", "24.00 KB", "65.1 kbits/s"},
+        MonitorCase{"UnknownBitrateWithSpeed", L({"size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    "}),
+                    6, 0, "00:00:00.00 / 00:00:06", " 0 bytes", "N/A"},
         // 16.5 s rounds to 16 (ties to even), and 1 s of 8 s is 12.5 %, which rounds to 12.
         MonitorCase{"PositionRoundsTiesToEven", L({"size= 1kB time=00:00:16.50 bitrate= 1k"}), 100, 16,
                     "00:00:16.50 / 00:01:40", "1.00 KB", "1 k"},

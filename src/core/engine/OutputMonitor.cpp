@@ -5,6 +5,8 @@
 #include "util/TextUtils.h"
 #include "util/TimeText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -24,6 +26,9 @@ int64_t readProgressEntry(const QString &entry, ProgressDisplay &d) {
     const qsizetype bitrateAt = entry.indexOf(kBitrate);
     if (bitrateAt >= 0) {
         d.bitrateText = entry.mid(bitrateAt + kBitrate.size()).trimmed();
+        // Current FFmpeg prints further fields after the bitrate ("speed=93.4x"): they are not part of it.
+        static const QRegularExpression nextField(QStringLiteral("\\s+\\S+=.*$"));
+        d.bitrateText.remove(nextField);
         const qsizetype k = d.bitrateText.indexOf(QLatin1Char('k'));
         if (k >= 0)
             d.bitrateText.insert(k, QLatin1Char(' '));

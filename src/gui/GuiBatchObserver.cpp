@@ -3,9 +3,9 @@
 #include "engine/OutputMonitor.h"
 #include "engine/PreviewPlayer.h"
 #include "gui/ErrorLogWindow.h"
+#include "gui/GuiServices.h"
 #include "gui/ProgressWindow.h"
 
-#include <QMessageBox>
 #include <QWidget>
 
 GuiBatchObserver::GuiBatchObserver(QWidget *mainWindow, TFormProgress *progress, TFormErrors *errors,
@@ -113,9 +113,7 @@ void GuiBatchObserver::showErrorLog(bool modal) {
 }
 
 void GuiBatchObserver::warning(const QString &message) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Sondrik"), message, QMessageBox::Ok, m_main);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    ShowWarning(m_main, message);
 }
 
 void GuiBatchObserver::hideWindows() {

@@ -5,6 +5,7 @@
 
 #include "app/AppParams.h"
 #include "app/EncoderProfile.h"
+#include "app/ProgramTitle.h"
 #include "app/RunParams.h"
 #include "app/Settings.h"
 #include "engine/BatchDriver.h"
@@ -48,7 +49,7 @@ struct MainWindowCompanions {
 class MainWindow : public QMainWindow, private RunParamsActions {
     Q_OBJECT
 public:
-    static QString title() { return QStringLiteral("Sondrik 1.0"); }
+    static QString title() { return ProgramTitle(); }
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;

@@ -1,5 +1,6 @@
 #include "engine/BatchDriver.h"
 
+#include "app/ProgramTitle.h"
 #include "engine/BatchObserver.h"
 #include "engine/FFmpegArgs.h"
 #include "engine/OutputMonitor.h"
@@ -19,8 +20,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString kAppTitle = QStringLiteral("Sondrik 1.0");
 
 // What an existing output looked like before FFmpeg ran, so a failed run removes only what it wrote.
 struct OutputSnapshot {
@@ -305,7 +304,7 @@ void BatchDriver::cleanUp() {
     m_script = BatchScript();
     IsConverting = false;
     m_observer.setControlsEnabled(true);
-    m_observer.setApplicationTitle(kAppTitle);
+    m_observer.setApplicationTitle(ProgramTitle());
     m_observer.setProgressCaption(AppStrings.Progress.Caption);
     AbortRequested = false;
     if (m_observer.closeAfterConversion())

@@ -1,5 +1,7 @@
 #include "engine/OutputMonitor.h"
 
+#include "app/ProgramTitle.h"
+
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
@@ -16,9 +18,6 @@ const QString kSize = QStringLiteral("size=");
 const QString kBitrate = QStringLiteral("bitrate=");
 const QString kMultipleFrames = QStringLiteral("Multiple frames in a packet from stream");
 
-QString programTitle() {
-    return QStringLiteral("Sondrik " SONDRIK_VERSION);
-}
 
 // Reads one progress entry into the display texts; returns the position in whole seconds, -1 when
 // the entry has no readable time.
@@ -86,7 +85,7 @@ ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const Progres
                        fileCount + QStringLiteral("  ::::  ") + AppStrings.Progress.Conversion_Complete +
                        QLatin1Char(' ') + p + QStringLiteral(" %");
         d.appTitle = fileNo + QStringLiteral(" / ") + fileCount + QStringLiteral("  ::::  ") + p +
-                     QStringLiteral("% ") + programTitle();
+                     QStringLiteral("% ") + ProgramTitle();
         d.caption = AppStrings.Progress.lblProgress + QLatin1Char(' ') + p + QStringLiteral("% (") + fileNo +
                     QStringLiteral(" / ") + fileCount + QLatin1Char(')');
     }

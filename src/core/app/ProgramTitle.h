@@ -1,0 +1,8 @@
+#pragma once
+// The program's name and version as window captions and the task-bar title show them.
+
+#include <QString>
+
+inline QString ProgramTitle() {
+    return QStringLiteral("Sondrik " SONDRIK_VERSION);
+}

@@ -1,6 +1,6 @@
 #include "gui/ErrorLogWindow.h"
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "engine/ErrorLog.h"
 #include "lang/AppStrings.h"
 #include "util/TextFile.h"

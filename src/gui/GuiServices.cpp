@@ -1,6 +1,7 @@
 #include "gui/GuiServices.h"
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
+#include "lang/AppStrings.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

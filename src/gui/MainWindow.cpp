@@ -1,6 +1,6 @@
 #include "gui/MainWindow.h"
 
-#include "app/WebAddresses.h"
+#include "config/WebAddresses.h"
 #include "engine/BatchDriver.h"
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"

@@ -3,9 +3,9 @@
 // set, and the tray icon. Start-up and closing follow a fixed order (FormCreate, closeEvent); the
 // conversion itself is the batch driver's, reached through Convert.
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "app/EncoderProfile.h"
-#include "app/ProgramTitle.h"
+#include "config/ProgramTitle.h"
 #include "app/RunParams.h"
 #include "app/Settings.h"
 #include "engine/BatchDriver.h"

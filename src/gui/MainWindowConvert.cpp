@@ -3,7 +3,7 @@
 #include "gui/MainWindow.h"
 
 #include "engine/BatchDriver.h"
-#include "engine/RunConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "filelist/FileListModel.h"
 #include "gui/FileListView.h"
 #include "gui/GuiServices.h"

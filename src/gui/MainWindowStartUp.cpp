@@ -2,7 +2,7 @@
 
 #include "gui/MainWindow.h"
 
-#include "engine/RunConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
 #include "gui/CollapsiblePanel.h"

@@ -1,7 +1,7 @@
 #include "gui/Preview.h"
 
-#include "app/AppParams.h"
-#include "engine/RunConsoleProcess.h"
+#include "config/AppParams.h"
+#include "process/RunConsoleProcess.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #include "gui/ProfilePanel.h"
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "app/ProfileDisplayName.h"
 #include "gui/UpdatingControls.h"
 #include "lang/AppStrings.h"

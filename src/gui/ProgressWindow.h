@@ -3,7 +3,7 @@
 // bitrate and the bar of the current file, and the Abort / Close command. The batch driver writes
 // the texts (through the desktop observer) and owns the abort protocol; this window asks it.
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "engine/FFmpegArgs.h"
 #include "lang/AppStrings.h"
 #include "probe/VideoFileInfo.h"

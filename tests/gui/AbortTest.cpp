@@ -1,11 +1,11 @@
 // Abort through the progress window with the real batch driver and a scripted ffmpeg: the stop key
 // at once (button or close box), the forced stage a second later for a child that ignores the key,
 // and Close once the batch has ended.
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "engine/BatchDriver.h"
-#include "engine/ConsoleProcess.h"
+#include "process/ConsoleProcess.h"
 #include "engine/ErrorLog.h"
-#include "engine/RunConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "filelist/FileListModel.h"
 #include "gui/ElidedLabel.h"
 #include "gui/ErrorLogWindow.h"

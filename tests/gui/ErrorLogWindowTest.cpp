@@ -1,7 +1,7 @@
 // The error-log window: what it shows of the log, Clear log, Save log... (also onto targets that
 // cannot be written), Close and Esc, and the modal wait of the end of a batch.
 #include "gui/ErrorLogWindow.h"
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "engine/ErrorLog.h"
 #include "gui/GuiBatchObserver.h"
 #include "gui/ProgressWindow.h"

@@ -2,8 +2,8 @@
 
 #include "MainWindowTestSupport.h"
 
-#include "engine/ConsoleProcess.h"
-#include "engine/RunConsoleProcess.h"
+#include "process/ConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "gui/AudioPanel.h"
 #include "gui/MainWindow.h"
 #include "gui/OutputPanel.h"

@@ -2,11 +2,11 @@
 // preview stops the running one, a player hidden by a nested run is still stopped, and the player
 // gets the range computed for the probed file.
 #include "gui/Preview.h"
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "engine/EncodingParams.h"
 #include "engine/PreviewPlayer.h"
-#include "engine/RunConsoleProcess.h"
-#include "engine/TerminateApp.h"
+#include "process/RunConsoleProcess.h"
+#include "process/TerminateApp.h"
 #include "probe/VideoFileInfo.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"

@@ -2,7 +2,7 @@
 // monitor result changes, and the Abort / Close command against the driver's answer.
 
 #include "gui/ProgressWindow.h"
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "app/Settings.h"
 #include "engine/OutputMonitor.h"
 #include "gui/ElidedLabel.h"

@@ -1,6 +1,6 @@
 // The argument lists the builder makes, run by the real ffmpeg and ffplay.
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "engine/FFmpegArgs.h"
 #include "probe/VideoFileInfo.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
 // The probe on real files made with ffmpeg: FFmpeg's description, then the real MediaInfo library.
-#include "engine/RunConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "probe/MediaInfoReader.h"
 #include "probe/VideoFileProbe.h"
 

@@ -1,7 +1,7 @@
 // The runner and the monitor with the real ffmpeg: awkward file names, progress, the stop key.
 
 #include "engine/OutputMonitor.h"
-#include "engine/RunConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "support/TestSupport.h"
 #include "util/TimeText.h"
 

@@ -1,5 +1,5 @@
-#include "app/WebAddresses.h"
 #include "lang/AppStrings.h"
+#include "config/WebAddresses.h"
 
 #include <QSet>
 
@@ -12,7 +12,7 @@ struct SectionSize {
     size_t fields;
 };
 
-}  // namespace
+} // namespace
 
 // A field missing from the table would stay empty after SetEN and never be translated.
 TEST(AppStrings, TableCoversEveryFieldOnce) {
@@ -48,7 +48,8 @@ TEST(AppStrings, EnglishTexts) {
     for (const AppStringDef &def : AppStringTable()) {
         const QString key = QString::fromLatin1(def.key);
         EXPECT_EQ(def.field(strings).isEmpty(), key == QLatin1String("ExtractAudioStream")) << def.key;
-        EXPECT_EQ(def.readFromFile, key != QLatin1String("ExtractAudioStream") && key != QLatin1String("UAuto"))
+        EXPECT_EQ(def.readFromFile,
+                  key != QLatin1String("ExtractAudioStream") && key != QLatin1String("UAuto"))
             << def.key;
     }
     EXPECT_EQ(strings.LanguageName, QStringLiteral("English"));
@@ -58,11 +59,12 @@ TEST(AppStrings, EnglishTexts) {
     EXPECT_EQ(strings.Errors.Caption, QStringLiteral("Errors"));
     EXPECT_EQ(strings.Progress.Caption, QStringLiteral("Conversion"));
     EXPECT_EQ(strings.About.Donation, QStringLiteral("DONATION"));
-    EXPECT_EQ(strings.Main.FFmpegNotExists,
-              QStringLiteral("Could not find FFmpeg encoder!\\n\\nRemember to extract ALL files from the original "
-                             "ZIP archive (%s). Especially tools directory and all EXE and DLL files.\\n\\nYou can "
-                             "download the latest version of %s from ") +
-                  WebAddresses::domain() + QLatin1Char('.'));
+    EXPECT_EQ(
+        strings.Main.FFmpegNotExists,
+        QStringLiteral("Could not find FFmpeg encoder!\\n\\nRemember to extract ALL files from the original "
+                       "ZIP archive (%s). Especially tools directory and all EXE and DLL files.\\n\\nYou can "
+                       "download the latest version of %s from ") +
+            WebAddresses::domain() + QLatin1Char('.'));
 
     // SetEN restores what a language file changed.
     strings.Main.Error = QStringLiteral("Fehler");
@@ -98,9 +100,20 @@ TEST(AppStrings, FormatMsg) {
     for (const Case &c : cases)
         EXPECT_EQ(FormatMsg(c.text, c.arg1, c.arg2), c.expected) << c.text.toStdString();
 
-    const QString ffmpeg = FormatMsg(en.Main.FFmpegNotExists, QStringLiteral("sondrik.zip"), QStringLiteral("Sondrik"));
+    const QString ffmpeg =
+        FormatMsg(en.Main.FFmpegNotExists, QStringLiteral("sondrik.zip"), QStringLiteral("Sondrik"));
     EXPECT_TRUE(ffmpeg.startsWith(QStringLiteral("Could not find FFmpeg encoder!\r\n\r\nRemember")));
     EXPECT_TRUE(ffmpeg.contains(QStringLiteral("archive (sondrik.zip).")));
     EXPECT_TRUE(ffmpeg.endsWith(QStringLiteral("version of Sondrik from ") + WebAddresses::domain() +
                                 QLatin1Char('.')));
+}
+
+TEST(AppStrings, FFmpegMissingMessage) {
+    const QString text = FFmpegNotExistsText();
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Could not find FFmpeg encoder!\r\n\r\nRemember to extract ALL files from the "
+                       "original ZIP archive (Sondrik_PORTABLE.zip).")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("You can download the latest version of Sondrik from ") +
+                              WebAddresses::domain() + QStringLiteral(".")));
+    EXPECT_FALSE(text.contains(QStringLiteral("%s")));
 }

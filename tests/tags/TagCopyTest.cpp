@@ -3,7 +3,6 @@
 
 #include "tags/TagCopy.h"
 
-#include "engine/EncodingParams.h"
 #include "tags/Id3v2Tag.h"
 #include "tags/Mp4Tag.h"
 
@@ -310,17 +309,6 @@ TEST_F(TagCopyFiles, WhatTheMp3EndsUpWith) {
         EXPECT_EQ(tag.GetUnicodeText("TSSE"), kSettings);
         EXPECT_EQ(audioOf(mp3), audioBytes());
     }
-}
-
-TEST_F(TagCopyFiles, TwoArgumentFormTakesTheSettingsOfTheCurrentJob) {
-    const QString mp3 = path("out.mp3");
-    ASSERT_TRUE(writeAll(mp3, audioBytes()));
-    const QString saved = CurrentEncodingParams.ParamsAudio;
-    CurrentEncodingParams.ParamsAudio = QStringLiteral("-c:a libmp3lame -q:a 2");
-    const int result = AddTag(path("missing.m4a"), mp3);
-    CurrentEncodingParams.ParamsAudio = saved;
-    ASSERT_EQ(result, Id3v2Result::Success);
-    EXPECT_EQ(loaded(mp3).GetUnicodeText("TSSE"), QStringLiteral("-c:a libmp3lame -q:a 2"));
 }
 
 TEST_F(TagCopyFiles, AFailedWriteIsReported) {

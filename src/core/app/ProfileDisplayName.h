@@ -5,7 +5,7 @@
 // the visible text, the tags "[clb=RRR,GGG,BBB]" (item background) and "[clf=RRR,GGG,BBB]" (item
 // text). The selector widget draws from the parsed form; nothing here paints.
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // case-insensitive, values keep their case and lose every double quote. Nothing here reports an
 // error: an unusable value is skipped.
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // reading (so a missing key keeps what start-up made) and applies it afterwards. Tool paths, the
 // language, directories and drop behaviour go straight into AppParams.
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 
 #include <QSize>
 #include <QString>

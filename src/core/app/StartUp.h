@@ -3,7 +3,7 @@
 // settings file, last-session profile, command line. The desktop program copies the result into its
 // controls; the unattended run hands it to the batch driver.
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "app/Settings.h"
 #include "engine/EncoderSettings.h"
 #include "engine/OutputPathRules.h"

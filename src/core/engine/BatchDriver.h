@@ -4,7 +4,7 @@
 // it is an MP3. The same walk writes the job as a script instead when asked to. The driver talks to
 // windows only through a BatchObserver.
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "engine/BatchScript.h"
 #include "engine/EncoderSettings.h"
 #include "engine/EncodingParams.h"

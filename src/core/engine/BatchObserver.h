@@ -2,7 +2,7 @@
 // How the batch driver reaches the windows (or the console of an unattended run, or a test recorder).
 // Every call has a do-nothing default, so each side implements only what it shows.
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "engine/FFmpegArgs.h"
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 #include "lang/AppStrings.h"
 #include "probe/VideoFileInfo.h"
 #include "util/TextUtils.h"

@@ -1,6 +1,6 @@
 #include "engine/OutputMonitor.h"
 
-#include "app/ProgramTitle.h"
+#include "config/ProgramTitle.h"
 
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"

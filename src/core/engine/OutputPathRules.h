@@ -2,7 +2,7 @@
 // Where a file's output goes and what happens when that file exists: pure decisions, so the rules can
 // be checked without running anything. Directory creation is the caller's (see OutputTarget).
 
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 
 #include <QString>
 

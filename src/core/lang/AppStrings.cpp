@@ -1,6 +1,6 @@
 #include "lang/AppStrings.h"
 
-#include "app/WebAddresses.h"
+#include "config/WebAddresses.h"
 #include "util/IniFile.h"
 
 #include <QFileInfo>
@@ -8,8 +8,10 @@
 namespace {
 
 // The key is spelled once: the macro makes it the field name too, so table and records cannot drift.
-#define APP_STRING_ENTRY(section, record, key, english, fromFile) \
-    AppStringDef { section, #key, [](TAppStrings &s) -> QString & { return s.record.key; }, english, fromFile }
+#define APP_STRING_ENTRY(section, record, key, english, fromFile)                                            \
+    AppStringDef {                                                                                           \
+        section, #key, [](TAppStrings &s) -> QString & { return s.record.key; }, english, fromFile           \
+    }
 #define APP_STRING(section, record, key, english) APP_STRING_ENTRY(section, record, key, english, true)
 #define APP_STRING_FIXED(section, record, key, english) APP_STRING_ENTRY(section, record, key, english, false)
 
@@ -103,10 +105,15 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, OK_Overwritten, "OK - Overwritten"),
     APP_STRING("MAIN", Main, PleaseWait, "Please wait..."),
     APP_STRING("MAIN", Main, Ready, "Ready"),
-    APP_STRING("MAIN", Main, AudioBitrateMustBeInteger, "Audio bitrate: %s\\nBitrate must be an integer value!"),
-    APP_STRING("MAIN", Main, AudioSamplingMustBeInteger, "Audio sampling frequency: %s\\nFrequency must be an integer value!"),
+    APP_STRING("MAIN", Main, AudioBitrateMustBeInteger,
+               "Audio bitrate: %s\\nBitrate must be an integer value!"),
+    APP_STRING("MAIN", Main, AudioSamplingMustBeInteger,
+               "Audio sampling frequency: %s\\nFrequency must be an integer value!"),
     APP_STRING("MAIN", Main, CommandLineInfo, "FFmpeg command-line parameters"),
-    APP_STRING("MAIN", Main, FFmpegNotExists, "Could not find FFmpeg encoder!\\n\\nRemember to extract ALL files from the original ZIP archive (%s). Especially tools directory and all EXE and DLL files.\\n\\nYou can download the latest version of %s from"),
+    APP_STRING("MAIN", Main, FFmpegNotExists,
+               "Could not find FFmpeg encoder!\\n\\nRemember to extract ALL files from the original ZIP "
+               "archive (%s). Especially tools directory and all EXE and DLL files.\\n\\nYou can download "
+               "the latest version of %s from"),
     APP_STRING("MAIN", Main, gbAudioTrackNo, "Audio track to convert"),
     APP_STRING("MAIN", Main, FirstAudioTrack, "(first audio track)"),
     APP_STRING("MAIN", Main, AudioLanguageUndefined, "(undefined)"),
@@ -203,7 +210,7 @@ constexpr AppStringDef kAppStrings[] = {
 #undef APP_STRING
 #undef APP_STRING_ENTRY
 
-}  // namespace
+} // namespace
 
 TAppStrings AppStrings;
 
@@ -250,4 +257,9 @@ QString FormatMsg(const QString &text, const QString &arg1, const QString &arg2)
     if (pos >= 0)
         s.replace(pos, placeholder.size(), arg2);
     return s;
+}
+
+QString FFmpegNotExistsText() {
+    return FormatMsg(AppStrings.Main.FFmpegNotExists, QStringLiteral("Sondrik_PORTABLE.zip"),
+                     QStringLiteral("Sondrik"));
 }

@@ -218,7 +218,7 @@ public:
     TOptionsModuleStrings Options;
     TProgressModuleStrings Progress;
     TAboutModuleStrings About;
-    QString LanguageName;  // English name of the active language
+    QString LanguageName; // English name of the active language
 };
 
 extern TAppStrings AppStrings;
@@ -228,8 +228,8 @@ struct AppStringDef {
     const char *section;
     const char *key;
     QString &(*field)(TAppStrings &strings);
-    const char *english;  // UTF-8; FFmpegNotExists gets the download domain appended by SetEN
-    bool readFromFile;    // false for the two internal texts a language file never changes
+    const char *english; // UTF-8; FFmpegNotExists gets the download domain appended by SetEN
+    bool readFromFile;   // false for the two internal texts a language file never changes
 };
 
 // All texts, sections in the order a language file is read, keys in declaration order.
@@ -238,3 +238,6 @@ std::span<const AppStringDef> AppStringTable();
 // Expands the two-character escapes backslash-n (to CR LF) and backslash-t (to a tab), then puts arg1 in
 // place of the first "%s" and arg2 in place of the first "%s" of that result.
 QString FormatMsg(const QString &text, const QString &arg1, const QString &arg2 = QString());
+
+// The warning shown when FFmpeg cannot be found, in the current language.
+QString FFmpegNotExistsText();

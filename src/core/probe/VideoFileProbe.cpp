@@ -1,6 +1,6 @@
 #include "probe/VideoFileProbe.h"
 
-#include "engine/RunConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "probe/FFmpegProbe.h"
 #include "probe/MediaInfoReader.h"
 

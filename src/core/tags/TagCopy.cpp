@@ -1,7 +1,6 @@
 #include "tags/TagCopy.h"
 
-#include "app/WebAddresses.h"
-#include "engine/EncodingParams.h"
+#include "config/WebAddresses.h"
 #include "tags/Id3v2Tag.h"
 #include "tags/Mp4Tag.h"
 
@@ -90,8 +89,4 @@ int AddTag(const QString &sourceFile, const QString &mp3File, const QString &set
     tag.SetUnicodeText("TENC", TagCopyEncoderText());
     tag.SetUnicodeText("TSSE", settingsText);
     return tag.SaveToFile(mp3File);
-}
-
-int AddTag(const QString &input, const QString &output) {
-    return AddTag(input, output, CurrentEncodingParams.ParamsAudio);
 }

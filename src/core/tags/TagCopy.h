@@ -33,6 +33,3 @@ void CopyMp4Items(const TMP4Tag &source, TID3v2Tag &target);
 // the "TSSE" text, the audio arguments the file was encoded with. Returns the ID3v2 save result
 // (0 = written); nothing is reported beyond that.
 int AddTag(const QString &sourceFile, const QString &mp3File, const QString &settingsText);
-
-// The same with the settings of the job just converted (CurrentEncodingParams.ParamsAudio).
-int AddTag(const QString &input, const QString &output);

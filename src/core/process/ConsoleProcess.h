@@ -3,7 +3,7 @@
 // keystrokes. It holds no global state, so several can run side by side; RunConsoleProcess is the
 // blocking form built on it.
 
-#include "engine/ConsoleLineSplitter.h"
+#include "process/ConsoleLineSplitter.h"
 
 #include <QObject>
 #include <QProcess>

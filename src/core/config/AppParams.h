@@ -104,6 +104,3 @@ QString GetFFplayExe(const TAppParams &params);
 
 // The scratch script in the temporary directory.
 QString GetPreviewBatName();
-
-// The warning shown when FFmpeg cannot be found, in the current language.
-QString FFmpegNotExistsText();

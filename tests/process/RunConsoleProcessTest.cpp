@@ -1,5 +1,5 @@
-#include "engine/ConsoleProcess.h"
-#include "engine/RunConsoleProcess.h"
+#include "process/ConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

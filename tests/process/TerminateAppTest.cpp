@@ -1,6 +1,6 @@
-#include "engine/ConsoleProcess.h"
-#include "engine/RunConsoleProcess.h"
-#include "engine/TerminateApp.h"
+#include "process/ConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
+#include "process/TerminateApp.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
-#include "app/AppParams.h"
+#include "config/AppParams.h"
 
-#include "lang/AppStrings.h"
 #include "util/FileUtils.h"
 
 #include <QCoreApplication>
@@ -104,9 +103,4 @@ QString GetFFplayExe(const TAppParams &params) {
 
 QString GetPreviewBatName() {
     return joinPath(RemoveTrailingBackslash(GetTempDir()), QStringLiteral("sondrik_preview.bat"));
-}
-
-QString FFmpegNotExistsText() {
-    return FormatMsg(AppStrings.Main.FFmpegNotExists, QStringLiteral("Sondrik_PORTABLE.zip"),
-                     QStringLiteral("Sondrik"));
 }

@@ -1,4 +1,4 @@
-#include "engine/ConsoleProcess.h"
+#include "process/ConsoleProcess.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,4 @@
-#include "app/AppParams.h"
-#include "app/WebAddresses.h"
+#include "config/AppParams.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -158,15 +157,6 @@ TEST(AppParams, PreviewScriptInTempDirectory) {
     QTemporaryDir tmp;
     ScopedEnv env("TMPDIR", (tmp.path() + q("/")).toLocal8Bit());
     EXPECT_EQ(GetPreviewBatName(), tmp.path() + q("/sondrik_preview.bat"));
-}
-
-TEST(AppParams, FFmpegMissingMessage) {
-    const QString text = FFmpegNotExistsText();
-    EXPECT_TRUE(text.startsWith(q("Could not find FFmpeg encoder!\r\n\r\nRemember to extract ALL files from the "
-                                  "original ZIP archive (Sondrik_PORTABLE.zip).")));
-    EXPECT_TRUE(text.endsWith(q("You can download the latest version of Sondrik from ") +
-                              WebAddresses::domain() + q(".")));
-    EXPECT_FALSE(text.contains(q("%s")));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "engine/TerminateApp.h"
+#include "process/TerminateApp.h"
 
-#include "engine/RunConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "util/SystemServices.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "engine/ConsoleLineSplitter.h"
+#include "process/ConsoleLineSplitter.h"
 
 QList<ConsoleLine> ConsoleLineSplitter::feed(QByteArrayView bytes) {
     QList<ConsoleLine> out;

@@ -1,6 +1,6 @@
-#include "engine/RunConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 
-#include "engine/ConsoleProcess.h"
+#include "process/ConsoleProcess.h"
 #include "util/FileUtils.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "engine/ConsoleLineSplitter.h"
+#include "process/ConsoleLineSplitter.h"
 
 #include "engine/TextLists.h"
 

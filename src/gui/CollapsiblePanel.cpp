@@ -9,6 +9,7 @@ CollapsiblePanel::CollapsiblePanel(QWidget *parent) : QWidget(parent) {
     m_layout->setSpacing(0);
 
     m_header = new QToolButton(this);
+    m_header->setObjectName(QStringLiteral("panelHeader"));
     m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_header->setAutoRaise(false);
@@ -54,4 +55,16 @@ void CollapsiblePanel::setCollapsed(bool collapsed) {
 
 void CollapsiblePanel::updateArrow() {
     m_header->setArrowType(m_collapsed ? Qt::RightArrow : Qt::DownArrow);
+}
+
+void CollapsiblePanel::setGradientHeader(bool gradient) {
+    m_gradient = gradient;
+    m_header->setStyleSheet(
+        gradient ? QStringLiteral(
+                       "QToolButton { border: 1px solid palette(mid); border-radius: 3px; padding: 4px 6px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 palette(light),"
+                       " stop:1 palette(button)); }"
+                       " QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                       " stop:0 palette(light), stop:1 palette(midlight)); }")
+                 : QString());
 }

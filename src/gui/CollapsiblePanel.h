@@ -20,6 +20,11 @@ public:
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
 
+    // A header painted with a gradient of the palette (the desktop's look), or left to the style
+    // and its sheet, which find it as QToolButton#panelHeader.
+    void setGradientHeader(bool gradient);
+    bool hasGradientHeader() const { return m_gradient; }
+
 Q_SIGNALS:
     void collapsedChanged(bool collapsed);
 
@@ -30,4 +35,5 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
     bool m_collapsed = false;
+    bool m_gradient = false;
 };

@@ -4,9 +4,11 @@
 #include "engine/BatchDriver.h"
 #include "engine/ErrorLog.h"
 #include "filelist/FileListModel.h"
+#include "gui/AboutWindow.h"
 #include "gui/ErrorLogWindow.h"
 #include "gui/GuiBatchObserver.h"
 #include "gui/MainWindow.h"
+#include "gui/OptionsWindow.h"
 #include "gui/Preview.h"
 #include "gui/ProgressWindow.h"
 #include "probe/MediaInfoLibrary.h"
@@ -33,11 +35,17 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     m_main = std::make_unique<MainWindow>();
     m_main->FormCreate(arguments, appDir);
 
+    // The other windows in their fixed order: about, progress, options, file information, error
+    // log, command line.
+    m_about = std::make_unique<TFormAbout>(m_main.get(), m_main->act.actAbout->shortcut());
     m_progress = std::make_unique<TFormProgress>(m_main.get());
     AppSettings progressSettings = m_main->currentSettings();
     LoadProgressSettings(AppParams.IniName, progressSettings);
     m_progress->LoadSettings(progressSettings);
+    m_options = std::make_unique<TFormOptions>(m_main.get());
+    // (the file-information window comes here)
     m_errors = std::make_unique<TFormErrors>(m_errorLog.get(), m_main.get());
+    // (the command-line window comes here)
 
     MainWindow *main = m_main.get();
     MainWindowHooks hooks;
@@ -71,6 +79,8 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     MainWindowCompanions companions;
     companions.progressWindow = m_progress.get();
     companions.errorLogWindow = m_errors.get();
+    companions.optionsWindow = m_options.get();
+    companions.aboutWindow = m_about.get();
     companions.batch = batch;
     Preview *preview = m_preview.get();
     companions.play = [preview, main](const QString &input) {

@@ -12,7 +12,9 @@ class ErrorLog;
 class GuiBatchObserver;
 class MainWindow;
 class Preview;
+class TFormAbout;
 class TFormErrors;
+class TFormOptions;
 class TFormProgress;
 
 class DesktopProgram {
@@ -35,13 +37,17 @@ public:
     MainWindow &mainWindow() { return *m_main; }
     TFormProgress &progressWindow() { return *m_progress; }
     TFormErrors &errorLogWindow() { return *m_errors; }
+    TFormOptions &optionsWindow() { return *m_options; }
+    TFormAbout &aboutWindow() { return *m_about; }
     BatchDriver &batch() { return *m_batch; }
     ErrorLog &errorLog() { return *m_errorLog; }
 
 private:
     std::unique_ptr<ErrorLog> m_errorLog;
     std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<TFormAbout> m_about;
     std::unique_ptr<TFormProgress> m_progress;
+    std::unique_ptr<TFormOptions> m_options;
     std::unique_ptr<TFormErrors> m_errors;
     std::unique_ptr<GuiBatchObserver> m_observer;
     std::unique_ptr<BatchDriver> m_batch;

@@ -3,6 +3,8 @@
 // Save log... and Close. The log itself lives in the core ErrorLog; the box shows it and may be
 // edited, and saving writes what the box holds.
 
+#include "gui/LanguageAware.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -12,7 +14,7 @@ class QAction;
 class QPlainTextEdit;
 class QPushButton;
 
-class TFormErrors : public QDialog {
+class TFormErrors : public QDialog, public LanguageAware {
     Q_OBJECT
 public:
     static QString defaultLogFileName() { return QStringLiteral("Sondrik_Errors.log"); }
@@ -20,7 +22,7 @@ public:
     // `log` is not owned and must outlive the window.
     explicit TFormErrors(ErrorLog *log, QWidget *owner = nullptr);
 
-    void SetLang();
+    void SetLang() override;
     // The box again from the log: after entries were added and after the log was cleared.
     void refreshFromLog();
 

@@ -13,6 +13,7 @@
 #include "gui/ThemeIcon.h"
 #include "gui/TrayIcon.h"
 #include "gui/UpdatingControls.h"
+#include "gui/VisualStyles.h"
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"
 
@@ -79,7 +80,11 @@ void MainWindow::buildLayout() {
 // Actions whose window or service does not exist are left out of the menus (and their keys do
 // nothing) rather than shown and refused.
 void MainWindow::updateAbsentActions() {
-    QList<QAction *> absent = {act.actShowOptions, act.actAbout, act.actShowHideFileInfo, act.actShowCmdLine};
+    QList<QAction *> absent = {act.actShowHideFileInfo, act.actShowCmdLine};
+    if (!m_companions.optionsWindow)
+        absent << act.actShowOptions;
+    if (!m_companions.aboutWindow)
+        absent << act.actAbout;
     if (!m_companions.progressWindow)
         absent << act.actShowProgressWindow;
     if (!m_companions.errorLogWindow)
@@ -140,6 +145,8 @@ void MainWindow::connectActions() {
     on(act.actSaveProfile, &MainWindow::actSaveProfileExecute);
     on(act.actSetDefaultEncoderSettings, &MainWindow::actSetDefaultEncoderSettingsExecute);
     on(act.actShowHideFormErrors, &MainWindow::actShowHideFormErrorsExecute);
+    on(act.actShowOptions, &MainWindow::actShowOptionsExecute);
+    on(act.actAbout, &MainWindow::actAboutExecute);
     on(act.actBrowseOutDir, &MainWindow::actBrowseOutDirExecute);
     on(act.actExploreOutDir, &MainWindow::actExploreOutDirExecute);
     on(act.actShowHideMainWindow, &MainWindow::actShowHideMainWindowExecute);
@@ -158,6 +165,7 @@ void MainWindow::connectActions() {
     connect(act.btnRemove, &QToolButton::clicked, this, &MainWindow::actRemoveCheckedExecute);
     connect(act.btnConvert, &QToolButton::clicked, this, &MainWindow::actConvertExecute);
     connect(act.btnPlay, &QToolButton::clicked, this, &MainWindow::actPlayExecute);
+    connect(act.btnAbout, &QToolButton::clicked, this, &MainWindow::actAboutExecute);
     connect(act.btnHomePage, &QToolButton::clicked, act.actGoToHomePage, &QAction::trigger);
     connect(act.btnFacebook, &QToolButton::clicked, act.actGoToFacebook, &QAction::trigger);
 
@@ -211,7 +219,8 @@ void MainWindow::PrepareControls() {
 
 void MainWindow::InitControls() {
     UpdatingControlsGuard updating;
-    tbMain->setFixedHeight(m_styleName == QLatin1String("Windows") ? 42 : 48);
+    const bool nativeLook = !m_visualStyles || m_visualStyles->isNative();
+    tbMain->setFixedHeight(nativeLook ? 42 : 48);
 
     const int selected = lv->selectedRow();
     const QString directory = selected >= 0 ? m_files->rec(selected).Directory : QString();
@@ -337,8 +346,11 @@ void MainWindow::actMinimizeToTrayExecute() {
 
 void MainWindow::actShowHideMainWindowExecute() {
     if (isVisible()) {
-        if (m_companions.progressWindow)
-            m_companions.progressWindow->hide();
+        for (QWidget *w : {m_companions.optionsWindow.data(), m_companions.progressWindow.data(),
+                           m_companions.aboutWindow.data()}) {
+            if (w)
+                w->hide();
+        }
         hide();
     } else {
         show();
@@ -361,6 +373,24 @@ void MainWindow::actShowProgressWindowExecute() {
 void MainWindow::actShowHideFormErrorsExecute() {
     if (QWidget *w = m_companions.errorLogWindow)
         w->setVisible(!w->isVisible());
+}
+
+void MainWindow::showCentred(QWidget *window) {
+    window->adjustSize();
+    window->move(frameGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MainWindow::actShowOptionsExecute() {
+    if (m_companions.optionsWindow)
+        showCentred(m_companions.optionsWindow);
+}
+
+void MainWindow::actAboutExecute() {
+    if (m_companions.aboutWindow)
+        showCentred(m_companions.aboutWindow);
 }
 
 void MainWindow::showEvent(QShowEvent *event) {

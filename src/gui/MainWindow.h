@@ -3,14 +3,15 @@
 // set, and the tray icon. Start-up and closing follow a fixed order (FormCreate, closeEvent); the
 // conversion itself is the batch driver's, reached through Convert.
 
-#include "config/AppParams.h"
 #include "app/EncoderProfile.h"
-#include "config/ProgramTitle.h"
 #include "app/RunParams.h"
 #include "app/Settings.h"
+#include "config/AppParams.h"
+#include "config/ProgramTitle.h"
 #include "engine/BatchDriver.h"
 #include "engine/EncoderSettings.h"
 #include "engine/OutputPathRules.h"
+#include "gui/LanguageAware.h"
 #include "gui/MainActions.h"
 
 #include <QList>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class AudioPanel;
 class AdditionalPanel;
@@ -31,12 +33,15 @@ class QSplitter;
 class QToolBar;
 class SettingsPanelGroup;
 class TrayIcon;
+class TVisualStyles;
 
 // The windows and services the main window works with but does not own. Each may be missing: its
 // action is then left out of the menus.
 struct MainWindowCompanions {
     QPointer<QWidget> progressWindow; // shown by actShowProgressWindow and with the main window
     QPointer<QWidget> errorLogWindow; // toggled by actShowHideFormErrors
+    QPointer<QWidget> optionsWindow;  // shown by actShowOptions
+    QPointer<QWidget> aboutWindow;    // shown by actAbout
     BatchDriver *batch = nullptr;     // Convert and Save BAT
     // The preview player: Play (of one input file), and stopping a running player (before a batch,
     // before closing).
@@ -46,7 +51,7 @@ struct MainWindowCompanions {
     std::function<void(AppSettings &)> readProgressSettings;
 };
 
-class MainWindow : public QMainWindow, private RunParamsActions {
+class MainWindow : public QMainWindow, public LanguageAware, private RunParamsActions {
     Q_OBJECT
 public:
     static QString title() { return ProgramTitle(); }
@@ -64,7 +69,7 @@ public:
 
     // Window operations other windows and the batch call.
     void InitControls();
-    void SetLang();
+    void SetLang() override;
     void DisableAll();
     void EnableAll();
     void scrollSettingsToTop();
@@ -120,6 +125,8 @@ public:
     void actShowHideMainWindowExecute();
     void actShowProgressWindowExecute();
     void actShowHideFormErrorsExecute();
+    void actShowOptionsExecute();
+    void actAboutExecute();
     void btnInfoAudioBitratesClick();
 
     // Controls, by their names.
@@ -136,6 +143,9 @@ public:
     ProfilePanel *profilePanel() const;
     AudioPanel *audioPanel() const;
     AdditionalPanel *additionalPanel() const;
+
+    // The looks the program can take; created during start-up.
+    TVisualStyles *visualStyles() const { return m_visualStyles.get(); }
 
     // Set when the last close was refused (a batch runs, or a preview had to be stopped first).
     bool closeWasDeferred() const { return m_closeDeferred; }
@@ -168,6 +178,7 @@ private:
     void tmStartTimer();
     void tmExitTimer();
     void saveOnExit();
+    void showCentred(QWidget *window);
     void setInitialDirectories();
     QString mediaOpenFilter() const;
     bool shouldSaveOnExit() const;
@@ -176,7 +187,8 @@ private:
     MainWindowCompanions m_companions;
     QList<TProfileInfo> ProfileInfos;
     AppSettings m_settings; // as read at start-up; the window's state replaces it when saving
-    QString m_styleName = QStringLiteral("Windows");
+    QString m_styleName = QStringLiteral("Windows"); // the saved style, applied at start-up
+    std::unique_ptr<TVisualStyles> m_visualStyles;
     QString m_openDialogDir;     // dlgOpen, follows the last added file
     QString m_saveBatDialogDir;  // dlgSaveBAT
     QString m_fileListDialogDir; // dlgOpenFileList / dlgSaveFileList

@@ -10,13 +10,16 @@
 #include "gui/OutputPanel.h"
 #include "gui/SettingsPanelGroup.h"
 #include "gui/TrayIcon.h"
+#include "gui/VisualStyles.h"
 #include "lang/AppStrings.h"
+#include "lang/LanguageChoice.h"
 #include "util/FileUtils.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 
 namespace {
@@ -25,13 +28,6 @@ QSize primaryScreenSize() {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return screen->size();
     return QSize(1920, 1080);
-}
-
-// The string table after the settings named a language: English, then that file over it.
-void applyLanguageFile() {
-    AppStrings.SetEN();
-    if (!AppParams.LanguageIni.isEmpty())
-        AppStrings.LoadFromFile(AppParams.LangDir + QLatin1Char('/') + AppParams.LanguageIni);
 }
 
 } // namespace
@@ -52,15 +48,14 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
     OutputLines.clear();
     setWindowTitle(title());
 
-    // The language choice is read before the controls are filled, so their items come up translated.
-    if (!CheckIniFile(AppParams.IniName)) {
-        AppSettings early;
-        LoadSettingsFromIni(AppParams, early, primaryScreenSize());
-        applyLanguageFile();
-    }
+    // The language is chosen before the controls are filled, so their items come up translated.
+    InitLang(AppParams, CheckIniFile(AppParams.IniName), QLocale::system().language());
     PrepareControls();
     SetDefaultParams();
     setInitialDirectories();
+    // Before the settings are read; the saved style is applied once the language is in place.
+    m_visualStyles = std::make_unique<TVisualStyles>(AppParams.StylesDir);
+    m_visualStyles->setMainWindow(this, [this](bool gradient) { cpg->setGradientHeaders(gradient); });
 
     if (!DirExists(AppParams.ProfilesDir))
         QDir().mkpath(AppParams.ProfilesDir);
@@ -70,15 +65,18 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
     // A missing key keeps what start-up made: the record starts from the window as it is now.
     AppSettings settings = currentSettings();
     LoadSettingsFromIni(AppParams, settings, primaryScreenSize());
-    applyLanguageFile();
+    LoadLanguage(AppParams);
     applySettings(settings);
     m_settings = settings;
     m_files->setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);
     m_started = true;
     SetLang();
+    ApplyTextDirection();
     InitControls();
     GetProfiles();
 
+    if (!m_styleName.isEmpty())
+        m_visualStyles->SetStyle(m_styleName);
     ParseRunParams(arguments, AppParams, *this);
 
     scrollSettingsToTop();
@@ -134,7 +132,8 @@ AppSettings MainWindow::currentSettings() const {
     s.lvColumns = lv->columnWidths();
     s.gridLines = lv->showGrid();
     s.lastDir = m_openDialogDir;
-    s.styleName = m_styleName;
+    // A saved style that is no longer listed leaves the desktop's look, and that is what is saved.
+    s.styleName = m_visualStyles ? m_visualStyles->activeStyle().Name : m_styleName;
     s.cpOutputCollapsed = cpg->cpOutput->isCollapsed();
     s.cpProfileCollapsed = cpg->cpProfile->isCollapsed();
     s.cpAudioCollapsed = cpg->cpAudio->isCollapsed();

@@ -4,6 +4,7 @@
 // the texts (through the desktop observer) and owns the abort protocol; this window asks it.
 
 #include "config/AppParams.h"
+#include "gui/LanguageAware.h"
 
 #include <QDialog>
 
@@ -18,7 +19,7 @@ class QPushButton;
 struct AppSettings;
 struct ProgressDisplay;
 
-class TFormProgress : public QDialog {
+class TFormProgress : public QDialog, public LanguageAware {
     Q_OBJECT
 public:
     static constexpr int MinimumWidth = 600;
@@ -31,7 +32,7 @@ public:
     void setAbortHandler(AbortHandler handler) { m_abortHandler = std::move(handler); }
 
     // Texts of the current language.
-    void SetLang();
+    void SetLang() override;
     // Width (raised to the minimum) and the close-after-conversion box from the settings record.
     void LoadSettings(const AppSettings &settings);
     // The window's part of the settings record, for saving.

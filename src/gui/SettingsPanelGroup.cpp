@@ -59,6 +59,11 @@ void SettingsPanelGroup::scrollToTop() {
     verticalScrollBar()->setValue(0);
 }
 
+void SettingsPanelGroup::setGradientHeaders(bool gradient) {
+    for (CollapsiblePanel *panel : {cpOutput, cpProfile, cpAudio, cpAdditional})
+        panel->setGradientHeader(gradient);
+}
+
 QSize SettingsPanelGroup::sizeHint() const {
     QSize size = QScrollArea::sizeHint();
     size.setWidth(DesignWidth);

@@ -21,6 +21,8 @@ public:
     // Lays the group out again after a panel changed its height.
     void RepaintCpg();
     void scrollToTop();
+    // Panel headers with a gradient, or drawn by the style.
+    void setGradientHeaders(bool gradient);
 
     CollapsiblePanel *cpOutput = nullptr;
     CollapsiblePanel *cpProfile = nullptr;

@@ -4,6 +4,7 @@
 #include "app/RunParams.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
+#include "lang/LanguageChoice.h"
 #include "util/FileUtils.h"
 
 #include <QDir>
@@ -27,12 +28,6 @@ private:
     EncoderSettings &m_encoder;
 };
 
-void applyLanguage(const TAppParams &params) {
-    AppStrings.SetEN();
-    if (!params.LanguageIni.isEmpty())
-        AppStrings.LoadFromFile(params.LangDir + QLatin1Char('/') + params.LanguageIni);
-}
-
 }  // namespace
 
 QSize DefaultScreenSize() {
@@ -55,6 +50,7 @@ void RunStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     OutputLines.clear();
 
     state.useSystemLanguage = CheckIniFile(AppParams.IniName);
+    InitLang(AppParams, state.useSystemLanguage, QLocale::system().language());
     SetDefaultParams(state.encoder);
     if (!DirExists(AppParams.ProfilesDir))
         QDir().mkpath(AppParams.ProfilesDir);
@@ -62,7 +58,7 @@ void RunStartUp(const QString &appDir, const QStringList &arguments, FileListMod
         LoadProfile(AppParams.LastProfileFile, state.encoder);
     LoadSettingsFromIni(AppParams, state.settings, DefaultScreenSize());
     LoadProgressSettings(AppParams.IniName, state.settings);
-    applyLanguage(AppParams);
+    LoadLanguage(AppParams);
     list.setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);
     list.SetLang();
 

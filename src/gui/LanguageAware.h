@@ -1,0 +1,18 @@
+#pragma once
+// A window that shows texts of the string table. A language change reaches every window of the
+// program that implements this, whichever windows exist at that moment.
+
+class QWidget;
+
+class LanguageAware {
+public:
+    virtual ~LanguageAware() = default;
+    // Copies the current texts of AppStrings into the window's controls.
+    virtual void SetLang() = 0;
+};
+
+// Runs SetLang of `first` (when given), then of every other top-level window that implements it,
+// and sets the program's layout direction to the one of the texts.
+void SetLangOfAllWindows(QWidget *first = nullptr);
+// The layout direction of the current texts, for the whole program.
+void ApplyTextDirection();

@@ -1,0 +1,77 @@
+#pragma once
+// The looks the program can take: "Windows", the desktop's own look; the other widget styles Qt
+// offers here; and every valid style sheet (".qss") of the styles folder, named after its file.
+// A sheet is drawn over Fusion, and its rule for QWidget also becomes the program's palette, so
+// what the sheet leaves to the style (check marks, arrows, owner-drawn items, desktop dialogs) is
+// painted in the sheet's colours.
+
+#include <QList>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+struct TVisualStyle {
+    QString Name;
+    QString FileName; // the sheet's path; empty for the styles Qt provides
+    int Index = 0;    // position in the list
+};
+
+class TVisualStyles {
+public:
+    static QString nativeStyleName() { return QStringLiteral("Windows"); }
+
+    // Needs a QApplication. Lists the styles of `directory` at once.
+    explicit TVisualStyles(const QString &directory);
+    // Puts the desktop's look back.
+    ~TVisualStyles();
+    TVisualStyles(const TVisualStyles &) = delete;
+    TVisualStyles &operator=(const TVisualStyles &) = delete;
+
+    void GetStyles();
+    void ClearAll();
+    // Activates the listed style of that name (letter case ignored); false, and nothing changed,
+    // for a name that is not listed.
+    bool SetStyle(const QString &name);
+    // Adapts the main window to the active style: panel headers with a gradient in "Windows",
+    // drawn by the style otherwise.
+    void StyleChanged();
+    int GetCount() const { return int(m_styles.size()); }
+
+    const TVisualStyle &activeStyle() const { return m_active; }
+    bool isNative() const;
+    QStringList names() const;
+    QString directory() const { return m_directory; }
+
+    // The window whose position a style change keeps, and what adapts it to the style.
+    void setMainWindow(QWidget *mainWindow, std::function<void(bool gradientHeaders)> styleChanged);
+
+    // Whether `path` holds a style sheet Qt can use (readable UTF-8 text, balanced, accepted by
+    // Qt's parser); when it does and `sheet` is given, the sheet with its relative url()s made
+    // absolute against the file's folder.
+    static bool loadSheet(const QString &path, QString *sheet = nullptr);
+    // The palette a sheet implies, over `base`.
+    static QPalette paletteOfSheet(const QString &sheet, const QPalette &base);
+
+private:
+    struct Entry {
+        TVisualStyle style;
+        QString qtStyle; // Qt's style key to draw with
+        QString sheet;   // empty for plain Qt styles
+    };
+    void activate(const Entry &entry);
+
+    QList<Entry> m_styles;
+    TVisualStyle m_active;
+    int m_activeIndex = 0;
+    bool m_windowsStyleFirst = true;
+    QString m_directory;
+    QString m_desktopStyle; // the style Qt chose at start
+    QPalette m_desktopPalette;
+    QPointer<QWidget> m_mainWindow;
+    std::function<void(bool)> m_styleChanged;
+};

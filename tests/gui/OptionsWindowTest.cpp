@@ -1,0 +1,256 @@
+// The options window: a language pick relabels every window at once, the shortcut and grid-line
+// boxes act on what is there, the keys that close it; and what odd language files do at start.
+
+#include "MainWindowTestSupport.h"
+
+#include "gui/AboutWindow.h"
+#include "gui/AudioPanel.h"
+#include "gui/DesktopProgram.h"
+#include "gui/ErrorLogWindow.h"
+#include "gui/FileListView.h"
+#include "gui/MainWindow.h"
+#include "gui/OptionsWindow.h"
+#include "gui/OutputPanel.h"
+#include "gui/ProgressWindow.h"
+#include "lang/AppStrings.h"
+#include "util/IniFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTest>
+
+using guitest::MainWindowFixture;
+using testsupport::readAll;
+using testsupport::writeAll;
+
+namespace {
+
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+const QByteArray kGerman = "[INFO]\nLangName_InEnglish=German\nLangName_Native=Deutsch\n"
+                           "[MAIN]\nmnuFile=Datei\nmnuHelp=Hilfe\ncbOutputExists_Rename=Datei umbenennen\n"
+                           "Auto=Automatisch\n"
+                           "[Errors]\nCaption=Fehlerprotokoll\n"
+                           "[Progress]\nCaption=Konvertierung\n"
+                           "[About]\nCaption=Über\n"
+                           "[Options]\nCaption=Optionen\nchGridLines=Gitternetzlinien\n";
+
+class OptionsWindowTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        QDir().mkpath(langDir());
+        QFile::copy(q(SONDRIK_SOURCE_DIR "/resources/lang/English.ini"), langDir() + q("/English.ini"));
+    }
+    void TearDown() override {
+        AppStrings.SetEN();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+    QString langDir() const { return appDir() + q("/lang"); }
+    void addLanguage(const char *name, const QByteArray &content) {
+        ASSERT_TRUE(writeAll(langDir() + QLatin1Char('/') + q(name), content));
+    }
+    static void pick(QComboBox *box, const char *text) {
+        const int index = box->findText(q(text));
+        ASSERT_GE(index, 0) << text;
+        box->setCurrentIndex(index);
+    }
+};
+
+// Shows the window and makes it the active one, so its shortcut keys work.
+bool activate(QWidget *w) {
+    w->show();
+    // The offscreen platform does not move the activation by itself.
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w) && QApplication::activeWindow() == w;
+}
+
+} // namespace
+
+TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
+    addLanguage("German.ini", kGerman);
+    DesktopProgram program({}, appDir());
+    MainWindow &main = program.mainWindow();
+    TFormOptions &options = program.optionsWindow();
+    QComboBox *bitrate = main.audioPanel()->cbAudioBitrate;
+    pick(bitrate, "112");
+    main.outputPanel()->cbOutputExists->setCurrentIndex(0);
+    ASSERT_EQ(options.cbLanguage->count(), 2);
+    EXPECT_EQ(options.cbLanguage->currentText(), q("English"));
+
+    pick(options.cbLanguage, "German");
+    EXPECT_EQ(AppParams.LanguageIni, q("German.ini"));
+    EXPECT_EQ(main.act.mnuFile->title(), q("Datei"));
+    EXPECT_EQ(main.act.mnuHelp->title(), q("Hilfe"));
+    EXPECT_EQ(main.outputPanel()->cbOutputExists->itemText(0), q("Datei umbenennen"));
+    EXPECT_EQ(main.audioPanel()->cbAudioChannels->itemText(0), q("Automatisch"));
+    EXPECT_EQ(bitrate->currentText(), q("112")); // selections survive the rewrite
+    EXPECT_EQ(main.outputPanel()->cbOutputExists->currentIndex(), 0);
+    EXPECT_EQ(program.progressWindow().windowTitle(), q("Konvertierung"));
+    EXPECT_EQ(program.errorLogWindow().windowTitle(), q("Fehlerprotokoll"));
+    EXPECT_EQ(program.aboutWindow().windowTitle(), q("Über"));
+    EXPECT_EQ(options.windowTitle(), q("Optionen"));
+    EXPECT_EQ(options.chGridLines->text(), q("Gitternetzlinien"));
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+
+    ASSERT_TRUE(main.close());
+    EXPECT_EQ(IniFile(iniPath()).readString(q("MAIN"), q("LanguageIni"), QString()), q("German.ini"));
+
+    // The next start speaks German and shows it as the choice.
+    DesktopProgram again({}, appDir());
+    EXPECT_EQ(again.mainWindow().act.mnuFile->title(), q("Datei"));
+    EXPECT_EQ(again.optionsWindow().cbLanguage->currentText(), q("German"));
+}
+
+TEST_F(OptionsWindowTest, RightToLeftLanguageTurnsTheLayout) {
+    // A file a user dropped in: every text in Arabic script.
+    QByteArray arabic = "[INFO]\nLangName_InEnglish=Arabic\nLangName_Native=العربية\n";
+    QByteArray section;
+    for (const AppStringDef &def : AppStringTable()) {
+        if (!def.readFromFile)
+            continue;
+        if (section != def.section) {
+            section = def.section;
+            arabic += "[" + section + "]\n";
+        }
+        arabic += QByteArray(def.key) + "=نص " + QByteArray(def.key).left(6) + "\n";
+    }
+    addLanguage("Arabic.ini", arabic);
+    DesktopProgram program({}, appDir());
+    MainWindow &main = program.mainWindow();
+    main.show();
+
+    pick(program.optionsWindow().cbLanguage, "Arabic");
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(main.isRightToLeft());
+    EXPECT_TRUE(main.act.mnuFile->title().startsWith(q("نص")));
+    EXPECT_FALSE(main.grab().isNull());
+    EXPECT_FALSE(program.progressWindow().grab().isNull());
+
+    pick(program.optionsWindow().cbLanguage, "English");
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(main.act.mnuFile->title(), q("File"));
+}
+
+TEST_F(OptionsWindowTest, OddLanguageFilesAtStartUp) {
+    // Random bytes under a language's name, and a file that translates two texts only.
+    QByteArray garbage;
+    quint32 x = 7;
+    for (int i = 0; i < 8192; ++i) {
+        x = x * 1664525u + 1013904223u;
+        garbage.append(char(x >> 24));
+    }
+    addLanguage("German.ini", garbage);
+    addLanguage(
+        "Partial.ini",
+        "[INFO]\nLangName_InEnglish=Partial\n[MAIN]\nmnuFile=Datei\n[Progress]\nCaption=Konvertierung\n");
+    const struct {
+        const char *languageIni;
+        const char *mnuFile;
+        const char *mnuHelp;
+        const char *progress;
+    } cases[] = {
+        {"German.ini", "File", "Help", "Conversion"},
+        {"Partial.ini", "Datei", "Help", "Konvertierung"},
+        {"Missing.ini", "File", "Help", "Conversion"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.languageIni);
+        ASSERT_TRUE(writeAll(iniPath(), QByteArray("[MAIN]\nLeft=0\nLanguageIni=") + c.languageIni + "\n"));
+        DesktopProgram program({}, appDir());
+        EXPECT_EQ(program.mainWindow().act.mnuFile->title(), q(c.mnuFile));
+        EXPECT_EQ(program.mainWindow().act.mnuHelp->title(), q(c.mnuHelp));
+        EXPECT_EQ(program.progressWindow().windowTitle(), q(c.progress));
+        EXPECT_EQ(AppParams.LanguageIni, q(c.languageIni)); // kept, and saved back as it was
+        // The garbage is not offered.
+        EXPECT_EQ(program.optionsWindow().cbLanguage->findText(q("German")), -1);
+        EXPECT_TRUE(services.messages.isEmpty());
+    }
+}
+
+TEST_F(OptionsWindowTest, WithoutLanguageFolderOnlyEnglish) {
+    QDir(langDir()).removeRecursively();
+    DesktopProgram program({}, appDir());
+    QComboBox *box = program.optionsWindow().cbLanguage;
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0), q("English"));
+    box->setCurrentIndex(0);
+    EXPECT_TRUE(AppParams.LanguageIni.isEmpty());
+}
+
+TEST_F(OptionsWindowTest, DesktopShortcutAndGridLines) {
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
+    testsupport::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(q(".config"))));
+    QDir().mkpath(home.filePath(q(".config")));
+    writeAll(home.filePath(q(".config/user-dirs.dirs")), "XDG_DESKTOP_DIR=\"$HOME/Desk top\"\n");
+    const QString entry = home.filePath(q("Desk top/Sondrik.desktop"));
+
+    DesktopProgram program({}, appDir());
+    TFormOptions &options = program.optionsWindow();
+    options.setShortcutTarget(q("/opt/sondrik/sondrik"));
+    options.show();
+    EXPECT_FALSE(options.chShortcutDesktop->isChecked());
+
+    options.chShortcutDesktop->click();
+    ASSERT_TRUE(QFileInfo::exists(entry));
+    EXPECT_TRUE(readAll(entry).contains("Exec=\"/opt/sondrik/sondrik\"\n"));
+    EXPECT_EQ(testsupport::runTool(q("desktop-file-validate"), {entry}).exitCode, 0);
+    options.chShortcutDesktop->click();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+
+    // Made or removed behind the window's back: the next showing tells the truth; ticking a box
+    // whose shortcut is already there leaves that file alone.
+    options.hide();
+    ASSERT_TRUE(writeAll(entry, "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n"));
+    options.show();
+    EXPECT_TRUE(options.chShortcutDesktop->isChecked());
+    options.hide();
+    options.show();
+    options.chShortcutDesktop->setChecked(false); // as if the user had unticked while it was gone
+    options.chShortcutDesktop->click();
+    EXPECT_TRUE(readAll(entry).contains("Name=Mine"));
+
+    MainWindow &main = program.mainWindow();
+    const bool grid = main.listView()->showGrid();
+    options.chGridLines->click();
+    EXPECT_EQ(main.listView()->showGrid(), !grid);
+    options.chGridLines->click();
+    EXPECT_EQ(main.listView()->showGrid(), grid);
+    main.listView()->setShowGrid(true);
+    options.hide();
+    options.show();
+    EXPECT_TRUE(options.chGridLines->isChecked());
+    ASSERT_TRUE(main.close());
+    EXPECT_TRUE(IniFile(iniPath()).readBool(q("MAIN"), q("GridLines"), false));
+}
+
+TEST_F(OptionsWindowTest, ItsKeyAndEscCloseIt) {
+    DesktopProgram program({}, appDir());
+    MainWindow &main = program.mainWindow();
+    ASSERT_TRUE(activate(&main));
+    TFormOptions &options = program.optionsWindow();
+    const struct {
+        const char *name;
+        QKeySequence key;
+    } cases[] = {{"F12", QKeySequence(Qt::Key_F12)}, {"Esc", QKeySequence(Qt::Key_Escape)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        main.act.actShowOptions->trigger();
+        ASSERT_TRUE(options.isVisible());
+        ASSERT_TRUE(activate(&options));
+        QTest::keySequence(&options, c.key);
+        EXPECT_FALSE(options.isVisible());
+    }
+    // F12 in the main window opens it.
+    ASSERT_TRUE(activate(&main));
+    QTest::keySequence(&main, QKeySequence(Qt::Key_F12));
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_TRUE(options.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}

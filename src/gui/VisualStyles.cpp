@@ -258,6 +258,7 @@ QStringList TVisualStyles::names() const {
 void TVisualStyles::setMainWindow(QWidget *mainWindow, std::function<void(bool)> styleChanged) {
     m_mainWindow = mainWindow;
     m_styleChanged = std::move(styleChanged);
+    StyleChanged();
 }
 
 void TVisualStyles::activate(const Entry &entry) {

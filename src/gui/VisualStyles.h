@@ -47,7 +47,8 @@ public:
     QStringList names() const;
     QString directory() const { return m_directory; }
 
-    // The window whose position a style change keeps, and what adapts it to the style.
+    // The window whose position a style change keeps, and what adapts it to the style (run at once
+    // for the active one).
     void setMainWindow(QWidget *mainWindow, std::function<void(bool gradientHeaders)> styleChanged);
 
     // Whether `path` holds a style sheet Qt can use (readable UTF-8 text, balanced, accepted by

@@ -1,0 +1,83 @@
+// The about window: its texts, links that carry the active language, and the keys that close it.
+
+#include "MainWindowTestSupport.h"
+
+#include "config/WebAddresses.h"
+#include "gui/AboutWindow.h"
+#include "gui/DesktopProgram.h"
+#include "gui/MainWindow.h"
+#include "lang/AppStrings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+using guitest::MainWindowFixture;
+
+namespace {
+
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+class AboutWindowTest : public MainWindowFixture {
+protected:
+    void TearDown() override { AppStrings.SetEN(); }
+};
+
+} // namespace
+
+TEST_F(AboutWindowTest, LinksCarryTheLanguageName) {
+    const struct {
+        QByteArray file; // empty: English as built in
+        const char *suffix;
+        const char *donation;
+    } cases[] = {
+        {{}, "?Lang=English", "DONATION"},
+        {"[INFO]\nLangName_InEnglish=Polish\n[About]\nDonation=DAROWIZNA\n", "?Lang=Polish", "DAROWIZNA"},
+        {"[About]\nCaption=O programie\n", "?Lang=", "DONATION"}, // no INFO section: nothing after "="
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.suffix);
+        AppStrings.SetEN();
+        if (!c.file.isEmpty()) {
+            ASSERT_TRUE(testsupport::writeAll(work(q("lang.ini")), c.file));
+            ASSERT_TRUE(AppStrings.LoadFromFile(work(q("lang.ini"))));
+        }
+        services.opened.clear();
+        TFormAbout about;
+        EXPECT_EQ(about.lblDonation->text(), q(c.donation));
+        EXPECT_EQ(about.lblDonation->toolTip(), WebAddresses::donationPage());
+        EXPECT_EQ(about.lblWWW->toolTip(), WebAddresses::homePage());
+        about.show();
+        QTest::mouseClick(about.lblWWW, Qt::LeftButton);
+        QTest::mouseClick(about.lblDonation, Qt::LeftButton);
+        EXPECT_EQ(services.opened, (QStringList{WebAddresses::homePage() + q(c.suffix),
+                                                WebAddresses::donationPage() + q(c.suffix)}));
+    }
+}
+
+TEST_F(AboutWindowTest, ShownByItsKeyClosedByItAndByEsc) {
+    DesktopProgram program({}, appDir());
+    MainWindow &main = program.mainWindow();
+    TFormAbout &about = program.aboutWindow();
+    EXPECT_EQ(about.lblName->text(), q("Sondrik"));
+    EXPECT_EQ(about.lblVersion->text(), q("Version 1.0"));
+    EXPECT_EQ(about.lblDate->text(), q("Dec 10, 2013"));
+    EXPECT_EQ(about.windowTitle(), q("About"));
+    EXPECT_TRUE(about.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    const QKeySequence aboutKey(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+    for (const QKeySequence &closeKey : {aboutKey, QKeySequence(Qt::Key_Escape)}) {
+        SCOPED_TRACE(closeKey.toString().toStdString());
+        main.show();
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QTest::keySequence(&main, aboutKey);
+        ASSERT_TRUE(about.isVisible());
+        QApplication::setActiveWindow(&about);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+        QTest::keySequence(&about, closeKey);
+        EXPECT_FALSE(about.isVisible());
+    }
+}

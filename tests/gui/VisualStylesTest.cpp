@@ -5,6 +5,7 @@
 
 #include "gui/CollapsiblePanel.h"
 #include "gui/DesktopProgram.h"
+#include "gui/ElidedLabel.h"
 #include "gui/MainWindow.h"
 #include "gui/OptionsWindow.h"
 #include "gui/SettingsPanelGroup.h"
@@ -249,6 +250,37 @@ TEST(ShippedStyleSheets, ReadableWithVisibleChecksAndFocus) {
             ASSERT_TRUE(w->hasFocus());
             EXPECT_GE(differingPixels(w->grab().toImage(), before), 8)
                 << "focus of " << w->metaObject()->className();
+        }
+    }
+    styles.SetStyle(q("Windows"));
+}
+
+// The status colours of the progress window were chosen for a light window; on every shipped
+// sheet they must still read.
+TEST(ShippedStyleSheets, StatusColoursStayReadable) {
+    TVisualStyles styles(shippedStyles());
+    for (const QString &file : QDir(shippedStyles()).entryList({q("*.qss")}, QDir::Files)) {
+        const QString name = QFileInfo(file).completeBaseName();
+        ASSERT_TRUE(styles.SetStyle(name));
+        for (const QColor &color : {QColor(Qt::blue), QColor(Qt::red)}) {
+            SCOPED_TRACE((name + QLatin1Char(' ') + color.name()).toStdString());
+            QWidget window;
+            auto *layout = new QVBoxLayout(&window);
+            auto *label = new ElidedLabel;
+            layout->addWidget(label);
+            label->setText(q("MMMMMMMM"));
+            label->setTextColor(color);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            window.resize(300, 60);
+            QApplication::processEvents();
+            const QImage image = window.grab(label->geometry()).toImage();
+            const QColor background = image.pixelColor(0, 0);
+            double best = 1.0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    best = std::max(best, contrast(image.pixelColor(x, y), background));
+            EXPECT_GE(best, 3.0);
         }
     }
     styles.SetStyle(q("Windows"));

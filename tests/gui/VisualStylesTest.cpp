@@ -268,10 +268,11 @@ TEST(ShippedStyleSheets, StatusColoursStayReadable) {
             auto *layout = new QVBoxLayout(&window);
             auto *label = new ElidedLabel;
             layout->addWidget(label);
-            label->setText(q("MMMMMMMM"));
-            label->setTextColor(color);
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            // Set while the window is up, as the batch does.
+            label->setTextColor(color);
+            label->setText(q("MMMMMMMM"));
             window.resize(300, 60);
             QApplication::processEvents();
             const QImage image = window.grab(label->geometry()).toImage();

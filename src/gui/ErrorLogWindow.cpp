@@ -2,6 +2,7 @@
 
 #include "config/AppParams.h"
 #include "engine/ErrorLog.h"
+#include "gui/FixedWidthFont.h"
 #include "lang/AppStrings.h"
 #include "util/TextFile.h"
 
@@ -55,9 +56,7 @@ TFormErrors::TFormErrors(ErrorLog *log, QWidget *owner)
     setSizeGripEnabled(true);
 
     me = new QPlainTextEdit(this);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(9);
-    me->setFont(fixed);
+    me->setFont(FixedWidthFont(9));
     me->setLineWrapMode(QPlainTextEdit::NoWrap);
     me->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

@@ -54,7 +54,10 @@ TEST_F(ErrorLogWindowTest, ShowsTheLogInAFixedFontAndFollowsItsChanges) {
     TFormErrors w(&log);
     EXPECT_TRUE(w.me->toPlainText().isEmpty());
     EXPECT_EQ(w.windowTitle(), q("Errors"));
-    EXPECT_TRUE(QFontInfo(w.me->font()).fixedPitch());
+    // Columns line up: every glyph is as wide as every other (whatever the font is called).
+    const QFontMetrics metrics(w.me->font());
+    for (const QChar c : q("iW.m0 "))
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('x'))) << c.toLatin1();
     EXPECT_FALSE(w.me->isReadOnly());
 
     addTwoFailures();

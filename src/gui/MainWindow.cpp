@@ -304,6 +304,7 @@ BatchOutputOptions MainWindow::outputOptions() const {
     o.afterConversion = cpg->additional->afterConversion();
     o.outDirIsInDir = cpg->output->outDirIsInDir();
     o.outDir = cpg->output->outDir();
+    o.keepFolderStructure = cpg->output->keepFolderStructure();
     return o;
 }
 

@@ -107,6 +107,7 @@ void MainWindow::applySettings(const AppSettings &s) {
     cpg->additional->setAfterConversion(s.cbAfterConversion);
     cpg->output->setOutDirIsInDir(s.outIn);
     cpg->output->setOutDir(s.outDir);
+    cpg->output->setKeepFolderStructure(s.keepFolderStructure);
     lv->setColumnWidths(s.lvColumns);
     lv->setShowGrid(s.gridLines);
     if (!s.lastDir.isEmpty() && DirExists(s.lastDir))
@@ -131,6 +132,7 @@ AppSettings MainWindow::currentSettings() const {
     s.cbAfterConversion = cpg->additional->afterConversion();
     s.outIn = cpg->output->outDirIsInDir();
     s.outDir = cpg->output->outDir();
+    s.keepFolderStructure = cpg->output->keepFolderStructure();
     s.lvColumns = lv->columnWidths();
     s.gridLines = lv->showGrid();
     s.lastDir = m_openDialogDir;
@@ -199,4 +201,8 @@ void MainWindow::addFile(const QString &fileName) {
 
 void MainWindow::loadFileList(const QString &fileName) {
     LoadFileList(fileName);
+}
+
+void MainWindow::addFolder(const QString &folder) {
+    m_files->addFolder(folder);
 }

@@ -50,6 +50,7 @@ struct TRunParams {
     QString OutDir;                 // without a trailing separator
     int32_t Silent = 0;             // 0 windows, 1 no progress window, 2 also no error reports
     bool bSaveHtml = true;
+    bool keepTree = false;          // "-keeptree": outputs keep the folders below a searched folder
 };
 
 struct TAppParams {

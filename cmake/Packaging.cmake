@@ -46,11 +46,13 @@ set(CPACK_PACKAGE_NAME sondrik)
 set(CPACK_PACKAGE_VENDOR "The Sondrik developers")
 set(CPACK_PACKAGE_CONTACT "The Sondrik developers <packages@sondrik.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch audio converter for MP4 audio and other media files")
+# Debian wants the long description in lines of at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Sondrik converts MP4-family files (.mp4, .m4a, .m4b, .aac) and, optionally, any other media
-file to MP3 or WAV with FFmpeg, copying the source's metadata and cover into an ID3v2 tag.
-Files are collected in a checkable list; encoder settings can be saved as profiles, and
-conversions can run unattended from the command line without a display.")
+    "Sondrik converts MP4-family files (.mp4, .m4a, .m4b, .aac) and, optionally,
+any other media file to MP3 or WAV with FFmpeg, copying the source's metadata
+and cover into an ID3v2 tag. Files are collected in a checkable list; encoder
+settings can be saved as profiles, and conversions can run unattended from the
+command line without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -128,7 +128,7 @@ TEST_F(InstalledProgramTest, ConvertsWithTheUsersSettingsAndWritesNothingUnderTh
     // The settings file says "skip": a second run leaves the output alone instead of renaming.
     r = run(args, userEnv(true));
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_TRUE(r.errors.contains(q("Skipped"))) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains("Skipped")) << r.errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("work/out/talk_001.wav")));
 
     EXPECT_EQ(testsupport::readAll(path("config/Sondrik/Sondrik.ini")), settings);

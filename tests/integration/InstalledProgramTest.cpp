@@ -100,6 +100,16 @@ TEST_F(InstalledProgramTest, LaysOutTheDesktopFiles) {
     EXPECT_EQ(QDir(prefix() + q("/bin")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{q("sondrik")});
 
+    // The desktop's own checkers accept the menu entry and the AppStream file, without a warning.
+    const auto entry = testsupport::runTool(q("desktop-file-validate"),
+                                            {prefix() + q("/share/applications/sondrik.desktop")});
+    EXPECT_EQ(entry.exitCode, 0);
+    EXPECT_EQ(entry.output + entry.errors, QByteArray());
+    const auto appstream = testsupport::runTool(
+        q("appstreamcli"), {q("validate"), q("--no-net"),
+                            prefix() + q("/share/metainfo/org.example.sondrik.Sondrik.metainfo.xml")});
+    EXPECT_EQ(appstream.exitCode, 0) << appstream.output.toStdString() << appstream.errors.toStdString();
+
     const auto version = run({q("--version")}, userEnv(true));
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(version.output).trimmed(), q("Sondrik " SONDRIK_VERSION));

@@ -315,7 +315,7 @@ void MainWindow::btnInfoAudioBitratesClick() {
 
 void MainWindow::actBrowseOutDirExecute() {
     const QString current = cpg->output->outDir();
-    const QString start = DirExists(current) ? current : AppDir;
+    const QString start = DirExists(current) ? current : DialogStartDir();
     const QString chosen = guiServices().browseForFolder(nullptr, start);
     if (!chosen.isEmpty())
         cpg->output->setOutDir(chosen);
@@ -323,7 +323,7 @@ void MainWindow::actBrowseOutDirExecute() {
 
 void MainWindow::actExploreOutDirExecute() {
     const QString current = cpg->output->outDir();
-    guiServices().openExternally(DirExists(current) ? current : AppDir);
+    guiServices().openExternally(DirExists(current) ? current : DialogStartDir());
 }
 
 void MainWindow::actMinimizeToTrayExecute() {

@@ -87,9 +87,9 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
 }
 
 void MainWindow::setInitialDirectories() {
-    m_openDialogDir = AppDir;
-    m_saveBatDialogDir = AppDir;
-    m_fileListDialogDir = AppDir;
+    m_openDialogDir = DialogStartDir();
+    m_saveBatDialogDir = DialogStartDir();
+    m_fileListDialogDir = DialogStartDir();
 }
 
 void MainWindow::applySettings(const AppSettings &s) {

@@ -1,5 +1,6 @@
 #include "filelist/FileListModel.h"
 
+#include "config/AppLocations.h"
 #include "filelist/MediaFileTypes.h"
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"
@@ -347,5 +348,6 @@ bool FileListModel::saveFileList(const QString &listFile, QString *error) const 
 QString FileListModel::addFolderStartDir() const {
     if (!m_lastAddedFolder.isEmpty() && DirExists(m_lastAddedFolder))
         return m_lastAddedFolder;
-    return GetAppDir();
+    // An installed program's own folder is no place to look for music.
+    return AppFiles.installed ? AppFiles.startDir : GetAppDir();
 }

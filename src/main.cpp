@@ -1,6 +1,7 @@
 #include "app/HeadlessRun.h"
 #include "app/RunParams.h"
 #include "gui/DesktopProgram.h"
+#include "gui/ThemeIcon.h"
 #include "util/FileUtils.h"
 
 #include <QApplication>
@@ -61,5 +62,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Sondrik"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SONDRIK_VERSION));
+    // Every window carries the program's icon; the desktop matches windows to the installed entry.
+    QApplication::setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("sondrik"));
     return RunDesktopProgram(args);
 }

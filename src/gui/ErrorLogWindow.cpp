@@ -115,7 +115,7 @@ void TFormErrors::actClearLogExecute() {
 }
 
 void TFormErrors::actSaveLogExecute() {
-    QString dir = AppDir;
+    QString dir = DialogStartDir();
     if (dir.isEmpty())
         dir = QCoreApplication::applicationDirPath();
     const QString initial = QDir(dir).filePath(defaultLogFileName());

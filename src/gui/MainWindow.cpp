@@ -313,6 +313,7 @@ BatchOutputOptions MainWindow::outputOptions() const {
     o.afterConversion = cpg->additional->afterConversion();
     o.outDirIsInDir = cpg->output->outDirIsInDir();
     o.outDir = cpg->output->outDir();
+    o.keepFolderStructure = cpg->output->keepFolderStructure();
     return o;
 }
 
@@ -323,7 +324,7 @@ void MainWindow::btnInfoAudioBitratesClick() {
 
 void MainWindow::actBrowseOutDirExecute() {
     const QString current = cpg->output->outDir();
-    const QString start = DirExists(current) ? current : AppDir;
+    const QString start = DirExists(current) ? current : DialogStartDir();
     const QString chosen = guiServices().browseForFolder(nullptr, start);
     if (!chosen.isEmpty())
         cpg->output->setOutDir(chosen);
@@ -331,7 +332,7 @@ void MainWindow::actBrowseOutDirExecute() {
 
 void MainWindow::actExploreOutDirExecute() {
     const QString current = cpg->output->outDir();
-    guiServices().openExternally(DirExists(current) ? current : AppDir);
+    guiServices().openExternally(DirExists(current) ? current : DialogStartDir());
 }
 
 void MainWindow::actMinimizeToTrayExecute() {

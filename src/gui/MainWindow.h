@@ -169,6 +169,7 @@ private:
     void loadProfile(const QString &fileName) override;
     void addFile(const QString &fileName) override;
     void loadFileList(const QString &fileName) override;
+    void addFolder(const QString &folder) override;
 
     void buildLayout();
     void connectActions();

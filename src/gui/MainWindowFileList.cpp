@@ -64,7 +64,7 @@ void MainWindow::dropPaths(const QStringList &paths) {
 
 void MainWindow::actAddFilesExecute() {
     FileDialogRequest request;
-    request.directory = DirExists(m_openDialogDir) ? m_openDialogDir : AppDir;
+    request.directory = DirExists(m_openDialogDir) ? m_openDialogDir : DialogStartDir();
     request.filter = mediaOpenFilter();
     for (const QString &file : guiServices().openFileNames(this, request))
         AddToList(file);

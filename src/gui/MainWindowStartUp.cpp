@@ -85,9 +85,9 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
 }
 
 void MainWindow::setInitialDirectories() {
-    m_openDialogDir = AppDir;
-    m_saveBatDialogDir = AppDir;
-    m_fileListDialogDir = AppDir;
+    m_openDialogDir = DialogStartDir();
+    m_saveBatDialogDir = DialogStartDir();
+    m_fileListDialogDir = DialogStartDir();
 }
 
 void MainWindow::applySettings(const AppSettings &s) {
@@ -105,6 +105,7 @@ void MainWindow::applySettings(const AppSettings &s) {
     cpg->additional->setAfterConversion(s.cbAfterConversion);
     cpg->output->setOutDirIsInDir(s.outIn);
     cpg->output->setOutDir(s.outDir);
+    cpg->output->setKeepFolderStructure(s.keepFolderStructure);
     lv->setColumnWidths(s.lvColumns);
     lv->setShowGrid(s.gridLines);
     if (!s.lastDir.isEmpty() && DirExists(s.lastDir))
@@ -129,6 +130,7 @@ AppSettings MainWindow::currentSettings() const {
     s.cbAfterConversion = cpg->additional->afterConversion();
     s.outIn = cpg->output->outDirIsInDir();
     s.outDir = cpg->output->outDir();
+    s.keepFolderStructure = cpg->output->keepFolderStructure();
     s.lvColumns = lv->columnWidths();
     s.gridLines = lv->showGrid();
     s.lastDir = m_openDialogDir;
@@ -198,4 +200,8 @@ void MainWindow::addFile(const QString &fileName) {
 
 void MainWindow::loadFileList(const QString &fileName) {
     LoadFileList(fileName);
+}
+
+void MainWindow::addFolder(const QString &folder) {
+    m_files->addFolder(folder);
 }

@@ -4,6 +4,7 @@
 #include "gui/UpdatingControls.h"
 #include "lang/AppStrings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +25,7 @@ OutputPanel::OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget 
     rbOutDirIsInDir->setChecked(true);
     rbOutDir = new QRadioButton(m_gbOutputDir);
     edOutDir = new QLineEdit(m_gbOutputDir);
+    chKeepFolderStructure = new QCheckBox(m_gbOutputDir);
     btnBrowseOutDir = new QPushButton(m_gbOutputDir);
     btnExploreOutDir = new QPushButton(m_gbOutputDir);
     BindButtonToAction(btnBrowseOutDir, browseOutDir);
@@ -32,6 +34,7 @@ OutputPanel::OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget 
     dirLayout->addWidget(rbOutDir, 1, 0);
     dirLayout->addWidget(edOutDir, 1, 1, 1, 2);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chKeepFolderStructure);
     buttons->addStretch(1);
     buttons->addWidget(btnBrowseOutDir);
     buttons->addWidget(btnExploreOutDir);
@@ -69,6 +72,7 @@ void OutputPanel::SetLang() {
     rbOutDirIsInDir->setText(s.rbOutDirIsInDir);
     // The second choice has no text of its own: the edit box beside it says what it means.
     rbOutDir->setText(QString());
+    chKeepFolderStructure->setText(s.chKeepFolderStructure);
     m_lblIfOutputExists->setText(s.lblIfOutputExists);
     const QString items[] = {s.cbOutputExists_Rename, s.cbOutputExists_Overwrite, s.cbOutputExists_Skip};
     for (int i = 0; i < 3 && i < cbOutputExists->count(); ++i)
@@ -78,6 +82,8 @@ void OutputPanel::SetLang() {
 void OutputPanel::InitControls() {
     const bool own = rbOutDir->isChecked();
     edOutDir->setEnabled(own);
+    // Outputs beside their inputs keep every tree as it is already.
+    chKeepFolderStructure->setEnabled(own);
 }
 
 bool OutputPanel::outDirIsInDir() const {
@@ -95,6 +101,15 @@ QString OutputPanel::outDir() const {
 
 void OutputPanel::setOutDir(const QString &dir) {
     edOutDir->setText(dir);
+}
+
+bool OutputPanel::keepFolderStructure() const {
+    return chKeepFolderStructure->isChecked();
+}
+
+void OutputPanel::setKeepFolderStructure(bool on) {
+    UpdatingControlsGuard updating;
+    chKeepFolderStructure->setChecked(on);
 }
 
 int OutputPanel::outputExists() const {

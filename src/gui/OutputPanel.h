@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -26,12 +27,15 @@ public:
     void setOutDirIsInDir(bool inDir);
     QString outDir() const;
     void setOutDir(const QString &dir);
+    bool keepFolderStructure() const;
+    void setKeepFolderStructure(bool on);
     int outputExists() const; // cbOutputExists item, -1 without selection
     void setOutputExists(int index);
 
     QRadioButton *rbOutDirIsInDir = nullptr;
     QRadioButton *rbOutDir = nullptr;
     QLineEdit *edOutDir = nullptr;
+    QCheckBox *chKeepFolderStructure = nullptr;
     QPushButton *btnBrowseOutDir = nullptr;
     QPushButton *btnExploreOutDir = nullptr;
     QComboBox *cbOutputExists = nullptr;

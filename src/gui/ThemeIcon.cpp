@@ -10,9 +10,16 @@ QIcon ThemeIcon(const char *themeName, QStyle::StandardPixmap fallback) {
     return QApplication::style()->standardIcon(fallback);
 }
 
+// At file scope: the macro names the resource's registration function, which a static library
+// would otherwise leave out of the program.
+static void registerIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
 QIcon ApplicationIcon() {
-    const QIcon themed = QIcon::fromTheme(QStringLiteral("audio-x-generic"));
-    if (!themed.isNull())
-        return themed;
-    return QApplication::style()->standardIcon(QStyle::SP_MediaVolume);
+    registerIconResources();
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/sondrik-%1.png").arg(size), QSize(size, size));
+    return icon;
 }

@@ -6,5 +6,5 @@
 #include <QStyle>
 
 QIcon ThemeIcon(const char *themeName, QStyle::StandardPixmap fallback);
-// The program's own icon: the theme's audio icon, else a style icon.
+// The program's own icon, built into the program so a portable copy shows it too.
 QIcon ApplicationIcon();

@@ -19,6 +19,7 @@ public:
     void loadProfile(const QString &f) override { calls << QStringLiteral("profile:") + f; }
     void addFile(const QString &f) override { calls << QStringLiteral("add:") + f; }
     void loadFileList(const QString &f) override { calls << QStringLiteral("list:") + f; }
+    void addFolder(const QString &f) override { calls << QStringLiteral("folder:") + f; }
 };
 
 // "{T}" in a case stands for the temporary folder.
@@ -97,6 +98,7 @@ TEST_P(RunParamsTest, AppliesArguments)
     EXPECT_EQ(run.OutDir, want.OutDir);
     EXPECT_EQ(run.Silent, want.Silent);
     EXPECT_EQ(run.bSaveHtml, want.bSaveHtml);
+    EXPECT_EQ(run.keepTree, want.keepTree);
 }
 
 void overwrite(TAppParams &p, TOverwriteParams policy)
@@ -191,7 +193,9 @@ const Case kCases[] = {
     {"ListFileLoaded", {"{T}/list.LST"}, nullptr, {"list:{T}/list.LST"}},
     {"FilesInOrder", {"b.m4a", "list.LST", "a.m4a"}, nullptr, {"add:b.m4a", "list:list.LST", "add:a.m4a"}},
     {"MissingFileIgnored", {"{T}/missing.m4a"}, nullptr, {}},
-    {"DirectoryIgnored", {"{T}/a folder.m4a"}, nullptr, {}},
+    {"FolderSearched", {"{T}/a folder.m4a"}, nullptr, {"folder:{T}/a folder.m4a"}},
+    {"QuotedFolderSearched", {"\"{T}/a folder.m4a\""}, nullptr, {"folder:{T}/a folder.m4a"}},
+    {"KeepTree", {"-KeepTree"}, [](TAppParams &p, auto) { p.RunParams.keepTree = true; }, {}},
     {"EmptyArgumentIgnored", {"", "   "}, nullptr, {}},
     {"UnknownSwitchIgnored", {"-foo=bar", "-"}, nullptr, {}},
 

@@ -27,6 +27,7 @@ AppSettings currentSettings()
     s.cbAfterConversion = 1;
     s.outIn = false;
     s.outDir = QStringLiteral("/out");
+    s.keepFolderStructure = true;
     s.lvColumns = {41, 121, 122, 61, 62};
     s.gridLines = true;
     s.lastDir = QStringLiteral("/last");
@@ -158,6 +159,7 @@ const LoadCase kLoadCases[] = {
 
     {"OutputFolder", "[MAIN]\nOutIn=1\nOutDir={T}/Wyjście ü\n",
      [](P &, S &s, const QString &t) { s.outIn = true; s.outDir = t + QStringLiteral("/Wyjście ü"); }},
+    {"KeepFolderStructure", "[MAIN]\nKeepFolderStructure=1\n", [](P &, S &s, auto) { s.keepFolderStructure = true; }},
     {"Columns", "[MAIN]\nlvColumn1=800\nlvColumn2=0\nlvColumn3=801\nlvColumn4=1\nlvColumn5=-5\n",
      [](P &, S &s, auto) { s.lvColumns = {800, 120, 120, 1, 60}; }},
     {"ColumnUnparsableKeeps", "[MAIN]\nlvColumn2=wide\n", nullptr},
@@ -236,7 +238,8 @@ TEST_F(SettingsDir, NewFileHoldsKeysInOrder)
     ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), true));
     EXPECT_EQ(fileText(m_params.IniName),
               expand("[MAIN]\nLanguageIni=Polish.ini\nMaximized=0\nLeft=100\nTop=50\nWidth=800\nHeight=600\n"
-                     "cbOutputExists=1\ncbAfterConversion=1\nOutIn=0\nOutDir=/out\nlvColumn1=41\nlvColumn2=121\n"
+                     "cbOutputExists=1\ncbAfterConversion=1\nOutIn=0\nOutDir=/out\nKeepFolderStructure=1\n"
+                     "lvColumn1=41\nlvColumn2=121\n"
                      "lvColumn3=122\nlvColumn4=61\nlvColumn5=62\nGridLines=1\nLastDir=/last\n"
                      "DragAcceptDirectories=1\nStylesDir={T}/app/styles\nStyleName=Dark\ncpOutputCollapsed=1\n"
                      "cpProfileCollapsed=1\ncpAudioCollapsed=1\ncpAdditionalCollapsed=0\n\n"

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,26 @@ TEST(BatchScript, ShScriptPassesEveryArgumentUnchanged) {
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(r.output),
               QStringLiteral("[-y][-i][/a/in.mp4][/a/in.mp3][-i][/a/it's $HOME `id` \"q\".mp4]"));
+}
+
+TEST(BatchScript, ScriptsMakeTheFoldersTheyWriteInto) {
+    QTemporaryDir dir;
+    const QString tree = dir.filePath(QStringLiteral("out/it's $HOME/Album"));
+    BatchScript s;
+    s.ffmpegPath = QStringLiteral("true");
+    s.commands << ScriptCommand{1, QStringLiteral("x"), {}, tree}
+               << ScriptCommand{2, QStringLiteral("y"), {}, {}};
+
+    const QString path = dir.filePath(QStringLiteral("job.sh"));
+    ASSERT_TRUE(s.save(path));
+    ASSERT_EQ(testsupport::runTool(QStringLiteral("/bin/sh"), {path}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(tree).isDir());
+
+    const QList<QByteArray> bat = s.renderBat().split('\n');
+    ASSERT_GE(bat.size(), 5);
+    EXPECT_EQ(bat[3], "if not exist \"" + tree.toLocal8Bit() + "\" mkdir \"" + tree.toLocal8Bit() + "\"\r");
+    EXPECT_EQ(bat[4], "%ffmpeg% x\r");
+    EXPECT_EQ(bat[6], "%ffmpeg% y\r"); // no folder, no mkdir line
 }
 
 TEST(BatchScript, SaveFailsCleanlyIntoMissingDirectory) {

@@ -123,3 +123,74 @@ TEST(OutputPathRules, ExistingOutputs) {
     const QString dotted = dir.path() + QStringLiteral("/./song.mp3");
     EXPECT_NE(ApplyOverwritePolicy(in, dotted, opOverwrite, exists, IsSameFile).output, dotted);
 }
+
+TEST(OutputPathRules, KeptFolderStructure) {
+    struct Case {
+        const char *name;
+        bool option, runSwitch, autoConvert, inDir;
+        const char *input, *base;
+        const char *output, *tree;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"album below the searched folder", true, false, false, false, "/music/Artist/Album/01.m4a", "/music",
+         "/out/Artist/Album/01.mp3", "/out/Artist/Album", false},
+        {"file directly in the searched folder", true, false, false, false, "/music/01.m4a", "/music",
+         "/out/01.mp3", "", false},
+        {"option off: flat", false, false, false, false, "/music/Artist/01.m4a", "/music", "/out/01.mp3", "",
+         false},
+        {"single file: flat", true, false, false, false, "/music/Artist/01.m4a", "", "/out/01.mp3", "",
+         false},
+        {"outputs beside inputs: unchanged", true, false, false, true, "/music/Artist/01.m4a", "/music",
+         "/music/Artist/01.mp3", "", false},
+        {"switch in an unattended run", false, true, true, false, "/music/A/01.m4a", "/music", "/cl/A/01.mp3",
+         "/cl/A", false},
+        {"output folder is the input's folder", true, false, false, false, "/out/01.m4a", "/out",
+         "/out/01.mp3", "", false},
+        {"input not below its folder", true, false, false, false, "/elsewhere/01.m4a", "/music", "", "",
+         true},
+        {"dot-dot in the way", true, false, false, false, "/music/../x/01.m4a", "/music", "", "", true},
+    };
+    for (const auto &c : cases) {
+        TRunParams run;
+        run.bAutoConvert = c.autoConvert;
+        run.keepTree = c.runSwitch;
+        if (c.autoConvert)
+            run.OutDir = QStringLiteral("/cl");
+        BatchOutputOptions o;
+        o.outDirIsInDir = c.inDir;
+        o.outDir = QStringLiteral("/out");
+        o.keepFolderStructure = c.option;
+        const OutputTarget t =
+            PlanOutput(QString::fromUtf8(c.input), QStringLiteral(".mp3"), run, o, QString::fromUtf8(c.base));
+        EXPECT_EQ(!t.refusal.isEmpty(), c.refused) << c.name;
+        if (c.refused)
+            continue;
+        EXPECT_EQ(t.output, QString::fromUtf8(c.output)) << c.name;
+        EXPECT_EQ(t.treeDirectory, QString::fromUtf8(c.tree)) << c.name;
+    }
+}
+
+TEST(OutputPathRules, TreeFoldersStayInsideTheOutputFolder) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    const QString outside = tmp.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(out) && QDir().mkpath(outside));
+    // A folder link planted in the output tree.
+    ASSERT_TRUE(QFile::link(outside, out + QStringLiteral("/Artist")));
+
+    OutputTarget t;
+    t.directoryToMake = out;
+    QString reason;
+    t.treeDirectory = out + QStringLiteral("/Other/Album");
+    EXPECT_TRUE(MakeTreeDirectory(t, &reason)) << reason.toStdString();
+    EXPECT_TRUE(QFileInfo(t.treeDirectory).isDir());
+
+    t.treeDirectory = out + QStringLiteral("/Artist/Album");
+    EXPECT_FALSE(MakeTreeDirectory(t, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("outside"))) << reason.toStdString();
+
+    t.treeDirectory = QString();
+    EXPECT_TRUE(MakeTreeDirectory(t, &reason));
+}

@@ -232,3 +232,29 @@ TEST_F(FileListFiles, SavingEmptyListAndFailedSave) {
     EXPECT_FALSE(model.saveFileList(base() + QStringLiteral("/no/such/dir/x.lst"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST_F(FileListFiles, RowsRememberTheFolderTheyWereFoundUnder) {
+    touch(QStringLiteral("Music/A/Album/01.m4a"));
+    touch(QStringLiteral("Music/B/01.m4a"));
+    const QString single = touch(QStringLiteral("single.m4a"));
+    const QString list = base() + QStringLiteral("/l.lst");
+    ASSERT_TRUE(writeAll(list, (single + QStringLiteral("\r\n")).toUtf8()));
+    {
+        CurrentDirGuard cwd(base());
+        ASSERT_EQ(model.addFolder(QStringLiteral("Music/")), 2); // relative, trailing separator
+    }
+    ASSERT_TRUE(model.addDroppedPaths({base() + QStringLiteral("/Music/B")}, true));
+    ASSERT_TRUE(model.AddToList(single));
+    ASSERT_TRUE(model.LoadFileList(list));
+
+    const QString music = base() + QStringLiteral("/Music");
+    const QStringList expected{music, music, music + QStringLiteral("/B"), QString(), QString()};
+    ASSERT_EQ(model.count(), expected.size());
+    for (int row = 0; row < model.count(); ++row)
+        EXPECT_EQ(model.rec(row).baseFolder, expected[row]) << row;
+
+    // The folder belongs to the file, so it moves with the row.
+    model.ReplaceLvItems(0, 3);
+    EXPECT_EQ(model.rec(0).baseFolder, QString());
+    EXPECT_EQ(model.rec(3).baseFolder, music);
+}

@@ -116,14 +116,18 @@ TEST_F(MainWindowControlsTest, OwnOutputDirectoryEnablesItsControls) {
     OutputPanel *o = w.outputPanel();
     ASSERT_TRUE(o->rbOutDirIsInDir->isChecked());
     EXPECT_FALSE(o->edOutDir->isEnabled());
+    EXPECT_FALSE(o->chKeepFolderStructure->isEnabled());
     EXPECT_FALSE(o->btnBrowseOutDir->isEnabled());
     EXPECT_FALSE(w.act.actBrowseOutDir->isEnabled());
     EXPECT_FALSE(w.act.actExploreOutDir->isEnabled());
 
     o->rbOutDir->click();
     EXPECT_TRUE(o->edOutDir->isEnabled());
+    EXPECT_TRUE(o->chKeepFolderStructure->isEnabled());
     EXPECT_TRUE(o->btnBrowseOutDir->isEnabled());
     EXPECT_TRUE(w.act.actExploreOutDir->isEnabled());
+    o->chKeepFolderStructure->click();
+    EXPECT_TRUE(w.outputOptions().keepFolderStructure);
 
     o->rbOutDirIsInDir->click();
     EXPECT_FALSE(o->edOutDir->isEnabled());

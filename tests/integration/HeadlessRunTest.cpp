@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -196,4 +197,61 @@ TEST_F(HeadlessRunTest, Mp3OutputCarriesTheSourceTags) {
     // (Auto bitrate: the source's, moved up to a standard MP3 rate.)
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^TSSE -vn -sn -c:a libmp3lame -b:a \\d+k -ac 2$"))).size(), 1)
         << tags.output.toStdString();
+}
+
+// A library of two albums with the same track names, converted into a parallel tree.
+TEST_F(HeadlessRunTest, KeptFolderStructure) {
+    const QStringList tracks{QStringLiteral("Artist A/Album/01.m4a"), QStringLiteral("Artist B/Album/01.m4a"),
+                             QStringLiteral("Artist B/02.m4a"), QStringLiteral("top.m4a")};
+    for (const QString &t : tracks) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(in(QStringLiteral("Music/") + t)).path()));
+        ASSERT_TRUE(testsupport::makeTone(in(QStringLiteral("Music/") + t), 0.3,
+                                          {QStringLiteral("-c:a"), QStringLiteral("aac")}));
+    }
+    // A folder link inside the library that points outside it: its files still land inside the output.
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(testsupport::makeTone(outside + QStringLiteral("/far.m4a"), 0.3,
+                                      {QStringLiteral("-c:a"), QStringLiteral("aac")}));
+    ASSERT_TRUE(QFile::link(outside, in(QStringLiteral("Music/linked"))));
+
+    // Every file below a folder, relative to it.
+    const auto treeOf = [](const QString &root) {
+        QStringList files;
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(root).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    };
+    const QStringList unattended{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"),
+                                 QStringLiteral("-silent")};
+
+    RunResult r = run(unattended + QStringList{QStringLiteral("-keeptree"), QStringLiteral("-outdir=tree"),
+                                               in(QStringLiteral("Music"))});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const QStringList kept{QStringLiteral("Artist A/Album/01.mp3"), QStringLiteral("Artist B/02.mp3"),
+                           QStringLiteral("Artist B/Album/01.mp3"), QStringLiteral("linked/far.mp3"),
+                           QStringLiteral("top.mp3")};
+    EXPECT_EQ(treeOf(dir.filePath(QStringLiteral("tree"))), kept);
+    EXPECT_EQ(codecOf(dir.filePath(QStringLiteral("tree/Artist B/Album/01.mp3"))), QStringLiteral("mp3"));
+    EXPECT_EQ(treeOf(outside), QStringList{QStringLiteral("far.m4a")});
+
+    // Without the switch: today's flat folder, the second 01 renamed.
+    r = run(unattended + QStringList{QStringLiteral("-outdir=flat"), in(QStringLiteral("Music"))});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_EQ(treeOf(dir.filePath(QStringLiteral("flat"))),
+              (QStringList{QStringLiteral("01.mp3"), QStringLiteral("01_001.mp3"), QStringLiteral("02.mp3"),
+                           QStringLiteral("far.mp3"), QStringLiteral("top.mp3")}));
+
+    // A folder link planted in the output tree is refused for its files; the others convert.
+    const QString planted = dir.filePath(QStringLiteral("planted"));
+    ASSERT_TRUE(QDir().mkpath(planted));
+    ASSERT_TRUE(QFile::link(outside, planted + QStringLiteral("/Artist A")));
+    r = run(unattended + QStringList{QStringLiteral("-keeptree"), QStringLiteral("-outdir=planted"),
+                                     in(QStringLiteral("Music"))});
+    EXPECT_EQ(r.exitCode, 1) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("outside the output folder"))) << r.errors.toStdString();
+    EXPECT_EQ(treeOf(outside), QStringList{QStringLiteral("far.m4a")});
+    EXPECT_TRUE(QFile::exists(planted + QStringLiteral("/Artist B/Album/01.mp3")));
 }

@@ -24,6 +24,7 @@ TRunParams runParamsOf(const QStringList &arguments) {
         void loadProfile(const QString &) override {}
         void addFile(const QString &) override {}
         void loadFileList(const QString &) override {}
+        void addFolder(const QString &) override {}
     } none;
     TAppParams scratch;
     ParseRunParams(arguments, scratch, none);

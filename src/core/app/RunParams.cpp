@@ -134,6 +134,8 @@ bool applyPlainSwitch(const QString &upper, TRunParams &run)
         run.Silent = 1;
     else if (equalsAny(upper, {"-SILENT=2", "-SILENT=NOERRORS"}))
         run.Silent = 2;
+    else if (upper == QLatin1String("-KEEPTREE"))
+        run.keepTree = true;
     else
         return false;
     return true;
@@ -154,7 +156,11 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
     // A file to convert or a list of them; anything else (a folder, a missing file, an unknown
     // switch or value) is skipped. Double quotes are dropped as in every value, unless the name
     // exists with them: on this system a file name may hold them.
-    const QString fileName = FileExists(arg) ? arg : withoutQuotes(arg);
+    const QString fileName = FileExists(arg) || DirExists(arg) ? arg : withoutQuotes(arg);
+    if (DirExists(fileName)) {
+        actions.addFolder(fileName);
+        return;
+    }
     if (!FileExists(fileName))
         return;
     if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
@@ -196,7 +202,8 @@ QString RunParamsHelpText()
     return QStringLiteral(
         "Usage: sondrik [options] [files]\n"
         "\n"
-        "Files are media files to add to the list; a file ending in .lst is loaded as a list.\n"
+        "Files are media files to add to the list; a file ending in .lst is loaded as a list;\n"
+        "a folder is searched for media files as Add folder does.\n"
         "\n"
         "  -autoconvert              start converting the checked files at once\n"
         "  -autoclose                close when the conversion has ended; settings stay untouched\n"
@@ -206,6 +213,8 @@ QString RunParamsHelpText()
         "                            -profile=default restores the encoder defaults\n"
         "  -outdir=DIR               output folder of an automatic run\n"
         "  -outfile=FILE             output file of an automatic run\n"
+        "  -keeptree                 outputs of a folder's files keep its subfolders under the\n"
+        "                            output folder\n"
         "  -overwrite=rename|overwrite|skip   (or 0|1|2) when an output file exists\n"
         "  -ffmpeg=FILE, -ffplay=FILE, -mediainfo=FILE   tool locations\n"
         "  -tools=DIR                folder holding FFmpeg/ and MediaInfo/\n"

@@ -18,6 +18,7 @@ public:
     virtual void loadProfile(const QString &fileName) = 0;   // an existing profile file
     virtual void addFile(const QString &fileName) = 0;       // an existing file, not a list
     virtual void loadFileList(const QString &fileName) = 0;  // an existing ".lst" file
+    virtual void addFolder(const QString &folder) = 0;       // an existing folder, searched like Add folder
 };
 
 // `arguments` are the program's arguments without the program name.

@@ -82,6 +82,7 @@ void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize 
 
     s.outIn = ini.readBool(kMain, QStringLiteral("OutIn"), s.outIn);
     s.outDir = ini.readString(kMain, QStringLiteral("OutDir"), s.outDir);
+    s.keepFolderStructure = ini.readBool(kMain, QStringLiteral("KeepFolderStructure"), s.keepFolderStructure);
     for (int i = 0; i < int(s.lvColumns.size()); ++i) {
         const int w = ini.readInteger(kMain, columnKey(i), s.lvColumns[i]);
         s.lvColumns[i] = w < 1 || w > 800 ? kDefaultColumnWidths[i] : w;
@@ -125,6 +126,7 @@ bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bo
     ini.writeInteger(kMain, QStringLiteral("cbAfterConversion"), s.cbAfterConversion);
     ini.writeBool(kMain, QStringLiteral("OutIn"), s.outIn);
     ini.writeString(kMain, QStringLiteral("OutDir"), s.outDir);
+    ini.writeBool(kMain, QStringLiteral("KeepFolderStructure"), s.keepFolderStructure);
     for (int i = 0; i < int(s.lvColumns.size()); ++i)
         ini.writeInteger(kMain, columnKey(i), s.lvColumns[i]);
     ini.writeBool(kMain, QStringLiteral("GridLines"), s.gridLines);

@@ -23,6 +23,7 @@ struct AppSettings {
     int cbAfterConversion = 0;  // 0 do nothing, 1 close the program, 2 power off; -1 no selection
     bool outIn = true;          // rbOutDirIsInDir; rbOutDir is the opposite
     QString outDir;             // edOutDir
+    bool keepFolderStructure = false;  // outputs of a folder search keep its subfolders
     std::array<int, 5> lvColumns = {40, 120, 120, 60, 60};  // No, File, Directory, Size, Status
     bool gridLines = false;
     QString lastDir;  // media open dialog; the dialog uses it only while the folder exists

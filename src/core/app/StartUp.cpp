@@ -22,6 +22,7 @@ public:
         m_list.AddToList(QFileInfo(fileName).absoluteFilePath());
     }
     void loadFileList(const QString &fileName) override { m_list.LoadFileList(fileName); }
+    void addFolder(const QString &folder) override { m_list.addFolder(folder); }
 
 private:
     FileListModel &m_list;
@@ -40,6 +41,7 @@ BatchOutputOptions OutputOptionsOf(const AppSettings &settings) {
     o.afterConversion = settings.cbAfterConversion;
     o.outDirIsInDir = settings.outIn;
     o.outDir = settings.outDir;
+    o.keepFolderStructure = settings.keepFolderStructure;
     return o;
 }
 

@@ -65,20 +65,26 @@ void InitAppParams(TAppParams &params) {
 }
 
 void InitAppParams(TAppParams &params, const QString &appDir) {
+    InitAppParams(params, LocateAppFiles(appDir));
+}
+
+void InitAppParams(TAppParams &params, const AppLocations &locations) {
     params = TAppParams{};
+    AppFiles = locations;
+    const QString &appDir = locations.appDir;
     AppDir = appDir;
-    params.ToolsDir = joinPath(appDir, QStringLiteral("tools"));
-    params.LangDir = joinPath(appDir, QStringLiteral("lang"));
-    params.DataDir = joinPath(appDir, QStringLiteral("data"));
-    params.StylesDir = joinPath(appDir, QStringLiteral("styles"));
+    params.ToolsDir = locations.toolsDir;
+    params.LangDir = locations.langDir();
+    params.DataDir = locations.dataDir();
+    params.StylesDir = locations.stylesDir();
     params.ffmpeg = FFmpegPathIn(params.ToolsDir);
     params.MediaInfoDll = MediaInfoPathIn(params.ToolsDir);
     params.LastDir = appDir;
     params.LanguageIni.clear();
-    params.IniName = joinPath(appDir, QStringLiteral("Sondrik.ini"));
+    params.IniName = locations.iniName();
     params.AudioBitratesFile = joinPath(params.DataDir, QStringLiteral("audio_bitrates.txt"));
-    params.ProfilesDir = joinPath(appDir, QStringLiteral("profiles"));
-    params.LastProfileFile = joinPath(params.ProfilesDir, QStringLiteral("__Last.ini"));
+    params.ProfilesDir = locations.profilesDir();
+    params.LastProfileFile = locations.lastProfileFile();
     params.ColorProgressDark = RgbColor(0x2D, 0x3F, 0x68);
     params.ColorProgressLight = Colors::Blue;
     params.ColorOK = Colors::Blue;
@@ -91,6 +97,10 @@ void InitAppParams(TAppParams &params, const QString &appDir) {
     params.PanelProfile.ColorItem2 = Colors::White;
     params.PanelProfile.ColorItemFocused = RgbColor(0x9B, 0x99, 0x92);
     params.PanelProfile.ColorFont = Colors::Black;
+}
+
+QString DialogStartDir() {
+    return AppFiles.installed ? AppFiles.startDir : AppDir;
 }
 
 QString GetFFmpegExe(const TAppParams &params) {

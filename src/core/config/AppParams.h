@@ -1,6 +1,9 @@
 #pragma once
 // Where the program and its tools live, display colours and the options of the command line.
-// Everything the program owns is derived from the directory of the executable (AppDir).
+// Every folder comes from AppLocations: beside the executable (AppDir) for a portable copy, the XDG
+// folders and the install prefix for an installed program.
+
+#include "config/AppLocations.h"
 
 #include <QColor>
 #include <QString>
@@ -50,6 +53,7 @@ struct TRunParams {
     QString OutDir;                 // without a trailing separator
     int32_t Silent = 0;             // 0 windows, 1 no progress window, 2 also no error reports
     bool bSaveHtml = true;
+    bool keepTree = false;          // "-keeptree": outputs keep the folders below a searched folder
 };
 
 struct TAppParams {
@@ -90,6 +94,12 @@ extern QStringList OutputLines;
 void InitAppParams(TAppParams &params);
 // The same for an executable in `appDir` (already without a trailing separator); sets AppDir.
 void InitAppParams(TAppParams &params, const QString &appDir);
+// The same with the folders already decided; sets AppDir and AppFiles.
+void InitAppParams(TAppParams &params, const AppLocations &locations);
+
+// Where file and folder dialogs open before the user has chosen a folder: AppDir for a portable copy,
+// the home folder for an installed program (whose own folder is read-only).
+QString DialogStartDir();
 
 // The copies of the tools inside a tools directory.
 QString FFmpegPathIn(const QString &toolsDir);

@@ -191,9 +191,15 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     m_observer.setInputFile(input);
     const QString ext = GetExt(settings, true);
     const TRunParams &run = appParams->RunParams;
-    const OutputTarget target = PlanOutput(input, ext, run, outputOptions);
+    const OutputTarget target = PlanOutput(input, ext, run, outputOptions, m_list.rec(row).baseFolder);
     if (!ensureDirectory(target))
         return FileResult::EndEarly;
+    if (!target.refusal.isEmpty())
+        return refuseRow(row, input, target.refusal);
+    // A script only names the folders; it makes them itself when it runs.
+    QString treeError;
+    if (!SaveBatMode && !MakeTreeDirectory(target, &treeError))
+        return refuseRow(row, input, treeError);
     QString output = QFileInfo(target.output).absoluteFilePath();
 
     if (!SaveBatMode)
@@ -235,7 +241,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     if (CurrentEncodingParams.ParamsAudio == sentinel || CurrentEncodingParams.ParamsAdditional == sentinel)
         return FileResult::EndEarly;
     m_script.commands << ScriptCommand{BatchFileNo, CurrentEncodingParams.Params_OnePass,
-                                       CurrentEncodingParams.OnePassArgs};
+                                       CurrentEncodingParams.OnePassArgs, target.treeDirectory};
 
     uint32_t exitCode = 0;
     if (!SaveBatMode) {
@@ -287,6 +293,18 @@ void BatchDriver::logFailure(uint32_t exitCode) {
         text += line + QStringLiteral("\r\n");
     m_errorLog.addEntry(text, m_errorLog.ErrorCount);
     m_observer.errorLogChanged();
+}
+
+BatchDriver::FileResult BatchDriver::refuseRow(int row, const QString &input, const QString &reason) {
+    const QString statusText = QStringLiteral("%1 (%2)").arg(m_textError, reason);
+    ++m_errorLog.ErrorCount;
+    m_errorLog.addEntry(input + QStringLiteral("\r\n") + reason + QStringLiteral("\r\n"), m_errorLog.ErrorCount);
+    m_observer.errorLogChanged();
+    m_observer.setStatus(statusText, appParams->ColorError);
+    if (!SaveBatMode)
+        m_list.setStatus(row, m_textError);
+    m_observer.fileFinished(row, input, QString(), statusText, 1);
+    return FileResult::Next;
 }
 
 void BatchDriver::onOutputLine() {

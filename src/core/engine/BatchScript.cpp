@@ -2,6 +2,7 @@
 
 #include "util/TextFile.h"
 
+#include <QDir>
 #include <QFile>
 
 QString BatchScript::fileRemark(int fileNo) {
@@ -18,6 +19,10 @@ QByteArray BatchScript::renderBat() const {
     QStringList lines{QStringLiteral("@echo off"), QStringLiteral("set ffmpeg=\"%1\"").arg(ffmpegPath)};
     for (const ScriptCommand &c : commands) {
         lines << QStringLiteral("rem ") + fileRemark(c.fileNo);
+        if (!c.makeDirectory.isEmpty()) {
+            const QString dir = QDir::toNativeSeparators(c.makeDirectory);
+            lines << QStringLiteral("if not exist \"%1\" mkdir \"%1\"").arg(dir);
+        }
         lines << QStringLiteral("%ffmpeg% ") + c.paramsOnePass;
     }
     lines << QString() << QStringLiteral("pause");
@@ -31,6 +36,8 @@ QByteArray BatchScript::renderSh() const {
     QStringList lines{QStringLiteral("#!/bin/sh"), QStringLiteral("ffmpeg=") + ShellQuote(ffmpegPath)};
     for (const ScriptCommand &c : commands) {
         lines << QStringLiteral("# ") + fileRemark(c.fileNo);
+        if (!c.makeDirectory.isEmpty())
+            lines << QStringLiteral("mkdir -p -- ") + ShellQuote(c.makeDirectory);
         QString command = QStringLiteral("\"$ffmpeg\"");
         for (const QString &arg : c.runArgs)
             command += QLatin1Char(' ') + ShellQuote(arg);

@@ -12,6 +12,7 @@ struct ScriptCommand {
     int fileNo = 0;              // 1-based number of the file in the batch
     QString paramsOnePass;       // the display form of the arguments (batch-file format)
     QStringList runArgs;         // the argument list that actually runs (sh format)
+    QString makeDirectory;       // a folder to create before the command; empty for none
 };
 
 class BatchScript {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 QString JoinInputPath(const QString &directory, const QString &fileName) {
@@ -34,10 +35,42 @@ QString directoryPart(const QString &path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash);
 }
+
+// The input's directory below `baseFolder`, "" for a file directly in it; nullopt when the input
+// is not below it at all (a row whose folder was renamed, a ".." in the way).
+std::optional<QString> relativeDirectory(const QString &input, const QString &baseFolder) {
+    const QString dir = QDir::cleanPath(directoryPart(input));
+    const QString rel = QDir(QDir::cleanPath(baseFolder)).relativeFilePath(dir);
+    if (rel == QLatin1String("."))
+        return QString();
+    if (rel.isEmpty() || QDir::isAbsolutePath(rel) || rel == QLatin1String("..") ||
+        rel.startsWith(QLatin1String("../")))
+        return std::nullopt;
+    return rel;
+}
+
+// The kept structure applies to a row from a folder search when the output folder is one of its own.
+void keepStructure(OutputTarget &t, const QString &input, const QString &inputName, const QString &ext,
+                   const QString &outDir, const QString &baseFolder) {
+    if (baseFolder.isEmpty())
+        return;
+    if (QDir::cleanPath(outDir) == QDir::cleanPath(directoryPart(input)))
+        return;
+    const std::optional<QString> rel = relativeDirectory(input, baseFolder);
+    if (!rel) {
+        t.refusal = QStringLiteral("\"%1\" is not inside the folder \"%2\" it was added from.")
+                        .arg(input, baseFolder);
+        return;
+    }
+    if (rel->isEmpty())
+        return;
+    t.treeDirectory = JoinInputPath(RemoveTrailingBackslash(outDir), *rel);
+    t.output = JoinInputPath(t.treeDirectory, ReplaceExtension(inputName, ext));
+}
 }  // namespace
 
 OutputTarget PlanOutput(const QString &input, const QString &ext, const TRunParams &run,
-                        const BatchOutputOptions &options) {
+                        const BatchOutputOptions &options, const QString &baseFolder) {
     OutputTarget t;
     const QString inputName = fileNamePart(input);
     if (run.bAutoConvert && !run.OutFile.isEmpty()) {
@@ -54,6 +87,8 @@ OutputTarget PlanOutput(const QString &input, const QString &ext, const TRunPara
         t.directoryToMake = run.OutDir;
         t.fromRunOutDir = true;
         t.output = JoinInputPath(RemoveTrailingBackslash(run.OutDir), ReplaceExtension(inputName, ext));
+        if (run.keepTree || options.keepFolderStructure)
+            keepStructure(t, input, inputName, ext, run.OutDir, baseFolder);
         return t;
     }
     if (options.outDirIsInDir) {
@@ -62,6 +97,8 @@ OutputTarget PlanOutput(const QString &input, const QString &ext, const TRunPara
     }
     t.directoryToMake = options.outDir;
     t.output = JoinInputPath(RemoveTrailingBackslash(options.outDir), ReplaceExtension(inputName, ext));
+    if (options.keepFolderStructure)
+        keepStructure(t, input, inputName, ext, options.outDir, baseFolder);
     return t;
 }
 
@@ -105,4 +142,24 @@ PolicyDecision ApplyOverwritePolicy(const QString &input, const QString &output,
         return d;
     }
     return d;
+}
+
+bool MakeTreeDirectory(const OutputTarget &target, QString *reason) {
+    if (target.treeDirectory.isEmpty())
+        return true;
+    if (!DirExists(target.treeDirectory))
+        QDir().mkpath(target.treeDirectory);
+    if (!DirExists(target.treeDirectory)) {
+        *reason = QStringLiteral("Could not create the folder \"%1\".").arg(target.treeDirectory);
+        return false;
+    }
+    const QString root = QFileInfo(target.directoryToMake).canonicalFilePath();
+    const QString made = QFileInfo(target.treeDirectory).canonicalFilePath();
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    if (root.isEmpty() || made.isEmpty() || !made.startsWith(prefix)) {
+        *reason = QStringLiteral("The folder \"%1\" leads outside the output folder \"%2\".")
+                      .arg(target.treeDirectory, target.directoryToMake);
+        return false;
+    }
+    return true;
 }

@@ -14,6 +14,7 @@ struct BatchOutputOptions {
     int afterConversion = 0;   // cbAfterConversion: 0 nothing, 1 close the program, 2 power off
     bool outDirIsInDir = true; // rbOutDirIsInDir: outputs beside their inputs
     QString outDir;            // edOutDir
+    bool keepFolderStructure = false;  // outputs of a folder search keep its subfolders
 };
 
 // The input path of a row: directory, separator, name, without doubled separators.
@@ -26,12 +27,23 @@ struct OutputTarget {
     QString output;          // the planned output path (before the existing-output policy)
     QString directoryToMake; // a directory that must exist first; empty when none is needed
     bool fromRunOutDir = false;  // the directory came from the command line (case B)
+    // With the folder structure kept: the subfolder of directoryToMake the output goes into, made
+    // per file; empty when the output goes straight into the output folder.
+    QString treeDirectory;
+    QString refusal;         // not empty: the row must not be converted, for this reason
 };
 
 // Cases A, B and C: the command line's output file, the command line's output directory, or the
-// main window's choice (beside the input, or in edOutDir).
+// main window's choice (beside the input, or in edOutDir). `baseFolder` is the folder search the row
+// came from (empty for a single file): with the structure kept, an output folder of its own gets the
+// input's path below that folder.
 OutputTarget PlanOutput(const QString &input, const QString &ext, const TRunParams &run,
-                        const BatchOutputOptions &options);
+                        const BatchOutputOptions &options, const QString &baseFolder = QString());
+
+// Makes the subfolders of a kept structure and checks that, with every link resolved, they stay
+// inside the output folder: a folder link planted in the output tree must not send files elsewhere.
+// False with the reason when the folder cannot be made or leads outside.
+bool MakeTreeDirectory(const OutputTarget &target, QString *reason);
 
 // The policy that applies: the command line's when it gave one, else the main window's item.
 TOverwriteParams EffectivePolicy(const TRunParams &run, const BatchOutputOptions &options);

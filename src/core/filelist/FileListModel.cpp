@@ -1,5 +1,6 @@
 #include "filelist/FileListModel.h"
 
+#include "config/AppLocations.h"
 #include "filelist/MediaFileTypes.h"
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"
@@ -163,7 +164,7 @@ bool FileListModel::AddToList(const QString &fileName) {
     return addFiles(QStringList{fileName}) == 1;
 }
 
-int FileListModel::addFiles(const QStringList &fileNames) {
+int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFolder) {
     std::vector<Row> fresh;
     const QString current = QDir::currentPath();
     const QString ready = AppStrings.Main.Ready;
@@ -183,6 +184,7 @@ int FileListModel::addFiles(const QStringList &fileNames) {
         row.rec.Directory = lastDir;
         row.rec.Size = sizeText(full);
         row.rec.Status = ready;
+        row.rec.baseFolder = baseFolder;
         row.number = count() + int(fresh.size()) + 1;
         fresh.push_back(std::move(row));
     }
@@ -203,7 +205,8 @@ int FileListModel::addFolder(const QString &folder, const ContinueCallback &cont
     m_lastAddedFolder = folder;
     QStringList found;
     FindFiles(QStringLiteral("*.*"), folder, &found, continueCallback, kFolderSearchDepth);
-    return addFiles(found);
+    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    return addFiles(found, base);
 }
 
 bool FileListModel::addDroppedPaths(const QStringList &paths, bool acceptDirectories,
@@ -345,5 +348,6 @@ bool FileListModel::saveFileList(const QString &listFile, QString *error) const 
 QString FileListModel::addFolderStartDir() const {
     if (!m_lastAddedFolder.isEmpty() && DirExists(m_lastAddedFolder))
         return m_lastAddedFolder;
-    return GetAppDir();
+    // An installed program's own folder is no place to look for music.
+    return AppFiles.installed ? AppFiles.startDir : GetAppDir();
 }

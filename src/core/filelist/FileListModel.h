@@ -46,7 +46,8 @@ public:
     // Returns whether a row was added.
     bool AddToList(const QString &fileName);
     // AddToList for each name in order, inserted into the model at once. Returns the rows added.
-    int addFiles(const QStringList &fileNames);
+    // `baseFolder` is the folder search the names came from, if any.
+    int addFiles(const QStringList &fileNames, const QString &baseFolder = QString());
     // Every file of the folder tree (20 levels deep) through AddToList, in search order.
     int addFolder(const QString &folder, const ContinueCallback &continueCallback = {});
     // Dropped paths: sorted; list files are loaded, folders searched when `acceptDirectories`, anything

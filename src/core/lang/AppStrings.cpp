@@ -67,6 +67,7 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, lblAfterConversion, "After conversion:"),
     APP_STRING("MAIN", Main, gbOutputDir, "Output directory"),
     APP_STRING("MAIN", Main, rbOutDirIsInDir, "Output directory = Input directory"),
+    APP_STRING("MAIN", Main, chKeepFolderStructure, "Keep folder structure"),
     APP_STRING("MAIN", Main, cbAfterConversion_DoNothing, "Do nothing"),
     APP_STRING("MAIN", Main, cbAfterConversion_CloseApplication, "Close application"),
     APP_STRING("MAIN", Main, cbAfterConversion_CloseWindows, "Close Windows"),

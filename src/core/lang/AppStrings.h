@@ -58,6 +58,7 @@ struct TMainModuleStrings {
     QString lblAfterConversion;
     QString gbOutputDir;
     QString rbOutDirIsInDir;
+    QString chKeepFolderStructure;
     QString cbAfterConversion_DoNothing;
     QString cbAfterConversion_CloseApplication;
     QString cbAfterConversion_CloseWindows;

@@ -1,0 +1,74 @@
+// The main window of an installed program (an executable in a prefix's bin/ beside share/sondrik):
+// what it saves goes to the XDG configuration folder, and its folder pickers start at home.
+
+#include "MainWindowTestSupport.h"
+
+#include "gui/AudioPanel.h"
+#include "gui/MainWindow.h"
+#include "gui/OutputPanel.h"
+#include "util/IniFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSlider>
+
+using guitest::MainWindowFixture;
+
+namespace {
+
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+class InstalledWindowTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(work(q("prefix/bin"))));
+        ASSERT_TRUE(QDir().mkpath(work(q("prefix/share/sondrik/lang"))));
+        ASSERT_TRUE(QDir().mkpath(work(q("home"))));
+    }
+    QStringList filesUnder(const QString &dir) const {
+        QStringList files;
+        QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(dir).relativeFilePath(it.next());
+        return files;
+    }
+
+    testsupport::ScopedEnv home{"HOME", work(q("home")).toLocal8Bit()};
+    testsupport::ScopedEnv config{"XDG_CONFIG_HOME", work(q("config")).toLocal8Bit()};
+    testsupport::ScopedEnv data{"XDG_DATA_HOME", work(q("data")).toLocal8Bit()};
+};
+
+TEST_F(InstalledWindowTest, SettingsAndLastSessionGoToTheConfigFolder) {
+    MainWindow w;
+    w.FormCreate({}, work(q("prefix/bin")));
+    w.audioPanel()->tbAudioVolume->setValue(150);
+    w.outputPanel()->setOutDir(QString());
+    w.actBrowseOutDirExecute();
+    EXPECT_EQ(services.folderStarts.value(0), work(q("home")));
+    ASSERT_TRUE(w.close());
+
+    EXPECT_EQ(IniFile(work(q("config/Sondrik/profiles/__Last.ini"))).readInteger(q("AUDIO"), q("Volume"), -5),
+              150);
+    EXPECT_TRUE(QFileInfo(work(q("config/Sondrik/Sondrik.ini"))).isFile());
+    EXPECT_EQ(filesUnder(work(q("prefix"))), QStringList());
+
+    // The next start reads them back from there.
+    MainWindow again;
+    again.FormCreate({}, work(q("prefix/bin")));
+    EXPECT_EQ(again.audioPanel()->tbAudioVolume->value(), 150);
+}
+
+TEST_F(InstalledWindowTest, SettingsFileBesideTheProgramKeepsItPortable) {
+    ASSERT_TRUE(testsupport::writeAll(work(q("prefix/bin/Sondrik.ini")), "[MAIN]\r\n"));
+    MainWindow w;
+    w.FormCreate({}, work(q("prefix/bin")));
+    w.audioPanel()->tbAudioVolume->setValue(40);
+    ASSERT_TRUE(w.close());
+    EXPECT_TRUE(QFileInfo(work(q("prefix/bin/profiles/__Last.ini"))).isFile());
+    EXPECT_FALSE(QFileInfo::exists(work(q("config"))));
+}
+
+} // namespace

@@ -193,6 +193,11 @@ TEST_F(FileListHandlingTest, RemoveTakesCheckedRowsDeleteAndSpaceTakeSelectedRow
             oneToN << QString::number(i);
         EXPECT_EQ(numbers(), oneToN);
     }
+    // Delete in the settings column is not meant for the list.
+    fiveRows({true, true, true, true, true}, {0});
+    w.audioPanel()->cbAudioSampling->setFocus();
+    QTest::keyClick(w.audioPanel()->cbAudioSampling, Qt::Key_Delete);
+    EXPECT_EQ(w.fileList()->count(), 10);
     // The button says what it removes.
     EXPECT_EQ(w.act.btnRemove->text(), q("Remove checked files from list"));
     EXPECT_EQ(w.act.btnRemove->toolTip(), q("Remove checked files from list"));
@@ -278,6 +283,25 @@ TEST_F(FileListHandlingTest, ColumnsShowLongTextsAndFiveDigitNumbers) {
             << points;
         EXPECT_GE(lv->rowHeight(0), lv->fontMetrics().height()) << points;
     }
+}
+
+TEST_F(FileListHandlingTest, OpeningWithoutAHandlerSaysWhy) {
+    w.AddToList(touch(q("song.m4a")));
+    w.listView()->selectRow(0);
+    services.openFailure = q("no method available for opening it");
+    for (QAction *a : {w.act.actExploreDirectory, w.act.actGoToHomePage}) {
+        SCOPED_TRACE(a->text().toStdString());
+        services.messages.clear();
+        a->trigger();
+        ASSERT_EQ(services.messages.size(), 1);
+        EXPECT_TRUE(services.messages[0].contains(q("no method available for opening it")));
+        EXPECT_TRUE(services.messages[0].contains(services.opened.last()));
+    }
+    // The desktop's own services: a folder that has gone is reported before any program is asked.
+    GuiServices real;
+    QString reason;
+    EXPECT_FALSE(real.openExternally(work(q("gone")), &reason));
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 } // namespace

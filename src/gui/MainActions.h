@@ -23,6 +23,7 @@ struct MainActions {
     QAction *actExit = nullptr;
     // File list
     QAction *actRemoveChecked = nullptr;
+    QAction *actRemoveSelected = nullptr; // Delete in the list: the highlighted rows, not the checked ones
     QAction *actCheckAll = nullptr;
     QAction *actInvertSelection = nullptr;
     QAction *actLoadFileList = nullptr;

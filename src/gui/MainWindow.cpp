@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -49,6 +50,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
             actShowHideMainWindowExecute();
     });
 
+    // The end of a batch is summed up here, so the status line is there from the start.
+    statusBar()->setSizeGripEnabled(true);
     // Files dropped from a file manager anywhere on the window.
     setAcceptDrops(true);
     setWindowTitle(title());
@@ -130,6 +133,8 @@ void MainWindow::connectActions() {
     on(act.actMinimizeToTray, &MainWindow::actMinimizeToTrayExecute);
     connect(act.actExit, &QAction::triggered, this, &MainWindow::close);
     on(act.actRemoveChecked, &MainWindow::actRemoveCheckedExecute);
+    on(act.actRemoveSelected, &MainWindow::actRemoveSelectedExecute);
+    lv->addAction(act.actRemoveSelected);
     on(act.actCheckAll, &MainWindow::actCheckAllExecute);
     on(act.actInvertSelection, &MainWindow::actInvertSelectionExecute);
     on(act.actLoadFileList, &MainWindow::actLoadFileListExecute);
@@ -146,7 +151,7 @@ void MainWindow::connectActions() {
     on(act.actLoadSelectedProfile, &MainWindow::actLoadSelectedProfileExecute);
     connect(act.actPlay, &QAction::triggered, this, &MainWindow::actPlayExecute);
     const auto web = [this](QAction *action, QString (*address)()) {
-        connect(action, &QAction::triggered, this, [address] { guiServices().openExternally(address()); });
+        connect(action, &QAction::triggered, this, [this, address] { OpenOrExplain(this, address()); });
     };
     web(act.actGoToHomePage, &WebAddresses::homePage);
     web(act.actGoToFacebook, &WebAddresses::facebookPage);
@@ -236,6 +241,7 @@ void MainWindow::InitControls() {
     const bool hasRows = m_files->count() > 0;
     const bool hasChecked = m_files->GetCheckedCount(true) > 0;
     act.actExploreDirectory->setEnabled(selected >= 0);
+    act.actRemoveSelected->setEnabled(selected >= 0);
     for (QAction *a :
          {act.actShowHideFileInfo, act.actSaveFileList, act.actCheckAll, act.actInvertSelection, act.actPlay})
         a->setEnabled(hasRows);
@@ -310,12 +316,11 @@ BatchOutputOptions MainWindow::outputOptions() const {
 
 void MainWindow::btnInfoAudioBitratesClick() {
     if (FileExists(AppParams.AudioBitratesFile))
-        guiServices().openExternally(AppParams.AudioBitratesFile);
+        OpenOrExplain(this, AppParams.AudioBitratesFile);
 }
 
 void MainWindow::actBrowseOutDirExecute() {
-    const QString current = cpg->output->outDir();
-    const QString start = DirExists(current) ? current : DialogStartDir();
+    const QString start = DialogStartDir({cpg->output->outDir()});
     const QString chosen = guiServices().browseForFolder(nullptr, start);
     if (!chosen.isEmpty())
         cpg->output->setOutDir(chosen);
@@ -323,7 +328,7 @@ void MainWindow::actBrowseOutDirExecute() {
 
 void MainWindow::actExploreOutDirExecute() {
     const QString current = cpg->output->outDir();
-    guiServices().openExternally(DirExists(current) ? current : DialogStartDir());
+    OpenOrExplain(this, DirExists(current) ? current : AppDir);
 }
 
 void MainWindow::actMinimizeToTrayExecute() {

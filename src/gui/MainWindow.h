@@ -105,6 +105,7 @@ public:
     void actAddFilesExecute();
     void actAddFolderExecute();
     void actRemoveCheckedExecute();
+    void actRemoveSelectedExecute();
     void actCheckAllExecute();
     void actInvertSelectionExecute();
     void actLoadFileListExecute();

@@ -36,6 +36,12 @@ public:
     void closeApplication() override { ++closeRequests; }
     void showErrorLog(bool) override { ++errorLogShown; }
     void showProgressWindow() override { progressWindowShown = true; }
+    void batchFinished(const QString &text, bool well) override {
+        summary = text;
+        allWell = well;
+    }
+    QString summary;
+    bool allWell = false;
     void setInputFile(const QString &) override {
         if (onInputFile)
             onInputFile();
@@ -92,12 +98,23 @@ TEST_F(BatchDriverTest, FailuresAreLoggedAndLeaveNoOutputBehind) {
     EXPECT_EQ(status(0), QStringLiteral("Error (3)"));
     EXPECT_EQ(status(1), QStringLiteral("Error (3)"));
     EXPECT_EQ(driver.errorCount(), 2);
+    EXPECT_EQ(observer.summary, QStringLiteral("0 converted, 2 failed, 0 skipped"));
+    EXPECT_FALSE(observer.allWell);
     // A half-written output of a failed run is removed; the sources stay.
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("in/a.m4a"))));
     const QString logText = log.text();
     EXPECT_TRUE(logText.contains(QStringLiteral("Error # 2")));
     EXPECT_TRUE(logText.contains(QStringLiteral("ExitCode: 3\r\n")));
+    // Each entry names its input on the line after the date.
+    const QStringList &lines = log.lines();
+    for (const char *name : {"in/a.m4a", "in/b.m4a"}) {
+        const qsizetype at =
+            lines.indexOf(QStringLiteral("File: ") + dir.filePath(QString::fromLatin1(name)));
+        ASSERT_GT(at, 0) << name;
+        EXPECT_TRUE(lines.at(at - 1).startsWith(QStringLiteral("Date & Time: ")));
+        EXPECT_TRUE(lines.at(at + 1).startsWith(QStringLiteral("ExitCode: 3")));
+    }
     // Banner and the "Press [q]" line are filtered out of the log.
     EXPECT_FALSE(logText.contains(QStringLiteral("ffmpeg version")));
     EXPECT_FALSE(logText.contains(QStringLiteral("Press [q]")));
@@ -247,11 +264,25 @@ TEST_F(BatchDriverTest, ScriptOnlyRunWritesOneCommandPerFileAndTouchesNothing) {
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(status(row), AppStrings.Main.Ready);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
-    EXPECT_FALSE(observer.progressWindowShown);
+    // Probing many files takes a while: the progress window shows it and offers Abort.
+    EXPECT_TRUE(observer.progressWindowShown);
 
     // The sh form of the same job, run for real, writes what a conversion would.
     driver.SaveBatFileName = dir.filePath(QStringLiteral("job.sh"));
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(testsupport::runTool(QStringLiteral("/bin/sh"), {driver.SaveBatFileName}).exitCode, 0);
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("in/c.mp3"))).size(), 10);
+
+    // Abort while the second file is probed: no script at all, not the first file's half of it.
+    const QString aborted = dir.filePath(QStringLiteral("aborted.sh"));
+    driver.SaveBatFileName = aborted;
+    int inputs = 0;
+    observer.onInputFile = [&] {
+        if (++inputs == 2)
+            driver.requestAbort();
+    };
+    EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
+    EXPECT_FALSE(QFile::exists(aborted));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(status(row), AppStrings.Main.Ready);
 }

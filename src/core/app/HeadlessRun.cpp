@@ -5,6 +5,7 @@
 #include "app/StartUp.h"
 #include "engine/BatchDriver.h"
 #include "engine/ErrorLog.h"
+#include "engine/OutputMonitor.h"
 #include "tags/TagCopy.h"
 #include "filelist/FileListModel.h"
 
@@ -100,9 +101,7 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     case BatchDriver::Outcome::Finished:
         break;
     }
-    err << QStringLiteral("sondrik: %1 converted, %2 skipped, %3 failed\n")
-               .arg(driver.convertedCount())
-               .arg(driver.skippedCount())
-               .arg(driver.errorCount());
+    err << QStringLiteral("sondrik: ")
+        << BatchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount()) << "\n";
     return driver.errorCount() > 0 ? HeadlessExit::Failed : HeadlessExit::Converted;
 }

@@ -111,10 +111,17 @@ BatchDriver::Outcome BatchDriver::run() {
                 outcome = Outcome::Aborted;
             }
             if (loopReached) {
-                if (SaveBatMode && !m_script.save(SaveBatFileName, &lastError)) {
+                // An aborted script run writes nothing: half a job would pass for the whole one.
+                if (SaveBatMode && !wasAborted && !m_script.save(SaveBatFileName, &lastError)) {
                     m_observer.warning(lastError);
                 }
                 m_observer.setAbortCaption(m_textClose);
+                if (!SaveBatMode) {
+                    const QString summary = BatchSummaryText(m_converted, m_errorLog.ErrorCount, m_skipped);
+                    m_observer.batchFinished(wasAborted ? m_textAborted + QStringLiteral(": ") + summary
+                                                        : summary,
+                                             !wasAborted && m_errorLog.ErrorCount == 0);
+                }
             }
         }
     } catch (const ConsoleProcessError &e) {
@@ -154,7 +161,8 @@ bool BatchDriver::prepare() {
     if (BatchFileCount == 0)
         return false;
     const TRunParams &run = appParams->RunParams;
-    if (!SaveBatMode && !(run.bAutoConvert && run.Silent >= 1))
+    // A script for many files takes a probe per file: the window shows how far it got and offers Abort.
+    if (!(run.bAutoConvert && run.Silent >= 1))
         m_observer.showProgressWindow();
     SetConsoleOutputMonitor([this](qint64, const QString &) { onOutputLine(); });
     return true;
@@ -177,8 +185,12 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
 }
 
 BatchDriver::FileResult BatchDriver::processRow(int row) {
-    pause(probePauseMs);
+    // The pauses let windows repaint around a running FFmpeg; a script run starts none, and its
+    // probe returns to the event loop anyway.
+    const int pauseMs = SaveBatMode ? 0 : probePauseMs;
+    pause(pauseMs);
     ++BatchFileNo;
+    m_observer.setApplicationTitle(BatchAppTitle(BatchFileNo, BatchFileCount, 0));
     // Children run in the program's directory: every path they get must be absolute.
     const QString input = QFileInfo(m_list.filePath(row)).absoluteFilePath();
 
@@ -186,7 +198,9 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     TVideoFileInfo probed;
     GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, probed, ResolveMediaInfoLibrary(appParams->MediaInfoDll));
     CurrentFileInfo = probed;
-    pause(probePauseMs);
+    pause(pauseMs);
+    if (SaveBatMode)
+        m_observer.setProgressBar(int(int64_t(BatchFileNo) * 100 / std::max(BatchFileCount, 1)));
 
     m_observer.setInputFile(input);
     const QString ext = GetExt(settings, true);
@@ -252,7 +266,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
             exitCode = convert(input, output);
             if (exitCode != 0) {
                 statusText = QStringLiteral("%1 (%2)").arg(m_textError).arg(exitCode);
-                logFailure(exitCode);
+                logFailure(exitCode, input);
                 // A failed run leaves nothing half-written behind, but a file FFmpeg never touched
                 // (it failed before opening its output) stays as it was.
                 if (!before.sameAs(OutputSnapshot::of(output)))
@@ -285,20 +299,20 @@ uint32_t BatchDriver::convert(const QString &, const QString &) {
     return RunConsoleProcess(CurrentEncodingParams.ffmpeg, CurrentEncodingParams.OnePassArgs, &OutputLines);
 }
 
-void BatchDriver::logFailure(uint32_t exitCode) {
+void BatchDriver::logFailure(uint32_t exitCode, const QString &input) {
     ++m_errorLog.ErrorCount;
     RemoveFFmpegNoiseLines(&OutputLines);
     QString text = QStringLiteral("ExitCode: %1\r\n").arg(exitCode);
     for (const QString &line : std::as_const(OutputLines))
         text += line + QStringLiteral("\r\n");
-    m_errorLog.addEntry(text, m_errorLog.ErrorCount);
+    m_errorLog.addEntry(text, m_errorLog.ErrorCount, QDateTime::currentDateTime(), input);
     m_observer.errorLogChanged();
 }
 
 BatchDriver::FileResult BatchDriver::refuseRow(int row, const QString &input, const QString &reason) {
     const QString statusText = QStringLiteral("%1 (%2)").arg(m_textError, reason);
     ++m_errorLog.ErrorCount;
-    m_errorLog.addEntry(input + QStringLiteral("\r\n") + reason + QStringLiteral("\r\n"), m_errorLog.ErrorCount);
+    m_errorLog.addEntry(reason + QStringLiteral("\r\n"), m_errorLog.ErrorCount, QDateTime::currentDateTime(), input);
     m_observer.errorLogChanged();
     m_observer.setStatus(statusText, appParams->ColorError);
     if (!SaveBatMode)

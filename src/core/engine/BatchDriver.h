@@ -74,7 +74,7 @@ private:
     FileResult processRow(int row);
     bool ensureDirectory(const OutputTarget &target);
     uint32_t convert(const QString &input, const QString &output);
-    void logFailure(uint32_t exitCode);
+    void logFailure(uint32_t exitCode, const QString &input);
     // A row that is not converted for a reason of ours: error status, the reason in the log.
     FileResult refuseRow(int row, const QString &input, const QString &reason);
     void finishRow(int row, const QString &input, const QString &output, const QString &status,

@@ -8,9 +8,9 @@
 Preview::Preview(QWidget *owner, const TAppParams *params, PreviewProbe probe)
     : m_owner(owner), m_params(params), m_probe(std::move(probe)) {}
 
-bool Preview::play(const QString &input, const EncoderSettings &settings) {
+bool Preview::play(const QString &input, const EncoderSettings &settings, int startPercent) {
     try {
-        PlayPreview(input, settings, *m_params, m_probe, &OutputLines);
+        PlayPreview(input, settings, *m_params, m_probe, &OutputLines, startPercent);
         return true;
     } catch (const ConsoleProcessError &error) {
         // Qt lets no exception through its event loop: the command that started the player shows it.

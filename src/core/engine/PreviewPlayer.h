@@ -22,8 +22,10 @@ using PreviewProbe =
 // CurrentEncodingParams for it (the range and the length need the probe) and plays it. Returns when
 // ffplay has ended, with its exit code (which nobody judges). ffplay's lines go to `lines` and the
 // output monitor. Throws ConsoleProcessError when ffplay is missing or cannot be started.
+// `startPercent` from 0 to 100 plays from that share of the file's playing time to its end instead
+// of the chosen range; -1 plays the range.
 uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, const TAppParams &params,
-                     const PreviewProbe &probe, QStringList *lines);
+                     const PreviewProbe &probe, QStringList *lines, int startPercent = -1);
 
 // Sends the stop key to the running child and ends it, then ends any player of ours that a nested
 // run has hidden from ChildProcessInfo. Used before a new preview, before a batch and at exit.

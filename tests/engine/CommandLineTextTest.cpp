@@ -1,7 +1,7 @@
 // The command-line window's text: the placeholders, the quoting, and that a shell reads it back as the
 // very argument list the conversion runs.
-#include "config/AppParams.h"
 #include "engine/CommandLineText.h"
+#include "config/AppParams.h"
 #include "engine/EncodingParams.h"
 #include "engine/FFmpegArgs.h"
 #include "probe/VideoFileInfo.h"
@@ -86,8 +86,9 @@ TEST_F(CommandLineTextTest, QuotesOnlyWhatTheShellWouldChange) {
 
 TEST_F(CommandLineTextTest, AShellReadsTheTextAsTheArgumentsThatRun) {
     const char *names[] = {
-        "plain.m4a", "a b  c.m4a", "it's \"quoted\".m4a", "$(echo x) `id` $HOME.m4a", "-dash.m4a",
-        "back\\slash!.m4a", "ünïcödé 日本.m4a", "tab\there.m4a", "<output_file>.m4a",
+        "plain.m4a",         "a b  c.m4a",       "it's \"quoted\".m4a", "$(echo x) `id` $HOME.m4a",
+        "-dash.m4a",         "back\\slash!.m4a", "ünïcödé 日本.m4a",    "tab\there.m4a",
+        "<output_file>.m4a",
     };
     EncoderSettings s = DefaultEncoderSettings();
     s.timeStart = {true, 0, 1, 30, 0};

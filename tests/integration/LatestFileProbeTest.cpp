@@ -31,10 +31,11 @@ protected:
         s_tone = s_dir->filePath(q("tone ü 'x'.m4a"));
         s_made = testsupport::makeTone(s_tone, 2.0, {q("-c:a"), q("aac")});
         s_video = s_dir->filePath(q("silent.mp4"));
-        s_made = s_made && testsupport::runTool(q("ffmpeg"), {q("-v"), q("error"), q("-y"), q("-f"), q("lavfi"), q("-i"),
-                                                              q("testsrc=size=32x24:duration=1"), q("-c:v"),
-                                                              q("mpeg4"), s_video})
-                                   .exitCode == 0;
+        s_made = s_made &&
+                 testsupport::runTool(q("ffmpeg"),
+                                      {q("-v"), q("error"), q("-y"), q("-f"), q("lavfi"), q("-i"),
+                                       q("testsrc=size=32x24:duration=1"), q("-c:v"), q("mpeg4"), s_video})
+                         .exitCode == 0;
         s_text = s_dir->filePath(q("notes.m4a"));
         s_made = s_made && testsupport::writeAll(s_text, "not media at all\n");
     }

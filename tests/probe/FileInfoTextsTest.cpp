@@ -120,7 +120,8 @@ TEST(FileInfoTexts, StreamLinesSplitAtTheSecondColon) {
         EXPECT_EQ(SplitStreamLine(q(c.line)), (DataStreamRow{q(c.key), q(c.value)})) << c.line;
 
     EXPECT_EQ(DataStreamRows(twoStreams()).size(), 3);
-    EXPECT_EQ(DataStreamRows(twoStreams())[1], (DataStreamRow{q("Stream #0:1"), q("Video: png, rgb24, 1x1")}));
+    EXPECT_EQ(DataStreamRows(twoStreams())[1],
+              (DataStreamRow{q("Stream #0:1"), q("Video: png, rgb24, 1x1")}));
 }
 
 TEST(FileInfoTexts, ReportRepeatsTheWindowAndListsEveryStreamOfTheFreshProbe) {

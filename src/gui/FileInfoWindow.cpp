@@ -120,6 +120,8 @@ TFormFileInfo::TFormFileInfo(QWidget *owner, Probe probe)
             grid->addWidget(p->value, row, 1);
             ++row;
         }
+        // The rows stay together at the top however tall the group grows.
+        grid->setRowStretch(row, 1);
     };
 
     gbGeneralInfo = new QGroupBox(this);
@@ -293,6 +295,7 @@ void TFormFileInfo::UpdateList(const TVideoFileInfo &info, int audioStreamNo, in
 
     for (const DataStreamRow &row : DataStreamRows(info))
         new QTreeWidgetItem(val, {row.key, row.value});
+    val->resizeColumnToContents(0);
     actSave->setEnabled(!m_shownFile.isEmpty());
 }
 

@@ -281,6 +281,7 @@ void MainWindow::DisableAll() {
     cpg->setEnabled(false);
     for (QAction *a : act.all())
         a->setEnabled(false);
+    updateStartPoints();
 }
 
 void MainWindow::EnableAll() {

@@ -125,6 +125,8 @@ void MainWindow::refreshCmdLine() {
 }
 
 void MainWindow::updateStartPoints() {
+    if (!m_selectionProbe)
+        return; // still being built
     // A start point is a share of the playing time: without a probed duration there is none.
     const int row = lv->selectedRow();
     const bool known = !m_controlsDisabled && row >= 0 && !m_selectionProbe->isBusy() && m_probed.ok() &&

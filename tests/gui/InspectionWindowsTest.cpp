@@ -429,6 +429,11 @@ TEST_F(InspectionWindowsTest, StartFromHalfPlaysFromHalfTheDuration) {
     EXPECT_FALSE(w.act.miStartF[5]->isEnabled());
     select(w, 0);
     ASSERT_TRUE(w.act.miStartF[5]->isEnabled());
+    // Off while a batch has the window's commands off.
+    w.DisableAll();
+    EXPECT_FALSE(w.act.miStartF[5]->isEnabled());
+    w.EnableAll();
+    ASSERT_TRUE(w.act.miStartF[5]->isEnabled());
 
     // The player is looked for between events (the probe before it runs its own loop); once found,
     // its arguments are read from the system and it is stopped.

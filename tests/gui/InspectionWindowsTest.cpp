@@ -546,3 +546,28 @@ TEST_F(InspectionWindowsTest, ActionsAndTheBitrateTableAreReachable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InspectionWindowsTest, WithoutFFmpegTheWindowsSaySoAndF10Warns) {
+    const QString file = copy(s_tone, q("a.m4a"));
+    DesktopProgram p({file}, appDir());
+    MainWindow &w = p.mainWindow();
+    AppParams.ffmpeg = work(q("nowhere/ffmpeg"));
+    ScopedEnv path("PATH", work(q("nowhere")).toUtf8()); // no ffmpeg anywhere
+
+    w.actShowCmdLineExecute();
+    select(w, 0);
+    EXPECT_TRUE(w.cmdLineWindow()->problem().contains(q("No such file or directory")))
+        << w.cmdLineWindow()->problem().toStdString();
+    EXPECT_EQ(trackEntries(w), QStringList{q("Auto (first audio track)")});
+
+    w.actShowHideFileInfoExecute();
+    EXPECT_TRUE(w.fileInfoWindow()->isVisible());
+    ASSERT_EQ(recording.messages.size(), 1);
+    EXPECT_TRUE(recording.messages[0].startsWith(q("Could not find FFmpeg encoder!")));
+    EXPECT_EQ(w.fileInfoWindow()->lblFileName->text(), q("a.m4a"));
+    EXPECT_EQ(w.fileInfoWindow()->numberOfAudioStreams.value->text(), QString());
+}
+
+} // namespace

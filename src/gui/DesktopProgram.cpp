@@ -73,8 +73,8 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     companions.errorLogWindow = m_errors.get();
     companions.batch = batch;
     Preview *preview = m_preview.get();
-    companions.play = [preview, main](const QString &input) {
-        preview->play(input, main->encoderSettings());
+    companions.play = [preview, main](const QString &input, int startPercent) {
+        preview->play(input, main->encoderSettings(), startPercent);
     };
     companions.closePreview = [preview] { preview->close(); };
     TFormProgress *progress = m_progress.get();

@@ -26,6 +26,8 @@ void prepare(QFileDialog &dialog, const FileDialogRequest &request) {
     dialog.setDirectory(request.directory);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.selectFile.isEmpty())
+        dialog.selectFile(request.selectFile);
 }
 
 } // namespace

@@ -14,6 +14,7 @@ struct FileDialogRequest {
     QString directory;
     QString filter;
     QString defaultSuffix;
+    QString selectFile = {}; // a name proposed in the dialog, empty for none
 };
 
 class GuiServices {

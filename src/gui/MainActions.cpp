@@ -104,6 +104,11 @@ void MainActions::create(QWidget *owner) {
     actAbout = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
                           ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));
 
+    mnuStartFrom = new QMenu(owner);
+    mnuStartFrom->menuAction()->setIcon(actPlay->icon());
+    for (int i = 0; i < 10; ++i)
+        miStartF << mnuStartFrom->addAction(QString());
+
     actBrowseOutDir = makeAction(owner);
     actExploreOutDir = makeAction(owner);
     actShowHideMainWindow = makeAction(owner);
@@ -126,7 +131,8 @@ void MainActions::buildMenus(QMenuBar *bar, const QList<QAction *> &absent) {
     mnuEncoder = bar->addMenu(QString());
     fill(mnuEncoder,
          {actShowProgressWindow, nullptr, actLoadProfile, actSaveProfile, nullptr,
-          actSetDefaultEncoderSettings, nullptr, actPlay, nullptr, actShowCmdLine, actShowHideFormErrors},
+          actSetDefaultEncoderSettings, nullptr, actPlay, mnuStartFrom->menuAction(), nullptr, actShowCmdLine,
+          actShowHideFormErrors},
          absent);
     mnuHelp = bar->addMenu(QString());
     fill(mnuHelp, {actGoToHomePage, nullptr, actGoToFacebook, actGoToTwitter, nullptr, actAbout}, absent);
@@ -199,6 +205,10 @@ void MainActions::SetLang() {
     setCaption(actGoToFacebook, QStringLiteral("Facebook"));
     setCaption(actGoToTwitter, QStringLiteral("Twitter"));
     setCaption(actAbout, s.actAbout);
+    mnuStartFrom->setTitle(FormatMsg(s.StartFrom_Percent, QStringLiteral("...")));
+    for (int i = 0; i < miStartF.size(); ++i)
+        miStartF[i]->setText(
+            FormatMsg(s.StartFrom_Percent, QString::number(startPercent(i)) + QLatin1Char('%')));
     setCaption(actBrowseOutDir, s.actBrowseOutDir);
     setCaption(actExploreOutDir, s.actExploreOutDir);
 

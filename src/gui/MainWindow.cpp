@@ -5,6 +5,8 @@
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
 #include "gui/AudioPanel.h"
+#include "gui/CmdLineWindow.h"
+#include "gui/FileInfoWindow.h"
 #include "gui/FileListView.h"
 #include "gui/GuiServices.h"
 #include "gui/OutputPanel.h"
@@ -33,6 +35,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
     act.create(this);
     buildLayout();
     connectActions();
+    setUpInspection();
 
     tmStart.setSingleShot(true);
     tmStart.setInterval(50);
@@ -82,13 +85,13 @@ void MainWindow::buildLayout() {
 // Actions whose window or service does not exist are left out of the menus (and their keys do
 // nothing) rather than shown and refused.
 void MainWindow::updateAbsentActions() {
-    QList<QAction *> absent = {act.actShowOptions, act.actAbout, act.actShowHideFileInfo, act.actShowCmdLine};
+    QList<QAction *> absent = {act.actShowOptions, act.actAbout};
     if (!m_companions.progressWindow)
         absent << act.actShowProgressWindow;
     if (!m_companions.errorLogWindow)
         absent << act.actShowHideFormErrors;
     if (!m_companions.play)
-        absent << act.actPlay;
+        absent << act.actPlay << act.mnuStartFrom->menuAction();
     if (!m_companions.batch)
         absent << act.actSaveBAT;
     // The window carries the keys of the actions that exist; an invisible action would also read as
@@ -254,6 +257,7 @@ void MainWindow::InitControls() {
     const bool ownDir = cpg->output->rbOutDir->isChecked();
     act.actBrowseOutDir->setEnabled(ownDir);
     act.actExploreOutDir->setEnabled(ownDir);
+    updateStartPoints();
 }
 
 void MainWindow::SetLang() {
@@ -266,6 +270,10 @@ void MainWindow::SetLang() {
     cpg->audio->SetLang();
     cpg->additional->SetLang();
     cpg->RepaintCpg();
+    if (m_fileInfo)
+        m_fileInfo->SetLang();
+    if (m_cmdLine)
+        m_cmdLine->SetLang();
 }
 
 void MainWindow::scrollSettingsToTop() {
@@ -279,6 +287,7 @@ void MainWindow::DisableAll() {
     cpg->setEnabled(false);
     for (QAction *a : act.all())
         a->setEnabled(false);
+    updateStartPoints();
 }
 
 void MainWindow::EnableAll() {

@@ -12,6 +12,7 @@
 #include "engine/EncoderSettings.h"
 #include "engine/OutputPathRules.h"
 #include "gui/MainActions.h"
+#include "probe/LatestFileProbe.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -30,6 +31,8 @@ class ProfilePanel;
 class QSplitter;
 class QToolBar;
 class SettingsPanelGroup;
+class TFormCmdLine;
+class TFormFileInfo;
 class TrayIcon;
 
 // The windows and services the main window works with but does not own. Each may be missing: its
@@ -38,9 +41,9 @@ struct MainWindowCompanions {
     QPointer<QWidget> progressWindow; // shown by actShowProgressWindow and with the main window
     QPointer<QWidget> errorLogWindow; // toggled by actShowHideFormErrors
     BatchDriver *batch = nullptr;     // Convert and Save BAT
-    // The preview player: Play (of one input file), and stopping a running player (before a batch,
-    // before closing).
-    std::function<void(const QString &input)> play;
+    // The preview player: Play (of one input file; from a start point in percent of its playing time,
+    // or -1 for the chosen range), and stopping a running player (before a batch, before closing).
+    std::function<void(const QString &input, int startPercent)> play;
     std::function<void()> closePreview;
     // The progress window's part of the settings file, read back when saving.
     std::function<void(AppSettings &)> readProgressSettings;
@@ -122,6 +125,16 @@ public:
     void actShowProgressWindowExecute();
     void actShowHideFormErrorsExecute();
     void btnInfoAudioBitratesClick();
+    void actShowHideFileInfoExecute();
+    void actShowCmdLineExecute();
+    void actPlayFromExecute(int startPercent);
+
+    // The inspection windows follow the selected row; the probe behind them is the latest one's.
+    TFormFileInfo *fileInfoWindow() const { return m_fileInfo; }
+    TFormCmdLine *cmdLineWindow() const { return m_cmdLine; }
+    LatestFileProbe *selectionProbe() const { return m_selectionProbe; }
+    // The audio-track box for the selected file's probe (entry 0 alone when nothing is known).
+    void UpdateCbAudioTrackNo(const TVideoFileInfo &info);
 
     // Controls, by their names.
     MainActions act;
@@ -173,6 +186,11 @@ private:
     void setInitialDirectories();
     QString mediaOpenFilter() const;
     bool shouldSaveOnExit() const;
+    void setUpInspection();
+    void probeSelection();
+    void selectionProbed(const FileProbeResult &result);
+    void refreshCmdLine();
+    void updateStartPoints();
 
     FileListModel *m_files = nullptr;
     MainWindowCompanions m_companions;
@@ -190,4 +208,9 @@ private:
     bool m_closed = false;
     bool m_started = false;
     bool m_controlsDisabled = false;
+    TFormFileInfo *m_fileInfo = nullptr;
+    TFormCmdLine *m_cmdLine = nullptr;
+    LatestFileProbe *m_selectionProbe = nullptr;
+    FileProbeResult m_probed; // of the selected row, once its probe has reported
+    QTimer m_cmdLineRefresh;  // many settings change at once (a profile): one refresh
 };

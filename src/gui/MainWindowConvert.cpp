@@ -63,6 +63,10 @@ void MainWindow::actSaveBATExecute() {
 }
 
 void MainWindow::actPlayExecute() {
+    actPlayFromExecute(-1);
+}
+
+void MainWindow::actPlayFromExecute(int startPercent) {
     if (!m_companions.play)
         return;
     ClosePreview();
@@ -71,7 +75,7 @@ void MainWindow::actPlayExecute() {
     const int row = lv->selectedRow();
     if (row < 0)
         return;
-    m_companions.play(m_files->filePath(row));
+    m_companions.play(m_files->filePath(row), startPercent);
 }
 
 void MainWindow::ClosePreview() {

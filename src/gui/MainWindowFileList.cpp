@@ -131,9 +131,3 @@ void MainWindow::actExploreDirectoryExecute() {
         return;
     OpenOrExplain(this, m_files->rec(row).Directory);
 }
-
-void MainWindow::lvSelectItem() {
-    // The audio-track list and the information windows follow the selection once they exist; for
-    // now the selection changes the enabled states and the "Open directory" caption.
-    InitControls();
-}

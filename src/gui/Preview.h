@@ -15,8 +15,8 @@ public:
 
     // Stops a running player, then plays `input` (nothing more when it is empty) and returns when the
     // player has ended. False when ffplay could not be started or gave up without playing; the user
-    // is told why in a message box.
-    bool play(const QString &input, const EncoderSettings &settings);
+    // is told why in a message box. `startPercent` as PlayPreview has it.
+    bool play(const QString &input, const EncoderSettings &settings, int startPercent = -1);
     // ClosePreview: before a conversion and at exit.
     void close();
     bool isPlaying() const;

@@ -222,16 +222,20 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
               (QStringList{act.actRemoveChecked->text(), act.actRemoveSelected->text(), QStringLiteral("-"),
                            act.actCheckAll->text(), act.actInvertSelection->text(), QStringLiteral("-"),
                            act.actLoadFileList->text(), act.actSaveFileList->text(), QStringLiteral("-"),
-                           act.actExploreDirectory->text()}));
+                           act.actShowHideFileInfo->text(), act.actExploreDirectory->text()}));
+    // Without a player the preview and its start points stay out; the command line is there.
+    EXPECT_EQ(menuTexts(act.mnuEncoder),
+              (QStringList{act.actLoadProfile->text(), act.actSaveProfile->text(), QStringLiteral("-"),
+                           act.actSetDefaultEncoderSettings->text(), QStringLiteral("-"),
+                           act.actShowCmdLine->text()}));
     EXPECT_EQ(menuTexts(act.mnuHelp), (QStringList{act.actGoToHomePage->text(), QStringLiteral("-"),
                                                    QStringLiteral("Facebook"), QStringLiteral("Twitter")}));
-    EXPECT_EQ(
-        menuTexts(act.popLv),
-        (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
-                     act.actAddFolder->text(), act.actRemoveChecked->text(), act.actRemoveSelected->text(),
-                     QStringLiteral("-"), act.actCheckAll->text(), act.actInvertSelection->text(),
-                     QStringLiteral("-"), act.actLoadFileList->text(), act.actSaveFileList->text(),
-                     QStringLiteral("-"), act.actExploreDirectory->text()}));
+    EXPECT_EQ(menuTexts(act.popLv),
+              (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
+                           act.actAddFolder->text(), act.actRemoveChecked->text(), act.actRemoveSelected->text(),
+                           QStringLiteral("-"), act.actCheckAll->text(), act.actInvertSelection->text(),
+                           QStringLiteral("-"), act.actLoadFileList->text(), act.actSaveFileList->text(),
+                           QStringLiteral("-"), act.actShowHideFileInfo->text(), act.actExploreDirectory->text()}));
 
     const struct {
         QAction *action;

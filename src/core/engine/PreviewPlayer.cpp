@@ -72,7 +72,7 @@ QString PreviewFailureReason(const QStringList &lines, uint32_t exitCode) {
 }
 
 uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, const TAppParams &params,
-                     const PreviewProbe &probe, QStringList *lines, QString *failure) {
+                     const PreviewProbe &probe, QStringList *lines, int startPercent, QString *failure) {
     ClosePreview();
     if (failure)
         failure->clear();
@@ -90,6 +90,13 @@ uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, cons
     CurrentFileInfo = info;
     CurrentEncodingParams.fIn = input;
     GetEncodingParams(CurrentEncodingParams, settings, CurrentFileInfo, params);
+    if (startPercent >= 0) {
+        TEncodingParams &ep = CurrentEncodingParams;
+        ep.StartOffsetMs = int32_t(int64_t(CurrentFileInfo.Seconds) * 1000 * qMin(startPercent, 100) / 100);
+        ep.EndOffsetMs = -1;
+        ep.DurationMs = -1;
+        ep.ParamsFFplay = GetFFplayParamsStr(ep);
+    }
 
     // Copies: commands run while the player plays (a batch, another preview) refill the shared record.
     const QString ffplay = CurrentEncodingParams.ffplay;

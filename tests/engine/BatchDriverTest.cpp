@@ -117,12 +117,12 @@ TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) 
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(testsupport::readAll(dir.filePath(QStringLiteral("in/b.mp3"))), QByteArray("keep me"));
 
-    // A successful run that wrote nothing leaves no empty file.
+    // A "successful" run that wrote nothing leaves no empty file, and is no success.
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=0"));
     list.setChecked(0, true);
     list.setChecked(1, false);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
-    EXPECT_EQ(status(0), QStringLiteral("Done"));
+    EXPECT_EQ(status(0), QStringLiteral("Error"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
 }
 

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 ConsoleProcess::ConsoleProcess(QObject *parent) : QObject(parent) {
@@ -37,9 +39,14 @@ bool ConsoleProcess::start(const QString &program, const QStringList &args, cons
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     const int writeFd = fds[1];
     // Standard output and error share one pipe, so both streams arrive interleaved as written.
-    m_process.setChildProcessModifier([writeFd] {
+    const pid_t parent = ::getpid();
+    m_process.setChildProcessModifier([writeFd, parent] {
         ::dup2(writeFd, STDOUT_FILENO);
         ::dup2(writeFd, STDERR_FILENO);
+        // A child must not outlive us, even when we are killed outright: no orphan FFmpeg writing on.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
     });
     m_process.setWorkingDirectory(workingDir);
     m_process.start(program, args, QIODevice::ReadWrite);

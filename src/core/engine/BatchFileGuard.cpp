@@ -33,7 +33,7 @@ QString systemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-}  // namespace
+} // namespace
 
 QString InputRefusal(const QString &path) {
     struct stat st {};
@@ -87,17 +87,18 @@ bool overwritable(const QString &path, const ProtectedFiles &protectedFiles) {
 
 // 0 when the name was free and is ours now; otherwise errno (EEXIST: someone was quicker).
 int createExclusive(const QString &path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
     ::close(fd);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy, const ProtectedFiles &protectedFiles) {
+OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
+                        const ProtectedFiles &protectedFiles) {
     OutputClaim c;
     c.output = planned;
     bool renaming = false;
@@ -112,7 +113,8 @@ OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy, const P
             }
             if (error != EEXIST) {
                 c.action = OutputClaim::Action::Fail;
-                c.reason = QStringLiteral("Cannot create the output file %1: %2").arg(c.output, systemText(error));
+                c.reason =
+                    QStringLiteral("Cannot create the output file %1: %2").arg(c.output, systemText(error));
                 return c;
             }
         }
@@ -140,7 +142,8 @@ QString TimeRangeRefusal(const QString &input, const TEncodingParams &params, do
     const qsizetype t = params.ParamsAdditionalArgs.indexOf(QStringLiteral("-t"));
     if (t >= 0 && t + 1 < params.ParamsAdditionalArgs.size() &&
         params.ParamsAdditionalArgs.at(t + 1).toDouble() <= 0.0)
-        return QStringLiteral("Nothing to convert in %1: the end time is not after the start time").arg(input);
+        return QStringLiteral("Nothing to convert in %1: the end time is not after the start time")
+            .arg(input);
     if (params.StartOffsetMs > 0 && fileDurationMs > 0 && params.StartOffsetMs >= fileDurationMs)
         return QStringLiteral("Nothing to convert in %1: the start time is at or past its end").arg(input);
     return {};

@@ -33,17 +33,18 @@ private:
 struct OutputClaim {
     enum class Action { Write, Skip, Fail };
     Action action = Action::Write;
-    QString output;        // the name FFmpeg writes to
-    bool existed = false;  // something was at the planned name
-    bool claimed = false;  // we created `output` (empty) and must remove it if the row fails
-    QString reason;        // why the row fails (Action::Fail)
+    QString output;       // the name FFmpeg writes to
+    bool existed = false; // something was at the planned name
+    bool claimed = false; // we created `output` (empty) and must remove it if the row fails
+    QString reason;       // why the row fails (Action::Fail)
 };
 
 // Decides the output under the policy and claims it. A new name is created with O_EXCL; an existing
 // entry is overwritten only under "overwrite" when it is (or a link leads to) an ordinary file that is
 // not protected. Anything else at the name (a source, a link elsewhere, a FIFO, a directory) is passed
 // over for the next free name, or skipped under "skip".
-OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy, const ProtectedFiles &protectedFiles);
+OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
+                        const ProtectedFiles &protectedFiles);
 
 // Why the chosen time range leaves nothing of this file to convert (the end not after the start, or
 // a start at or past the end of a file `fileDurationMs` long; 0 = unknown); empty when something is left.

@@ -26,7 +26,7 @@ bool wavHoldsOnlyHeaders(QIODevice &file) {
     for (int chunk = 0; chunk < 64; ++chunk) {
         const QByteArray head = readAt(file, pos, 8);
         if (head.size() < 8)
-            return true;  // no data chunk at all
+            return true; // no data chunk at all
         const quint32 length = le32(head, 4);
         if (head.startsWith("data"))
             return length == 0 || size <= pos + 8;
@@ -43,14 +43,16 @@ struct Mp3Frame {
 };
 
 Mp3Frame mp3FrameAt(QIODevice &file, qint64 pos) {
-    static constexpr std::array<int, 15> mpeg1Rates{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    static constexpr std::array<int, 15> mpeg2Rates{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static constexpr std::array<int, 15> mpeg1Rates{0,   32,  40,  48,  56,  64,  80, 96,
+                                                    112, 128, 160, 192, 224, 256, 320};
+    static constexpr std::array<int, 15> mpeg2Rates{0,  8,  16, 24,  32,  40,  48, 56,
+                                                    64, 80, 96, 112, 128, 144, 160};
     static constexpr std::array<int, 3> sampleRates{44100, 48000, 32000};
     const QByteArray h = readAt(file, pos, 40);
     if (h.size() < 40 || quint8(h[0]) != 0xFF || (quint8(h[1]) & 0xE0) != 0xE0)
         return {};
-    const int version = (quint8(h[1]) >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
-    const int layer = (quint8(h[1]) >> 1) & 3;    // 1 Layer III
+    const int version = (quint8(h[1]) >> 3) & 3; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    const int layer = (quint8(h[1]) >> 1) & 3;   // 1 Layer III
     const int bitrateIndex = quint8(h[2]) >> 4;
     const int rateIndex = (quint8(h[2]) >> 2) & 3;
     if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
@@ -77,22 +79,23 @@ bool mp3HoldsOnlyHeaders(QIODevice &file) {
         pos = 10 + body + ((quint8(id3[5]) & 0x10) ? 10 : 0);
     }
     if (pos >= file.size())
-        return true;  // a tag and nothing after it
+        return true; // a tag and nothing after it
     const Mp3Frame first = mp3FrameAt(file, pos);
     if (first.length == 0)
-        return false;  // not a stream this check understands: leave it to the other checks
+        return false; // not a stream this check understands: leave it to the other checks
     if (!first.infoFrame)
         return false;
     return file.size() <= pos + first.length;
 }
 
-}  // namespace
+} // namespace
 
 bool HoldsOnlyHeaders(QIODevice &file) {
     const QByteArray magic = readAt(file, 0, 12);
     if (magic.size() == 12 && magic.startsWith("RIFF") && magic.mid(8, 4) == "WAVE")
         return wavHoldsOnlyHeaders(file);
-    if (magic.startsWith("ID3") || (magic.size() >= 2 && quint8(magic[0]) == 0xFF && (quint8(magic[1]) & 0xE0) == 0xE0))
+    if (magic.startsWith("ID3") ||
+        (magic.size() >= 2 && quint8(magic[0]) == 0xFF && (quint8(magic[1]) & 0xE0) == 0xE0))
         return mp3HoldsOnlyHeaders(file);
     return false;
 }

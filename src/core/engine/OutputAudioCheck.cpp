@@ -113,7 +113,7 @@ QString OutputAudioProblem(const QString &path, const QStringList &ffmpegLines) 
     }
     QFile file(path);
     if (file.size() == 0)
-        return QStringLiteral("The output file %1 is empty").arg(path);
+        return QStringLiteral("FFmpeg ended without writing anything into the output file %1").arg(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The output file %1 cannot be read: %2").arg(path, file.errorString());
     if (HoldsOnlyHeaders(file))

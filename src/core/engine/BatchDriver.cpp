@@ -164,7 +164,11 @@ bool BatchDriver::prepare() {
     if (BatchFileCount == 0)
         return false;
     m_protected.clear();
-    m_protected.add(CurrentEncodingParams.ffmpeg);
+    // What the program itself reads is as safe from an output as the sources are.
+    for (const QString &own : {CurrentEncodingParams.ffmpeg, CurrentEncodingParams.ffplay,
+                               ResolveMediaInfoLibrary(appParams->MediaInfoDll), appParams->IniName,
+                               appParams->LastProfileFile, appParams->AudioBitratesFile})
+        m_protected.add(own);
     for (int row = 0; row < m_list.count(); ++row) {
         if (m_list.isChecked(row))
             m_protected.add(QFileInfo(m_list.filePath(row)).absoluteFilePath());

@@ -287,6 +287,7 @@ TEST_F(BatchSafetyTest, StopsEndEvenASilentChild) {
     const StopCase cases[] = {
         {"SIGTERM", SIGTERM, 1},
         {"SIGINT (Ctrl+C)", SIGINT, 1},
+        {"SIGHUP (terminal closed)", SIGHUP, 1},
         {"SIGKILL", SIGKILL, -1},
     };
     int n = 0;

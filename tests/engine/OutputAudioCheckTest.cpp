@@ -89,6 +89,9 @@ TEST(OutputAudioCheck, ProblemsNameTheFile) {
     const QStringList quiet;
     const QStringList nothingEncoded{QStringLiteral("[out#0/mp3 @ 0x55] Output file is empty, nothing was "
                                                     "encoded (check -ss / -t / -frames parameters if used)")};
+    const QStringList diskFull{
+        QStringLiteral("Error writing trailer of /m/good.mp3: No space left on device"),
+        QStringLiteral("Error closing file /m/good.mp3: No space left on device")};
     struct Case {
         const char *name;
         QString path;
@@ -100,6 +103,7 @@ TEST(OutputAudioCheck, ProblemsNameTheFile) {
         {"empty", empty, quiet, "without writing anything"},
         {"headers only", headers, quiet, "holds no audio"},
         {"FFmpeg says nothing was encoded", good, nothingEncoded, "encoded no audio"},
+        {"FFmpeg could not write it all, yet exited with 0", good, diskFull, "could not finish writing"},
         {"good", good, quiet, ""},
     };
     for (const Case &c : cases) {

@@ -419,23 +419,48 @@ TEST_F(BatchSafetyTest, RunsThatProduceNothingUsableFail) {
     });
 }
 
-TEST_F(BatchSafetyTest, TagCopyOnAFullDiskFailsTheFile) {
+TEST_F(BatchSafetyTest, AFullDiskFailsTheFile) {
     writeProfile(QStringLiteral("Fixed128"), "[AUDIO]\r\nAudioBitrate=128\r\n");
-    // Ten seconds at 128 kb/s fit; the tag rewrite needs a second copy, which does not.
-    SmallDisk disk(path(QStringLiteral("disk")), "256k");
-    if (!disk.mounted())
-        GTEST_SKIP() << "no tmpfs can be mounted here";
-    Untouched sources;
-    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("in"))));
-    const QString src = sourceTone(path(QStringLiteral("in/tagged.m4a")), sources, 10.0);
-    const RunResult r = run(unattended() + QStringList{QStringLiteral("-profile=Fixed128"),
-                                                       opt("-outdir=", path(QStringLiteral("disk"))), src});
-    EXPECT_EQ(r.exitCode, 1) << r.errors.toStdString();
-    EXPECT_TRUE(r.errors.contains(QStringLiteral("could not be written"))) << r.errors.toStdString();
-    EXPECT_TRUE(r.errors.contains(src)) << r.errors.toStdString();
-    EXPECT_EQ(sources.check(), QString());
-    // The audio stays.
-    EXPECT_EQ(codecOf(path(QStringLiteral("disk/tagged.mp3"))), QStringLiteral("mp3"));
+    struct DiskCase {
+        const char *name;
+        const char *size;
+        const char *message;
+        bool audioKept;
+    };
+    const DiskCase cases[] = {
+        // Ten seconds at 128 kb/s fit; the tag rewrite needs a second copy, which does not.
+        {"the tag copy runs out of space", "256k", "could not be written", true},
+        // FFmpeg itself runs out of space (and still exits with 0).
+        {"the conversion runs out of space", "64k", "could not finish writing", false},
+    };
+    int n = 0;
+    for (const DiskCase &c : cases) {
+        const QString disk = path(QStringLiteral("disk%1").arg(++n));
+        SmallDisk mount(disk, c.size);
+        if (!mount.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        Untouched sources;
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("in"))));
+        const QString src = sourceTone(path(QStringLiteral("in/tagged%1.m4a").arg(n)), sources, 10.0);
+        const RunResult r =
+            run(unattended() + QStringList{QStringLiteral("-profile=Fixed128"), opt("-outdir=", disk), src});
+        EXPECT_EQ(r.exitCode, 1) << c.name << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(QLatin1String(c.message))) << c.name << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(src)) << c.name << r.errors.toStdString();
+        EXPECT_EQ(sources.check(), QString()) << c.name;
+        const QString out = disk + QStringLiteral("/tagged%1.mp3").arg(n);
+        if (c.audioKept) {
+            EXPECT_EQ(codecOf(out), QStringLiteral("mp3")) << c.name;
+            const auto duration = testsupport::runTool(
+                QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), out});
+            EXPECT_GT(QString::fromUtf8(duration.output).trimmed().toDouble(), 9.5)
+                << c.name << ": the audio is whole";
+        } else {
+            EXPECT_FALSE(QFile::exists(out)) << c.name << ": a cut-short file stayed";
+        }
+    }
 }
 
 TEST_F(BatchSafetyTest, AbortRemovesTheFileBeingConverted) {

@@ -106,6 +106,18 @@ QString OutputAudioProblem(const QString &path, const QStringList &ffmpegLines) 
         return QStringLiteral("FFmpeg ended without writing the output file %1").arg(path);
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
         return QStringLiteral("The output %1 is not an ordinary file").arg(path);
+    // FFmpeg may exit with 0 after a write failed (a full disk shows only at the trailer): its own
+    // words about the output are believed first.
+    static const char *const writeFailures[] = {"Error writing trailer of", "Error closing file",
+                                                "av_interleaved_write_frame()", "Error muxing a packet",
+                                                "Error submitting a packet to the muxer"};
+    for (const QString &line : ffmpegLines) {
+        for (const char *failure : writeFailures) {
+            if (line.contains(QLatin1String(failure)))
+                return QStringLiteral("FFmpeg could not finish writing the output file %1: %2")
+                    .arg(path, line.trimmed());
+        }
+    }
     for (const QString &line : ffmpegLines) {
         // Newer FFmpeg puts the muxer's name in front of the same words.
         if (line.contains(QLatin1String("Output file is empty, nothing was encoded")))

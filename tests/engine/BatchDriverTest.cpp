@@ -323,3 +323,14 @@ TEST_F(BatchDriverTest, MissingInputsAreReportedWithoutStartingFFmpeg) {
     EXPECT_TRUE(log.text().contains(QStringLiteral("File not found: ") + missing));
     EXPECT_EQ(observer.finished, QStringList{QStringLiteral("Error -> ")});
 }
+
+TEST_F(BatchDriverTest, AConversionThatCannotStartGivesItsNameBack) {
+    driver.probePauseMs = 0;
+    // The probe runs, then takes the program's execute permission away, so the conversion cannot start.
+    const QString ffmpeg = dir.filePath(QStringLiteral("ffmpeg"));
+    AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("chmod a-x '%1';").arg(ffmpeg), QString());
+    addInput(QStringLiteral("a.m4a"));
+    EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
+    EXPECT_EQ(observer.warnings.size(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
+}

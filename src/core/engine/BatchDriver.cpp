@@ -306,7 +306,12 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         m_observer.clearProgressDetails();
         if (!AbortForced && !AbortRequested) {
             const OutputSnapshot before = OutputSnapshot::of(output);
-            exitCode = convert(input, output);
+            try {
+                exitCode = convert(input, output);
+            } catch (const ConsoleProcessError &) {
+                dropClaim();  // nothing was started: the name is given back before the batch ends
+                throw;
+            }
             wrote = claimed || !before.sameAs(OutputSnapshot::of(output));
             if (exitCode != 0) {
                 statusText = QStringLiteral("%1 (%2)").arg(m_textError).arg(exitCode);

@@ -74,10 +74,12 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
         return AddTag(in, out, settingsText);
     };
 
-    // Ctrl+C stops the batch the way the Abort button does: FFmpeg finishes its file first.
+    // Ctrl+C stops the batch the way the Abort button does: FFmpeg is stopped, its unfinished output removed.
     g_interrupted = 0;
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    // A closed terminal stops the run the same way, so the file being converted is cleaned up.
+    std::signal(SIGHUP, onInterrupt);
     QTimer interruptPoll;
     QObject::connect(&interruptPoll, &QTimer::timeout, [&driver] {
         if (g_interrupted) {
@@ -91,6 +93,7 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     interruptPoll.stop();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 
     switch (outcome) {
     case BatchDriver::Outcome::NotStarted:

@@ -3,7 +3,9 @@
 #include "config/ProgramTitle.h"
 #include "engine/BatchObserver.h"
 #include "engine/FFmpegArgs.h"
+#include "engine/OutputAudioCheck.h"
 #include "engine/OutputMonitor.h"
+#include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"
 #include "process/TerminateApp.h"
 #include "filelist/FileListModel.h"
@@ -43,7 +45,15 @@ BatchDriver::BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver 
       m_observer(observer) {
     m_abortTimer.setSingleShot(true);
     m_abortTimer.setInterval(1000);
-    connect(&m_abortTimer, &QTimer::timeout, this, [this] { AbortForced = true; });
+    connect(&m_abortTimer, &QTimer::timeout, this, [this] {
+        AbortForced = true;
+        // A child that prints nothing never reaches the per-line forced stage: stop it from here.
+        if (ChildProcessInfo.process)
+            ForcedAbortStep(CurrentEncodingParams.ffmpeg);
+        // Whatever it is (a wrapper script, a program under another name), our own child ends here.
+        if (ChildProcessInfo.process)
+            ChildProcessInfo.process->kill();
+    });
 }
 
 int BatchDriver::errorCount() const {
@@ -160,6 +170,16 @@ bool BatchDriver::prepare() {
     BatchFileNo = 0;
     if (BatchFileCount == 0)
         return false;
+    m_protected.clear();
+    // What the program itself reads is as safe from an output as the sources are.
+    for (const QString &own : {CurrentEncodingParams.ffmpeg, CurrentEncodingParams.ffplay,
+                               ResolveMediaInfoLibrary(appParams->MediaInfoDll), appParams->IniName,
+                               appParams->LastProfileFile, appParams->AudioBitratesFile})
+        m_protected.add(own);
+    for (int row = 0; row < m_list.count(); ++row) {
+        if (m_list.isChecked(row))
+            m_protected.add(QFileInfo(m_list.filePath(row)).absoluteFilePath());
+    }
     const TRunParams &run = appParams->RunParams;
     // A script for many files takes a probe per file: the window shows how far it got and offers Abort.
     if (!(run.bAutoConvert && run.Silent >= 1))
@@ -194,6 +214,16 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     // Children run in the program's directory: every path they get must be absolute.
     const QString input = QFileInfo(m_list.filePath(row)).absoluteFilePath();
 
+    // One stat before any child: a list of missing files or a FIFO (which would block the probe for
+    // ever) is reported by name without starting FFmpeg.
+    if (!SaveBatMode) {
+        const QString refusal = InputRefusal(input);
+        if (!refusal.isEmpty()) {
+            m_observer.setInputFile(input);
+            return refuseRow(row, input, QString(), refusal);
+        }
+    }
+
     ClearVideoFileInfo(CurrentFileInfo);
     TVideoFileInfo probed;
     GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, probed, ResolveMediaInfoLibrary(appParams->MediaInfoDll));
@@ -209,11 +239,11 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     if (!ensureDirectory(target))
         return FileResult::EndEarly;
     if (!target.refusal.isEmpty())
-        return refuseRow(row, input, target.refusal);
+        return refuseRow(row, input, QString(), target.refusal);
     // A script only names the folders; it makes them itself when it runs.
     QString treeError;
     if (!SaveBatMode && !MakeTreeDirectory(target, &treeError))
-        return refuseRow(row, input, treeError);
+        return refuseRow(row, input, QString(), treeError);
     QString output = QFileInfo(target.output).absoluteFilePath();
 
     if (!SaveBatMode)
@@ -221,9 +251,31 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     QString statusText = AppStrings.Main.Done;
 
     const TOverwriteParams policy = EffectivePolicy(run, outputOptions);
-    const PolicyDecision decision = ApplyOverwritePolicy(
-        input, output, policy, [](const QString &p) { return QFileInfo::exists(p); }, IsSameFile);
-    if (decision.action == ExistingAction::Skip) {
+    bool skip = false;
+    bool existed = false;
+    bool claimed = false;
+    if (SaveBatMode) {
+        const PolicyDecision decision = ApplyOverwritePolicy(
+            input, output, policy, [](const QString &p) { return QFileInfo::exists(p); }, IsSameFile);
+        skip = decision.action == ExistingAction::Skip;
+        existed = decision.existed;
+        output = decision.output;
+    } else {
+        const OutputClaim claim = ClaimOutput(output, policy, m_protected);
+        if (claim.action == OutputClaim::Action::Fail)
+            return refuseRow(row, input, output, claim.reason);
+        skip = claim.action == OutputClaim::Action::Skip;
+        existed = claim.existed;
+        claimed = claim.claimed;
+        output = claim.output;
+    }
+    // The empty file that holds a name for this row goes again when nothing usable is written into it.
+    const auto dropClaim = [&output, &claimed] {
+        if (claimed)
+            DeleteFileForce(output);
+        claimed = false;
+    };
+    if (skip) {
         statusText = AppStrings.Main.Skipped;
         if (!SaveBatMode)
             m_list.setStatus(row, statusText);
@@ -233,9 +285,8 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         m_observer.fileFinished(row, input, output, statusText, 0);
         return FileResult::Next;
     }
-    if (decision.existed)
+    if (existed)
         statusText = policy == opOverwrite ? AppStrings.Main.OK_Overwritten : AppStrings.Main.OK_Renamed;
-    output = decision.output;
 
     m_observer.setProgressBar(0);
     m_observer.setOutputFile(output);
@@ -252,47 +303,90 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         BatchTotalSeconds = int64_t(CurrentFileInfo.Seconds) - CurrentEncodingParams.StartOffsetMs / 1000;
 
     const QString sentinel = ParamsErrorSentinel();
-    if (CurrentEncodingParams.ParamsAudio == sentinel || CurrentEncodingParams.ParamsAdditional == sentinel)
+    if (CurrentEncodingParams.ParamsAudio == sentinel || CurrentEncodingParams.ParamsAdditional == sentinel) {
+        dropClaim();
         return FileResult::EndEarly;
+    }
+    if (!SaveBatMode && !AbortForced && !AbortRequested) {
+        const QString refusal = TimeRangeRefusal(input, CurrentEncodingParams, CurrentFileInfo.Duration);
+        if (!refusal.isEmpty()) {
+            dropClaim();
+            return refuseRow(row, input, output, refusal);
+        }
+    }
     m_script.commands << ScriptCommand{BatchFileNo, CurrentEncodingParams.Params_OnePass,
                                        CurrentEncodingParams.OnePassArgs, target.treeDirectory};
 
     uint32_t exitCode = 0;
+    bool converted = false;  // FFmpeg ran to a good end on this row's output
+    bool wrote = false;      // the file at `output` is this run's doing
+    QString outputProblem;
     if (!SaveBatMode) {
         OutputLines.clear();
         m_observer.clearProgressDetails();
         if (!AbortForced && !AbortRequested) {
             const OutputSnapshot before = OutputSnapshot::of(output);
-            exitCode = convert(input, output);
+            try {
+                exitCode = convert(input, output);
+            } catch (const ConsoleProcessError &) {
+                dropClaim();  // nothing was started: the name is given back before the batch ends
+                throw;
+            }
+            wrote = claimed || !before.sameAs(OutputSnapshot::of(output));
             if (exitCode != 0) {
                 statusText = QStringLiteral("%1 (%2)").arg(m_textError).arg(exitCode);
                 logFailure(exitCode, input);
-                // A failed run leaves nothing half-written behind, but a file FFmpeg never touched
-                // (it failed before opening its output) stays as it was.
-                if (!before.sameAs(OutputSnapshot::of(output)))
-                    DeleteFileForce(output);
+            } else if (!AbortForced && !AbortRequested) {
+                outputProblem = OutputAudioProblem(output, OutputLines);
+                converted = outputProblem.isEmpty();
             }
+            // A failed or stopped run leaves nothing half-written behind, but a file FFmpeg never
+            // touched (it failed before opening its output) stays as it was.
+            if (!converted && wrote)
+                DeleteFileForce(output);
         }
+        if (!converted)
+            dropClaim();
     }
 
     const bool aborted = AbortForced || AbortRequested;
-    if (!aborted)
+    if (!aborted && outputProblem.isEmpty())
         m_observer.setProgressBar(100);
+    if (!outputProblem.isEmpty() && !aborted)
+        return refuseRow(row, input, output, outputProblem);
     if (aborted)
         statusText = m_textAborted;
+
+    // Tags go only into a file this run has just converted successfully.
+    QString tagProblem;
+    if (converted && !aborted && settings.outputFormat == EncoderItems::OutputFormatMP3 && tagCopier) {
+        const int tagResult = tagCopier(input, output, CurrentEncodingParams.ParamsAudio);
+        if (tagResult != 0)
+            tagProblem = QStringLiteral("The tags of %1 could not be written into %2 (code %3): the audio is "
+                                        "kept, without the source's tags and cover")
+                             .arg(input, output)
+                             .arg(tagResult);
+    }
+    if (!tagProblem.isEmpty())
+        return refuseRow(row, input, output, tagProblem);
+
     m_observer.setStatus(statusText, aborted || exitCode != 0 ? appParams->ColorError : appParams->ColorOK);
     if (!SaveBatMode)
         m_list.setStatus(row, statusText);
-
-    if (!SaveBatMode && GetFileSizeInt64(output) == 0)
-        DeleteFileForce(output);
-    if (!SaveBatMode && settings.outputFormat == EncoderItems::OutputFormatMP3 && QFileInfo::exists(output) &&
-        tagCopier)
-        tagCopier(input, output, CurrentEncodingParams.ParamsAudio);
     if (!SaveBatMode && exitCode == 0 && !aborted)
         ++m_converted;
     m_observer.fileFinished(row, input, output, statusText, exitCode);
     return aborted ? FileResult::Stop : FileResult::Next;
+}
+
+BatchDriver::FileResult BatchDriver::refuseRow(int row, const QString &input, const QString &output,
+                                               const QString &reason) {
+    logRefusal(input, reason);
+    m_observer.setStatus(m_textError, appParams->ColorError);
+    if (!SaveBatMode)
+        m_list.setStatus(row, m_textError);
+    m_observer.fileFinished(row, input, output, m_textError, RefusedExitCode);
+    return AbortForced || AbortRequested ? FileResult::Stop : FileResult::Next;
 }
 
 uint32_t BatchDriver::convert(const QString &, const QString &) {
@@ -309,16 +403,10 @@ void BatchDriver::logFailure(uint32_t exitCode, const QString &input) {
     m_observer.errorLogChanged();
 }
 
-BatchDriver::FileResult BatchDriver::refuseRow(int row, const QString &input, const QString &reason) {
-    const QString statusText = QStringLiteral("%1 (%2)").arg(m_textError, reason);
+void BatchDriver::logRefusal(const QString &input, const QString &reason) {
     ++m_errorLog.ErrorCount;
     m_errorLog.addEntry(reason + QStringLiteral("\r\n"), m_errorLog.ErrorCount, QDateTime::currentDateTime(), input);
     m_observer.errorLogChanged();
-    m_observer.setStatus(statusText, appParams->ColorError);
-    if (!SaveBatMode)
-        m_list.setStatus(row, m_textError);
-    m_observer.fileFinished(row, input, QString(), statusText, 1);
-    return FileResult::Next;
 }
 
 void BatchDriver::onOutputLine() {

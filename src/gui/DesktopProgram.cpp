@@ -35,17 +35,15 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     m_main = std::make_unique<MainWindow>();
     m_main->FormCreate(arguments, appDir);
 
-    // The other windows in their fixed order: about, progress, options, file information, error
-    // log, command line.
+    // The other windows in their fixed order: about, progress, options, error log (the main window
+    // makes its file-information and command-line windows itself).
     m_about = std::make_unique<TFormAbout>(m_main.get(), m_main->act.actAbout->shortcut());
     m_progress = std::make_unique<TFormProgress>(m_main.get());
     AppSettings progressSettings = m_main->currentSettings();
     LoadProgressSettings(AppParams.IniName, progressSettings);
     m_progress->LoadSettings(progressSettings);
     m_options = std::make_unique<TFormOptions>(m_main.get());
-    // (the file-information window comes here)
     m_errors = std::make_unique<TFormErrors>(m_errorLog.get(), m_main.get());
-    // (the command-line window comes here)
 
     MainWindow *main = m_main.get();
     MainWindowHooks hooks;
@@ -83,8 +81,8 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     companions.aboutWindow = m_about.get();
     companions.batch = batch;
     Preview *preview = m_preview.get();
-    companions.play = [preview, main](const QString &input) {
-        preview->play(input, main->encoderSettings());
+    companions.play = [preview, main](const QString &input, int startPercent) {
+        preview->play(input, main->encoderSettings(), startPercent);
     };
     companions.closePreview = [preview] { preview->close(); };
     TFormProgress *progress = m_progress.get();

@@ -1,5 +1,7 @@
 #include "gui/ErrorLogWindow.h"
 
+#include "gui/GuiServices.h"
+
 #include "config/AppParams.h"
 #include "engine/ErrorLog.h"
 #include "gui/FixedWidthFont.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -115,14 +118,13 @@ void TFormErrors::actClearLogExecute() {
 }
 
 void TFormErrors::actSaveLogExecute() {
-    QString dir = DialogStartDir();
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
-    const QString initial = QDir(dir).filePath(defaultLogFileName());
+    const QString initial = QDir(DialogStartDir({m_lastSaveDir})).filePath(defaultLogFileName());
     const QString filter = AppStrings.Errors.dlgSaveLogFilter + QStringLiteral(" (*.log)");
     const QString path = m_chooseFile ? m_chooseFile(this, initial, filter) : QString();
-    if (!path.isEmpty())
-        saveLogTo(path);
+    if (path.isEmpty())
+        return;
+    m_lastSaveDir = QFileInfo(path).absolutePath();
+    saveLogTo(path);
 }
 
 bool TFormErrors::saveLogTo(const QString &path) {

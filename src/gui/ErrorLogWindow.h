@@ -51,4 +51,5 @@ public Q_SLOTS:
 private:
     ErrorLog *m_log;
     SaveFileChooser m_chooseFile;
+    QString m_lastSaveDir; // where the log was saved last; the next save starts there
 };

@@ -12,6 +12,9 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -44,24 +47,31 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QTableView(p
     setDragDropMode(QAbstractItemView::DropOnly);
     setDropIndicatorShown(false);
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    followFont();
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The file name takes whatever width the other columns leave.
+    header->setSectionResizeMode(FileListModel::ColFile, QHeaderView::Stretch);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
+        if (section >= 0)
+            m_model->sortRows(section, order);
+    });
+    // New rows and exchanged rows break the order the arrow claims; the next click sorts afresh.
+    connect(model, &QAbstractItemModel::rowsInserted, this, &FileListView::clearSortIndicator);
+    connect(model, &QAbstractItemModel::modelReset, this, &FileListView::clearSortIndicator);
     // The design widths suit a small 8-point face. With a larger desktop font the narrow columns
-    // grow so "518.27 KB" and "Ready" are not cut off, and the file column gives the room back.
+    // grow so "518.27 KB" and "Ready" are not cut off.
     const double scale = std::clamp(fontMetrics().averageCharWidth() / 5.0, 1.0, 2.0);
     std::array<int, 5> widths = DesignColumnWidths;
-    int extra = 0;
     for (const int column :
-         {int(FileListModel::ColNo), int(FileListModel::ColSize), int(FileListModel::ColStatus)}) {
-        const int wider = int(DesignColumnWidths[size_t(column)] * scale + 0.5);
-        extra += wider - widths[size_t(column)];
-        widths[size_t(column)] = wider;
-    }
-    widths[FileListModel::ColFile] = std::max(DesignColumnWidths[FileListModel::ColFile] / 2,
-                                              DesignColumnWidths[FileListModel::ColFile] - extra);
+         {int(FileListModel::ColNo), int(FileListModel::ColSize), int(FileListModel::ColStatus)})
+        widths[size_t(column)] = int(DesignColumnWidths[size_t(column)] * scale + 0.5);
     setColumnWidths(widths);
     // Keep showing the selection when the list loses the focus.
     QPalette pal = palette();
@@ -90,6 +100,75 @@ void FileListView::selectRow(int row) {
     QTableView::selectRow(row);
 }
 
+QList<int> FileListView::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void FileListView::toggleSelectedChecks() {
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    const int current = currentIndex().isValid() && rows.contains(currentIndex().row()) ? currentIndex().row()
+                                                                                        : rows.constFirst();
+    m_model->setCheckedRows(rows, !m_model->isChecked(current));
+}
+
+int FileListView::numberColumnMinimumWidth() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("99999");
+    option.checkState = Qt::Checked;
+    const QSize needed = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+    return needed.width() + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 4;
+}
+
+void FileListView::followFont() {
+    const int height = std::max(fontMetrics().height() + 6,
+                                style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this) + 4);
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+    if (columnWidth(FileListModel::ColNo) < numberColumnMinimumWidth())
+        setColumnWidth(FileListModel::ColNo, numberColumnMinimumWidth());
+}
+
+void FileListView::clearSortIndicator() {
+    QSignalBlocker quiet(horizontalHeader());
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontalHeader()->viewport()->update();
+}
+
+void FileListView::changeEvent(QEvent *event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        followFont();
+}
+
+bool FileListView::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        // Only a text that its column cuts off gets a tool tip: the full text.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        QString tip;
+        if (index.isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const int needed = sizeHintForIndex(index).width();
+            if (!text.isEmpty() && needed > visualRect(index).width())
+                tip = text;
+        }
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
 std::array<int, 5> FileListView::columnWidths() const {
     std::array<int, 5> widths{};
     for (int i = 0; i < 5; ++i)
@@ -100,12 +179,23 @@ std::array<int, 5> FileListView::columnWidths() const {
 void FileListView::setColumnWidths(const std::array<int, 5> &widths) {
     for (int i = 0; i < 5; ++i)
         setColumnWidth(i, widths[size_t(i)]);
+    // A saved width from a smaller font must still show a five-digit number.
+    setColumnWidth(FileListModel::ColNo, std::max(widths[0], numberColumnMinimumWidth()));
 }
 
 void FileListView::contextMenuEvent(QContextMenuEvent *event) {
     Q_EMIT aboutToShowPopup();
     if (m_popup)
         m_popup->exec(event->globalPos());
+}
+
+void FileListView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        toggleSelectedChecks();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void FileListView::keyReleaseEvent(QKeyEvent *event) {
@@ -173,6 +263,7 @@ bool FileListView::handleDrop(const QMimeData *mime, const QPoint &pos) {
         if (selected < 0 || !target.isValid())
             return true;
         m_model->ReplaceLvItems(selected, target.row());
+        clearSortIndicator();
         return true;
     }
     const QStringList paths = DroppedLocalPaths(mime);

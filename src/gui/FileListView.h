@@ -3,6 +3,7 @@
 // reordered by dragging one row onto another (the two exchange their texts); files, folders and list
 // files dragged in from a file manager are handed to the window.
 
+#include <QList>
 #include <QPoint>
 #include <QStringList>
 #include <QTableView>
@@ -25,6 +26,12 @@ public:
     FileListModel *fileList() const { return m_model; }
     // The first selected row in list order, -1 without one.
     int selectedRow() const;
+    // Every selected row, top to bottom.
+    QList<int> selectedRows() const;
+    // Space: the selected rows all take the opposite of the current row's check mark.
+    void toggleSelectedChecks();
+    // The width column 0 needs for its check box and a five-digit number.
+    int numberColumnMinimumWidth() const;
     void selectRow(int row);
 
     std::array<int, 5> columnWidths() const;
@@ -51,7 +58,10 @@ Q_SIGNALS:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -60,6 +70,10 @@ protected:
 
 private:
     void startRowDrag(int row);
+    // Row height from the current font; the header sizes itself from its own.
+    void followFont();
+    // The list no longer follows the order the sort indicator shows.
+    void clearSortIndicator();
 
     FileListModel *m_model;
     QMenu *m_popup = nullptr;

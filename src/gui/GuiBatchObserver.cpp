@@ -6,6 +6,8 @@
 #include "gui/GuiServices.h"
 #include "gui/ProgressWindow.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QWidget>
 
 GuiBatchObserver::GuiBatchObserver(QWidget *mainWindow, TFormProgress *progress, TFormErrors *errors,
@@ -90,6 +92,13 @@ void GuiBatchObserver::fileFinished(int row, const QString &input, const QString
                                     const QString &status, uint32_t exitCode) {
     if (m_hooks.fileFinished)
         m_hooks.fileFinished(row, input, output, status, exitCode);
+}
+
+void GuiBatchObserver::batchFinished(const QString &summary, bool allWell) {
+    // The progress window may close at the end of the batch; the main window's status line keeps it.
+    m_progress->setStatus(summary, allWell ? AppParams.ColorOK : AppParams.ColorError);
+    if (auto *main = qobject_cast<QMainWindow *>(m_main))
+        main->statusBar()->showMessage(summary);
 }
 
 void GuiBatchObserver::errorLogChanged() {

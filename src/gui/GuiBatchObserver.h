@@ -49,6 +49,8 @@ public:
     void fileFinished(int row, const QString &input, const QString &output, const QString &status,
                       uint32_t exitCode) override;
 
+    void batchFinished(const QString &summary, bool allWell) override;
+
     void errorLogChanged() override;
     void setErrorLogCaption(const QString &caption) override;
     void showErrorLog(bool modal) override;

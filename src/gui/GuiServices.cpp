@@ -3,8 +3,14 @@
 #include "config/AppParams.h"
 #include "lang/AppStrings.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -20,6 +26,8 @@ void prepare(QFileDialog &dialog, const FileDialogRequest &request) {
     dialog.setDirectory(request.directory);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.selectFile.isEmpty())
+        dialog.selectFile(request.selectFile);
 }
 
 } // namespace
@@ -62,10 +70,52 @@ void GuiServices::message(QWidget *owner, QMessageBox::Icon icon, const QString 
     box.exec();
 }
 
-bool GuiServices::openExternally(const QString &pathOrUrl) {
-    const QUrl url =
-        pathOrUrl.contains(QLatin1String("://")) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
-    return QDesktopServices::openUrl(url);
+bool GuiServices::question(QWidget *owner, const QString &text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Sondrik"), text,
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool GuiServices::openExternally(const QString &pathOrUrl, QString *reason) {
+    const bool web = pathOrUrl.contains(QLatin1String("://"));
+    if (!web && !QFileInfo::exists(pathOrUrl)) {
+        if (reason)
+            *reason = QStringLiteral("It does not exist.");
+        return false;
+    }
+    const QUrl url = web ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        // No desktop opener: the platform's own services are the last chance.
+        if (QDesktopServices::openUrl(url))
+            return true;
+        if (reason)
+            *reason = QStringLiteral("No program is set up to open it (xdg-open was not found).");
+        return false;
+    }
+    // xdg-open may stay until the program it started ends; its verdict comes back when it exits. An
+    // opener still running has found its program.
+    auto *process = new QProcess(qApp);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(
+        process, &QProcess::finished, process, [process, pathOrUrl](int code, QProcess::ExitStatus) {
+            const QString said = QString::fromLocal8Bit(process->readAll()).trimmed();
+            process->deleteLater();
+            if (code == 0)
+                return;
+            OpenFailed(pathOrUrl,
+                       said.isEmpty() ? QStringLiteral("xdg-open ended with exit code %1.").arg(code) : said);
+        });
+    process->start(opener, {web ? url.toString(QUrl::FullyEncoded) : pathOrUrl});
+    if (!process->waitForStarted()) {
+        if (reason)
+            *reason = process->errorString();
+        process->deleteLater();
+        return false;
+    }
+    return true;
 }
 
 GuiServices &guiServices() {
@@ -76,6 +126,35 @@ GuiServices *setGuiServices(GuiServices *services) {
     GuiServices *previous = installed;
     installed = services;
     return previous;
+}
+
+namespace {
+
+QPointer<QWidget> g_openOwner;
+
+QString openFailedText(const QString &pathOrUrl, const QString &reason) {
+    return QStringLiteral("\"%1\" could not be opened.\n\n%2").arg(pathOrUrl, reason);
+}
+
+} // namespace
+
+void OpenFailed(const QString &pathOrUrl, const QString &reason) {
+    ShowWarning(g_openOwner, openFailedText(pathOrUrl, reason));
+}
+
+void OpenOrExplain(QWidget *owner, const QString &pathOrUrl) {
+    g_openOwner = owner;
+    QString reason;
+    if (!guiServices().openExternally(pathOrUrl, &reason))
+        ShowWarning(owner, openFailedText(pathOrUrl, reason));
+}
+
+QString DialogStartDir(const QStringList &candidates) {
+    for (const QString &dir : candidates) {
+        if (!dir.isEmpty() && QFileInfo(dir).isDir())
+            return dir;
+    }
+    return QDir::homePath();
 }
 
 void ShowWarning(QWidget *owner, const QString &text) {

@@ -14,6 +14,7 @@ struct FileDialogRequest {
     QString directory;
     QString filter;
     QString defaultSuffix;
+    QString selectFile = {}; // a name proposed in the dialog, empty for none
 };
 
 class GuiServices {
@@ -28,8 +29,11 @@ public:
     virtual QString saveFileName(QWidget *owner, const FileDialogRequest &request);
     // A modal box titled "Sondrik", kept on top of other windows.
     virtual void message(QWidget *owner, QMessageBox::Icon icon, const QString &text);
-    // Hands a folder, file or web address to the desktop's default program.
-    virtual bool openExternally(const QString &pathOrUrl);
+    // The same box with Yes and No; true for Yes.
+    virtual bool question(QWidget *owner, const QString &text);
+    // Hands a folder, file or web address to the desktop's default program. False when no program
+    // took it; `reason` then says why, in the handler's own words where it gave any.
+    virtual bool openExternally(const QString &pathOrUrl, QString *reason = nullptr);
 };
 
 // The services in use; the real ones unless others were installed.
@@ -51,6 +55,13 @@ private:
 // Shorthands for the message boxes of the program.
 void ShowWarning(QWidget *owner, const QString &text);
 void ShowError(QWidget *owner, const QString &text);
+// Tells the user that the desktop's opener failed on `pathOrUrl`, in its own words.
+void OpenFailed(const QString &pathOrUrl, const QString &reason);
+// Opens a folder, file or web address; when nothing can open it, says so in a message box.
+void OpenOrExplain(QWidget *owner, const QString &pathOrUrl);
+// Where a file dialog starts: the first of `candidates` that is an existing directory, else the home
+// folder (the program's own folder is seldom where the user keeps files, and may not be writable).
+QString DialogStartDir(const QStringList &candidates);
 // The "FFmpeg not found" warning in the current language.
 void ShowFFmpegNotExists(QWidget *owner);
 

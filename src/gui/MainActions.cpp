@@ -71,6 +71,9 @@ void MainActions::create(QWidget *owner) {
     actExit = makeAction(owner, {}, ThemeIcon("application-exit", QStyle::SP_DialogCloseButton));
 
     actRemoveChecked = makeAction(owner, {}, ThemeIcon("list-remove", QStyle::SP_TrashIcon));
+    actRemoveSelected = makeAction(owner, QS(Qt::Key_Delete), ThemeIcon("edit-delete", QStyle::SP_TrashIcon));
+    // Delete belongs to the list; in the settings column the key keeps its usual meaning.
+    actRemoveSelected->setShortcutContext(Qt::WidgetShortcut);
     actCheckAll = makeAction(owner, QS(Qt::CTRL | Qt::Key_A),
                              ThemeIcon("edit-select-all", QStyle::SP_DialogApplyButton));
     actInvertSelection = makeAction(owner, QS(Qt::CTRL | Qt::Key_I));
@@ -101,6 +104,11 @@ void MainActions::create(QWidget *owner) {
     actAbout = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
                           ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));
 
+    mnuStartFrom = new QMenu(owner);
+    mnuStartFrom->menuAction()->setIcon(actPlay->icon());
+    for (int i = 0; i < 10; ++i)
+        miStartF << mnuStartFrom->addAction(QString());
+
     actBrowseOutDir = makeAction(owner);
     actExploreOutDir = makeAction(owner);
     actShowHideMainWindow = makeAction(owner);
@@ -117,13 +125,14 @@ void MainActions::buildMenus(QMenuBar *bar, const QList<QAction *> &absent) {
     mnuView->menuAction()->setVisible(false);
     mnuFileList = bar->addMenu(QString());
     fill(mnuFileList,
-         {actRemoveChecked, nullptr, actCheckAll, actInvertSelection, nullptr, actLoadFileList,
-          actSaveFileList, nullptr, actShowHideFileInfo, actExploreDirectory},
+         {actRemoveChecked, actRemoveSelected, nullptr, actCheckAll, actInvertSelection, nullptr,
+          actLoadFileList, actSaveFileList, nullptr, actShowHideFileInfo, actExploreDirectory},
          absent);
     mnuEncoder = bar->addMenu(QString());
     fill(mnuEncoder,
          {actShowProgressWindow, nullptr, actLoadProfile, actSaveProfile, nullptr,
-          actSetDefaultEncoderSettings, nullptr, actPlay, nullptr, actShowCmdLine, actShowHideFormErrors},
+          actSetDefaultEncoderSettings, nullptr, actPlay, mnuStartFrom->menuAction(), nullptr, actShowCmdLine,
+          actShowHideFormErrors},
          absent);
     mnuHelp = bar->addMenu(QString());
     fill(mnuHelp, {actGoToHomePage, nullptr, actGoToFacebook, actGoToTwitter, nullptr, actAbout}, absent);
@@ -156,9 +165,9 @@ void MainActions::buildToolBar(QToolBar *bar) {
 void MainActions::buildListPopup(QWidget *owner, const QList<QAction *> &absent) {
     popLv = new QMenu(owner);
     fill(popLv,
-         {actConvert, nullptr, actAddFiles, actAddFolder, actRemoveChecked, nullptr, actCheckAll,
-          actInvertSelection, nullptr, actLoadFileList, actSaveFileList, nullptr, actShowHideFileInfo,
-          actExploreDirectory},
+         {actConvert, nullptr, actAddFiles, actAddFolder, actRemoveChecked, actRemoveSelected, nullptr,
+          actCheckAll, actInvertSelection, nullptr, actLoadFileList, actSaveFileList, nullptr,
+          actShowHideFileInfo, actExploreDirectory},
          absent);
 }
 
@@ -179,6 +188,7 @@ void MainActions::SetLang() {
     setCaption(actMinimizeToTray, s.actMinimizeToTray);
     setCaption(actExit, s.actExit);
     setCaption(actRemoveChecked, s.actRemoveChecked);
+    setCaption(actRemoveSelected, QStringLiteral("Remove selected files from list"));
     setCaption(actCheckAll, s.actCheckAll);
     setCaption(actInvertSelection, s.actInvertSelection);
     setCaption(actLoadFileList, s.actLoadFileList);
@@ -195,6 +205,10 @@ void MainActions::SetLang() {
     setCaption(actGoToFacebook, QStringLiteral("Facebook"));
     setCaption(actGoToTwitter, QStringLiteral("Twitter"));
     setCaption(actAbout, s.actAbout);
+    mnuStartFrom->setTitle(FormatMsg(s.StartFrom_Percent, QStringLiteral("...")));
+    for (int i = 0; i < miStartF.size(); ++i)
+        miStartF[i]->setText(
+            FormatMsg(s.StartFrom_Percent, QString::number(startPercent(i)) + QLatin1Char('%')));
     setCaption(actBrowseOutDir, s.actBrowseOutDir);
     setCaption(actExploreOutDir, s.actExploreOutDir);
 
@@ -205,7 +219,8 @@ void MainActions::SetLang() {
         };
         button(btnAdd, s.btnAdd, s.actAddFiles);
         button(btnAddFolder, s.btnAddFolder, s.actAddFolder);
-        button(btnRemove, s.btnRemove, s.actRemoveChecked);
+        // "Remove" alone reads as removing the highlighted row; the button removes the checked ones.
+        button(btnRemove, s.actRemoveChecked, s.actRemoveChecked);
         button(btnConvert, s.btnConvert, s.actConvert);
         button(btnPlay, s.Play, s.Play);
         button(btnFileInfo, s.btnFileInfo, s.actShowHideFileInfo);
@@ -224,6 +239,7 @@ QList<QAction *> MainActions::all() const {
             actMinimizeToTray,
             actExit,
             actRemoveChecked,
+            actRemoveSelected,
             actCheckAll,
             actInvertSelection,
             actLoadFileList,

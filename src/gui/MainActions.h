@@ -23,6 +23,7 @@ struct MainActions {
     QAction *actExit = nullptr;
     // File list
     QAction *actRemoveChecked = nullptr;
+    QAction *actRemoveSelected = nullptr; // Delete in the list: the highlighted rows, not the checked ones
     QAction *actCheckAll = nullptr;
     QAction *actInvertSelection = nullptr;
     QAction *actLoadFileList = nullptr;
@@ -66,6 +67,10 @@ struct MainActions {
     QMenu *mnuEncoder = nullptr;
     QMenu *mnuHelp = nullptr;
     QMenu *popLv = nullptr;
+    // "Start from N%" under Play: the preview from 0 %, 10 % ... 90 % of the file.
+    QMenu *mnuStartFrom = nullptr;
+    QList<QAction *> miStartF; // miStartF0 ... miStartF90
+    static int startPercent(int item) { return item * 10; }
 
     // Creates the actions with their shortcut keys and icons; `owner` receives the shortcuts.
     void create(QWidget *owner);

@@ -5,6 +5,8 @@
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
 #include "gui/AudioPanel.h"
+#include "gui/CmdLineWindow.h"
+#include "gui/FileInfoWindow.h"
 #include "gui/FileListView.h"
 #include "gui/GuiServices.h"
 #include "gui/OutputPanel.h"
@@ -25,6 +27,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -33,6 +36,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
     act.create(this);
     buildLayout();
     connectActions();
+    setUpInspection();
 
     tmStart.setSingleShot(true);
     tmStart.setInterval(50);
@@ -50,6 +54,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
             actShowHideMainWindowExecute();
     });
 
+    // The end of a batch is summed up here, so the status line is there from the start.
+    statusBar()->setSizeGripEnabled(true);
     // Files dropped from a file manager anywhere on the window.
     setAcceptDrops(true);
     setWindowTitle(title());
@@ -80,7 +86,7 @@ void MainWindow::buildLayout() {
 // Actions whose window or service does not exist are left out of the menus (and their keys do
 // nothing) rather than shown and refused.
 void MainWindow::updateAbsentActions() {
-    QList<QAction *> absent = {act.actShowHideFileInfo, act.actShowCmdLine};
+    QList<QAction *> absent;
     if (!m_companions.optionsWindow)
         absent << act.actShowOptions;
     if (!m_companions.aboutWindow)
@@ -90,7 +96,7 @@ void MainWindow::updateAbsentActions() {
     if (!m_companions.errorLogWindow)
         absent << act.actShowHideFormErrors;
     if (!m_companions.play)
-        absent << act.actPlay;
+        absent << act.actPlay << act.mnuStartFrom->menuAction();
     if (!m_companions.batch)
         absent << act.actSaveBAT;
     // The window carries the keys of the actions that exist; an invisible action would also read as
@@ -135,6 +141,8 @@ void MainWindow::connectActions() {
     on(act.actMinimizeToTray, &MainWindow::actMinimizeToTrayExecute);
     connect(act.actExit, &QAction::triggered, this, &MainWindow::close);
     on(act.actRemoveChecked, &MainWindow::actRemoveCheckedExecute);
+    on(act.actRemoveSelected, &MainWindow::actRemoveSelectedExecute);
+    lv->addAction(act.actRemoveSelected);
     on(act.actCheckAll, &MainWindow::actCheckAllExecute);
     on(act.actInvertSelection, &MainWindow::actInvertSelectionExecute);
     on(act.actLoadFileList, &MainWindow::actLoadFileListExecute);
@@ -153,7 +161,7 @@ void MainWindow::connectActions() {
     on(act.actLoadSelectedProfile, &MainWindow::actLoadSelectedProfileExecute);
     connect(act.actPlay, &QAction::triggered, this, &MainWindow::actPlayExecute);
     const auto web = [this](QAction *action, QString (*address)()) {
-        connect(action, &QAction::triggered, this, [address] { guiServices().openExternally(address()); });
+        connect(action, &QAction::triggered, this, [this, address] { OpenOrExplain(this, address()); });
     };
     web(act.actGoToHomePage, &WebAddresses::homePage);
     web(act.actGoToFacebook, &WebAddresses::facebookPage);
@@ -245,6 +253,7 @@ void MainWindow::InitControls() {
     const bool hasRows = m_files->count() > 0;
     const bool hasChecked = m_files->GetCheckedCount(true) > 0;
     act.actExploreDirectory->setEnabled(selected >= 0);
+    act.actRemoveSelected->setEnabled(selected >= 0);
     for (QAction *a :
          {act.actShowHideFileInfo, act.actSaveFileList, act.actCheckAll, act.actInvertSelection, act.actPlay})
         a->setEnabled(hasRows);
@@ -257,6 +266,7 @@ void MainWindow::InitControls() {
     const bool ownDir = cpg->output->rbOutDir->isChecked();
     act.actBrowseOutDir->setEnabled(ownDir);
     act.actExploreOutDir->setEnabled(ownDir);
+    updateStartPoints();
 }
 
 void MainWindow::SetLang() {
@@ -269,6 +279,10 @@ void MainWindow::SetLang() {
     cpg->audio->SetLang();
     cpg->additional->SetLang();
     cpg->RepaintCpg();
+    if (m_fileInfo)
+        m_fileInfo->SetLang();
+    if (m_cmdLine)
+        m_cmdLine->SetLang();
 }
 
 void MainWindow::scrollSettingsToTop() {
@@ -282,6 +296,7 @@ void MainWindow::DisableAll() {
     cpg->setEnabled(false);
     for (QAction *a : act.all())
         a->setEnabled(false);
+    updateStartPoints();
 }
 
 void MainWindow::EnableAll() {
@@ -319,12 +334,11 @@ BatchOutputOptions MainWindow::outputOptions() const {
 
 void MainWindow::btnInfoAudioBitratesClick() {
     if (FileExists(AppParams.AudioBitratesFile))
-        guiServices().openExternally(AppParams.AudioBitratesFile);
+        OpenOrExplain(this, AppParams.AudioBitratesFile);
 }
 
 void MainWindow::actBrowseOutDirExecute() {
-    const QString current = cpg->output->outDir();
-    const QString start = DirExists(current) ? current : DialogStartDir();
+    const QString start = DialogStartDir({cpg->output->outDir()});
     const QString chosen = guiServices().browseForFolder(nullptr, start);
     if (!chosen.isEmpty())
         cpg->output->setOutDir(chosen);
@@ -332,7 +346,7 @@ void MainWindow::actBrowseOutDirExecute() {
 
 void MainWindow::actExploreOutDirExecute() {
     const QString current = cpg->output->outDir();
-    guiServices().openExternally(DirExists(current) ? current : DialogStartDir());
+    OpenOrExplain(this, DirExists(current) ? current : AppDir);
 }
 
 void MainWindow::actMinimizeToTrayExecute() {

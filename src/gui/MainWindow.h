@@ -13,6 +13,7 @@
 #include "engine/OutputPathRules.h"
 #include "gui/LanguageAware.h"
 #include "gui/MainActions.h"
+#include "probe/LatestFileProbe.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -32,6 +33,8 @@ class ProfilePanel;
 class QSplitter;
 class QToolBar;
 class SettingsPanelGroup;
+class TFormCmdLine;
+class TFormFileInfo;
 class TrayIcon;
 class TVisualStyles;
 
@@ -43,9 +46,9 @@ struct MainWindowCompanions {
     QPointer<QWidget> optionsWindow;  // shown by actShowOptions
     QPointer<QWidget> aboutWindow;    // shown by actAbout
     BatchDriver *batch = nullptr;     // Convert and Save BAT
-    // The preview player: Play (of one input file), and stopping a running player (before a batch,
-    // before closing).
-    std::function<void(const QString &input)> play;
+    // The preview player: Play (of one input file; from a start point in percent of its playing time,
+    // or -1 for the chosen range), and stopping a running player (before a batch, before closing).
+    std::function<void(const QString &input, int startPercent)> play;
     std::function<void()> closePreview;
     // The progress window's part of the settings file, read back when saving.
     std::function<void(AppSettings &)> readProgressSettings;
@@ -110,6 +113,7 @@ public:
     void actAddFilesExecute();
     void actAddFolderExecute();
     void actRemoveCheckedExecute();
+    void actRemoveSelectedExecute();
     void actCheckAllExecute();
     void actInvertSelectionExecute();
     void actLoadFileListExecute();
@@ -128,6 +132,16 @@ public:
     void actShowOptionsExecute();
     void actAboutExecute();
     void btnInfoAudioBitratesClick();
+    void actShowHideFileInfoExecute();
+    void actShowCmdLineExecute();
+    void actPlayFromExecute(int startPercent);
+
+    // The inspection windows follow the selected row; the probe behind them is the latest one's.
+    TFormFileInfo *fileInfoWindow() const { return m_fileInfo; }
+    TFormCmdLine *cmdLineWindow() const { return m_cmdLine; }
+    LatestFileProbe *selectionProbe() const { return m_selectionProbe; }
+    // The audio-track box for the selected file's probe (entry 0 alone when nothing is known).
+    void UpdateCbAudioTrackNo(const TVideoFileInfo &info);
 
     // Controls, by their names.
     MainActions act;
@@ -183,6 +197,11 @@ private:
     void setInitialDirectories();
     QString mediaOpenFilter() const;
     bool shouldSaveOnExit() const;
+    void setUpInspection();
+    void probeSelection();
+    void selectionProbed(const FileProbeResult &result);
+    void refreshCmdLine();
+    void updateStartPoints();
 
     FileListModel *m_files = nullptr;
     MainWindowCompanions m_companions;
@@ -201,4 +220,9 @@ private:
     bool m_closed = false;
     bool m_started = false;
     bool m_controlsDisabled = false;
+    TFormFileInfo *m_fileInfo = nullptr;
+    TFormCmdLine *m_cmdLine = nullptr;
+    LatestFileProbe *m_selectionProbe = nullptr;
+    FileProbeResult m_probed; // of the selected row, once its probe has reported
+    QTimer m_cmdLineRefresh;  // many settings change at once (a profile): one refresh
 };

@@ -5,9 +5,14 @@
 #include "engine/BatchDriver.h"
 #include "process/RunConsoleProcess.h"
 #include "filelist/FileListModel.h"
+#include "gui/AdditionalPanel.h"
 #include "gui/FileListView.h"
 #include "gui/GuiServices.h"
+#include "gui/SettingsPanelGroup.h"
 #include "lang/AppStrings.h"
+
+#include <QFileInfo>
+#include <QStatusBar>
 
 void MainWindow::actConvertExecute() {
     BatchDriver *batch = m_companions.batch;
@@ -16,6 +21,16 @@ void MainWindow::actConvertExecute() {
         return;
     batch->settings = encoderSettings();
     batch->outputOptions = outputOptions();
+    // Powering the computer off is confirmed once per batch, while the user is still there; the
+    // command line's automatic runs are unattended by design and are not asked.
+    if (batch->outputOptions.afterConversion == 2 && !batch->SaveBatMode &&
+        !AppParams.RunParams.bAutoConvert &&
+        !guiServices().question(this, QStringLiteral("The computer will be shut down when the conversion has "
+                                                     "ended.\n\nShut it down then?"))) {
+        batch->outputOptions.afterConversion = 0;
+        cpg->additional->setAfterConversion(0);
+    }
+    statusBar()->clearMessage();
     m_lastOutcome = batch->run();
     if (m_closeAfterBatch) {
         m_closeAfterBatch = false;
@@ -27,12 +42,16 @@ void MainWindow::actSaveBATExecute() {
     BatchDriver *batch = m_companions.batch;
     if (!batch || batch->IsConverting)
         return;
-    const FileDialogRequest request{m_saveBatDialogDir,
-                                    DialogFilter(AppStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.bat")),
-                                    QStringLiteral("bat")};
+    // Here a shell script is what runs; a name ending in ".bat" still gets the Windows form.
+    const FileDialogRequest request{
+        DialogStartDir({m_saveBatDialogDir, m_openDialogDir}),
+        QStringLiteral("Shell scripts (*.sh);;") +
+            DialogFilter(AppStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.bat")),
+        QStringLiteral("sh")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
         return;
+    m_saveBatDialogDir = QFileInfo(file).absolutePath();
     batch->SaveBatFileName = file;
     batch->SaveBatMode = true;
     // Script mode ends with the run, however the run ends.
@@ -44,6 +63,10 @@ void MainWindow::actSaveBATExecute() {
 }
 
 void MainWindow::actPlayExecute() {
+    actPlayFromExecute(-1);
+}
+
+void MainWindow::actPlayFromExecute(int startPercent) {
     if (!m_companions.play)
         return;
     ClosePreview();
@@ -52,7 +75,7 @@ void MainWindow::actPlayExecute() {
     const int row = lv->selectedRow();
     if (row < 0)
         return;
-    m_companions.play(m_files->filePath(row));
+    m_companions.play(m_files->filePath(row), startPercent);
 }
 
 void MainWindow::ClosePreview() {

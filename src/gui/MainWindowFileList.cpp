@@ -10,6 +10,7 @@
 #include "util/FileUtils.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -31,7 +32,6 @@ QString MainWindow::mediaOpenFilter() const {
 void MainWindow::AddToList(const QString &fileName) {
     if (m_files->AddToList(fileName)) {
         m_openDialogDir = m_files->lastFileDirectory();
-        m_saveBatDialogDir = m_openDialogDir;
     }
     InitControls();
 }
@@ -41,7 +41,6 @@ void MainWindow::LoadFileList(const QString &listFile) {
     const bool ok = m_files->LoadFileList(listFile, &error);
     if (m_files->count() > 0 && !m_files->lastFileDirectory().isEmpty()) {
         m_openDialogDir = m_files->lastFileDirectory();
-        m_saveBatDialogDir = m_openDialogDir;
     }
     InitControls();
     if (!ok)
@@ -55,7 +54,6 @@ void MainWindow::dropPaths(const QStringList &paths) {
     m_files->RenumLv();
     if (!m_files->lastFileDirectory().isEmpty()) {
         m_openDialogDir = m_files->lastFileDirectory();
-        m_saveBatDialogDir = m_openDialogDir;
     }
     InitControls();
     if (!ok)
@@ -64,7 +62,7 @@ void MainWindow::dropPaths(const QStringList &paths) {
 
 void MainWindow::actAddFilesExecute() {
     FileDialogRequest request;
-    request.directory = DirExists(m_openDialogDir) ? m_openDialogDir : DialogStartDir();
+    request.directory = DialogStartDir({m_openDialogDir});
     request.filter = mediaOpenFilter();
     for (const QString &file : guiServices().openFileNames(this, request))
         AddToList(file);
@@ -72,20 +70,24 @@ void MainWindow::actAddFilesExecute() {
 }
 
 void MainWindow::actAddFolderExecute() {
-    const QString start = m_files->addFolderStartDir();
+    const QString start = DialogStartDir({m_files->lastAddedFolder(), m_openDialogDir});
     const QString folder = guiServices().browseForFolder(nullptr, start);
     if (folder.isEmpty())
         return;
     m_files->addFolder(folder, keepWindowLive());
     if (!m_files->lastFileDirectory().isEmpty()) {
         m_openDialogDir = m_files->lastFileDirectory();
-        m_saveBatDialogDir = m_openDialogDir;
     }
     InitControls();
 }
 
 void MainWindow::actRemoveCheckedExecute() {
     m_files->removeChecked();
+    InitControls();
+}
+
+void MainWindow::actRemoveSelectedExecute() {
+    m_files->removeRowsAt(lv->selectedRows());
     InitControls();
 }
 
@@ -101,21 +103,23 @@ void MainWindow::actInvertSelectionExecute() {
 
 void MainWindow::actLoadFileListExecute() {
     const FileDialogRequest request{
-        m_fileListDialogDir, DialogFilter(AppStrings.Main.dlgOpenFileList_Filter, QStringLiteral("*.lst")),
-        QStringLiteral("lst")};
+        DialogStartDir({m_fileListDialogDir, m_openDialogDir}),
+        DialogFilter(AppStrings.Main.dlgOpenFileList_Filter, QStringLiteral("*.lst")), QStringLiteral("lst")};
     const QString file = guiServices().openFileName(this, request);
     if (file.isEmpty())
         return;
+    m_fileListDialogDir = QFileInfo(file).absolutePath();
     LoadFileList(file);
 }
 
 void MainWindow::actSaveFileListExecute() {
     const FileDialogRequest request{
-        m_fileListDialogDir, DialogFilter(AppStrings.Main.dlgSaveFileList_Filter, QStringLiteral("*.lst")),
-        QStringLiteral("lst")};
+        DialogStartDir({m_fileListDialogDir, m_openDialogDir}),
+        DialogFilter(AppStrings.Main.dlgSaveFileList_Filter, QStringLiteral("*.lst")), QStringLiteral("lst")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
         return;
+    m_fileListDialogDir = QFileInfo(file).absolutePath();
     QString error;
     if (!m_files->saveFileList(file, &error))
         ShowError(this, error);
@@ -125,11 +129,5 @@ void MainWindow::actExploreDirectoryExecute() {
     const int row = lv->selectedRow();
     if (row < 0)
         return;
-    guiServices().openExternally(m_files->rec(row).Directory);
-}
-
-void MainWindow::lvSelectItem() {
-    // The audio-track list and the information windows follow the selection once they exist; for
-    // now the selection changes the enabled states and the "Open directory" caption.
-    InitControls();
+    OpenOrExplain(this, m_files->rec(row).Directory);
 }

@@ -7,6 +7,7 @@
 #include "gui/AdditionalPanel.h"
 #include "gui/CollapsiblePanel.h"
 #include "gui/FileListView.h"
+#include "gui/GuiServices.h"
 #include "gui/OutputPanel.h"
 #include "gui/SettingsPanelGroup.h"
 #include "gui/TrayIcon.h"
@@ -85,9 +86,10 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
 }
 
 void MainWindow::setInitialDirectories() {
-    m_openDialogDir = DialogStartDir();
-    m_saveBatDialogDir = DialogStartDir();
-    m_fileListDialogDir = DialogStartDir();
+    // Unknown until used: each dialog then starts where files of its kind were last chosen.
+    m_openDialogDir.clear();
+    m_saveBatDialogDir.clear();
+    m_fileListDialogDir.clear();
 }
 
 void MainWindow::applySettings(const AppSettings &s) {
@@ -147,13 +149,19 @@ AppSettings MainWindow::currentSettings() const {
 
 void MainWindow::closeEvent(QCloseEvent *event) {
     if (IsConverting()) {
-        // Closing during a batch stops it; the window closes once the batch has returned, and
-        // nothing is saved (the settings on screen are the batch's, not a finished session's).
+        // Closing during a batch stops it once the user agrees; the window closes when the batch
+        // has returned and saves the settings as any close does.
         event->ignore();
+        if (m_closeAfterBatch)
+            return;
+        if (!guiServices().question(this, QStringLiteral("A conversion is running. Stop it and quit?")))
+            return;
         m_closeDeferred = true;
         m_closeAfterBatch = true;
-        m_saveOnClose = false;
-        m_companions.batch->requestAbort();
+        if (IsConverting())
+            m_companions.batch->requestAbort();
+        else
+            QTimer::singleShot(0, this, &MainWindow::close); // it ended while the question was open
         return;
     }
     if (ChildProcessInfo.process && !m_previewClosing) {

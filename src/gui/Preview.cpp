@@ -3,23 +3,33 @@
 #include "config/AppParams.h"
 #include "process/RunConsoleProcess.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 
 Preview::Preview(QWidget *owner, const TAppParams *params, PreviewProbe probe)
     : m_owner(owner), m_params(params), m_probe(std::move(probe)) {}
 
-bool Preview::play(const QString &input, const EncoderSettings &settings) {
+void Preview::showProblem(const QString &text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Sondrik"), text, QMessageBox::Ok, m_owner);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+bool Preview::play(const QString &input, const EncoderSettings &settings, int startPercent) {
+    QString failure;
     try {
-        PlayPreview(input, settings, *m_params, m_probe, &OutputLines);
-        return true;
+        PlayPreview(input, settings, *m_params, m_probe, &OutputLines, startPercent, &failure);
     } catch (const ConsoleProcessError &error) {
         // Qt lets no exception through its event loop: the command that started the player shows it.
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Sondrik"), error.message(), QMessageBox::Ok,
-                        m_owner);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.exec();
+        showProblem(error.message());
         return false;
     }
+    if (failure.isEmpty())
+        return true;
+    // A player that gave up at once would otherwise look like a Play button that does nothing.
+    showProblem(QStringLiteral("The preview of \"%1\" could not play. ffplay said:\n\n%2")
+                    .arg(QFileInfo(input).fileName(), failure));
+    return false;
 }
 
 void Preview::close() {

@@ -14,13 +14,16 @@ public:
     Preview(QWidget *owner, const TAppParams *params, PreviewProbe probe = {});
 
     // Stops a running player, then plays `input` (nothing more when it is empty) and returns when the
-    // player has ended. False when ffplay could not be started.
-    bool play(const QString &input, const EncoderSettings &settings);
+    // player has ended. False when ffplay could not be started or gave up without playing; the user
+    // is told why in a message box. `startPercent` as PlayPreview has it.
+    bool play(const QString &input, const EncoderSettings &settings, int startPercent = -1);
     // ClosePreview: before a conversion and at exit.
     void close();
     bool isPlaying() const;
 
 private:
+    void showProblem(const QString &text);
+
     QWidget *m_owner;
     const TAppParams *m_params;
     PreviewProbe m_probe;

@@ -7,6 +7,11 @@
 #include "gui/ProfilePanel.h"
 #include "lang/AppStrings.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -38,6 +43,31 @@ SettingsPanelGroup::SettingsPanelGroup(QAction *browseOutDir, QAction *exploreOu
     cpAdditional->setCollapsed(true);
     layout->addStretch(1);
     setWidget(column);
+
+    // Scrolling the column with the wheel passes over boxes, spin boxes and the volume slider: they
+    // take the wheel only once the user has given them the focus, and the wheel alone gives none.
+    const QList<QWidget *> wheelTakers = column->findChildren<QWidget *>();
+    for (QWidget *w : wheelTakers) {
+        if (!qobject_cast<QComboBox *>(w) && !qobject_cast<QAbstractSpinBox *>(w) &&
+            !qobject_cast<QAbstractSlider *>(w))
+            continue;
+        if (w->focusPolicy() == Qt::WheelFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(this);
+    }
+}
+
+bool SettingsPanelGroup::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Wheel) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        // Only the controls of the column: this area also watches its own scroll bars.
+        if (w && widget() && widget()->isAncestorOf(w) && !w->hasFocus()) {
+            // The column scrolls as if the wheel had turned over its empty space.
+            QCoreApplication::sendEvent(verticalScrollBar(), event);
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void SettingsPanelGroup::SetLang() {

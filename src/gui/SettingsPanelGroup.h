@@ -34,4 +34,8 @@ public:
     AdditionalPanel *additional = nullptr;
 
     QSize sizeHint() const override;
+
+protected:
+    // A wheel turned over a box that has no focus scrolls the column instead of changing the box.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

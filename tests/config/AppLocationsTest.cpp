@@ -144,13 +144,12 @@ TEST_F(AppLocationsTest, ParametersOfAnInstalledProgram) {
     EXPECT_EQ(p.AudioBitratesFile, at(q("usr/share/sondrik/data/audio_bitrates.txt")));
     EXPECT_EQ(p.ToolsDir, at(q("home/.local/share/sondrik/tools")));
     EXPECT_EQ(p.ffmpeg, at(q("home/.local/share/sondrik/tools/FFmpeg/ffmpeg")));
-    EXPECT_EQ(DialogStartDir(), at(q("home")));
+    EXPECT_EQ(AppFiles.startDir, at(q("home")));
 
     // A portable start afterwards forgets all of it.
     InitAppParams(p, at(q("elsewhere")));
     EXPECT_FALSE(AppFiles.installed);
     EXPECT_EQ(p.IniName, at(q("elsewhere/Sondrik.ini")));
-    EXPECT_EQ(DialogStartDir(), at(q("elsewhere")));
 }
 
 TEST_F(AppLocationsTest, ProgramInTheRootDirectoryIsPortable) {

@@ -36,6 +36,12 @@ public:
     void closeApplication() override { ++closeRequests; }
     void showErrorLog(bool) override { ++errorLogShown; }
     void showProgressWindow() override { progressWindowShown = true; }
+    void batchFinished(const QString &text, bool well) override {
+        summary = text;
+        allWell = well;
+    }
+    QString summary;
+    bool allWell = false;
     void setInputFile(const QString &) override {
         if (onInputFile)
             onInputFile();
@@ -92,12 +98,23 @@ TEST_F(BatchDriverTest, FailuresAreLoggedAndLeaveNoOutputBehind) {
     EXPECT_EQ(status(0), QStringLiteral("Error (3)"));
     EXPECT_EQ(status(1), QStringLiteral("Error (3)"));
     EXPECT_EQ(driver.errorCount(), 2);
+    EXPECT_EQ(observer.summary, QStringLiteral("0 converted, 2 failed, 0 skipped"));
+    EXPECT_FALSE(observer.allWell);
     // A half-written output of a failed run is removed; the sources stay.
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("in/a.m4a"))));
     const QString logText = log.text();
     EXPECT_TRUE(logText.contains(QStringLiteral("Error # 2")));
     EXPECT_TRUE(logText.contains(QStringLiteral("ExitCode: 3\r\n")));
+    // Each entry names its input on the line after the date.
+    const QStringList &lines = log.lines();
+    for (const char *name : {"in/a.m4a", "in/b.m4a"}) {
+        const qsizetype at =
+            lines.indexOf(QStringLiteral("File: ") + dir.filePath(QString::fromLatin1(name)));
+        ASSERT_GT(at, 0) << name;
+        EXPECT_TRUE(lines.at(at - 1).startsWith(QStringLiteral("Date & Time: ")));
+        EXPECT_TRUE(lines.at(at + 1).startsWith(QStringLiteral("ExitCode: 3")));
+    }
     // Banner and the "Press [q]" line are filtered out of the log.
     EXPECT_FALSE(logText.contains(QStringLiteral("ffmpeg version")));
     EXPECT_FALSE(logText.contains(QStringLiteral("Press [q]")));
@@ -117,12 +134,12 @@ TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) 
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(testsupport::readAll(dir.filePath(QStringLiteral("in/b.mp3"))), QByteArray("keep me"));
 
-    // A successful run that wrote nothing leaves no empty file.
+    // A "successful" run that wrote nothing leaves no empty file, and is no success.
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=0"));
     list.setChecked(0, true);
     list.setChecked(1, false);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
-    EXPECT_EQ(status(0), QStringLiteral("Done"));
+    EXPECT_EQ(status(0), QStringLiteral("Error"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
 }
 
@@ -247,11 +264,104 @@ TEST_F(BatchDriverTest, ScriptOnlyRunWritesOneCommandPerFileAndTouchesNothing) {
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(status(row), AppStrings.Main.Ready);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
-    EXPECT_FALSE(observer.progressWindowShown);
+    // Probing many files takes a while: the progress window shows it and offers Abort.
+    EXPECT_TRUE(observer.progressWindowShown);
 
     // The sh form of the same job, run for real, writes what a conversion would.
     driver.SaveBatFileName = dir.filePath(QStringLiteral("job.sh"));
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(testsupport::runTool(QStringLiteral("/bin/sh"), {driver.SaveBatFileName}).exitCode, 0);
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("in/c.mp3"))).size(), 10);
+
+    // Abort while the second file is probed: no script at all, not the first file's half of it.
+    const QString aborted = dir.filePath(QStringLiteral("aborted.sh"));
+    driver.SaveBatFileName = aborted;
+    int inputs = 0;
+    observer.onInputFile = [&] {
+        if (++inputs == 2)
+            driver.requestAbort();
+    };
+    EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
+    EXPECT_FALSE(QFile::exists(aborted));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(status(row), AppStrings.Main.Ready);
+}
+
+TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFile) {
+    driver.probePauseMs = 0;
+    struct Case {
+        const char *name;
+        const char *convertEnv;
+        int tagResult;
+        const char *status;
+        int tagCalls;
+        bool outputKept;
+    };
+    const Case cases[] = {
+        {"conversion fails", "FAKE_FFMPEG_EXIT=3 FAKE_FFMPEG_OUTPUT_BYTES=100", 0, "Error (3)", 0, false},
+        {"tags written", "FAKE_FFMPEG_OUTPUT_BYTES=100", 0, "Done", 1, true},
+        {"tag copy fails", "FAKE_FFMPEG_OUTPUT_BYTES=100", 7, "Error", 1, true},
+    };
+    const QString input = addInput(QStringLiteral("a.m4a"));
+    const QString output = dir.filePath(QStringLiteral("in/a.mp3"));
+    for (const Case &c : cases) {
+        QFile::remove(output);
+        AppParams.ffmpeg = makeFFmpeg(dir, QString(), QString::fromLatin1(c.convertEnv));
+        int calls = 0;
+        driver.tagCopier = [&](const QString &in, const QString &out, const QString &) {
+            ++calls;
+            EXPECT_EQ(in, input);
+            EXPECT_EQ(out, output);
+            return c.tagResult;
+        };
+        EXPECT_EQ(run(), BatchDriver::Outcome::Finished) << c.name;
+        EXPECT_EQ(status(0), QString::fromLatin1(c.status)) << c.name;
+        EXPECT_EQ(calls, c.tagCalls) << c.name;
+        EXPECT_EQ(QFile::exists(output), c.outputKept) << c.name;
+        EXPECT_EQ(driver.errorCount(), c.tagCalls == 1 && c.tagResult == 0 ? 0 : 1) << c.name;
+        if (c.tagResult != 0) {
+            EXPECT_TRUE(log.text().contains(QStringLiteral("could not be written into ") + output)) << c.name;
+            EXPECT_TRUE(log.text().contains(QStringLiteral("the audio is kept"))) << c.name;
+        }
+    }
+}
+
+TEST_F(BatchDriverTest, AbortEndsAChildThatNeverSpeaks) {
+    driver.probePauseMs = 0;
+    // The conversion prints nothing and would sleep for ten minutes.
+    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT='' FAKE_FFMPEG_SLEEP=600"));
+    addInput(QStringLiteral("a.m4a"));
+    addInput(QStringLiteral("b.m4a"));
+    QTimer::singleShot(300, &driver, [this] { driver.requestAbort(); });
+    EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
+    EXPECT_EQ(status(0), QStringLiteral("Aborted"));
+    EXPECT_EQ(status(1), AppStrings.Main.Ready);
+    // The name claimed for the stopped file is given back.
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
+}
+
+TEST_F(BatchDriverTest, MissingInputsAreReportedWithoutStartingFFmpeg) {
+    driver.probePauseMs = 0;
+    const QString calls = dir.filePath(QStringLiteral("calls.txt"));
+    AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls),
+                                  QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls));
+    const QString missing = dir.filePath(QStringLiteral("in/gone.m4a"));
+    list.AddToList(missing);
+    EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+    EXPECT_FALSE(QFile::exists(calls));
+    EXPECT_EQ(status(0), QStringLiteral("Error"));
+    EXPECT_EQ(driver.errorCount(), 1);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("File not found: ") + missing));
+    EXPECT_EQ(observer.finished, QStringList{QStringLiteral("Error -> ")});
+}
+
+TEST_F(BatchDriverTest, AConversionThatCannotStartGivesItsNameBack) {
+    driver.probePauseMs = 0;
+    // The probe runs, then takes the program's execute permission away, so the conversion cannot start.
+    const QString ffmpeg = dir.filePath(QStringLiteral("ffmpeg"));
+    AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("chmod a-x '%1';").arg(ffmpeg), QString());
+    addInput(QStringLiteral("a.m4a"));
+    EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
+    EXPECT_EQ(observer.warnings.size(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
 }

@@ -42,6 +42,17 @@ TEST(ErrorLog, EntryWithoutNumberHasNoHeading) {
     EXPECT_EQ(l[1], QStringLiteral("ExitCode: 1"));
 }
 
+TEST(ErrorLog, EntryNamesItsFileAfterTheDate) {
+    const QString file = QStringLiteral("/music/Book one/t0007 'x'.m4a");
+    const QStringList l = ErrorLog::entryLines(QStringLiteral("ExitCode: 1\r\nbad\r\n"), 2, kWhen, file);
+    ASSERT_EQ(l.size(), 7);
+    EXPECT_EQ(l[0], QStringLiteral("Error # 2"));
+    EXPECT_TRUE(l[2].startsWith(QStringLiteral("Date & Time: ")));
+    EXPECT_EQ(l[3], QStringLiteral("File: ") + file);
+    EXPECT_EQ(l[4], QStringLiteral("ExitCode: 1"));
+    EXPECT_EQ(l[5], QStringLiteral("bad"));
+}
+
 namespace {
 BatchScript twoFileScript() {
     BatchScript s;

@@ -79,7 +79,8 @@ TEST(OutputMonitor, StatusTitleAndCaptionTexts) {
     const ProgressDisplay d = ProgressFromOutput(L({"size=  1kB time=00:01:14.00 bitrate= 1k"}), {200, 2, 5});
     EXPECT_EQ(d.percent, 37);
     EXPECT_EQ(d.statusText, QStringLiteral("Converting file: 2 / 5  ::::  Complete: 37 %"));
-    EXPECT_EQ(d.appTitle, QStringLiteral("2 / 5  ::::  37% Sondrik 1.0"));
+    // The title counts the whole batch: one file of five done and 37 % of the second.
+    EXPECT_EQ(d.appTitle, QStringLiteral("2 / 5  ::::  27% Sondrik 1.0"));
     EXPECT_EQ(d.caption, QStringLiteral("Progress: 37% (2 / 5)"));
 
     // The texts follow the string table.
@@ -152,3 +153,23 @@ TEST(RemoveFFmpegNoiseLines, RulesByPrefixSubstringAndPair) {
 }
 
 }  // namespace
+
+TEST(OutputMonitor, BatchTitleAndSummary) {
+    struct Case {
+        int fileNo;
+        int fileCount;
+        int filePercent;
+        const char *title;
+    };
+    const Case cases[] = {
+        {1, 1, 50, "1 / 1  ::::  50% Sondrik 1.0"},
+        {2, 4, 0, "2 / 4  ::::  25% Sondrik 1.0"}, // the next file starts where the last one ended
+        {4, 4, 100, "4 / 4  ::::  100% Sondrik 1.0"},
+        {3, 3, 99, "3 / 3  ::::  99% Sondrik 1.0"}, // never rounds up to a finished batch
+        {1, 0, 10, "1 / 0  ::::  10% Sondrik 1.0"}, // no division by zero
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BatchAppTitle(c.fileNo, c.fileCount, c.filePercent), QString::fromLatin1(c.title))
+            << c.title;
+    EXPECT_EQ(BatchSummaryText(8, 3, 1), QStringLiteral("8 converted, 3 failed, 1 skipped"));
+}

@@ -115,7 +115,8 @@ TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {
         EXPECT_EQ(outcome, BatchDriver::Outcome::Aborted);
         EXPECT_EQ(status(0), q("Aborted"));
         EXPECT_EQ(status(1), AppStrings.Main.Ready);
-        EXPECT_EQ(progress.lblStatus->text(), q("Aborted"));
+        // The end of the batch says what happened to the batch as a whole.
+        EXPECT_EQ(progress.lblStatus->text(), q("Aborted: 0 converted, 0 failed, 0 skipped"));
         EXPECT_EQ(progress.lblStatus->textColor(), ToQColor(AppParams.ColorError));
         EXPECT_EQ(progress.btnAbort->text(), q("Close"));
         EXPECT_EQ(progress.windowTitle(), q("Conversion"));

@@ -5,15 +5,21 @@
 
 #include "engine/BatchDriver.h"
 #include "filelist/FileListModel.h"
+#include "gui/AdditionalPanel.h"
 #include "gui/DesktopProgram.h"
+#include "gui/ElidedLabel.h"
 #include "gui/FileListView.h"
 #include "gui/MainWindow.h"
 #include "gui/OutputPanel.h"
 #include "gui/ProgressWindow.h"
+#include "util/SystemServices.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStatusBar>
 
 #include <functional>
 
@@ -82,6 +88,48 @@ TEST_F(DesktopConvertTest, ConvertsBothCheckedFiles) {
     EXPECT_TRUE(w.act.actConvert->isEnabled());
     EXPECT_TRUE(w.listView()->isEnabled());
     EXPECT_TRUE(services.messages.isEmpty());
+    // What happened, where the user looks when the progress window has gone.
+    EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("2 converted, 0 failed, 0 skipped"));
+    EXPECT_EQ(p.progressWindow().lblStatus->text(), QStringLiteral("2 converted, 0 failed, 0 skipped"));
+    // The title is the program's again, not the last file's percentage.
+    EXPECT_EQ(w.windowTitle(), MainWindow::title());
+}
+
+TEST_F(DesktopConvertTest, ShutDownIsConfirmedOncePerBatch) {
+    struct Case {
+        bool answer;
+        int powerOffs;
+        int itemAfter;
+    };
+    for (const Case c : {Case{false, 0, 0}, Case{true, 1, 2}}) {
+        SCOPED_TRACE(c.answer ? "yes" : "no");
+        class PowerOffRecorder : public PowerOffService {
+        public:
+            int calls = 0;
+            bool powerOff() override {
+                ++calls;
+                return true;
+            }
+        } power;
+        ScopedPowerOffService scoped(&power);
+        services.questions.clear();
+        services.questionAnswer = c.answer;
+        DesktopProgram p(inputs, appDir());
+        MainWindow &w = p.mainWindow();
+        w.outputPanel()->rbOutDir->click();
+        w.outputPanel()->edOutDir->setText(outDir +
+                                           (c.answer ? QStringLiteral("/yes") : QStringLiteral("/no")));
+        w.additionalPanel()->setAfterConversion(2);
+        EXPECT_EQ(w.additionalPanel()->cbAfterConversion->currentText(),
+                  QStringLiteral("Shut down the computer"));
+
+        w.actConvertExecute();
+
+        EXPECT_EQ(services.questions.size(), 1);
+        EXPECT_EQ(power.calls, c.powerOffs);
+        EXPECT_EQ(w.additionalPanel()->afterConversion(), c.itemAfter);
+        EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Done"), QStringLiteral("Done")}));
+    }
 }
 
 TEST_F(DesktopConvertTest, AbortStopsTheBatchAtTheCurrentFile) {
@@ -105,17 +153,36 @@ TEST_F(DesktopConvertTest, AbortStopsTheBatchAtTheCurrentFile) {
     EXPECT_TRUE(w.act.actConvert->isEnabled());
 }
 
-TEST_F(DesktopConvertTest, ClosingDuringABatchStopsItAndSavesNothing) {
-    DesktopProgram p(arguments(), appDir());
-    MainWindow &w = p.mainWindow();
-    whenConverting(p, [&w] { w.close(); });
+TEST_F(DesktopConvertTest, ClosingDuringABatchAsksFirst) {
+    struct Case {
+        bool answer;
+        QStringList statuses;
+    };
+    const Case cases[] = {
+        // Yes: the batch stops at the current file, and the settings are saved as at any close.
+        {true, {QStringLiteral("Aborted"), QStringLiteral("Ready")}},
+        // No: the batch goes on to the end and the window stays.
+        {false, {QStringLiteral("Done"), QStringLiteral("Done")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer ? "yes" : "no");
+        QFile::remove(iniPath());
+        QFile::remove(lastProfilePath());
+        services.questions.clear();
+        services.questionAnswer = c.answer;
+        DesktopProgram p(arguments(), appDir());
+        MainWindow &w = p.mainWindow();
+        whenConverting(p, [&w] { w.close(); });
 
-    w.actConvertExecute();
+        w.actConvertExecute();
 
-    EXPECT_TRUE(w.isClosed());
-    EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Aborted"), QStringLiteral("Ready")}));
-    EXPECT_FALSE(QFileInfo::exists(iniPath()));
-    EXPECT_FALSE(QFileInfo::exists(lastProfilePath()));
+        EXPECT_EQ(services.questions,
+                  QStringList{QStringLiteral("A conversion is running. Stop it and quit?")});
+        EXPECT_EQ(w.isClosed(), c.answer);
+        EXPECT_EQ(statuses(p), c.statuses);
+        EXPECT_EQ(QFileInfo::exists(iniPath()), c.answer);
+        EXPECT_EQ(QFileInfo::exists(lastProfilePath()), c.answer);
+    }
 }
 
 TEST_F(DesktopConvertTest, UnattendedRunConvertsClosesAndReportsSuccess) {
@@ -141,9 +208,21 @@ TEST_F(DesktopConvertTest, SaveBatWritesTheScriptAndConvertsNothing) {
     w.actSaveBATExecute();
     EXPECT_FALSE(p.batch().SaveBatMode);
 
-    const QString script = work(QStringLiteral("job.bat"));
+    // The dialog offers the shell script this platform runs, a ".bat" name still chooses that form.
+    ASSERT_EQ(services.saveRequests.size(), 1);
+    EXPECT_EQ(services.saveRequests[0].defaultSuffix, QStringLiteral("sh"));
+    EXPECT_TRUE(services.saveRequests[0].filter.startsWith(QStringLiteral("Shell scripts (*.sh);;")));
+    EXPECT_TRUE(services.saveRequests[0].filter.contains(QStringLiteral("*.bat")));
+    // No script saved yet: it starts where the input files are, not in the program's folder.
+    EXPECT_EQ(services.saveRequests[0].directory, QFileInfo(inputs[0]).absolutePath());
+
+    QDir().mkpath(work(QStringLiteral("scripts")));
+    const QString script = work(QStringLiteral("scripts/job.bat"));
     services.saveFileAnswer = script;
     w.actSaveBATExecute();
+    services.saveFileAnswer.clear();
+    w.actSaveBATExecute();
+    EXPECT_EQ(services.saveRequests.last().directory, work(QStringLiteral("scripts")));
 
     EXPECT_FALSE(p.batch().SaveBatMode);
     const QList<QByteArray> lines = testsupport::readAll(script).split('\n');

@@ -11,6 +11,7 @@
 
 #include "GuiTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QPlainTextEdit>
@@ -104,7 +105,8 @@ TEST_F(ErrorLogWindowTest, SaveWritesWhatTheBoxHoldsWithCrLfAtTheChosenPath) {
     w.me->appendPlainText(q("note: Zażółć"));
 
     QTest::mouseClick(w.btnSaveLog, Qt::LeftButton);
-    EXPECT_EQ(offered, dir.filePath(q("app dir/Sondrik_Errors.log")));
+    // Not the program's folder (often not writable): home at first, then where the log went last.
+    EXPECT_EQ(offered, QDir::home().filePath(q("Sondrik_Errors.log")));
     EXPECT_EQ(offeredFilter, q("Log file (*.log)"));
     const QByteArray expected = (log.lines().join(q("\r\n")) + q("\r\nnote: Zażółć\r\n")).toUtf8();
     EXPECT_EQ(readAll(answer), expected);
@@ -113,6 +115,7 @@ TEST_F(ErrorLogWindowTest, SaveWritesWhatTheBoxHoldsWithCrLfAtTheChosenPath) {
     ASSERT_TRUE(writeAll(answer, QByteArray(10000, 'x')));
     w.me->setPlainText(q("only line"));
     QTest::mouseClick(w.btnSaveLog, Qt::LeftButton);
+    EXPECT_EQ(offered, dir.filePath(q("Sondrik_Errors.log")));
     EXPECT_EQ(readAll(answer), QByteArray("only line\r\n"));
 
     // Cancelled: nothing is written.

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -154,7 +155,8 @@ TEST_F(MainWindowControlsTest, BrowsingStartsAtAnExistingOutputDirectoryOnly) {
     o->edOutDir->setText(work(QStringLiteral("missing")));
     services.folderAnswer.clear(); // cancelled
     w.actBrowseOutDirExecute();
-    EXPECT_EQ(services.folderStarts.value(0), appDir());
+    // Not the program's folder: the home folder.
+    EXPECT_EQ(services.folderStarts.value(0), QDir::homePath());
     EXPECT_EQ(o->edOutDir->text(), work(QStringLiteral("missing")));
 
     o->edOutDir->setText(workDir());
@@ -216,19 +218,24 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
               (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
                            act.actAddFolder->text(), QStringLiteral("-"), act.actMinimizeToTray->text(),
                            act.actExit->text()}));
-    EXPECT_EQ(
-        menuTexts(act.mnuFileList),
-        (QStringList{act.actRemoveChecked->text(), QStringLiteral("-"), act.actCheckAll->text(),
-                     act.actInvertSelection->text(), QStringLiteral("-"), act.actLoadFileList->text(),
-                     act.actSaveFileList->text(), QStringLiteral("-"), act.actExploreDirectory->text()}));
+    EXPECT_EQ(menuTexts(act.mnuFileList),
+              (QStringList{act.actRemoveChecked->text(), act.actRemoveSelected->text(), QStringLiteral("-"),
+                           act.actCheckAll->text(), act.actInvertSelection->text(), QStringLiteral("-"),
+                           act.actLoadFileList->text(), act.actSaveFileList->text(), QStringLiteral("-"),
+                           act.actShowHideFileInfo->text(), act.actExploreDirectory->text()}));
+    // Without a player the preview and its start points stay out; the command line is there.
+    EXPECT_EQ(menuTexts(act.mnuEncoder),
+              (QStringList{act.actLoadProfile->text(), act.actSaveProfile->text(), QStringLiteral("-"),
+                           act.actSetDefaultEncoderSettings->text(), QStringLiteral("-"),
+                           act.actShowCmdLine->text()}));
     EXPECT_EQ(menuTexts(act.mnuHelp), (QStringList{act.actGoToHomePage->text(), QStringLiteral("-"),
                                                    QStringLiteral("Facebook"), QStringLiteral("Twitter")}));
     EXPECT_EQ(menuTexts(act.popLv),
               (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
-                           act.actAddFolder->text(), act.actRemoveChecked->text(), QStringLiteral("-"),
-                           act.actCheckAll->text(), act.actInvertSelection->text(), QStringLiteral("-"),
-                           act.actLoadFileList->text(), act.actSaveFileList->text(), QStringLiteral("-"),
-                           act.actExploreDirectory->text()}));
+                           act.actAddFolder->text(), act.actRemoveChecked->text(), act.actRemoveSelected->text(),
+                           QStringLiteral("-"), act.actCheckAll->text(), act.actInvertSelection->text(),
+                           QStringLiteral("-"), act.actLoadFileList->text(), act.actSaveFileList->text(),
+                           QStringLiteral("-"), act.actShowHideFileInfo->text(), act.actExploreDirectory->text()}));
 
     const struct {
         QAction *action;

@@ -20,10 +20,14 @@ public:
     QStringList openFilesAnswer;
     QString openFileAnswer;
     QString saveFileAnswer;
+    bool questionAnswer = true;
+    QString openFailure; // non-empty: nothing can open anything, for this reason
 
     QStringList folderStarts; // start directory of each folder picker
     QStringList messages;
     QStringList opened;
+    QStringList questions;
+    QList<FileDialogRequest> saveRequests;
 
     QString browseForFolder(QWidget *, const QString &startDir) override {
         folderStarts << startDir;
@@ -31,11 +35,20 @@ public:
     }
     QStringList openFileNames(QWidget *, const FileDialogRequest &) override { return openFilesAnswer; }
     QString openFileName(QWidget *, const FileDialogRequest &) override { return openFileAnswer; }
-    QString saveFileName(QWidget *, const FileDialogRequest &) override { return saveFileAnswer; }
+    QString saveFileName(QWidget *, const FileDialogRequest &request) override {
+        saveRequests << request;
+        return saveFileAnswer;
+    }
     void message(QWidget *, QMessageBox::Icon, const QString &text) override { messages << text; }
-    bool openExternally(const QString &pathOrUrl) override {
+    bool openExternally(const QString &pathOrUrl, QString *reason) override {
         opened << pathOrUrl;
-        return true;
+        if (!openFailure.isEmpty() && reason)
+            *reason = openFailure;
+        return openFailure.isEmpty();
+    }
+    bool question(QWidget *, const QString &text) override {
+        questions << text;
+        return questionAnswer;
     }
 };
 

@@ -7,6 +7,8 @@
 #include "gui/AudioPanel.h"
 #include "gui/DesktopProgram.h"
 #include "gui/ErrorLogWindow.h"
+#include "gui/CmdLineWindow.h"
+#include "gui/FileInfoWindow.h"
 #include "gui/FileListView.h"
 #include "gui/MainWindow.h"
 #include "gui/OptionsWindow.h"
@@ -37,7 +39,9 @@ QString q(const char *text) {
 const QByteArray kGerman = "[INFO]\nLangName_InEnglish=German\nLangName_Native=Deutsch\n"
                            "[MAIN]\nmnuFile=Datei\nmnuHelp=Hilfe\ncbOutputExists_Rename=Datei umbenennen\n"
                            "Auto=Automatisch\n"
+                           "CommandLineInfo=FFmpeg-Befehlszeile\n"
                            "[Errors]\nCaption=Fehlerprotokoll\n"
+                           "[FileInfo]\nCaption=Dateiinformationen\n"
                            "[Progress]\nCaption=Konvertierung\n"
                            "[About]\nCaption=Über\n"
                            "[Options]\nCaption=Optionen\nchGridLines=Gitternetzlinien\n";
@@ -94,6 +98,8 @@ TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
     EXPECT_EQ(main.outputPanel()->cbOutputExists->currentIndex(), 0);
     EXPECT_EQ(program.progressWindow().windowTitle(), q("Konvertierung"));
     EXPECT_EQ(program.errorLogWindow().windowTitle(), q("Fehlerprotokoll"));
+    EXPECT_EQ(main.fileInfoWindow()->windowTitle(), q("Dateiinformationen"));
+    EXPECT_EQ(main.cmdLineWindow()->windowTitle(), q("FFmpeg-Befehlszeile"));
     EXPECT_EQ(program.aboutWindow().windowTitle(), q("Über"));
     EXPECT_EQ(options.windowTitle(), q("Optionen"));
     EXPECT_EQ(options.chGridLines->text(), q("Gitternetzlinien"));

@@ -228,4 +228,71 @@ TEST_F(PreviewTest, MissingPlayerIsReportedInAMessageBox) {
     EXPECT_FALSE(preview.isPlaying());
 }
 
+TEST_F(PreviewTest, PlayerWithoutAnAudioDeviceSaysWhy) {
+    // SDL offers no such audio target: ffplay gives up before playing.
+    ScopedEnv noDevice("SDL_AUDIODRIVER", "no-such-device");
+    QWidget owner;
+    Preview preview(&owner, &app, probe());
+    ModalAnswer answer;
+    EXPECT_FALSE(preview.play(s_tone, DefaultEncoderSettings()));
+    ASSERT_TRUE(answer.seen().shown);
+    EXPECT_EQ(answer.seen().parent, &owner);
+    const QString text = answer.seen().text;
+    // ffplay's own words, and which file it was.
+    EXPECT_TRUE(text.contains(q("Audio target 'no-such-device' not available"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(q("tone 'x' & y.m4a"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(q("ffplay version"))) << text.toStdString();
+    EXPECT_FALSE(preview.isPlaying());
+}
+
+TEST_F(PreviewTest, PlayerStoppedByUsOrByTheUserReportsNothing) {
+    QWidget owner;
+    Preview preview(&owner, &app, probe());
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(waitUntil([&] { return players() == 1; }));
+        ClosePreview();
+    });
+    ModalAnswer answer;
+    EXPECT_TRUE(preview.play(s_tone, DefaultEncoderSettings()));
+    EXPECT_FALSE(answer.seen().shown) << answer.seen().text.toStdString();
+}
+
+// What ffplay printed decides whether it played; canned outputs of the cases seen on this platform.
+TEST(PreviewFailure, ReasonFromFFplayOutput) {
+    struct Case {
+        const char *name;
+        QStringList lines;
+        uint32_t exitCode;
+        const char *reason; // empty: it played
+    };
+    const QString banner = q("ffplay version 5.1 Copyright (c) 2003-2022 the FFmpeg developers");
+    const Case cases[] = {
+        {"played, then the user quit",
+         {banner, q("  libavutil      57. 28.100"), q("Input #0, mov,mp4,m4a, from 'a.m4a':"),
+          q("  Duration: 00:00:03.00"),
+          q("   0.90 M-A:  0.000 fd=   0 aq=    0KB vq=    0KB sq=    0B f=0/0   ")},
+         0,
+         ""},
+        {"no audio device",
+         {banner, q("ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default"),
+          q("SDL_OpenAudio (1 channels, 44100 Hz): ALSA: Couldn't open audio device: No such file or "
+            "directory"),
+          q("No more combinations to try, audio open failed"),
+          q("Failed to open file 'a.m4a' or configure filtergraph")},
+         0,
+         "ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default\n"
+         "SDL_OpenAudio (1 channels, 44100 Hz): ALSA: Couldn't open audio device: No such file or directory\n"
+         "No more combinations to try, audio open failed\n"
+         "Failed to open file 'a.m4a' or configure filtergraph"},
+        {"missing input, clock never started",
+         {banner, q("/x/a.m4a: No such file or directory"),
+          q("    nan    :  0.000 fd=   0 aq=    0KB vq=    0KB sq=    0B f=0/0   ")},
+         0,
+         "/x/a.m4a: No such file or directory"},
+        {"no lines, an error code", {}, 1, "ffplay ended with exit code 1."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PreviewFailureReason(c.lines, c.exitCode), q(c.reason)) << c.name;
+}
+
 } // namespace

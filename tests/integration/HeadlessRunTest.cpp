@@ -101,6 +101,12 @@ TEST_F(HeadlessRunTest, ConvertsGoodFilesAndReportsBadOnes) {
     EXPECT_TRUE(r.errors.contains(QStringLiteral("Error (")));
     EXPECT_TRUE(r.errors.contains(QStringLiteral("ExitCode: ")));
     EXPECT_TRUE(r.errors.contains(QStringLiteral("random.m4a")));
+    // Each failure's entry names its input, so three failures can be told apart.
+    for (const QString &failed : {empty, random, cut})
+        EXPECT_TRUE(r.errors.contains(QStringLiteral("File: ") + failed + QLatin1Char('\n')))
+            << failed.toStdString();
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("2 converted, 3 failed, 0 skipped")))
+        << r.errors.toStdString();
     // An unattended run leaves the settings and the last-session profile as they were (absent).
     EXPECT_FALSE(QFile::exists(appDir() + QStringLiteral("/Sondrik.ini")));
     EXPECT_FALSE(QFile::exists(appDir() + QStringLiteral("/profiles/__Last.ini")));

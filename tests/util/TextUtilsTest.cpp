@@ -54,3 +54,32 @@ TEST(TimeText, Texts) {
     EXPECT_EQ(MsToSecStr(90000, 4), QStringLiteral("0090.000"));
     EXPECT_EQ(MsToSecStr(1, 0), QStringLiteral("0.001"));
 }
+
+TEST(TextUtils, NaturalOrder) {
+    struct Case {
+        const char *a;
+        const char *b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"t2.m4a", "t10.m4a", -1},
+        {"t0007.m4a", "t1169.m4a", -1},
+        {"Track 9", "track 10", -1},
+        {"a", "B", -1},
+        {"x1y2", "x1y10", -1},
+        {"t007", "t7", 1}, // same value: fewer zeros first
+        {"abc", "abc1", -1},
+        {"", "a", -1},
+        {"99999999999999999999a", "100000000000000000000a", -1}, // longer than any integer type
+        {"same", "same", 0},
+        {"Same", "same", -1}, // only case differs: a fixed order
+        {"t1.m4a", "t1 .m4a", 1},
+    };
+    for (const Case &c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        EXPECT_EQ(sign(NaturalCompare(a, b)), c.sign) << c.a << " / " << c.b;
+        EXPECT_EQ(sign(NaturalCompare(b, a)), -c.sign) << c.b << " / " << c.a;
+    }
+}

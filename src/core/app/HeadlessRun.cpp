@@ -5,6 +5,7 @@
 #include "app/StartUp.h"
 #include "engine/BatchDriver.h"
 #include "engine/ErrorLog.h"
+#include "engine/OutputMonitor.h"
 #include "tags/TagCopy.h"
 #include "filelist/FileListModel.h"
 
@@ -73,10 +74,12 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
         return AddTag(in, out, settingsText);
     };
 
-    // Ctrl+C stops the batch the way the Abort button does: FFmpeg finishes its file first.
+    // Ctrl+C stops the batch the way the Abort button does: FFmpeg is stopped, its unfinished output removed.
     g_interrupted = 0;
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    // A closed terminal stops the run the same way, so the file being converted is cleaned up.
+    std::signal(SIGHUP, onInterrupt);
     QTimer interruptPoll;
     QObject::connect(&interruptPoll, &QTimer::timeout, [&driver] {
         if (g_interrupted) {
@@ -90,6 +93,7 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     interruptPoll.stop();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 
     switch (outcome) {
     case BatchDriver::Outcome::NotStarted:
@@ -100,9 +104,7 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     case BatchDriver::Outcome::Finished:
         break;
     }
-    err << QStringLiteral("sondrik: %1 converted, %2 skipped, %3 failed\n")
-               .arg(driver.convertedCount())
-               .arg(driver.skippedCount())
-               .arg(driver.errorCount());
+    err << QStringLiteral("sondrik: ")
+        << BatchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount()) << "\n";
     return driver.errorCount() > 0 ? HeadlessExit::Failed : HeadlessExit::Converted;
 }

@@ -99,10 +99,6 @@ void InitAppParams(TAppParams &params, const AppLocations &locations) {
     params.PanelProfile.ColorFont = Colors::Black;
 }
 
-QString DialogStartDir() {
-    return AppFiles.installed ? AppFiles.startDir : AppDir;
-}
-
 QString GetFFmpegExe(const TAppParams &params) {
     return resolveTool(params.ffmpeg, FFmpegPathIn(params.ToolsDir), QStringLiteral("ffmpeg"));
 }

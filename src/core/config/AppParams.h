@@ -97,9 +97,6 @@ void InitAppParams(TAppParams &params, const QString &appDir);
 // The same with the folders already decided; sets AppDir and AppFiles.
 void InitAppParams(TAppParams &params, const AppLocations &locations);
 
-// Where file and folder dialogs open before the user has chosen a folder: AppDir for a portable copy,
-// the home folder for an installed program (whose own folder is read-only).
-QString DialogStartDir();
 
 // The copies of the tools inside a tools directory.
 QString FFmpegPathIn(const QString &toolsDir);

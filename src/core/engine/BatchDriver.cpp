@@ -3,7 +3,9 @@
 #include "config/ProgramTitle.h"
 #include "engine/BatchObserver.h"
 #include "engine/FFmpegArgs.h"
+#include "engine/OutputAudioCheck.h"
 #include "engine/OutputMonitor.h"
+#include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"
 #include "process/TerminateApp.h"
 #include "filelist/FileListModel.h"
@@ -43,7 +45,15 @@ BatchDriver::BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver 
       m_observer(observer) {
     m_abortTimer.setSingleShot(true);
     m_abortTimer.setInterval(1000);
-    connect(&m_abortTimer, &QTimer::timeout, this, [this] { AbortForced = true; });
+    connect(&m_abortTimer, &QTimer::timeout, this, [this] {
+        AbortForced = true;
+        // A child that prints nothing never reaches the per-line forced stage: stop it from here.
+        if (ChildProcessInfo.process)
+            ForcedAbortStep(CurrentEncodingParams.ffmpeg);
+        // Whatever it is (a wrapper script, a program under another name), our own child ends here.
+        if (ChildProcessInfo.process)
+            ChildProcessInfo.process->kill();
+    });
 }
 
 int BatchDriver::errorCount() const {
@@ -111,10 +121,17 @@ BatchDriver::Outcome BatchDriver::run() {
                 outcome = Outcome::Aborted;
             }
             if (loopReached) {
-                if (SaveBatMode && !m_script.save(SaveBatFileName, &lastError)) {
+                // An aborted script run writes nothing: half a job would pass for the whole one.
+                if (SaveBatMode && !wasAborted && !m_script.save(SaveBatFileName, &lastError)) {
                     m_observer.warning(lastError);
                 }
                 m_observer.setAbortCaption(m_textClose);
+                if (!SaveBatMode) {
+                    const QString summary = BatchSummaryText(m_converted, m_errorLog.ErrorCount, m_skipped);
+                    m_observer.batchFinished(wasAborted ? m_textAborted + QStringLiteral(": ") + summary
+                                                        : summary,
+                                             !wasAborted && m_errorLog.ErrorCount == 0);
+                }
             }
         }
     } catch (const ConsoleProcessError &e) {
@@ -153,8 +170,19 @@ bool BatchDriver::prepare() {
     BatchFileNo = 0;
     if (BatchFileCount == 0)
         return false;
+    m_protected.clear();
+    // What the program itself reads is as safe from an output as the sources are.
+    for (const QString &own : {CurrentEncodingParams.ffmpeg, CurrentEncodingParams.ffplay,
+                               ResolveMediaInfoLibrary(appParams->MediaInfoDll), appParams->IniName,
+                               appParams->LastProfileFile, appParams->AudioBitratesFile})
+        m_protected.add(own);
+    for (int row = 0; row < m_list.count(); ++row) {
+        if (m_list.isChecked(row))
+            m_protected.add(QFileInfo(m_list.filePath(row)).absoluteFilePath());
+    }
     const TRunParams &run = appParams->RunParams;
-    if (!SaveBatMode && !(run.bAutoConvert && run.Silent >= 1))
+    // A script for many files takes a probe per file: the window shows how far it got and offers Abort.
+    if (!(run.bAutoConvert && run.Silent >= 1))
         m_observer.showProgressWindow();
     SetConsoleOutputMonitor([this](qint64, const QString &) { onOutputLine(); });
     return true;
@@ -177,16 +205,32 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
 }
 
 BatchDriver::FileResult BatchDriver::processRow(int row) {
-    pause(probePauseMs);
+    // The pauses let windows repaint around a running FFmpeg; a script run starts none, and its
+    // probe returns to the event loop anyway.
+    const int pauseMs = SaveBatMode ? 0 : probePauseMs;
+    pause(pauseMs);
     ++BatchFileNo;
+    m_observer.setApplicationTitle(BatchAppTitle(BatchFileNo, BatchFileCount, 0));
     // Children run in the program's directory: every path they get must be absolute.
     const QString input = QFileInfo(m_list.filePath(row)).absoluteFilePath();
+
+    // One stat before any child: a list of missing files or a FIFO (which would block the probe for
+    // ever) is reported by name without starting FFmpeg.
+    if (!SaveBatMode) {
+        const QString refusal = InputRefusal(input);
+        if (!refusal.isEmpty()) {
+            m_observer.setInputFile(input);
+            return refuseRow(row, input, QString(), refusal);
+        }
+    }
 
     ClearVideoFileInfo(CurrentFileInfo);
     TVideoFileInfo probed;
     GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, probed, ResolveMediaInfoLibrary(appParams->MediaInfoDll));
     CurrentFileInfo = probed;
-    pause(probePauseMs);
+    pause(pauseMs);
+    if (SaveBatMode)
+        m_observer.setProgressBar(int(int64_t(BatchFileNo) * 100 / std::max(BatchFileCount, 1)));
 
     m_observer.setInputFile(input);
     const QString ext = GetExt(settings, true);
@@ -195,11 +239,11 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     if (!ensureDirectory(target))
         return FileResult::EndEarly;
     if (!target.refusal.isEmpty())
-        return refuseRow(row, input, target.refusal);
+        return refuseRow(row, input, QString(), target.refusal);
     // A script only names the folders; it makes them itself when it runs.
     QString treeError;
     if (!SaveBatMode && !MakeTreeDirectory(target, &treeError))
-        return refuseRow(row, input, treeError);
+        return refuseRow(row, input, QString(), treeError);
     QString output = QFileInfo(target.output).absoluteFilePath();
 
     if (!SaveBatMode)
@@ -207,9 +251,31 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     QString statusText = AppStrings.Main.Done;
 
     const TOverwriteParams policy = EffectivePolicy(run, outputOptions);
-    const PolicyDecision decision = ApplyOverwritePolicy(
-        input, output, policy, [](const QString &p) { return QFileInfo::exists(p); }, IsSameFile);
-    if (decision.action == ExistingAction::Skip) {
+    bool skip = false;
+    bool existed = false;
+    bool claimed = false;
+    if (SaveBatMode) {
+        const PolicyDecision decision = ApplyOverwritePolicy(
+            input, output, policy, [](const QString &p) { return QFileInfo::exists(p); }, IsSameFile);
+        skip = decision.action == ExistingAction::Skip;
+        existed = decision.existed;
+        output = decision.output;
+    } else {
+        const OutputClaim claim = ClaimOutput(output, policy, m_protected);
+        if (claim.action == OutputClaim::Action::Fail)
+            return refuseRow(row, input, output, claim.reason);
+        skip = claim.action == OutputClaim::Action::Skip;
+        existed = claim.existed;
+        claimed = claim.claimed;
+        output = claim.output;
+    }
+    // The empty file that holds a name for this row goes again when nothing usable is written into it.
+    const auto dropClaim = [&output, &claimed] {
+        if (claimed)
+            DeleteFileForce(output);
+        claimed = false;
+    };
+    if (skip) {
         statusText = AppStrings.Main.Skipped;
         if (!SaveBatMode)
             m_list.setStatus(row, statusText);
@@ -219,9 +285,8 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         m_observer.fileFinished(row, input, output, statusText, 0);
         return FileResult::Next;
     }
-    if (decision.existed)
+    if (existed)
         statusText = policy == opOverwrite ? AppStrings.Main.OK_Overwritten : AppStrings.Main.OK_Renamed;
-    output = decision.output;
 
     m_observer.setProgressBar(0);
     m_observer.setOutputFile(output);
@@ -238,73 +303,110 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         BatchTotalSeconds = int64_t(CurrentFileInfo.Seconds) - CurrentEncodingParams.StartOffsetMs / 1000;
 
     const QString sentinel = ParamsErrorSentinel();
-    if (CurrentEncodingParams.ParamsAudio == sentinel || CurrentEncodingParams.ParamsAdditional == sentinel)
+    if (CurrentEncodingParams.ParamsAudio == sentinel || CurrentEncodingParams.ParamsAdditional == sentinel) {
+        dropClaim();
         return FileResult::EndEarly;
+    }
+    if (!SaveBatMode && !AbortForced && !AbortRequested) {
+        const QString refusal = TimeRangeRefusal(input, CurrentEncodingParams, CurrentFileInfo.Duration);
+        if (!refusal.isEmpty()) {
+            dropClaim();
+            return refuseRow(row, input, output, refusal);
+        }
+    }
     m_script.commands << ScriptCommand{BatchFileNo, CurrentEncodingParams.Params_OnePass,
                                        CurrentEncodingParams.OnePassArgs, target.treeDirectory};
 
     uint32_t exitCode = 0;
+    bool converted = false;  // FFmpeg ran to a good end on this row's output
+    bool wrote = false;      // the file at `output` is this run's doing
+    QString outputProblem;
     if (!SaveBatMode) {
         OutputLines.clear();
         m_observer.clearProgressDetails();
         if (!AbortForced && !AbortRequested) {
             const OutputSnapshot before = OutputSnapshot::of(output);
-            exitCode = convert(input, output);
+            try {
+                exitCode = convert(input, output);
+            } catch (const ConsoleProcessError &) {
+                dropClaim();  // nothing was started: the name is given back before the batch ends
+                throw;
+            }
+            wrote = claimed || !before.sameAs(OutputSnapshot::of(output));
             if (exitCode != 0) {
                 statusText = QStringLiteral("%1 (%2)").arg(m_textError).arg(exitCode);
-                logFailure(exitCode);
-                // A failed run leaves nothing half-written behind, but a file FFmpeg never touched
-                // (it failed before opening its output) stays as it was.
-                if (!before.sameAs(OutputSnapshot::of(output)))
-                    DeleteFileForce(output);
+                logFailure(exitCode, input);
+            } else if (!AbortForced && !AbortRequested) {
+                outputProblem = OutputAudioProblem(output, OutputLines);
+                converted = outputProblem.isEmpty();
             }
+            // A failed or stopped run leaves nothing half-written behind, but a file FFmpeg never
+            // touched (it failed before opening its output) stays as it was.
+            if (!converted && wrote)
+                DeleteFileForce(output);
         }
+        if (!converted)
+            dropClaim();
     }
 
     const bool aborted = AbortForced || AbortRequested;
-    if (!aborted)
+    if (!aborted && outputProblem.isEmpty())
         m_observer.setProgressBar(100);
+    if (!outputProblem.isEmpty() && !aborted)
+        return refuseRow(row, input, output, outputProblem);
     if (aborted)
         statusText = m_textAborted;
+
+    // Tags go only into a file this run has just converted successfully.
+    QString tagProblem;
+    if (converted && !aborted && settings.outputFormat == EncoderItems::OutputFormatMP3 && tagCopier) {
+        const int tagResult = tagCopier(input, output, CurrentEncodingParams.ParamsAudio);
+        if (tagResult != 0)
+            tagProblem = QStringLiteral("The tags of %1 could not be written into %2 (code %3): the audio is "
+                                        "kept, without the source's tags and cover")
+                             .arg(input, output)
+                             .arg(tagResult);
+    }
+    if (!tagProblem.isEmpty())
+        return refuseRow(row, input, output, tagProblem);
+
     m_observer.setStatus(statusText, aborted || exitCode != 0 ? appParams->ColorError : appParams->ColorOK);
     if (!SaveBatMode)
         m_list.setStatus(row, statusText);
-
-    if (!SaveBatMode && GetFileSizeInt64(output) == 0)
-        DeleteFileForce(output);
-    if (!SaveBatMode && settings.outputFormat == EncoderItems::OutputFormatMP3 && QFileInfo::exists(output) &&
-        tagCopier)
-        tagCopier(input, output, CurrentEncodingParams.ParamsAudio);
     if (!SaveBatMode && exitCode == 0 && !aborted)
         ++m_converted;
     m_observer.fileFinished(row, input, output, statusText, exitCode);
     return aborted ? FileResult::Stop : FileResult::Next;
 }
 
+BatchDriver::FileResult BatchDriver::refuseRow(int row, const QString &input, const QString &output,
+                                               const QString &reason) {
+    logRefusal(input, reason);
+    m_observer.setStatus(m_textError, appParams->ColorError);
+    if (!SaveBatMode)
+        m_list.setStatus(row, m_textError);
+    m_observer.fileFinished(row, input, output, m_textError, RefusedExitCode);
+    return AbortForced || AbortRequested ? FileResult::Stop : FileResult::Next;
+}
+
 uint32_t BatchDriver::convert(const QString &, const QString &) {
     return RunConsoleProcess(CurrentEncodingParams.ffmpeg, CurrentEncodingParams.OnePassArgs, &OutputLines);
 }
 
-void BatchDriver::logFailure(uint32_t exitCode) {
+void BatchDriver::logFailure(uint32_t exitCode, const QString &input) {
     ++m_errorLog.ErrorCount;
     RemoveFFmpegNoiseLines(&OutputLines);
     QString text = QStringLiteral("ExitCode: %1\r\n").arg(exitCode);
     for (const QString &line : std::as_const(OutputLines))
         text += line + QStringLiteral("\r\n");
-    m_errorLog.addEntry(text, m_errorLog.ErrorCount);
+    m_errorLog.addEntry(text, m_errorLog.ErrorCount, QDateTime::currentDateTime(), input);
     m_observer.errorLogChanged();
 }
 
-BatchDriver::FileResult BatchDriver::refuseRow(int row, const QString &input, const QString &reason) {
-    const QString statusText = QStringLiteral("%1 (%2)").arg(m_textError, reason);
+void BatchDriver::logRefusal(const QString &input, const QString &reason) {
     ++m_errorLog.ErrorCount;
-    m_errorLog.addEntry(input + QStringLiteral("\r\n") + reason + QStringLiteral("\r\n"), m_errorLog.ErrorCount);
+    m_errorLog.addEntry(reason + QStringLiteral("\r\n"), m_errorLog.ErrorCount, QDateTime::currentDateTime(), input);
     m_observer.errorLogChanged();
-    m_observer.setStatus(statusText, appParams->ColorError);
-    if (!SaveBatMode)
-        m_list.setStatus(row, m_textError);
-    m_observer.fileFinished(row, input, QString(), statusText, 1);
-    return FileResult::Next;
 }
 
 void BatchDriver::onOutputLine() {

@@ -5,6 +5,7 @@
 // windows only through a BatchObserver.
 
 #include "config/AppParams.h"
+#include "engine/BatchFileGuard.h"
 #include "engine/BatchScript.h"
 #include "engine/EncoderSettings.h"
 #include "engine/EncodingParams.h"
@@ -29,6 +30,9 @@ public:
         Aborted,        // the user stopped it
         NotStarted,     // ended early: no FFmpeg, nothing checked, no output directory, bad settings
     };
+
+    // The exit code handed to the observer for a file that failed without an FFmpeg failure code.
+    static constexpr uint32_t RefusedExitCode = 0xFFFFFFFFu;
 
     BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent = nullptr);
 
@@ -74,11 +78,12 @@ private:
     FileResult processRow(int row);
     bool ensureDirectory(const OutputTarget &target);
     uint32_t convert(const QString &input, const QString &output);
-    void logFailure(uint32_t exitCode);
-    // A row that is not converted for a reason of ours: error status, the reason in the log.
-    FileResult refuseRow(int row, const QString &input, const QString &reason);
-    void finishRow(int row, const QString &input, const QString &output, const QString &status,
-                   uint32_t exitCode);
+    void logFailure(uint32_t exitCode, const QString &input);
+    // A file that fails without (or despite) FFmpeg: missing, not an ordinary file, nothing to
+    // convert, no usable output, tags not written, a folder it may not go into. Counted and logged
+    // like a failed conversion.
+    void logRefusal(const QString &input, const QString &reason);
+    FileResult refuseRow(int row, const QString &input, const QString &output, const QString &reason);
     void cleanUp();
     void complete(Outcome outcome);
     void onOutputLine();
@@ -89,6 +94,7 @@ private:
     BatchObserver &m_observer;
     QTimer m_abortTimer;
     BatchScript m_script;
+    ProtectedFiles m_protected;
     QString m_textError, m_textAborted, m_textClose;
     int m_converted = 0;
     int m_skipped = 0;

@@ -38,6 +38,10 @@ public:
     virtual void fileFinished(int /*row*/, const QString & /*input*/, const QString & /*output*/,
                               const QString & /*status*/, uint32_t /*exitCode*/) {}
 
+    // The batch's loop has ended: what it did ("8 converted, 3 failed, 1 skipped"); `allWell` when
+    // nothing failed and nothing was aborted.
+    virtual void batchFinished(const QString & /*summary*/, bool /*allWell*/) {}
+
     // Error log.
     virtual void errorLogChanged() {}
     virtual void setErrorLogCaption(const QString & /*caption*/) {}

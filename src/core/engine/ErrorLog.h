@@ -7,8 +7,10 @@
 
 class ErrorLog {
 public:
-    // Appends one entry. N above 0 adds the "Error # N" heading; `now` is the entry's time stamp.
-    void addEntry(const QString &text, int n, const QDateTime &now = QDateTime::currentDateTime());
+    // Appends one entry. N above 0 adds the "Error # N" heading; `now` is the entry's time stamp; a
+    // `file` adds the line "File: <path>" after the date, so among many failures each names its input.
+    void addEntry(const QString &text, int n, const QDateTime &now = QDateTime::currentDateTime(),
+                  const QString &file = QString());
     // Empties the log and resets the batch's error counter.
     void clear();
     // Empties the text only; the counter goes on (the window's Clear log).
@@ -22,7 +24,8 @@ public:
     int ErrorCount = 0;
 
     // The lines one entry adds, without touching any log.
-    static QStringList entryLines(const QString &text, int n, const QDateTime &now);
+    static QStringList entryLines(const QString &text, int n, const QDateTime &now,
+                                  const QString &file = QString());
 
 private:
     QStringList m_lines;

@@ -84,14 +84,26 @@ ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const Progres
         d.statusText = AppStrings.Progress.ConvertingFile + QLatin1Char(' ') + fileNo + QStringLiteral(" / ") +
                        fileCount + QStringLiteral("  ::::  ") + AppStrings.Progress.Conversion_Complete +
                        QLatin1Char(' ') + p + QStringLiteral(" %");
-        d.appTitle = fileNo + QStringLiteral(" / ") + fileCount + QStringLiteral("  ::::  ") + p +
-                     QStringLiteral("% ") + ProgramTitle();
+        d.appTitle = BatchAppTitle(counters.fileNo, counters.fileCount, d.percent);
         d.caption = AppStrings.Progress.lblProgress + QLatin1Char(' ') + p + QStringLiteral("% (") + fileNo +
                     QStringLiteral(" / ") + fileCount + QLatin1Char(')');
     }
     if (!d.timeText.isEmpty())
         d.timeText += QStringLiteral(" / ") + SecToTimeStr(int(std::clamp<int64_t>(counters.totalSeconds, 0, INT32_MAX)));
     return d;
+}
+
+QString BatchAppTitle(int fileNo, int fileCount, int filePercent) {
+    const int files = std::max(fileCount, 1);
+    const int done = std::clamp(fileNo - 1, 0, files);
+    const int64_t batchPercent =
+        std::clamp<int64_t>((int64_t(done) * 100 + std::clamp(filePercent, 0, 100)) / files, 0, 100);
+    return QString::number(fileNo) + QStringLiteral(" / ") + QString::number(fileCount) +
+           QStringLiteral("  ::::  ") + QString::number(batchPercent) + QStringLiteral("% ") + ProgramTitle();
+}
+
+QString BatchSummaryText(int converted, int failed, int skipped) {
+    return QStringLiteral("%1 converted, %2 failed, %3 skipped").arg(converted).arg(failed).arg(skipped);
 }
 
 namespace {

@@ -22,7 +22,7 @@ struct ProgressDisplay {
     // 0..100. Only above 0 are the bar, the status line, the title and the caption set.
     int percent = 0;
     QString statusText;  // "Converting file: 2 / 5  ::::  Complete: 37 %"
-    QString appTitle;    // "2 / 5  ::::  37% Sondrik 1.0"
+    QString appTitle;    // "2 / 5  ::::  27% Sondrik 1.0": the share of the whole batch that is done
     QString caption;     // "Progress: 37% (2 / 5)"
     QString timeText;    // "00:01:23.45 / 00:03:45"
     QString sizeText;    // "1.21 MB"
@@ -32,6 +32,13 @@ struct ProgressDisplay {
 // Finds the newest progress entry of the output (scanning back from the end, so the cost does not
 // grow with the output) and computes the display from it and the counters. Texts come from AppStrings.
 ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const ProgressCounters &counters);
+
+// The main window's title during a batch: the file number and the percentage of the whole batch,
+// so the task bar neither jumps back to 0 nor shows "100%" while the next file starts.
+QString BatchAppTitle(int fileNo, int fileCount, int filePercent);
+
+// What a batch did, for the status line at its end: "8 converted, 3 failed, 1 skipped".
+QString BatchSummaryText(int converted, int failed, int skipped);
 
 // Deletes blank entries, FFmpeg's banner and known harmless warnings. Does nothing without a list.
 void RemoveFFmpegNoiseLines(QStringList *lines);

@@ -9,6 +9,8 @@
 #include "probe/VideoFileInfo.h"
 #include "probe/VideoFileProbe.h"
 
+#include <cmath>
+
 namespace {
 
 // The programs of the players now running, one entry per PlayPreview call on the stack.
@@ -25,11 +27,55 @@ public:
     PlayingGuard &operator=(const PlayingGuard &) = delete;
 };
 
+// Counts ClosePreview calls, so a player can tell that it was stopped rather than gave up.
+int &stopRequests() {
+    static int count = 0;
+    return count;
+}
+
+// ffplay's status line while it plays: "  12.34 M-A:  0.000 fd=   0 aq=   16KB vq= ...". A clock of
+// "nan" means nothing was ever played.
+bool isPlayingStatusLine(const QString &line) {
+    if (!line.contains(QLatin1String(" aq=")) || !line.contains(QLatin1String(" vq=")))
+        return false;
+    bool ok = false;
+    const double clock = line.trimmed().section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    return ok && std::isfinite(clock);
+}
+
 } // namespace
 
+QString PreviewFailureReason(const QStringList &lines, uint32_t exitCode) {
+    bool played = false;
+    QStringList reason;
+    for (const QString &line : lines) {
+        if (isPlayingStatusLine(line)) {
+            played = true;
+            continue;
+        }
+        // The banner and the description of the input are indented or introduce it; they say nothing
+        // about what went wrong.
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(' ')) ||
+            line.startsWith(QLatin1Char('\t')) || line.startsWith(QLatin1String("ffplay version")) ||
+            line.startsWith(QLatin1String("Input #")) || line.contains(QLatin1String(" aq=")))
+            continue;
+        reason << line.trimmed();
+    }
+    if (played && exitCode == 0)
+        return {};
+    constexpr int kReasonLines = 6;
+    if (reason.size() > kReasonLines)
+        reason = reason.mid(reason.size() - kReasonLines);
+    if (reason.isEmpty())
+        reason << QStringLiteral("ffplay ended with exit code %1.").arg(exitCode);
+    return reason.join(QLatin1Char('\n'));
+}
+
 uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, const TAppParams &params,
-                     const PreviewProbe &probe, QStringList *lines) {
+                     const PreviewProbe &probe, QStringList *lines, int startPercent, QString *failure) {
     ClosePreview();
+    if (failure)
+        failure->clear();
     if (input.isEmpty())
         return 0;
 
@@ -44,6 +90,13 @@ uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, cons
     CurrentFileInfo = info;
     CurrentEncodingParams.fIn = input;
     GetEncodingParams(CurrentEncodingParams, settings, CurrentFileInfo, params);
+    if (startPercent >= 0) {
+        TEncodingParams &ep = CurrentEncodingParams;
+        ep.StartOffsetMs = int32_t(int64_t(CurrentFileInfo.Seconds) * 1000 * qMin(startPercent, 100) / 100);
+        ep.EndOffsetMs = -1;
+        ep.DurationMs = -1;
+        ep.ParamsFFplay = GetFFplayParamsStr(ep);
+    }
 
     // Copies: commands run while the player plays (a batch, another preview) refill the shared record.
     const QString ffplay = CurrentEncodingParams.ffplay;
@@ -51,10 +104,19 @@ uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, cons
     if (ffplay.isEmpty())
         throw ConsoleProcessError(QStringLiteral("ffplay"), QStringLiteral("No such file or directory"));
     PlayingGuard playing(ffplay);
-    return RunConsoleProcess(ffplay, args, lines);
+    const int stopsBefore = stopRequests();
+    QStringList own;
+    QStringList *output = lines ? lines : &own;
+    const qsizetype firstLine = output->size();
+    const uint32_t exitCode = RunConsoleProcess(ffplay, args, output);
+    // A player we stopped has nothing to report; one that ended by itself may have failed.
+    if (failure && stopRequests() == stopsBefore)
+        *failure = PreviewFailureReason(output->mid(firstLine), exitCode);
+    return exitCode;
 }
 
 void ClosePreview() {
+    ++stopRequests();
     WriteToConsoleProcess(QStringLiteral("q"));
     // ffplay reads its keys from its window only, so the key alone rarely stops it here.
     if (ChildProcessInfo.process)

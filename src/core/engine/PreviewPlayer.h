@@ -22,8 +22,18 @@ using PreviewProbe =
 // CurrentEncodingParams for it (the range and the length need the probe) and plays it. Returns when
 // ffplay has ended, with its exit code (which nobody judges). ffplay's lines go to `lines` and the
 // output monitor. Throws ConsoleProcessError when ffplay is missing or cannot be started.
+// `startPercent` from 0 to 100 plays from that share of the file's playing time to its end instead
+// of the chosen range; -1 plays the range.
+// When `failure` is given, it receives ffplay's own reason when the player ended by itself without
+// ever playing (no audio device, a file it cannot open), empty otherwise; ffplay says so only in its
+// output, often with exit code 0.
 uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, const TAppParams &params,
-                     const PreviewProbe &probe, QStringList *lines);
+                     const PreviewProbe &probe, QStringList *lines, int startPercent = -1,
+                     QString *failure = nullptr);
+
+// ffplay's reason in its output, when `lines` show a player that never played: its last few lines
+// without the banner, the stream description and status lines. Empty when it played.
+QString PreviewFailureReason(const QStringList &lines, uint32_t exitCode);
 
 // Sends the stop key to the running child and ends it, then ends any player of ours that a nested
 // run has hidden from ChildProcessInfo. Used before a new preview, before a batch and at exit.

@@ -5,6 +5,7 @@
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"
 #include "util/TextFile.h"
+#include "util/TextUtils.h"
 
 #include <QCollator>
 #include <QDir>
@@ -30,9 +31,26 @@ int columnAlignment(int column) {
 }
 
 // The size text of a row: empty when the file exists but cannot be read.
-QString sizeText(const QString &path) {
-    const int64_t size = GetFileSizeInt64(path);
+QString sizeText(int64_t size) {
     return size < 0 ? QString() : GetFileSizeStr(size);
+}
+
+// Within each run of files from one directory, names in natural order; the runs keep their order.
+void sortEachDirectoryRun(QStringList &files) {
+    const auto dirOf = [](const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/'))); };
+    const auto nameLess = [](const QString &a, const QString &b) {
+        return NaturalCompare(a.mid(a.lastIndexOf(QLatin1Char('/')) + 1),
+                              b.mid(b.lastIndexOf(QLatin1Char('/')) + 1)) < 0;
+    };
+    qsizetype start = 0;
+    while (start < files.size()) {
+        const QString dir = dirOf(files.at(start));
+        qsizetype end = start + 1;
+        while (end < files.size() && dirOf(files.at(end)) == dir)
+            ++end;
+        std::stable_sort(files.begin() + start, files.begin() + end, nameLess);
+        start = end;
+    }
 }
 
 // The platform's reason a list file could not be read, for the message the window shows.
@@ -114,6 +132,9 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (role == Qt::TextAlignmentRole)
         return columnAlignment(section);
+    // A first click on a header sorts up; the next one on the same header reverses.
+    if (role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder);
     if (role != Qt::DisplayRole)
         return {};
     const TMainModuleStrings &s = AppStrings.Main;
@@ -182,7 +203,8 @@ int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFol
         if (dir != lastDir)
             lastDir = dir;
         row.rec.Directory = lastDir;
-        row.rec.Size = sizeText(full);
+        row.bytes = GetFileSizeInt64(full);
+        row.rec.Size = sizeText(row.bytes);
         row.rec.Status = ready;
         row.rec.baseFolder = baseFolder;
         row.number = count() + int(fresh.size()) + 1;
@@ -205,6 +227,8 @@ int FileListModel::addFolder(const QString &folder, const ContinueCallback &cont
     m_lastAddedFolder = folder;
     QStringList found;
     FindFiles(QStringLiteral("*.*"), folder, &found, continueCallback, kFolderSearchDepth);
+    // The file system lists a directory in no useful order; chapters t2 and t10 must follow t1.
+    sortEachDirectoryRun(found);
     const QString base = QDir::cleanPath(QDir(folder).absolutePath());
     return addFiles(found, base);
 }
@@ -294,6 +318,72 @@ void FileListModel::removeChecked() {
     }
     RenumLv();
     Q_EMIT checkedCountChanged(m_checkedCount);
+}
+
+void FileListModel::removeRowsAt(QList<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Bottom first, so the indexes still to come stay valid.
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const int row = *it;
+        if (row < 0 || row >= count())
+            continue;
+        beginRemoveRows({}, row, row);
+        if (m_rows[size_t(row)].checked)
+            --m_checkedCount;
+        m_rows.erase(m_rows.begin() + row);
+        endRemoveRows();
+    }
+    RenumLv();
+    Q_EMIT checkedCountChanged(m_checkedCount);
+}
+
+void FileListModel::setCheckedRows(const QList<int> &rows, bool checked) {
+    for (const int row : rows) {
+        if (row >= 0 && row < count())
+            setChecked(row, checked);
+    }
+}
+
+void FileListModel::sortRows(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= ColumnCount || m_rows.size() < 2)
+        return;
+    const auto less = [column](const Row &a, const Row &b) {
+        switch (column) {
+        case ColFile:
+            return NaturalCompare(a.rec.FileName, b.rec.FileName) < 0;
+        case ColDirectory:
+            return NaturalCompare(a.rec.Directory, b.rec.Directory) < 0;
+        case ColSize:
+            return a.bytes < b.bytes;
+        case ColStatus:
+            return NaturalCompare(a.rec.Status, b.rec.Status) < 0;
+        default:
+            return a.number < b.number;
+        }
+    };
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    // Where each row stands now, so selections and the current row follow their files.
+    std::vector<int> position(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i].number = int(i);
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    else
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [&less](const Row &a, const Row &b) { return less(b, a); });
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        position[size_t(m_rows[i].number)] = int(i);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after << index(position[size_t(i.row())], i.column());
+    changePersistentIndexList(before, after);
+    // Numbers follow the new positions.
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i].number = int(i) + 1;
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void FileListModel::checkAll() {

@@ -6,6 +6,7 @@
 #include "filelist/TLiRec.h"
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,12 @@ public:
     // The number of checked rows when `bFiles`, else 0.
     int GetCheckedCount(bool bFiles) const;
     void removeChecked();
+    // Removes the given rows (any order, repeats and rows outside the list ignored).
+    void removeRowsAt(QList<int> rows);
+    void setCheckedRows(const QList<int> &rows, bool checked);
+    // Reorders the whole rows (check marks included) by a column, then renumbers them. Names and
+    // directories in natural order, sizes by bytes; equal rows keep their order.
+    void sortRows(int column, Qt::SortOrder order);
     void checkAll();
     void invertChecks();
 
@@ -90,7 +97,8 @@ Q_SIGNALS:
 private:
     struct Row {
         TLiRec rec;
-        int number = 0; // shown in column 0; rewritten by RenumLv after rows move or go
+        int number = 0;    // shown in column 0; rewritten by RenumLv after rows move or go
+        int64_t bytes = 0; // the file's size when added (-1 unreadable), for sorting by size
         bool checked = true;
     };
 

@@ -70,7 +70,7 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, chKeepFolderStructure, "Keep folder structure"),
     APP_STRING("MAIN", Main, cbAfterConversion_DoNothing, "Do nothing"),
     APP_STRING("MAIN", Main, cbAfterConversion_CloseApplication, "Close application"),
-    APP_STRING("MAIN", Main, cbAfterConversion_CloseWindows, "Close Windows"),
+    APP_STRING("MAIN", Main, cbAfterConversion_CloseWindows, "Shut down the computer"),
     APP_STRING("MAIN", Main, cbOutputExists_Rename, "Rename file"),
     APP_STRING("MAIN", Main, cbOutputExists_Overwrite, "Overwrite it"),
     APP_STRING("MAIN", Main, cbOutputExists_Skip, "Skip file"),

@@ -1,8 +1,10 @@
 #include "process/ConsoleProcess.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 ConsoleProcess::ConsoleProcess(QObject *parent) : QObject(parent) {
@@ -11,14 +13,15 @@ ConsoleProcess::ConsoleProcess(QObject *parent) : QObject(parent) {
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_exitWait.setSingleShot(true);
     connect(&m_process, &QProcess::finished, this, &ConsoleProcess::onProcessFinished);
-    connect(&m_exitWait, &QTimer::timeout, this, [this] { complete(StillActiveExitCode); });
+    connect(&m_exitWait, &QTimer::timeout, this,
+            [this] { complete(m_processEnded ? m_processExitCode : StillActiveExitCode); });
 }
 
 ConsoleProcess::~ConsoleProcess() {
     m_process.disconnect(this);
     closeOutput();
     if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
+        kill();
         m_process.waitForFinished(-1);
     }
 }
@@ -37,9 +40,16 @@ bool ConsoleProcess::start(const QString &program, const QStringList &args, cons
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     const int writeFd = fds[1];
     // Standard output and error share one pipe, so both streams arrive interleaved as written.
-    m_process.setChildProcessModifier([writeFd] {
+    const pid_t parent = ::getpid();
+    m_process.setChildProcessModifier([writeFd, parent] {
         ::dup2(writeFd, STDOUT_FILENO);
         ::dup2(writeFd, STDERR_FILENO);
+        // Its own process group, so a hard stop reaches whatever it started as well; and it must not
+        // outlive us, even when we are killed outright: no orphan FFmpeg writing on.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
     });
     m_process.setWorkingDirectory(workingDir);
     m_process.start(program, args, QIODevice::ReadWrite);
@@ -96,8 +106,13 @@ bool ConsoleProcess::isRunning() const {
 }
 
 void ConsoleProcess::kill() {
-    if (m_process.state() != QProcess::NotRunning)
-        m_process.kill();
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    // The group is the child's own (set at its start) and it is still running, so this id cannot
+    // have been handed to anyone else.
+    if (m_processId > 0)
+        ::kill(-static_cast<pid_t>(m_processId), SIGKILL);
+    m_process.kill();
 }
 
 qint64 ConsoleProcess::processId() const {
@@ -156,9 +171,12 @@ void ConsoleProcess::onOutputClosed() {
 void ConsoleProcess::onProcessFinished(int code, QProcess::ExitStatus status) {
     m_processEnded = true;
     m_processExitCode = toExitCode(code, status);
-    // The run ends at the end of the output, which may still be pending in the pipe.
+    // The run ends at the end of the output, which may still be pending in the pipe. Something the
+    // child started may hold the pipe open after it ended: that is not waited for beyond the exit wait.
     if (m_outputClosed)
         complete(m_processExitCode);
+    else
+        m_exitWait.start(m_exitWaitMs);
 }
 
 void ConsoleProcess::complete(uint32_t exitCode) {
@@ -167,6 +185,8 @@ void ConsoleProcess::complete(uint32_t exitCode) {
     m_finished = true;
     m_exitWait.stop();
     m_exitCode = exitCode;
+    if (!m_outputClosed)
+        closeOutput();
     if (m_process.state() != QProcess::NotRunning)
         closeInput();
     Q_EMIT lineReady(m_splitter.finish());

@@ -35,7 +35,8 @@ public:
     void closeInput();
 
     bool isRunning() const;
-    // Ends the child at once (SIGKILL); its output then closes and the run completes as usual.
+    // Ends the child and anything it started (its process group) at once with SIGKILL; its output
+    // then closes and the run completes as usual.
     void kill();
     bool isFinished() const { return m_finished; }
     // The child's process id from its start on, also after it has ended.
@@ -58,7 +59,8 @@ Q_SIGNALS:
     // Every completed line in output order, the leftover at the end included (flagged final).
     void lineReady(const ConsoleLine &line);
     // Once, after the last line: the child's exit code, or StillActiveExitCode when it outlived
-    // its output by more than the exit wait.
+    // its output by more than the exit wait. A child that ended while something it started still
+    // holds the output open finishes with its own code after the exit wait.
     void finished(uint32_t exitCode);
 
 private:

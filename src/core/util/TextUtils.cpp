@@ -86,3 +86,53 @@ void SplitText(const QString &text, const QString &delimiter, QStringList *list)
 QString TrimText(const QString &text) {
     return trimControls(text);
 }
+
+int NaturalCompare(const QString &a, const QString &b) {
+    const qsizetype na = a.size();
+    const qsizetype nb = b.size();
+    qsizetype i = 0;
+    qsizetype j = 0;
+    int zerosTieBreak = 0; // first difference in leading zeros, used only when all else is equal
+    while (i < na && j < nb) {
+        const QChar ca = a.at(i);
+        const QChar cb = b.at(j);
+        if (ca.isDigit() && cb.isDigit()) {
+            qsizetype si = i;
+            qsizetype sj = j;
+            while (si < na && a.at(si) == QLatin1Char('0'))
+                ++si;
+            while (sj < nb && b.at(sj) == QLatin1Char('0'))
+                ++sj;
+            qsizetype ei = si;
+            qsizetype ej = sj;
+            while (ei < na && a.at(ei).isDigit())
+                ++ei;
+            while (ej < nb && b.at(ej).isDigit())
+                ++ej;
+            // Without leading zeros, a longer run is a larger number; equal lengths compare digit by digit.
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj ? -1 : 1;
+            for (qsizetype k = 0; k < ei - si; ++k) {
+                const int d = a.at(si + k).digitValue() - b.at(sj + k).digitValue();
+                if (d != 0)
+                    return d < 0 ? -1 : 1;
+            }
+            if (zerosTieBreak == 0 && si - i != sj - j)
+                zerosTieBreak = si - i < sj - j ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar la = ca.toCaseFolded();
+        const QChar lb = cb.toCaseFolded();
+        if (la != lb)
+            return la.unicode() < lb.unicode() ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < na || j < nb)
+        return i < na ? 1 : -1;
+    if (zerosTieBreak != 0)
+        return zerosTieBreak;
+    return a.compare(b);
+}

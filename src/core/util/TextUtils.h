@@ -26,3 +26,8 @@ QString PadLeft(const QString &text, int width, QChar fill);
 void SplitText(const QString &text, const QString &delimiter, QStringList *list);
 // Trims blanks and control characters (code points up to 32) at both ends, as the list rules do.
 QString TrimText(const QString &text);
+
+// Orders names the way people number things: runs of digits compare by value ("t2" before "t10"),
+// the rest ignoring letter case; names equal that way fall back to fewer leading zeros first, then to
+// plain case-sensitive order, so the result never depends on the locale. Negative, 0 or positive.
+int NaturalCompare(const QString &a, const QString &b);

@@ -1,0 +1,134 @@
+#include "engine/OutputAudioCheck.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <array>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readAt(QIODevice &file, qint64 offset, qint64 count) {
+    if (offset < 0 || !file.seek(offset))
+        return {};
+    return file.read(count);
+}
+
+quint32 le32(const QByteArray &b, int at) {
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+           quint32(quint8(b[at + 3])) << 24;
+}
+
+bool wavHoldsOnlyHeaders(QIODevice &file) {
+    const qint64 size = file.size();
+    qint64 pos = 12;
+    // A handful of chunks (fmt, LIST, fact) come before the samples.
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        const QByteArray head = readAt(file, pos, 8);
+        if (head.size() < 8)
+            return true; // no data chunk at all
+        const quint32 length = le32(head, 4);
+        if (head.startsWith("data"))
+            return length == 0 || size <= pos + 8;
+        pos += 8 + qint64(length) + (length & 1);
+    }
+    return false;
+}
+
+// The Layer III frame at `pos`: its length, and whether it is the Info/Xing/VBRI frame FFmpeg writes
+// ahead of the audio. Length 0 when no Layer III frame header is there.
+struct Mp3Frame {
+    int length = 0;
+    bool infoFrame = false;
+};
+
+Mp3Frame mp3FrameAt(QIODevice &file, qint64 pos) {
+    static constexpr std::array<int, 15> mpeg1Rates{0,   32,  40,  48,  56,  64,  80, 96,
+                                                    112, 128, 160, 192, 224, 256, 320};
+    static constexpr std::array<int, 15> mpeg2Rates{0,  8,  16, 24,  32,  40,  48, 56,
+                                                    64, 80, 96, 112, 128, 144, 160};
+    static constexpr std::array<int, 3> sampleRates{44100, 48000, 32000};
+    const QByteArray h = readAt(file, pos, 40);
+    if (h.size() < 40 || quint8(h[0]) != 0xFF || (quint8(h[1]) & 0xE0) != 0xE0)
+        return {};
+    const int version = (quint8(h[1]) >> 3) & 3; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    const int layer = (quint8(h[1]) >> 1) & 3;   // 1 Layer III
+    const int bitrateIndex = quint8(h[2]) >> 4;
+    const int rateIndex = (quint8(h[2]) >> 2) & 3;
+    if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return {};
+    const bool mpeg1 = version == 3;
+    const int bitrate = (mpeg1 ? mpeg1Rates : mpeg2Rates)[size_t(bitrateIndex)];
+    const int sampleRate = sampleRates[size_t(rateIndex)] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int padding = (quint8(h[2]) >> 1) & 1;
+    Mp3Frame f;
+    f.length = (mpeg1 ? 144000 : 72000) * bitrate / sampleRate + padding;
+    const bool mono = (quint8(h[3]) >> 6) == 3;
+    const int sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const QByteArray tag = h.mid(4 + sideInfo, 4);
+    f.infoFrame = tag == "Xing" || tag == "Info" || h.mid(36, 4) == "VBRI";
+    return f;
+}
+
+bool mp3HoldsOnlyHeaders(QIODevice &file) {
+    qint64 pos = 0;
+    const QByteArray id3 = readAt(file, 0, 10);
+    if (id3.size() == 10 && id3.startsWith("ID3")) {
+        const qint64 body = (qint64(id3[6] & 0x7F) << 21) | (qint64(id3[7] & 0x7F) << 14) |
+                            (qint64(id3[8] & 0x7F) << 7) | qint64(id3[9] & 0x7F);
+        pos = 10 + body + ((quint8(id3[5]) & 0x10) ? 10 : 0);
+    }
+    if (pos >= file.size())
+        return true; // a tag and nothing after it
+    const Mp3Frame first = mp3FrameAt(file, pos);
+    if (first.length == 0)
+        return false; // not a stream this check understands: leave it to the other checks
+    if (!first.infoFrame)
+        return false;
+    return file.size() <= pos + first.length;
+}
+
+} // namespace
+
+bool HoldsOnlyHeaders(QIODevice &file) {
+    const QByteArray magic = readAt(file, 0, 12);
+    if (magic.size() == 12 && magic.startsWith("RIFF") && magic.mid(8, 4) == "WAVE")
+        return wavHoldsOnlyHeaders(file);
+    if (magic.startsWith("ID3") ||
+        (magic.size() >= 2 && quint8(magic[0]) == 0xFF && (quint8(magic[1]) & 0xE0) == 0xE0))
+        return mp3HoldsOnlyHeaders(file);
+    return false;
+}
+
+QString OutputAudioProblem(const QString &path, const QStringList &ffmpegLines) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("FFmpeg ended without writing the output file %1").arg(path);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return QStringLiteral("The output %1 is not an ordinary file").arg(path);
+    // FFmpeg may exit with 0 after a write failed (a full disk shows only at the trailer): its own
+    // words about the output are believed first.
+    static const char *const writeFailures[] = {"Error writing trailer of", "Error closing file",
+                                                "av_interleaved_write_frame()", "Error muxing a packet",
+                                                "Error submitting a packet to the muxer"};
+    for (const QString &line : ffmpegLines) {
+        for (const char *failure : writeFailures) {
+            if (line.contains(QLatin1String(failure)))
+                return QStringLiteral("FFmpeg could not finish writing the output file %1: %2")
+                    .arg(path, line.trimmed());
+        }
+    }
+    for (const QString &line : ffmpegLines) {
+        // Newer FFmpeg puts the muxer's name in front of the same words.
+        if (line.contains(QLatin1String("Output file is empty, nothing was encoded")))
+            return QStringLiteral("FFmpeg encoded no audio into %1").arg(path);
+    }
+    QFile file(path);
+    if (file.size() == 0)
+        return QStringLiteral("FFmpeg ended without writing anything into the output file %1").arg(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The output file %1 cannot be read: %2").arg(path, file.errorString());
+    if (HoldsOnlyHeaders(file))
+        return QStringLiteral("The output file %1 holds no audio").arg(path);
+    return {};
+}

@@ -1,0 +1,139 @@
+#include "probe/LatestFileProbe.h"
+
+#include "probe/FFmpegProbe.h"
+#include "probe/MediaInfoReader.h"
+#include "process/ConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cerrno>
+
+namespace {
+
+QString systemReason(const QString &subject, int error) {
+    return subject + QStringLiteral(": ") + qt_error_string(error);
+}
+
+// FFmpeg names the input in front of its complaint ("/a/b.txt: Invalid data found when processing
+// input"); that line says most. Otherwise its last words.
+QString ffmpegReason(const QStringList &lines, const QString &probedName) {
+    const QString prefix = probedName + QStringLiteral(": ");
+    QString last;
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString line = it->trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(prefix))
+            return line;
+        if (last.isEmpty())
+            last = line;
+    }
+    return last;
+}
+
+// A description with neither a duration nor a single stream line is no description.
+bool describesMedia(const TVideoFileInfo &info) {
+    return info.StreamsStr[0].StreamExists || info.Duration > 0.0;
+}
+
+} // namespace
+
+LatestFileProbe::LatestFileProbe(QObject *parent) : QObject(parent) {}
+
+LatestFileProbe::~LatestFileProbe() {
+    stopProcess();
+}
+
+void LatestFileProbe::stopProcess() {
+    if (!m_process)
+        return;
+    ConsoleProcess *old = m_process;
+    m_process = nullptr;
+    old->disconnect(this);
+    old->kill();
+    // Reaped in the background; it reports nothing more.
+    old->deleteWhenEnded();
+}
+
+void LatestFileProbe::cancel() {
+    ++m_generation;
+    stopProcess();
+    m_busy = false;
+}
+
+void LatestFileProbe::request(const QString &fileName, const QString &ffmpegExe,
+                              const QString &mediaInfoLibrary) {
+    cancel();
+    const quint64 generation = m_generation;
+    m_busy = true;
+    m_fileName = fileName;
+    m_mediaInfoLibrary = mediaInfoLibrary;
+    m_lines.clear();
+
+    FileProbeResult early;
+    early.fileName = fileName;
+    early.info.FileName = fileName;
+    const QFileInfo file(fileName);
+    if (!file.exists())
+        early.failure = systemReason(fileName, ENOENT);
+    else if (ffmpegExe.isEmpty() || !QFileInfo::exists(ffmpegExe))
+        early.failure = systemReason(ffmpegExe.isEmpty() ? QStringLiteral("ffmpeg") : ffmpegExe, ENOENT);
+    if (!early.ok()) {
+        early.info.FileSize = file.exists() ? uint32_t(file.size()) : 0;
+        // Reported from the event loop, as a probe that ran would be.
+        QTimer::singleShot(0, this, [this, generation, early] { report(generation, early); });
+        return;
+    }
+
+    m_process = new ConsoleProcess(this);
+    connect(m_process, &ConsoleProcess::lineReady, this,
+            [this](const ConsoleLine &line) { AddConsoleLine(m_lines, line); });
+    connect(m_process, &ConsoleProcess::finished, this,
+            [this, generation] { onProcessFinished(generation); });
+    if (!m_process->start(ffmpegExe, FFmpegProbeArguments(fileName), ConsoleWorkingDir())) {
+        early.failure = ffmpegExe + QStringLiteral(": ") + m_process->errorString();
+        early.info.FileSize = uint32_t(file.size());
+        stopProcess();
+        QTimer::singleShot(0, this, [this, generation, early] { report(generation, early); });
+    }
+}
+
+void LatestFileProbe::onProcessFinished(quint64 generation) {
+    if (generation != m_generation)
+        return;
+    ConsoleProcess *done = m_process;
+    m_process = nullptr;
+    if (done) {
+        done->disconnect(this);
+        done->deleteLater();
+    }
+
+    FileProbeResult result;
+    result.fileName = m_fileName;
+    TVideoFileInfo work;
+    work.FileName = m_fileName;
+    const QFileInfo file(m_fileName);
+    work.FileSize = file.exists() ? uint32_t(file.size()) : 0;
+    ParseFFmpegProbeLines(m_lines, work);
+    if (describesMedia(work)) {
+        ReadMediaInfo(m_fileName, m_mediaInfoLibrary, work);
+        result.info = work;
+    } else {
+        // Whatever FFmpeg printed besides its complaint is not about this file.
+        result.info.FileName = work.FileName;
+        result.info.FileSize = work.FileSize;
+        result.failure = ffmpegReason(m_lines, FFmpegProbeArguments(m_fileName).constLast());
+        if (result.failure.isEmpty())
+            result.failure = m_fileName;
+    }
+    report(generation, result);
+}
+
+void LatestFileProbe::report(quint64 generation, const FileProbeResult &result) {
+    if (generation != m_generation)
+        return;
+    m_busy = false;
+    Q_EMIT finished(result);
+}

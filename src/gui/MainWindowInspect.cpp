@@ -1,0 +1,166 @@
+// The main window's inspection side: the selected row is probed once per selection, and the result
+// fills the audio-track box, the file-information window and the command-line window; the preview's
+// start points need its playing time.
+
+#include "gui/MainWindow.h"
+
+#include "engine/CommandLineText.h"
+#include "filelist/FileListModel.h"
+#include "gui/AdditionalPanel.h"
+#include "gui/AudioPanel.h"
+#include "gui/CmdLineWindow.h"
+#include "gui/FileInfoWindow.h"
+#include "gui/FileListView.h"
+#include "gui/GuiServices.h"
+#include "gui/SettingsPanelGroup.h"
+#include "probe/AudioTrackList.h"
+#include "probe/MediaInfoLibrary.h"
+#include "util/FileUtils.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+
+void MainWindow::setUpInspection() {
+    m_fileInfo = new TFormFileInfo(this);
+    m_cmdLine = new TFormCmdLine(this);
+    m_selectionProbe = new LatestFileProbe(this);
+    connect(m_selectionProbe, &LatestFileProbe::finished, this, &MainWindow::selectionProbed);
+
+    connect(act.actShowHideFileInfo, &QAction::triggered, this, &MainWindow::actShowHideFileInfoExecute);
+    connect(act.btnFileInfo, &QToolButton::clicked, this, &MainWindow::actShowHideFileInfoExecute);
+    connect(act.actShowCmdLine, &QAction::triggered, this, &MainWindow::actShowCmdLineExecute);
+    for (int i = 0; i < act.miStartF.size(); ++i) {
+        connect(act.miStartF[i], &QAction::triggered, this,
+                [this, i] { actPlayFromExecute(MainActions::startPercent(i)); });
+    }
+
+    // The command shown follows every encoder setting while the window is open.
+    m_cmdLineRefresh.setSingleShot(true);
+    m_cmdLineRefresh.setInterval(0);
+    connect(&m_cmdLineRefresh, &QTimer::timeout, this, &MainWindow::refreshCmdLine);
+    const auto changed = [this] {
+        if (m_cmdLine->isVisible())
+            m_cmdLineRefresh.start();
+    };
+    AudioPanel *a = cpg->audio;
+    for (QComboBox *box : {a->cbOutputFormat, a->cbBitrateMode, a->cbPresets, a->cbAudioBitrate,
+                           a->cbAudioSampling, a->cbAudioChannels, a->cbAudioTrackNo})
+        connect(box, &QComboBox::currentIndexChanged, this, changed);
+    connect(a->tbAudioVolume, &QSlider::valueChanged, this, changed);
+    for (const AdditionalPanel::TimeControls *t : {&cpg->additional->timeStart, &cpg->additional->timeEnd}) {
+        connect(t->check, &QCheckBox::toggled, this, changed);
+        for (QSpinBox *edit : t->edits)
+            connect(edit, &QSpinBox::valueChanged, this, changed);
+    }
+}
+
+void MainWindow::lvSelectItem() {
+    InitControls();
+    if (lv->selectedRow() < 0) {
+        // Nothing selected: the track box keeps its entries, the command shows the placeholders.
+        m_selectionProbe->cancel();
+        m_probed = FileProbeResult();
+        if (m_cmdLine->isVisible())
+            refreshCmdLine();
+        updateStartPoints();
+        return;
+    }
+    probeSelection();
+}
+
+void MainWindow::probeSelection() {
+    const int row = lv->selectedRow();
+    if (row < 0)
+        return;
+    const QString file = m_files->filePath(row);
+    m_probed = FileProbeResult();
+    updateStartPoints();
+    // Until the probe reports, the windows name the new file and show nothing of the old one.
+    if (m_fileInfo->isVisible())
+        m_fileInfo->showUnknown(file, QString());
+    if (m_cmdLine->isVisible())
+        m_cmdLine->showCommand(QString());
+    m_selectionProbe->request(file, GetFFmpegExe(AppParams), ResolveMediaInfoLibrary(AppParams.MediaInfoDll));
+}
+
+void MainWindow::selectionProbed(const FileProbeResult &result) {
+    m_probed = result;
+    UpdateCbAudioTrackNo(result.info);
+    if (m_fileInfo->isVisible()) {
+        if (result.ok())
+            m_fileInfo->UpdateList(result.info, 1);
+        else
+            m_fileInfo->showUnknown(result.fileName, result.failure);
+    }
+    if (m_cmdLine->isVisible())
+        refreshCmdLine();
+    updateStartPoints();
+}
+
+void MainWindow::UpdateCbAudioTrackNo(const TVideoFileInfo &info) {
+    if (lv->selectedRow() < 0)
+        return;
+    cpg->audio->setAudioTrackEntries(AudioTrackEntries(info));
+}
+
+void MainWindow::refreshCmdLine() {
+    const int row = lv->selectedRow();
+    QString input;
+    TVideoFileInfo info;
+    QString problem;
+    if (row >= 0) {
+        input = m_files->filePath(row);
+        // The selected file's probe is on its way; it refreshes the window when it reports.
+        if (m_selectionProbe->isBusy() || m_probed.fileName != input)
+            return;
+        info = m_probed.info;
+        problem = m_probed.failure;
+    }
+    m_cmdLine->showCommand(CommandLineWindowText(encoderSettings(), info, AppParams, input), problem);
+}
+
+void MainWindow::updateStartPoints() {
+    if (!m_selectionProbe)
+        return; // still being built
+    // A start point is a share of the playing time: without a probed duration there is none.
+    const int row = lv->selectedRow();
+    const bool known = !m_controlsDisabled && row >= 0 && !m_selectionProbe->isBusy() && m_probed.ok() &&
+                       m_probed.fileName == m_files->filePath(row) && m_probed.info.Seconds > 0;
+    act.mnuStartFrom->setEnabled(known);
+    for (QAction *item : act.miStartF)
+        item->setEnabled(known);
+}
+
+void MainWindow::actShowHideFileInfoExecute() {
+    if (m_files->count() > 0 && lv->selectedRow() < 0)
+        lv->selectRow(0);
+    const bool show = !m_fileInfo->isVisible();
+    m_fileInfo->setVisible(show);
+    if (!show || lv->selectedRow() < 0)
+        return;
+    m_fileInfo->raise();
+    if (!FileExists(GetFFmpegExe(AppParams))) {
+        m_fileInfo->showUnknown(m_files->filePath(lv->selectedRow()), QString());
+        ShowFFmpegNotExists(this);
+        return;
+    }
+    probeSelection();
+}
+
+void MainWindow::actShowCmdLineExecute() {
+    if (m_cmdLine->isVisible()) {
+        m_cmdLine->hide();
+        return;
+    }
+    m_cmdLine->show();
+    m_cmdLine->raise();
+    if (lv->selectedRow() >= 0)
+        probeSelection();
+    else
+        refreshCmdLine();
+}

@@ -1,0 +1,307 @@
+// The list as a user handles it: folder files in natural name order, header sorting, Remove versus
+// Delete versus Space, the columns, and the wheel over the settings column.
+
+#include "GuiTestSupport.h"
+#include "MainWindowTestSupport.h"
+
+#include "filelist/FileListModel.h"
+#include "gui/AudioPanel.h"
+#include "gui/CollapsiblePanel.h"
+#include "gui/FileListView.h"
+#include "gui/MainWindow.h"
+#include "gui/SettingsPanelGroup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+using guitest::MainWindowFixture;
+
+namespace {
+
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+class FileListHandlingTest : public MainWindowFixture {
+protected:
+    void SetUp() override { w.FormCreate({}, appDir()); }
+
+    QString touch(const QString &name, int bytes = 1) {
+        const QString path = work(name);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(testsupport::writeAll(path, QByteArray(bytes, 'x')));
+        return path;
+    }
+
+    QStringList names() const {
+        QStringList n;
+        for (int i = 0; i < w.fileList()->count(); ++i)
+            n << w.fileList()->rec(i).FileName;
+        return n;
+    }
+    QStringList numbers() const {
+        QStringList n;
+        for (int i = 0; i < w.fileList()->count(); ++i)
+            n << w.fileList()->data(w.fileList()->index(i, FileListModel::ColNo)).toString();
+        return n;
+    }
+    QList<bool> checks() const {
+        QList<bool> c;
+        for (int i = 0; i < w.fileList()->count(); ++i)
+            c << w.fileList()->isChecked(i);
+        return c;
+    }
+
+    // Rows a.m4a ... e.m4a; `checked` marks, `selected` rows highlighted with the first as current.
+    void fiveRows(const QList<bool> &checked, const QList<int> &selected) {
+        for (const char *n : {"a.m4a", "b.m4a", "c.m4a", "d.m4a", "e.m4a"})
+            w.AddToList(touch(q(n)));
+        for (int i = 0; i < 5; ++i)
+            w.fileList()->setChecked(i, checked[i]);
+        FileListView *lv = w.listView();
+        lv->clearSelection();
+        lv->setCurrentIndex(w.fileList()->index(selected.first(), FileListModel::ColFile));
+        for (const int row : selected)
+            lv->selectionModel()->select(w.fileList()->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    void showActive() {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+
+    void clickHeader(int column) {
+        QHeaderView *header = w.listView()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    MainWindow w;
+};
+
+TEST_F(FileListHandlingTest, FolderFilesComeInNaturalNameOrder) {
+    // Chapters t1 ... t30 written in a scrambled order, and a subfolder after them.
+    QList<int> order;
+    for (int i = 1; i <= 30; ++i)
+        order << (i * 17) % 31; // a fixed permutation of 1..30
+    for (const int i : order)
+        touch(QStringLiteral("book/t%1.m4a").arg(i));
+    touch(q("book/part 2/x10.m4a"));
+    touch(q("book/part 2/x9.m4a"));
+    QStringList expected;
+    for (int i = 1; i <= 30; ++i)
+        expected << QStringLiteral("t%1.m4a").arg(i);
+    const QStringList listed = QDir(work(q("book"))).entryList(QDir::Files, QDir::Unsorted);
+    ASSERT_EQ(listed.size(), 30);
+    ASSERT_NE(listed, expected) << "the file system happens to list the files in name order";
+    expected << q("x9.m4a") << q("x10.m4a");
+
+    services.folderAnswer = work(q("book"));
+    w.actAddFolderExecute();
+
+    EXPECT_EQ(names(), expected);
+    QStringList oneToN;
+    for (int i = 1; i <= 32; ++i)
+        oneToN << QString::number(i);
+    EXPECT_EQ(numbers(), oneToN);
+}
+
+TEST_F(FileListHandlingTest, HeaderClickSortsRenumbersAndReverses) {
+    w.AddToList(touch(q("b/t10.m4a"), 30));
+    w.AddToList(touch(q("a/t2.m4a"), 10));
+    w.AddToList(touch(q("c/T1.m4a"), 20));
+    w.fileList()->setChecked(1, false); // t2 stays unchecked wherever it goes
+    w.listView()->selectRow(0);         // t10 stays selected wherever it goes
+
+    struct Step {
+        int column;
+        QStringList names;
+    };
+    const Step steps[] = {
+        {FileListModel::ColFile, {q("T1.m4a"), q("t2.m4a"), q("t10.m4a")}},
+        {FileListModel::ColFile, {q("t10.m4a"), q("t2.m4a"), q("T1.m4a")}}, // second click reverses
+        {FileListModel::ColSize, {q("t2.m4a"), q("T1.m4a"), q("t10.m4a")}}, // by bytes, up again
+        {FileListModel::ColDirectory, {q("t2.m4a"), q("t10.m4a"), q("T1.m4a")}},
+    };
+    for (const Step &s : steps) {
+        clickHeader(s.column);
+        EXPECT_EQ(names(), s.names) << s.column;
+        EXPECT_EQ(numbers(), (QStringList{q("1"), q("2"), q("3")}));
+        const int t2 = int(names().indexOf(q("t2.m4a")));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(w.fileList()->isChecked(i), i != t2);
+        EXPECT_EQ(w.fileList()->rec(w.listView()->selectedRow()).FileName, q("t10.m4a"));
+    }
+}
+
+TEST_F(FileListHandlingTest, RemoveTakesCheckedRowsDeleteAndSpaceTakeSelectedRows) {
+    ASSERT_NO_FATAL_FAILURE(showActive());
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        QStringList names;
+        QList<bool> checks;
+    };
+    const Case cases[] = {
+        {"Remove button",
+         [this] { w.act.btnRemove->click(); },
+         {q("a.m4a"), q("c.m4a"), q("e.m4a")},
+         {false, false, false}},
+        {"Delete key",
+         [this] { QTest::keyClick(w.listView(), Qt::Key_Delete); },
+         {q("c.m4a"), q("d.m4a"), q("e.m4a")},
+         {false, true, false}},
+        {"pop-up item",
+         [this] {
+             ASSERT_TRUE(w.act.popLv->actions().contains(w.act.actRemoveSelected));
+             w.act.actRemoveSelected->trigger();
+         },
+         {q("c.m4a"), q("d.m4a"), q("e.m4a")},
+         {false, true, false}},
+        // The current row a is unchecked: both selected rows become checked.
+        {"Space",
+         [this] { QTest::keyClick(w.listView(), Qt::Key_Space); },
+         {q("a.m4a"), q("b.m4a"), q("c.m4a"), q("d.m4a"), q("e.m4a")},
+         {true, true, false, true, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.fileList()->checkAll();
+        w.fileList()->removeChecked();
+        // Checked: b and d. Selected: a (current) and b.
+        fiveRows({false, true, false, true, false}, {0, 1});
+        w.listView()->setFocus();
+        c.act();
+        EXPECT_EQ(names(), c.names);
+        EXPECT_EQ(checks(), c.checks);
+        QStringList oneToN;
+        for (int i = 1; i <= c.names.size(); ++i)
+            oneToN << QString::number(i);
+        EXPECT_EQ(numbers(), oneToN);
+    }
+    // Delete in the settings column is not meant for the list.
+    fiveRows({true, true, true, true, true}, {0});
+    w.audioPanel()->cbAudioSampling->setFocus();
+    QTest::keyClick(w.audioPanel()->cbAudioSampling, Qt::Key_Delete);
+    EXPECT_EQ(w.fileList()->count(), 10);
+    // The button says what it removes.
+    EXPECT_EQ(w.act.btnRemove->text(), q("Remove checked files from list"));
+    EXPECT_EQ(w.act.btnRemove->toolTip(), q("Remove checked files from list"));
+}
+
+TEST_F(FileListHandlingTest, WheelChangesASettingsBoxOnlyWhenItHasFocus) {
+    w.resize(900, 420); // the settings column must scroll
+    ASSERT_NO_FATAL_FAILURE(showActive());
+    SettingsPanelGroup *cpg = w.findChild<SettingsPanelGroup *>();
+    ASSERT_TRUE(cpg);
+    cpg->cpAdditional->setCollapsed(false);
+    QComboBox *box = w.audioPanel()->cbAudioSampling;
+    QScrollBar *bar = cpg->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    struct Case {
+        bool focused;
+        bool boxChanges;
+        bool columnScrolls;
+    };
+    for (const Case c : {Case{false, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(c.focused ? "focused" : "not focused");
+        bar->setValue(0);
+        if (c.focused)
+            box->setFocus();
+        else
+            w.listView()->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(box->hasFocus(), c.focused);
+        const int index = box->currentIndex();
+        const int scroll = bar->value();
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        // Down one notch.
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &wheel);
+        EXPECT_EQ(box->currentIndex() != index, c.boxChanges);
+        EXPECT_EQ(bar->value() != scroll, c.columnScrolls);
+    }
+}
+
+TEST_F(FileListHandlingTest, ColumnsShowLongTextsAndFiveDigitNumbers) {
+    w.resize(1600, 700);
+    ASSERT_NO_FATAL_FAILURE(showActive());
+    const QString longName =
+        q("A very long chapter title that no column of usual width shows in full 0001.m4a");
+    w.AddToList(touch(longName));
+    FileListView *lv = w.listView();
+
+    // The name column takes the width the others leave.
+    const std::array<int, 5> widths = lv->columnWidths();
+    EXPECT_EQ(widths[0] + widths[1] + widths[2] + widths[3] + widths[4], lv->viewport()->width());
+    EXPECT_GT(widths[FileListModel::ColFile], 2 * widths[FileListModel::ColDirectory]);
+
+    // A text cut off by its column shows in full as a tool tip; one that fits shows none.
+    lv->setColumnWidth(FileListModel::ColDirectory, 30);
+    const QRect dirCell = lv->visualRect(w.fileList()->index(0, FileListModel::ColDirectory));
+    QHelpEvent tip(QEvent::ToolTip, dirCell.center(), lv->viewport()->mapToGlobal(dirCell.center()));
+    QCoreApplication::sendEvent(lv->viewport(), &tip);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), w.fileList()->rec(0).Directory);
+    const QRect statusCell = lv->visualRect(w.fileList()->index(0, FileListModel::ColStatus));
+    QHelpEvent none(QEvent::ToolTip, statusCell.center(), lv->viewport()->mapToGlobal(statusCell.center()));
+    QCoreApplication::sendEvent(lv->viewport(), &none);
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }, 5000));
+
+    // Row 10 000 shows its whole number beside the check box, also after a bigger font.
+    QStringList many;
+    for (int i = 0; i < 10000; ++i)
+        many << work(QStringLiteral("n%1.m4a").arg(i));
+    w.fileList()->addFiles(many);
+    for (const int points : {0, 16}) {
+        if (points > 0) {
+            QFont big = lv->font();
+            big.setPointSize(points);
+            lv->setFont(big);
+        }
+        lv->scrollToBottom();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.fileList()->data(w.fileList()->index(10000, 0)).toString(), q("10001"));
+        EXPECT_LE(static_cast<QAbstractItemView *>(lv)->sizeHintForColumn(FileListModel::ColNo),
+                  lv->columnWidth(FileListModel::ColNo))
+            << points;
+        EXPECT_GE(lv->rowHeight(0), lv->fontMetrics().height()) << points;
+    }
+}
+
+TEST_F(FileListHandlingTest, OpeningWithoutAHandlerSaysWhy) {
+    w.AddToList(touch(q("song.m4a")));
+    w.listView()->selectRow(0);
+    services.openFailure = q("no method available for opening it");
+    for (QAction *a : {w.act.actExploreDirectory, w.act.actGoToHomePage}) {
+        SCOPED_TRACE(a->text().toStdString());
+        services.messages.clear();
+        a->trigger();
+        ASSERT_EQ(services.messages.size(), 1);
+        EXPECT_TRUE(services.messages[0].contains(q("no method available for opening it")));
+        EXPECT_TRUE(services.messages[0].contains(services.opened.last()));
+    }
+    // The desktop's own services: a folder that has gone is reported before any program is asked.
+    GuiServices real;
+    QString reason;
+    EXPECT_FALSE(real.openExternally(work(q("gone")), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,573 @@
+// The inspection windows with the real FFmpeg, MediaInfo and ffplay: the audio-track box, the
+// file-information window and its report, the command-line window against what the batch runs, the
+// preview's start points, and files that cannot be probed.
+
+#include "MainWindowTestSupport.h"
+
+#include "GuiTestSupport.h"
+
+#include "engine/BatchDriver.h"
+#include "engine/CommandLineText.h"
+#include "filelist/FileListModel.h"
+#include "gui/AudioPanel.h"
+#include "gui/CmdLineWindow.h"
+#include "gui/DesktopProgram.h"
+#include "gui/ElidedLabel.h"
+#include "gui/FileInfoWindow.h"
+#include "gui/FileListView.h"
+#include "gui/MainWindow.h"
+#include "gui/OutputPanel.h"
+#include "lang/AppStrings.h"
+#include "probe/AudioTrackList.h"
+#include "probe/FFmpegProbe.h"
+#include "process/TerminateApp.h"
+#include "util/SystemServices.h"
+#include "util/TextFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+using guitest::MainWindowFixture;
+using testsupport::ScopedEnv;
+
+namespace {
+
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+bool ffmpegMake(const QStringList &args) {
+    return testsupport::runTool(q("ffmpeg"), QStringList{q("-v"), q("error"), q("-y")} + args).exitCode == 0;
+}
+
+// The words a POSIX shell makes of `text`.
+QStringList shellWords(const QString &text) {
+    const testsupport::ToolResult r =
+        testsupport::runTool(q("/bin/sh"), {q("-c"), q("printf '%s\\0' ") + text});
+    QStringList words = QString::fromUtf8(r.output).split(QChar(0));
+    if (!words.isEmpty() && words.last().isEmpty())
+        words.removeLast();
+    return words;
+}
+
+// One value as the mediainfo program reports it.
+QString mediaInfo(const QString &file, const char *inform) {
+    return QString::fromUtf8(testsupport::runTool(q("mediainfo"), {q("--Inform=") + q(inform), file}).output)
+        .trimmed();
+}
+
+// Records the save dialog's request as well.
+class RecordingServices : public guitest::ScriptedServices {
+public:
+    FileDialogRequest lastSave;
+    QString saveFileName(QWidget *owner, const FileDialogRequest &request) override {
+        lastSave = request;
+        return ScriptedServices::saveFileName(owner, request);
+    }
+};
+
+class InspectionWindowsTest : public MainWindowFixture {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = std::make_unique<QTemporaryDir>();
+        const auto path = [](const char *name) { return s_dir->filePath(q(name)); };
+        s_two = path("two tracks.m4a");
+        s_tagged = path("tagged.m4a");
+        s_silent = path("silent.mp4");
+        s_text = path("notes.m4a");
+        s_tone = path("tone.m4a");
+        const QString cover = path("cover.png");
+        s_made =
+            // AAC stereo 128 kbit/s (440 Hz, 3 s) and AAC mono 96 kbit/s (880 Hz, 2 s).
+            ffmpegMake({q("-f"),     q("lavfi"), q("-i"),      q("sine=f=440:d=3"),
+                        q("-f"),     q("lavfi"), q("-i"),      q("sine=f=880:d=2"),
+                        q("-map"),   q("0"),     q("-map"),    q("1"),
+                        q("-c:a"),   q("aac"),   q("-ac:a:0"), q("2"),
+                        q("-b:a:0"), q("128k"),  q("-ac:a:1"), q("1"),
+                        q("-b:a:1"), q("96k"),   s_two}) &&
+            ffmpegMake(
+                {q("-f"), q("lavfi"), q("-i"), q("testsrc=size=32x24"), q("-frames:v"), q("1"), cover}) &&
+            ffmpegMake({q("-f"),
+                        q("lavfi"),
+                        q("-i"),
+                        q("sine=f=440:d=2"),
+                        q("-i"),
+                        cover,
+                        q("-map"),
+                        q("0"),
+                        q("-map"),
+                        q("1"),
+                        q("-c:a"),
+                        q("aac"),
+                        q("-b:a"),
+                        q("64k"),
+                        q("-c:v"),
+                        q("png"),
+                        q("-disposition:v"),
+                        q("attached_pic"),
+                        q("-metadata"),
+                        q("title=Títle"),
+                        q("-metadata"),
+                        q("artist=Ärtist"),
+                        q("-metadata"),
+                        q("album=Album"),
+                        s_tagged}) &&
+            ffmpegMake({q("-f"), q("lavfi"), q("-i"), q("testsrc=size=32x24:duration=1"), q("-c:v"),
+                        q("mpeg4"), s_silent}) &&
+            testsupport::makeTone(s_tone, 10.0, {q("-c:a"), q("aac"), q("-b:a"), q("32k")}) &&
+            testsupport::writeAll(s_text, "not media\n");
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_made);
+        setGuiServices(&recording);
+    }
+    void TearDown() override { setGuiServices(&services); }
+
+    // Selects `row` and waits for its probe to report.
+    static void select(MainWindow &w, int row) {
+        w.listView()->clearSelection();
+        w.listView()->selectRow(row);
+        ASSERT_TRUE(waitUntil([&] { return !w.selectionProbe()->isBusy(); }));
+        QCoreApplication::processEvents();
+    }
+
+    static QStringList trackEntries(MainWindow &w) {
+        QStringList entries;
+        for (int i = 0; i < w.audioPanel()->cbAudioTrackNo->count(); ++i)
+            entries << w.audioPanel()->cbAudioTrackNo->itemText(i);
+        return entries;
+    }
+
+    // A copy of a fixture in the test's own folder (tests delete and rename their files).
+    QString copy(const QString &fixture, const QString &name) {
+        const QString target = work(name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(fixture, target));
+        return target;
+    }
+
+    RecordingServices recording;
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline QString s_two, s_tagged, s_silent, s_text, s_tone;
+    static inline bool s_made = false;
+};
+
+TEST_F(InspectionWindowsTest, SecondTrackIsListedChosenAndConvertedToAMonoMp3) {
+    const QString two = copy(s_two, q("two tracks.m4a"));
+    const QString one = copy(s_tone, q("one track.m4a"));
+    DesktopProgram p({two, one}, appDir());
+    MainWindow &w = p.mainWindow();
+    const QString outDir = work(q("out"));
+    w.outputPanel()->rbOutDir->click();
+    w.outputPanel()->edOutDir->setText(outDir);
+    w.fileList()->setChecked(1, false);
+
+    select(w, 0);
+    const QStringList entries = trackEntries(w);
+    ASSERT_EQ(entries.size(), 3) << entries.join(q(" | ")).toStdString();
+    EXPECT_EQ(entries[0], q("Auto (first audio track)"));
+    EXPECT_EQ(entries[1], q("1: AAC - 128 kbit/s - Channels: 2 - Language: (undefined)"));
+    EXPECT_EQ(entries[2], q("2: AAC - 96 kbit/s - Channels: 1 - Language: (undefined)"));
+
+    // The choice survives selecting the same file again.
+    w.audioPanel()->cbAudioTrackNo->setCurrentIndex(2);
+    select(w, 0);
+    EXPECT_EQ(w.audioPanel()->cbAudioTrackNo->currentIndex(), 2);
+
+    // Auto channels make a stereo MP3 whatever the source; "1 - Mono" keeps the mono track mono.
+    // Either way the MP3 is the second track: it lasts its 2 seconds, not the first one's 3.
+    const QString mp3 = outDir + q("/two tracks.mp3");
+    w.outputPanel()->cbOutputExists->setCurrentIndex(1); // overwrite
+    for (const auto &[channelsItem, expected] : {std::pair{0, "mp3,2"}, std::pair{1, "mp3,1"}}) {
+        SCOPED_TRACE(expected);
+        w.audioPanel()->cbAudioChannels->setCurrentIndex(channelsItem);
+        w.actConvertExecute();
+        ASSERT_TRUE(w.fileList()->rec(0).Status.startsWith(q("OK")) ||
+                    w.fileList()->rec(0).Status == q("Done"))
+            << w.fileList()->rec(0).Status.toStdString();
+        const QStringList ran = p.batch().CurrentEncodingParams.OnePassArgs;
+        EXPECT_EQ(ran.value(ran.indexOf(q("-map")) + 1), q("0:1"));
+        const testsupport::ToolResult probe = testsupport::runTool(
+            q("ffprobe"), {q("-v"), q("error"), q("-select_streams"), q("a:0"), q("-show_entries"),
+                           q("stream=codec_name,channels:format=duration"), q("-of"), q("csv=p=0"), mp3});
+        const QStringList out = QString::fromUtf8(probe.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(out.size(), 2) << probe.output.toStdString();
+        EXPECT_EQ(out[0].trimmed(), q(expected));
+        EXPECT_NEAR(out[1].toDouble(), 2.0, 0.2);
+    }
+
+    // Another file with fewer tracks resets the choice.
+    select(w, 1);
+    EXPECT_EQ(trackEntries(w).size(), 2);
+    EXPECT_EQ(w.audioPanel()->cbAudioTrackNo->currentIndex(), 0);
+}
+
+TEST_F(InspectionWindowsTest, FileInfoShowsFFmpegAndMediaInfoValuesAndSavesTheReport) {
+    const QString file = copy(s_tagged, q("tagged ü.m4a"));
+    DesktopProgram p({file}, appDir());
+    MainWindow &w = p.mainWindow();
+    TFormFileInfo *fi = w.fileInfoWindow();
+    w.actShowHideFileInfoExecute(); // no row selected: the first one is
+    ASSERT_TRUE(fi->isVisible());
+    ASSERT_TRUE(waitUntil(
+        [&] { return !w.selectionProbe()->isBusy() && !fi->numberOfAudioStreams.value->text().isEmpty(); }));
+
+    EXPECT_EQ(fi->lblFileName->text(), q("tagged ü.m4a"));
+    EXPECT_EQ(fi->lblDirectory->text(), workDir());
+    EXPECT_TRUE(fi->problem().isEmpty());
+    // MediaInfo's words: the container and the application; FFmpeg's: the stream lines.
+    EXPECT_TRUE(fi->format.value->text().startsWith(q("MPEG-4"))) << fi->format.value->text().toStdString();
+    EXPECT_TRUE(fi->encodedApplication.value->text().startsWith(q("Lavf")));
+    EXPECT_EQ(fi->numberOfAudioStreams.value->text(), q("1"));
+    EXPECT_EQ(fi->numberOfDataStreams.value->text(), mediaInfo(file, "General;%StreamCount%"));
+    EXPECT_EQ(fi->duration.value->text(), q("00:00:02.00"));
+    EXPECT_EQ(fi->audioCodec.value->text(), mediaInfo(file, "Audio;%Format%"));
+    EXPECT_EQ(fi->audioCodec.value->text(), q("AAC"));
+    EXPECT_EQ(fi->channels.value->text(), q("1"));
+    EXPECT_EQ(fi->samplingRate.value->text(), q("44 100 Hz"));
+    EXPECT_EQ(fi->audioStreamIndex.value->text(), q("0"));
+    EXPECT_FALSE(fi->cbAudioStreamNo->isEnabled());
+    ASSERT_EQ(fi->val->topLevelItemCount(), 2);
+    EXPECT_TRUE(fi->val->topLevelItem(0)->text(0).startsWith(q("Stream #0:0")));
+    EXPECT_TRUE(fi->val->topLevelItem(0)->text(1).startsWith(q("Audio: aac")));
+    EXPECT_TRUE(fi->val->topLevelItem(1)->text(1).startsWith(q("Video: png")));
+
+    // The names open the file and its folder through the desktop.
+    fi->lblFileNameClick();
+    fi->lblDirectoryClick();
+    EXPECT_EQ(recording.opened, (QStringList{file, workDir()}));
+
+    recording.saveFileAnswer = work(q("report.txt"));
+    fi->actSaveExecute();
+    EXPECT_EQ(recording.lastSave.selectFile, file + q("_info.txt"));
+    EXPECT_TRUE(recording.messages.isEmpty()) << recording.messages.join(q("\n")).toStdString();
+    const QByteArray bytes = testsupport::readAll(recording.saveFileAnswer);
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')); // CR LF throughout
+    QStringList lines;
+    ASSERT_TRUE(TextFile::readLines(recording.saveFileAnswer, &lines));
+    const QString sep(71, QLatin1Char('-'));
+    const auto shown = [](const TFormFileInfo::Pair &pair) {
+        return pair.desc->text() + QLatin1Char(' ') + pair.value->text();
+    };
+    const QStringList head{
+        q("Sondrik 1.0 - Video file information report"),
+        QString(),
+        q("File: ") + file,
+        QString(),
+        sep,
+        q("GENERAL INFO"),
+        QString(),
+        shown(fi->fileSize),
+        shown(fi->duration),
+        shown(fi->overallBitrate),
+        shown(fi->format),
+        shown(fi->encodedApplication),
+        shown(fi->numberOfDataStreams),
+        shown(fi->numberOfAudioStreams),
+        QString(),
+        sep,
+        q("AUDIO STREAM 1"),
+        shown(fi->audioCodec),
+        shown(fi->audioProfile),
+        shown(fi->audioBitrate),
+        shown(fi->channels),
+        shown(fi->samplingRate),
+        shown(fi->bitsPerSample),
+        shown(fi->audioFrames),
+        shown(fi->audioLanguage),
+        shown(fi->audioStreamSize),
+        shown(fi->audioEncodedLibrary),
+        shown(fi->audioStreamIndex),
+        QString(),
+        sep,
+        q("DATA STREAMS:"),
+        q("   1: ") + fi->val->topLevelItem(0)->text(0) + q(" - ") + fi->val->topLevelItem(0)->text(1),
+        q("   2: ") + fi->val->topLevelItem(1)->text(0) + q(" - ") + fi->val->topLevelItem(1)->text(1)};
+    EXPECT_EQ(lines, head);
+    EXPECT_EQ(lines[7], q("File size: ") + fi->fileSize.value->text());
+    EXPECT_TRUE(lines[23].startsWith(q("Samples: ~ "))) << lines[23].toStdString();
+
+    // A target that cannot be written: an error box and no file.
+    for (const QString &target : {work(q("no such folder/report.txt")), workDir()}) {
+        recording.messages.clear();
+        EXPECT_FALSE(fi->saveReportTo(target));
+        EXPECT_EQ(recording.messages.size(), 1);
+        EXPECT_FALSE(QFileInfo(target).isFile());
+    }
+    EXPECT_EQ(QDir(workDir()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{q("report.txt"), q("tagged ü.m4a")}));
+
+    // Gone files open nothing; Escape hides the window.
+    QFile::remove(file);
+    recording.opened.clear();
+    fi->lblFileNameClick();
+    EXPECT_TRUE(recording.opened.isEmpty());
+    fi->actEsc->trigger();
+    EXPECT_FALSE(fi->isVisible());
+}
+
+TEST_F(InspectionWindowsTest, CommandLineWindowShowsWhatRunsAndFollowsTheSettings) {
+    // A name a shell would take apart in every way.
+    const QString file = copy(s_tone, q("-x 'q' \"d\" $HOME `ls` ü!.m4a"));
+    DesktopProgram p({file}, appDir());
+    MainWindow &w = p.mainWindow();
+    const QString outDir = work(q("out"));
+    w.outputPanel()->rbOutDir->click();
+    w.outputPanel()->edOutDir->setText(outDir);
+    TFormCmdLine *cl = w.cmdLineWindow();
+
+    // Nothing selected: the placeholders.
+    w.actShowCmdLineExecute();
+    ASSERT_TRUE(cl->isVisible());
+    EXPECT_TRUE(cl->commandText().contains(q("-i \"<input_file>\""))) << cl->commandText().toStdString();
+    EXPECT_TRUE(cl->commandText().endsWith(q(" -b:a 128k -ac 2 \"<output_file.mp3>\"")));
+
+    select(w, 0);
+    ASSERT_FALSE(cl->commandText().isEmpty());
+    const QString shown = cl->commandText();
+    EXPECT_TRUE(cl->problem().isEmpty());
+
+    w.actConvertExecute();
+    ASSERT_EQ(w.fileList()->rec(0).Status, q("Done"));
+    const TEncodingParams &ran = p.batch().CurrentEncodingParams;
+    QStringList expected = QStringList{ran.ffmpeg} + ran.OnePassArgs;
+    EXPECT_TRUE(QFileInfo(expected.last()).isFile());
+    EXPECT_EQ(QFileInfo(expected.last()).fileName(), q("-x 'q' \"d\" $HOME `ls` ü!.mp3"));
+    expected.last() = q("<output_file.mp3>");
+    EXPECT_EQ(shellWords(shown), expected) << shown.toStdString();
+
+    // A setting changed while the window is open is in the command at once.
+    QComboBox *bitrate = w.audioPanel()->cbAudioBitrate;
+    bitrate->setCurrentIndex(bitrate->findText(q("192")));
+    ASSERT_TRUE(waitUntil([&] { return cl->commandText().contains(q(" -b:a 192k ")); }));
+    EXPECT_EQ(shellWords(cl->commandText()).indexOf(q("192k")), expected.indexOf(q("32k")))
+        << cl->commandText().toStdString();
+
+    // F2 again hides it; Escape too.
+    w.actShowCmdLineExecute();
+    EXPECT_FALSE(cl->isVisible());
+}
+
+TEST_F(InspectionWindowsTest, FilesThatCannotBeProbedClearTheWindowsAndSaySo) {
+    const QString gone = copy(s_tone, q("gone.m4a"));
+    DesktopProgram p(
+        {copy(s_two, q("two.m4a")), copy(s_silent, q("silent.mp4")), copy(s_text, q("notes.m4a")), gone},
+        appDir());
+    QFile::remove(gone); // deleted after it was added
+    MainWindow &w = p.mainWindow();
+    TFormFileInfo *fi = w.fileInfoWindow();
+    TFormCmdLine *cl = w.cmdLineWindow();
+    w.actShowHideFileInfoExecute();
+    w.actShowCmdLineExecute();
+    select(w, 0);
+    ASSERT_EQ(fi->numberOfAudioStreams.value->text(), q("2"));
+    ASSERT_EQ(trackEntries(w).size(), 3);
+    fi->cbAudioStreamNo->setCurrentIndex(1);
+    EXPECT_EQ(fi->channels.value->text(), q("1"));
+
+    // No audio: the window says 0 streams and shows no stream; only the automatic track remains.
+    select(w, 1);
+    EXPECT_EQ(fi->lblFileName->text(), q("silent.mp4"));
+    EXPECT_TRUE(fi->problem().isEmpty());
+    EXPECT_EQ(fi->numberOfAudioStreams.value->text(), q("0"));
+    EXPECT_EQ(fi->audioCodec.value->text(), QString());
+    EXPECT_EQ(fi->channels.value->text(), QString());
+    EXPECT_EQ(fi->cbAudioStreamNo->count(), 0);
+    EXPECT_EQ(trackEntries(w), QStringList{q("Auto (first audio track)")});
+    EXPECT_TRUE(cl->commandText().contains(q("silent.mp4")));
+    EXPECT_TRUE(cl->problem().isEmpty());
+
+    struct Case {
+        int row;
+        const char *name;
+        const char *reason;
+    };
+    const Case cases[] = {{2, "notes.m4a", "Invalid data found when processing input"},
+                          {3, "gone.m4a", "No such file or directory"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(w, 0); // values of a good file first, so stale ones would show
+        select(w, c.row);
+        EXPECT_EQ(fi->lblFileName->text(), q(c.name));
+        EXPECT_TRUE(fi->problem().contains(q(c.reason))) << fi->problem().toStdString();
+        for (const TFormFileInfo::Pair *pair :
+             {&fi->fileSize, &fi->duration, &fi->format, &fi->numberOfAudioStreams, &fi->audioCodec,
+              &fi->channels, &fi->audioFrames})
+            EXPECT_EQ(pair->value->text(), QString()) << pair->desc->text().toStdString();
+        EXPECT_EQ(fi->val->topLevelItemCount(), 0);
+        EXPECT_FALSE(fi->actSave->isEnabled());
+        EXPECT_EQ(trackEntries(w), QStringList{q("Auto (first audio track)")});
+        EXPECT_TRUE(cl->problem().contains(q(c.reason))) << cl->problem().toStdString();
+        EXPECT_TRUE(cl->commandText().contains(q(c.name)));
+        EXPECT_FALSE(w.act.miStartF[5]->isEnabled());
+    }
+}
+
+TEST_F(InspectionWindowsTest, StartFromHalfPlaysFromHalfTheDuration) {
+    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    const QString ffplay = QFileInfo(QStandardPaths::findExecutable(q("ffplay"))).canonicalFilePath();
+    ASSERT_FALSE(ffplay.isEmpty());
+    const QString file = copy(s_tone, q("ten seconds.m4a"));
+    DesktopProgram p({file}, appDir());
+    MainWindow &w = p.mainWindow();
+    ASSERT_EQ(w.act.miStartF.size(), 10);
+    EXPECT_EQ(w.act.miStartF[5]->text(), q("Start from 50%"));
+    // No duration known before a file is probed.
+    EXPECT_FALSE(w.act.miStartF[5]->isEnabled());
+    select(w, 0);
+    ASSERT_TRUE(w.act.miStartF[5]->isEnabled());
+    // Off while a batch has the window's commands off.
+    w.DisableAll();
+    EXPECT_FALSE(w.act.miStartF[5]->isEnabled());
+    w.EnableAll();
+    ASSERT_TRUE(w.act.miStartF[5]->isEnabled());
+
+    // The player is looked for between events (the probe before it runs its own loop); once found,
+    // its arguments are read from the system and it is stopped.
+    QStringList playerArgs;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (const qint64 pid : ChildProcessIds(::getpid())) {
+            if (GetProcessExePath(pid) != ffplay)
+                continue;
+            poll.stop();
+            const QByteArray cmdline = testsupport::readAll(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            for (const QByteArray &arg : cmdline.split('\0'))
+                playerArgs << QString::fromUtf8(arg);
+            w.ClosePreview();
+            return;
+        }
+    });
+    poll.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the player did not start or was not stopped";
+        TerminateApp(ffplay);
+    });
+    guard.start(60000);
+    w.act.miStartF[5]->trigger();
+    TerminateApp(ffplay);
+
+    const qsizetype ss = playerArgs.indexOf(q("-ss"));
+    ASSERT_GE(ss, 0) << playerArgs.join(q(" ")).toStdString();
+    EXPECT_EQ(playerArgs.value(ss + 1), q("0005.000"));
+    EXPECT_FALSE(playerArgs.contains(q("-t")));
+    EXPECT_EQ(playerArgs.value(playerArgs.indexOf(q("-i")) + 1), file);
+}
+
+TEST_F(InspectionWindowsTest, ProbeOutputOfAnyShapeNeverUpsetsTheWindows) {
+    // Pieces of FFmpeg's description, shuffled, cut and repeated.
+    const QStringList pieces{
+        q("Input #0, mov,mp4,m4a, from 'x':"),
+        q("  Duration: 00:00:03.00, start: 0.000000, bitrate: 234 kb/s"),
+        q("  Duration: N/A, bitrate: N/A"),
+        q("  Duration: 99:99:99.99, start: -5, bitrate: -1 kb/s"),
+        q("  Stream #0:0[0x1](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, stereo, fltp, 127 kb/s"),
+        q("  Stream #0:1: Audio: mp3 (MP3), 0 Hz, 255 channels, s16p, 99999999999 kb/s"),
+        q("  Stream #0:999(eng): Video: h264, yuv420p(tv, bt709, progressive), 1x1, 1e9 fps"),
+        q("  Stream #0:2: Audio:"),
+        q("Stream #"),
+        q("Stream #0:"),
+        q(":::"),
+        q("Audio: , , ,"),
+        q("\u00e9\u65e5\u0000\ufffd"),
+        QString(300, QLatin1Char(',')),
+        q("kb/s kb/s"),
+        q("    Metadata:"),
+        q("      title           : x : y")};
+    QRandomGenerator random(20261213);
+    MainWindow w;
+    w.FormCreate({}, appDir());
+    TFormFileInfo *fi = w.fileInfoWindow();
+    for (int round = 0; round < 300; ++round) {
+        QStringList lines;
+        const int count = random.bounded(0, 120);
+        for (int i = 0; i < count; ++i) {
+            QString line = pieces[random.bounded(int(pieces.size()))];
+            if (random.bounded(4) == 0)
+                line = line.left(random.bounded(int(line.size()) + 1));
+            lines << line;
+        }
+        TVideoFileInfo info;
+        info.FileName = q("/x/y.m4a");
+        ParseFFmpegProbeLines(lines, info);
+        if (round % 7 == 0)
+            info.NumberOfAudioStreams = uint8_t(random.bounded(256));
+        for (int stream : {-1, 0, 1, 2, 48, 49, 255})
+            fi->UpdateList(info, stream);
+        fi->cbAudioStreamNo->setCurrentIndex(fi->cbAudioStreamNo->count() - 1);
+        EncoderSettings s = DefaultEncoderSettings();
+        s.audioTrack = random.bounded(0, 300);
+        EXPECT_FALSE(CommandLineWindowText(s, info, AppParams, info.FileName).isEmpty());
+        EXPECT_LE(AudioTrackEntries(info).size(), MaxAudioStreams);
+        EXPECT_GE(FileInfoReport(info.FileName, fi->shownGeneral(), info, fi->shownRows()).size(), 14);
+    }
+}
+
+TEST_F(InspectionWindowsTest, ActionsAndTheBitrateTableAreReachable) {
+    DesktopProgram p({copy(s_tone, q("a.m4a"))}, appDir());
+    MainWindow &w = p.mainWindow();
+    // The tool button and the keys reach the windows.
+    EXPECT_TRUE(w.actions().contains(w.act.actShowHideFileInfo));
+    EXPECT_TRUE(w.actions().contains(w.act.actShowCmdLine));
+    EXPECT_TRUE(w.act.mnuEncoder->actions().contains(w.act.mnuStartFrom->menuAction()));
+    EXPECT_TRUE(w.act.mnuFileList->actions().contains(w.act.actShowHideFileInfo));
+    EXPECT_TRUE(w.act.popLv->actions().contains(w.act.actShowHideFileInfo));
+    w.act.btnFileInfo->click();
+    EXPECT_TRUE(w.fileInfoWindow()->isVisible());
+    w.act.btnFileInfo->click();
+    EXPECT_FALSE(w.fileInfoWindow()->isVisible());
+    w.act.actShowCmdLine->trigger();
+    EXPECT_TRUE(w.cmdLineWindow()->isVisible());
+
+    // The "Info" button opens the bitrate table shipped with the program.
+    const QString shipped = testsupport::binDir() + q("/data/audio_bitrates.txt");
+    ASSERT_TRUE(QFileInfo(shipped).size() > 0);
+    QDir().mkpath(QFileInfo(AppParams.AudioBitratesFile).absolutePath());
+    ASSERT_TRUE(QFile::copy(shipped, AppParams.AudioBitratesFile));
+    recording.opened.clear();
+    w.btnInfoAudioBitratesClick();
+    EXPECT_EQ(recording.opened, QStringList{AppParams.AudioBitratesFile});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InspectionWindowsTest, WithoutFFmpegTheWindowsSaySoAndF10Warns) {
+    const QString file = copy(s_tone, q("a.m4a"));
+    DesktopProgram p({file}, appDir());
+    MainWindow &w = p.mainWindow();
+    AppParams.ffmpeg = work(q("nowhere/ffmpeg"));
+    ScopedEnv path("PATH", work(q("nowhere")).toUtf8()); // no ffmpeg anywhere
+
+    w.actShowCmdLineExecute();
+    select(w, 0);
+    EXPECT_TRUE(w.cmdLineWindow()->problem().contains(q("No such file or directory")))
+        << w.cmdLineWindow()->problem().toStdString();
+    EXPECT_EQ(trackEntries(w), QStringList{q("Auto (first audio track)")});
+
+    w.actShowHideFileInfoExecute();
+    EXPECT_TRUE(w.fileInfoWindow()->isVisible());
+    ASSERT_EQ(recording.messages.size(), 1);
+    EXPECT_TRUE(recording.messages[0].startsWith(q("Could not find FFmpeg encoder!")));
+    EXPECT_EQ(w.fileInfoWindow()->lblFileName->text(), q("a.m4a"));
+    EXPECT_EQ(w.fileInfoWindow()->numberOfAudioStreams.value->text(), QString());
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// Entries of the audio-track box: codec, bitrate, channels and language of each audio stream.
+#include "probe/AudioTrackList.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TAudioStreamInfo stream(const char *codec, int bitrate, int channels, const char *language) {
+    TAudioStreamInfo a;
+    a.Exists = true;
+    a.Codec = QString::fromUtf8(codec);
+    a.Bitrate = bitrate;
+    a.Channels = uint8_t(channels);
+    a.Language = QString::fromUtf8(language);
+    return a;
+}
+
+TEST(AudioTrackList, EntryNamesCodecBitrateChannelsAndLanguage) {
+    struct Case {
+        const char *name;
+        TAudioStreamInfo stream;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"usual", stream("AAC", 128, 2, ""), "1: AAC - 128 kbit/s - Channels: 2 - Language: (undefined)"},
+        {"unknown bitrate", stream("AAC", 0, 1, "English"), "1: AAC - Channels: 1 - Language: English"},
+        {"320 stays", stream("AC-3", 320, 6, "de"), "1: AC-3 - 320 kbit/s - Channels: 6 - Language: de"},
+        {"mp3 named as such", stream("MPEG Audio (MP3)", 192, 2, ""),
+         "1: MP3 - 192 kbit/s - Channels: 2 - Language: (undefined)"},
+        {"100 is no unknown bitrate", stream("AAC", 100, 2, ""),
+         "1: AAC - 100 kbit/s - Channels: 2 - Language: (undefined)"},
+        {"non-ASCII language", stream("Opus", 96, 2, "Français"),
+         "1: Opus - 96 kbit/s - Channels: 2 - Language: Français"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AudioTrackEntry(1, c.stream), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(AudioTrackList, OneEntryPerDescribedStreamNeverPastTheRecord) {
+    TVideoFileInfo info;
+    EXPECT_TRUE(AudioTrackEntries(info).isEmpty());
+
+    info.NumberOfAudioStreams = 2;
+    info.AudioStreams[0] = stream("AAC", 128, 2, "");
+    info.AudioStreams[1] = stream("AAC", 96, 1, "");
+    EXPECT_EQ(AudioTrackEntries(info),
+              (QStringList{QStringLiteral("1: AAC - 128 kbit/s - Channels: 2 - Language: (undefined)"),
+                           QStringLiteral("2: AAC - 96 kbit/s - Channels: 1 - Language: (undefined)")}));
+
+    // A count above the described streams lists only those.
+    info.NumberOfAudioStreams = 200;
+    const QStringList many = AudioTrackEntries(info);
+    ASSERT_EQ(many.size(), MaxAudioStreams);
+    EXPECT_TRUE(many.last().startsWith(QStringLiteral("48: ")));
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "filelist/ModelCheck.h"
 #include "support/TestSupport.h"
+#include "util/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using testsupport::readAll;
 using testsupport::writeAll;
@@ -231,4 +234,43 @@ TEST_F(FileListFiles, SavingEmptyListAndFailedSave) {
     QString error;
     EXPECT_FALSE(model.saveFileList(base() + QStringLiteral("/no/such/dir/x.lst"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A list file that is no regular file, or is far larger than any list, is refused with its name and
+// the reason, at once (a FIFO without a writer would otherwise block for ever), and adds nothing.
+TEST_F(FileListFiles, ListFilesThatAreNoRegularFilesOrTooLargeAreRefused) {
+    const QString fifo = base() + QStringLiteral("/fifo.lst");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = base() + QStringLiteral("/link.lst");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString folder = base() + QStringLiteral("/folder.lst");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString huge = base() + QStringLiteral("/huge.lst");
+    {
+        QFile f(huge); // sparse: the bound is checked before a byte is read
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(TextFile::kMaxListFileBytes + 1));
+    }
+    const struct {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {fifo, "not a regular file"},   {link, "not a regular file"},
+        {folder, "not a regular file"}, {QStringLiteral("/dev/zero"), "not a regular file"},
+        {huge, "larger than"},
+    };
+    ASSERT_TRUE(model.AddToList(QStringLiteral("/m/first.m4a")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        EXPECT_FALSE(model.LoadFileList(c.path, &error));
+        EXPECT_TRUE(error.startsWith(c.path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        if (c.path.endsWith(QLatin1String(".lst"))) {  // a drop loads only what is named as a list
+            error.clear();
+            EXPECT_FALSE(model.addDroppedPaths({c.path}, true, {}, &error));
+            EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        }
+        EXPECT_EQ(model.count(), 1);
+    }
 }

@@ -14,17 +14,24 @@ namespace {
 // What the command line may do besides filling AppParams, carried out on the start-up state.
 class StartUpActions : public RunParamsActions {
 public:
-    StartUpActions(FileListModel &list, EncoderSettings &encoder) : m_list(list), m_encoder(encoder) {}
+    StartUpActions(FileListModel &list, EncoderSettings &encoder, QStringList &fileErrors)
+        : m_list(list), m_encoder(encoder), m_fileErrors(fileErrors) {}
     void setDefaultEncoderSettings() override { SetDefaultParams(m_encoder); }
     void loadProfile(const QString &fileName) override { LoadProfile(fileName, m_encoder); }
     void addFile(const QString &fileName) override {
-        m_list.AddToList(QFileInfo(fileName).absoluteFilePath());
+        if (!m_list.AddToList(QFileInfo(fileName).absoluteFilePath()))
+            m_fileErrors << QStringLiteral("\"%1\": not a file type that is converted").arg(fileName);
     }
-    void loadFileList(const QString &fileName) override { m_list.LoadFileList(fileName); }
+    void loadFileList(const QString &fileName) override {
+        QString error;
+        if (!m_list.LoadFileList(fileName, &error))
+            m_fileErrors << error;
+    }
 
 private:
     FileListModel &m_list;
     EncoderSettings &m_encoder;
+    QStringList &m_fileErrors;
 };
 
 void applyLanguage(const TAppParams &params) {
@@ -66,6 +73,8 @@ void RunStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     list.setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);
     list.SetLang();
 
-    StartUpActions actions(list, state.encoder);
-    ParseRunParams(arguments, AppParams, actions);
+    QStringList listErrors;
+    StartUpActions actions(list, state.encoder, listErrors);
+    state.commandLine = ParseRunParams(arguments, AppParams, actions);
+    state.commandLine.fileErrors << listErrors;
 }

@@ -34,14 +34,6 @@ QString sizeText(const QString &path) {
     return size < 0 ? QString() : GetFileSizeStr(size);
 }
 
-// The platform's reason a list file could not be read, for the message the window shows.
-QString readError(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    return QStringLiteral("%1: the file could not be read").arg(path);
-}
-
 } // namespace
 
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -322,16 +314,21 @@ QStringList FileListModel::fileListLines() const {
 }
 
 bool FileListModel::LoadFileList(const QString &listFile, QString *error) {
-    QStringList lines;
-    if (!TextFile::readLines(listFile, &lines)) {
+    QByteArray bytes;
+    QString reason;
+    if (!TextFile::readBytes(listFile, TextFile::kMaxListFileBytes, &bytes, &reason)) {
         if (error)
-            *error = readError(listFile);
+            *error = QStringLiteral("%1: %2").arg(listFile, reason);
         return false;
     }
+    addFileListBytes(bytes);
+    return true;
+}
+
+int FileListModel::addFileListBytes(const QByteArray &bytes) {
     // Expanding each line cleans its directory part (trailing delimiters, "/." and "..") and resolves a
     // bare name against the current directory; a file in the root stays in the root.
-    addFiles(lines);
-    return true;
+    return addFiles(TextFile::splitLines(TextFile::decode(bytes)));
 }
 
 bool FileListModel::saveFileList(const QString &listFile, QString *error) const {

@@ -274,3 +274,35 @@ TEST_F(FileListFiles, ListFilesThatAreNoRegularFilesOrTooLargeAreRefused) {
         EXPECT_EQ(model.count(), 1);
     }
 }
+
+// A line that names no file the system can hold is skipped like one with an extension that is not
+// accepted: a NUL would cut the name, bytes that are not UTF-8 would decode to a look-alike with U+FFFD
+// (which may be another file), a lone surrogate has no encoding. Lines around it still count.
+TEST_F(FileListFiles, LinesThatNameNoFileAreSkipped) {
+    const QByteArray a = touch(QStringLiteral("a.m4a")).toUtf8();
+    const QByteArray lookAlike = touch(QStringLiteral("caf\uFFFD.m4a")).toUtf8();
+    const QByteArray dir = base().toUtf8();
+    QStringEncoder toUtf16(QStringEncoder::Utf16BE);
+    const QString loneSurrogate = base() + QStringLiteral("/x") + QChar(0xDB75) + QStringLiteral(".m4a");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QStringList rows;
+    } cases[] = {
+        {"NUL inside a name", a + QByteArray("\0b.m4a\r\n", 8) + a + "\r\n", {QString::fromUtf8(a)}},
+        {"Latin-1 byte", dir + "/caf\xE9.m4a\n" + a, {QString::fromUtf8(a)}},
+        {"Latin-1 byte after a UTF-8 mark", "\xEF\xBB\xBF" + dir + "/caf\xE9.m4a\r" + a + "\r", {QString::fromUtf8(a)}},
+        {"the real U+FFFD name", lookAlike + "\r\n", {QString::fromUtf8(lookAlike)}},
+        {"lone surrogate in UTF-16",
+         "\xFE\xFF" + QByteArray(toUtf16(loneSurrogate + QStringLiteral("\r\n") + QString::fromUtf8(a))),
+         {QString::fromUtf8(a)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FileListModel m;
+        EXPECT_EQ(m.addFileListBytes(c.bytes), c.rows.size());
+        EXPECT_EQ(m.fileListLines(), c.rows);
+    }
+    EXPECT_FALSE(model.AddToList(QString::fromUtf8(a) + QChar(0) + QStringLiteral("b.m4a")));
+    EXPECT_FALSE(model.AddToList(loneSurrogate));
+}

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the list-file reader (byte-order marks, any line ends, any path text) and
-// checks that every row it adds stands for an absolute, clean path named on one of the lines.
+// checks that every row it adds stands for an absolute, clean path without NUL named on one of the lines.
 
 #include "filelist/FileListModel.h"
 #include "util/TextFile.h"
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     for (int row = 0; row < list.count(); ++row) {
         const QString path = list.filePath(row);
-        if (!QDir::isAbsolutePath(path) || path.contains(QLatin1String("//")) ||
+        if (!QDir::isAbsolutePath(path) || path.contains(QLatin1String("//")) || path.contains(QChar(0)) ||
             list.rec(row).FileName.isEmpty())
             std::abort();
     }

@@ -266,7 +266,7 @@ TEST_F(FileListFiles, ListFilesThatAreNoRegularFilesOrTooLargeAreRefused) {
         EXPECT_FALSE(model.LoadFileList(c.path, &error));
         EXPECT_TRUE(error.startsWith(c.path)) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
-        if (c.path.endsWith(QLatin1String(".lst"))) {  // a drop loads only what is named as a list
+        if (c.path.endsWith(QLatin1String(".lst"))) { // a drop loads only what is named as a list
             error.clear();
             EXPECT_FALSE(model.addDroppedPaths({c.path}, true, {}, &error));
             EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
@@ -291,7 +291,9 @@ TEST_F(FileListFiles, LinesThatNameNoFileAreSkipped) {
     } cases[] = {
         {"NUL inside a name", a + QByteArray("\0b.m4a\r\n", 8) + a + "\r\n", {QString::fromUtf8(a)}},
         {"Latin-1 byte", dir + "/caf\xE9.m4a\n" + a, {QString::fromUtf8(a)}},
-        {"Latin-1 byte after a UTF-8 mark", "\xEF\xBB\xBF" + dir + "/caf\xE9.m4a\r" + a + "\r", {QString::fromUtf8(a)}},
+        {"Latin-1 byte after a UTF-8 mark",
+         "\xEF\xBB\xBF" + dir + "/caf\xE9.m4a\r" + a + "\r",
+         {QString::fromUtf8(a)}},
         {"the real U+FFFD name", lookAlike + "\r\n", {QString::fromUtf8(lookAlike)}},
         {"lone surrogate in UTF-16",
          "\xFE\xFF" + QByteArray(toUtf16(loneSurrogate + QStringLiteral("\r\n") + QString::fromUtf8(a))),

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -158,8 +159,9 @@ TEST_F(HeadlessRunTest, RunsThatCannotStart) {
     const Case cases[] = {
         {"no display, no switches", {src}, "no display", QString()},
         {"nothing to convert", unattended, "no input files", QString()},
-        {"output directory cannot be made", unattended + QStringList{QStringLiteral("-outdir=blocker/x"), src},
-         "Couldn't create directory", QString()},
+        {"output directory cannot be made",
+         unattended + QStringList{QStringLiteral("-outdir=blocker/x"), src}, "Couldn't create directory",
+         QString()},
         {"no ffmpeg", unattended + QStringList{src}, "Could not find FFmpeg", QStringLiteral("/nonexistent")},
     };
     for (const auto &c : cases) {
@@ -226,6 +228,9 @@ TEST_F(HeadlessRunTest, NamedFilesAreConvertedOrReportedAndSwitchesChecked) {
     ASSERT_TRUE(QDir().mkpath(appDir() + QStringLiteral("/profiles")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(appDir() + QStringLiteral("/profiles/Fifo.ini")).constData(), 0600),
               0);
+    const QString hugeProfile = appDir() + QStringLiteral("/profiles/Huge.ini");
+    ASSERT_TRUE(testsupport::writeAll(hugeProfile, "[AUDIO]\r\nOutputFormat=WAV\r\n"));
+    ASSERT_TRUE(QFile::resize(hugeProfile, (qint64(4) << 20) + 1)); // past any settings file
     const QStringList sources{good, leading, trailing};
     QList<QByteArray> before;
     for (const QString &f : sources)
@@ -283,6 +288,11 @@ TEST_F(HeadlessRunTest, NamedFilesAreConvertedOrReportedAndSwitchesChecked) {
          2,
          {QStringLiteral("is not a regular file")},
          {}},
+        {"profile too large to be one",
+         {QStringLiteral("-profile=Huge"), good},
+         2,
+         {QStringLiteral("Huge.ini\": the profile cannot be read")},
+         {}},
         {"missing ffmpeg named",
          {QStringLiteral("-ffmpeg=/nonexistent/ffmpeg"), good},
          2,
@@ -316,6 +326,8 @@ TEST_F(HeadlessRunTest, NameThatIsNotUtf8IsReportedByItsBytes) {
     const QByteArray inDir = QFile::encodeName(dir.filePath(QStringLiteral("in")));
     const QByteArray latin1 = inDir + "/caf\xE9.m4a";
     const QByteArray lookAlike = inDir + "/caf\xEF\xBF\xBD.m4a";
+    // No QString names it, so the temporary folder could not remove it.
+    const auto removeLatin1 = qScopeGuard([latin1] { ::unlink(latin1.constData()); });
     for (const QByteArray &name : {latin1, lookAlike})
         ASSERT_EQ(::link(QFile::encodeName(good).constData(), name.constData()), 0); // no QString can name it
     const QByteArray before = digest(good);

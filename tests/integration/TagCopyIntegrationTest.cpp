@@ -245,18 +245,28 @@ TEST_F(TagCopyIntegration, PngCoverAndGenreAsText) {
 
 TEST_F(TagCopyIntegration, FFmpegTaggedMp4WithFullDate) {
     const QString source = path("ffmpeg.mp4");
-    const QStringList tagging =
-        QStringList{QStringLiteral("-i"), path("cover.jpg")} +
-        args({"-map", "0", "-map", "1", "-c:a", "aac", "-b:a", "48k", "-c:v", "copy", "-disposition:v",
-              "attached_pic", "-metadata", "title=" TITLE, "-metadata", "artist=" ARTIST, "-metadata",
-              "album=" ALBUM, "-metadata", "genre=Chiptune", "-metadata", "track=3/12", "-metadata",
-              "date=2024-05-06", "-metadata", "comment=" COMMENT, "-metadata", "album_artist=Album Ärtist"});
+    const QStringList tagging = QStringList{QStringLiteral("-i"), path("cover.jpg")} +
+                                args({"-map",           "0",
+                                      "-map",           "1",
+                                      "-c:a",           "aac",
+                                      "-b:a",           "48k",
+                                      "-c:v",           "copy",
+                                      "-disposition:v", "attached_pic",
+                                      "-metadata",      "title=" TITLE,
+                                      "-metadata",      "artist=" ARTIST,
+                                      "-metadata",      "album=" ALBUM,
+                                      "-metadata",      "genre=Chiptune",
+                                      "-metadata",      "track=3/12",
+                                      "-metadata",      "date=2024-05-06",
+                                      "-metadata",      "comment=" COMMENT,
+                                      "-metadata",      "album_artist=Album Ärtist"});
     ASSERT_TRUE(testsupport::makeTone(source, 1.0, tagging));
 
     const Dump d = convertAndCopy(source);
     EXPECT_EQ(d.version, (QList<int>{2, 3, 0}));
     // The year alone in TYER, day and month in TDAT; the album artist follows the cover.
-    QList<Frame> frames = everyFrame(QStringLiteral("Chiptune"), QStringLiteral("2024"), QStringLiteral("3/12"));
+    QList<Frame> frames =
+        everyFrame(QStringLiteral("Chiptune"), QStringLiteral("2024"), QStringLiteral("3/12"));
     frames.insert(8, Frame{QStringLiteral("TDAT"), QStringLiteral("0605")});
     frames.insert(9, Frame{QStringLiteral("TPE2"), QStringLiteral("Album Ärtist")});
     expectFrames(d, frames);

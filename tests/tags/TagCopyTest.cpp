@@ -143,13 +143,23 @@ TEST(TagCopy, EveryItemInItsFrameInTheFixedOrder) {
     // Items stored in another order than the frames are written in.
     const TID3v2Tag tag = copied({
         covr({kJpeg}),
-        item("\xA9" "cmt", {text("Kommentar ✓")}),
+        item("\xA9"
+             "cmt",
+             {text("Kommentar ✓")}),
         trkn(5, 12),
-        item("gnre", {data(0, QByteArray("\x00\x12", 2))}),  // 18: Rock
-        item("\xA9" "day", {text("2019-03-01T12:00:00Z")}),
-        item("\xA9" "nam", {text("Grüße 🎵")}),
-        item("\xA9" "alb", {text("Album")}),
-        item("\xA9" "ART", {text("Ärtist")}),
+        item("gnre", {data(0, QByteArray("\x00\x12", 2))}), // 18: Rock
+        item("\xA9"
+             "day",
+             {text("2019-03-01T12:00:00Z")}),
+        item("\xA9"
+             "nam",
+             {text("Grüße 🎵")}),
+        item("\xA9"
+             "alb",
+             {text("Album")}),
+        item("\xA9"
+             "ART",
+             {text("Ärtist")}),
         item("tmpo", {data(21, QByteArray("\x00\x78", 2))}), // 120
         item("\xA9"
              "lyr",

@@ -14,24 +14,27 @@ namespace {
 // What the command line may do besides filling AppParams, carried out on the start-up state.
 class StartUpActions : public RunParamsActions {
 public:
-    StartUpActions(FileListModel &list, EncoderSettings &encoder, QStringList &fileErrors)
-        : m_list(list), m_encoder(encoder), m_fileErrors(fileErrors) {}
+    StartUpActions(FileListModel &list, EncoderSettings &encoder, RunParamsReport &report)
+        : m_list(list), m_encoder(encoder), m_report(report) {}
     void setDefaultEncoderSettings() override { SetDefaultParams(m_encoder); }
-    void loadProfile(const QString &fileName) override { LoadProfile(fileName, m_encoder); }
+    void loadProfile(const QString &fileName) override {
+        if (!LoadProfile(fileName, m_encoder))
+            m_report.switchErrors << QStringLiteral("\"%1\": the profile cannot be read").arg(fileName);
+    }
     void addFile(const QString &fileName) override {
         if (!m_list.AddToList(QFileInfo(fileName).absoluteFilePath()))
-            m_fileErrors << QStringLiteral("\"%1\": not a file type that is converted").arg(fileName);
+            m_report.fileErrors << QStringLiteral("\"%1\": not a file type that is converted").arg(fileName);
     }
     void loadFileList(const QString &fileName) override {
         QString error;
         if (!m_list.LoadFileList(fileName, &error))
-            m_fileErrors << error;
+            m_report.fileErrors << error;
     }
 
 private:
     FileListModel &m_list;
     EncoderSettings &m_encoder;
-    QStringList &m_fileErrors;
+    RunParamsReport &m_report;
 };
 
 void applyLanguage(const TAppParams &params) {
@@ -73,8 +76,9 @@ void RunStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     list.setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);
     list.SetLang();
 
-    QStringList listErrors;
-    StartUpActions actions(list, state.encoder, listErrors);
+    RunParamsReport loading; // what the actions themselves could not do
+    StartUpActions actions(list, state.encoder, loading);
     state.commandLine = ParseRunParams(arguments, AppParams, actions);
-    state.commandLine.fileErrors << listErrors;
+    state.commandLine.switchErrors << loading.switchErrors;
+    state.commandLine.fileErrors << loading.fileErrors;
 }

@@ -20,6 +20,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdio>
+
 namespace {
 
 QSize primaryScreenSize() {
@@ -80,7 +82,10 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
     InitControls();
     GetProfiles();
 
-    ParseRunParams(arguments, AppParams, *this);
+    // No message of the window's own is defined for these; standard error names each one.
+    const RunParamsReport report = ParseRunParams(arguments, AppParams, *this);
+    for (const QString &e : report.switchErrors + report.fileErrors)
+        std::fprintf(stderr, "sondrik: %s\n", e.toLocal8Bit().constData());
 
     scrollSettingsToTop();
     lv->setFocus();

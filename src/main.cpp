@@ -13,14 +13,13 @@
 namespace {
 
 void printHelp(QTextStream &out) {
-    out << "Usage: sondrik [switches] [files...]\n\n"
-        << RunParamsHelpText() << "\n"
-        << "  -h, --help        show this help\n"
-           "  --version         show the version\n\n"
+    out << RunParamsHelpText()
+        << "  --version                 show the version\n\n"
            "Unattended run (no display needed):\n"
            "  sondrik -autoconvert -autoclose -silent [switches] files...\n"
-           "Exit status: 0 every file converted, 1 a file failed or the run was aborted,\n"
-           "2 the batch could not start.\n";
+           "Exit status: 0 every file converted; 1 a file failed, a named file could not be used\n"
+           "or the run was aborted; 2 the batch could not start (a switch that could not be used,\n"
+           "no FFmpeg, an output folder that cannot be made).\n";
 }
 
 bool displayAvailable() {
@@ -28,12 +27,18 @@ bool displayAvailable() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// The arguments after the program name, every byte kept (see DecodeArgument).
+QStringList argumentsOf(int argc, char **argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << DecodeArgument(QByteArray(argv[i]));
+    return args;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = argumentsOf(argc, argv);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -65,5 +70,6 @@ int main(int argc, char **argv) {
     // Every window carries the program's icon; the desktop matches windows to the installed entry.
     QApplication::setWindowIcon(ApplicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("sondrik"));
-    return RunDesktopProgram(args);
+    // Qt has taken its own options (-platform, -style, ...) out of argv: they are no files or switches.
+    return RunDesktopProgram(argumentsOf(argc, argv));
 }

@@ -4,7 +4,6 @@
 
 #include "config/AppParams.h"
 #include "engine/ErrorLog.h"
-#include "gui/FixedWidthFont.h"
 #include "lang/AppStrings.h"
 #include "util/TextFile.h"
 
@@ -14,6 +13,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -50,6 +51,34 @@ QPushButton *buttonFor(QAction *action, QWidget *parent) {
     return button;
 }
 
+// True when narrow, wide, digit, blank and punctuation glyphs all advance by the same width.
+bool hasEqualAdvances(const QFont &font) {
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QLatin1Char('M'));
+    for (const QChar c : QStringLiteral("iWl.0 :_|m")) {
+        if (metrics.horizontalAdvance(c) != width)
+            return false;
+    }
+    return width > 0;
+}
+
+// The system's fixed-width font. Some families fontconfig offers as "monospace" are not marked fixed
+// pitch for Qt; then the first installed family that is, provided its glyphs really are equally wide.
+QFont fixedWidthFont(int pointSize) {
+    QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    system.setPointSize(pointSize);
+    if (QFontInfo(system).fixedPitch() && hasEqualAdvances(system))
+        return system;
+    for (const QString &family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family))
+            continue;
+        const QFont candidate(family, pointSize);
+        if (QFontInfo(candidate).family() == family && hasEqualAdvances(candidate))
+            return candidate;
+    }
+    return system;
+}
+
 } // namespace
 
 TFormErrors::TFormErrors(ErrorLog *log, QWidget *owner)
@@ -59,7 +88,7 @@ TFormErrors::TFormErrors(ErrorLog *log, QWidget *owner)
     setSizeGripEnabled(true);
 
     me = new QPlainTextEdit(this);
-    me->setFont(FixedWidthFont(9));
+    me->setFont(fixedWidthFont(9));
     me->setLineWrapMode(QPlainTextEdit::NoWrap);
     me->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

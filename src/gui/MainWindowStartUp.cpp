@@ -23,6 +23,8 @@
 #include <QLocale>
 #include <QScreen>
 
+#include <cstdio>
+
 namespace {
 
 QSize primaryScreenSize() {
@@ -78,7 +80,10 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
 
     if (!m_styleName.isEmpty())
         m_visualStyles->SetStyle(m_styleName);
-    ParseRunParams(arguments, AppParams, *this);
+    // No message of the window's own is defined for these; standard error names each one.
+    const RunParamsReport report = ParseRunParams(arguments, AppParams, *this);
+    for (const QString &e : report.switchErrors + report.fileErrors)
+        std::fprintf(stderr, "sondrik: %s\n", e.toLocal8Bit().constData());
 
     scrollSettingsToTop();
     lv->setFocus();

@@ -4,11 +4,14 @@
 #include "support/TestSupport.h"
 #include "util/IniFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,6 +151,14 @@ TEST(ProfileLoad, MissingFileChangesNothing)
     EXPECT_FALSE(LoadProfile(dir.filePath(QStringLiteral("none.ini")), settings));
     EXPECT_FALSE(LoadProfile(dir.path(), settings));  // a folder is no profile
     EXPECT_FALSE(LoadProfile(QString(), settings));
+    // Not read at all: a FIFO (would block) and a file past the bound of settings files.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(LoadProfile(fifo, settings));
+    const QString huge = dir.filePath(QStringLiteral("huge.ini"));
+    ASSERT_TRUE(testsupport::writeAll(huge, "[AUDIO]\r\nOutputFormat=WAV\r\n"));
+    ASSERT_TRUE(QFile::resize(huge, TextFile::kMaxIniFileBytes + 1));
+    EXPECT_FALSE(LoadProfile(huge, settings));
     EXPECT_EQ(settings, currentSettings());
 }
 

@@ -3,9 +3,12 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -23,49 +26,64 @@ public:
 };
 
 // "{T}" in a case stands for the temporary folder.
-QString expand(const char *text, const QString &tmp)
-{
+QString expand(const char *text, const QString &tmp) {
     return QString::fromUtf8(text).replace(QLatin1String("{T}"), tmp);
 }
 
 struct Case {
     const char *name;
     std::vector<const char *> args;
-    std::function<void(TAppParams &, const QString &tmp)> expectChange;  // from the start values
+    std::function<void(TAppParams &, const QString &tmp)> expectChange; // from the start values
     std::vector<const char *> calls;
+    // Expected reports: "S:" a switch that could not be used, "F:" a file; the rest is the message.
+    std::vector<const char *> problems = {};
 };
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class RunParamsTest : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_tmp = m_dir.path();
-        const QStringList files = {
-            QStringLiteral("a.m4a"), QStringLiteral("b.m4a"), QStringLiteral("with blank.m4a"),
-            QStringLiteral("list.LST"), QStringLiteral("Local.ini"), QStringLiteral("Both.ini"),
-            QStringLiteral("bin/myffmpeg"), QStringLiteral("bin/myffplay"), QStringLiteral("bin/mi.so"),
-            QStringLiteral("tools/FFmpeg/ffmpeg"), QStringLiteral("tools/MediaInfo/libmediainfo.so.0"),
-            QStringLiteral("app/profiles/Podcast.ini"), QStringLiteral("app/profiles/Both.ini"),
-            QStringLiteral("app/profiles/x.ini"), QStringLiteral("app/profiles/Voice.ini.ini"), QStringLiteral("app/profiles/Voice.mp3.ini"),
-            QStringLiteral("app/profiles/Dotted.INI")};
+        const QStringList files = {QStringLiteral("a.m4a"),
+                                   QStringLiteral("b.m4a"),
+                                   QStringLiteral("with blank.m4a"),
+                                   QStringLiteral("list.LST"),
+                                   QStringLiteral("Local.ini"),
+                                   QStringLiteral("Both.ini"),
+                                   QStringLiteral("bin/myffmpeg"),
+                                   QStringLiteral("bin/myffplay"),
+                                   QStringLiteral("bin/mi.so"),
+                                   QStringLiteral("tools/FFmpeg/ffmpeg"),
+                                   QStringLiteral("tools/MediaInfo/libmediainfo.so.0"),
+                                   QStringLiteral("app/profiles/Podcast.ini"),
+                                   QStringLiteral("app/profiles/Both.ini"),
+                                   QStringLiteral("app/profiles/x.ini"),
+                                   QStringLiteral("app/profiles/Voice.ini.ini"),
+                                   QStringLiteral("app/profiles/Voice.mp3.ini"),
+                                   QStringLiteral("app/profiles/Dotted.INI"),
+                                   QStringLiteral(" b.m4a"),
+                                   QStringLiteral("b.m4a ")};
         for (const QString &f : files) {
             QDir().mkpath(QFileInfo(m_tmp + QLatin1Char('/') + f).path());
             ASSERT_TRUE(testsupport::writeAll(m_tmp + QLatin1Char('/') + f, "x"));
         }
         QDir().mkpath(m_tmp + QStringLiteral("/a folder.m4a"));
+        ASSERT_EQ(
+            ::mkfifo(QFile::encodeName(m_tmp + QStringLiteral("/app/profiles/Fifo.ini")).constData(), 0600),
+            0);
     }
 
     QTemporaryDir m_dir;
     QString m_tmp;
 };
 
-TEST_P(RunParamsTest, AppliesArguments)
-{
+TEST_P(RunParamsTest, AppliesArguments) {
     const Case &c = GetParam();
-    testsupport::CurrentDirGuard cwd(m_tmp);  // relative names resolve in the temporary folder
+    testsupport::CurrentDirGuard cwd(m_tmp); // relative names resolve in the temporary folder
 
     TAppParams params;
     InitAppParams(params, m_tmp + QStringLiteral("/app"));
@@ -77,12 +95,21 @@ TEST_P(RunParamsTest, AppliesArguments)
     for (const char *a : c.args)
         args << expand(a, m_tmp);
     Recorder recorder;
-    ParseRunParams(args, params, recorder);
+    const RunParamsReport report = ParseRunParams(args, params, recorder);
 
     QStringList calls;
     for (const char *a : c.calls)
         calls << expand(a, m_tmp);
     EXPECT_EQ(recorder.calls, calls);
+    QStringList problems;
+    for (const QString &e : report.switchErrors)
+        problems << QStringLiteral("S:") + e;
+    for (const QString &e : report.fileErrors)
+        problems << QStringLiteral("F:") + e;
+    QStringList expectedProblems;
+    for (const char *a : c.problems)
+        expectedProblems << expand(a, m_tmp);
+    EXPECT_EQ(problems, expectedProblems);
 
     EXPECT_EQ(params.ffmpeg, expected.ffmpeg);
     EXPECT_EQ(params.ffplay, expected.ffplay);
@@ -101,25 +128,35 @@ TEST_P(RunParamsTest, AppliesArguments)
     EXPECT_EQ(run.keepTree, want.keepTree);
 }
 
-void overwrite(TAppParams &p, TOverwriteParams policy)
-{
+void overwrite(TAppParams &p, TOverwriteParams policy) {
     p.RunParams.bOverwriteParams = true;
     p.RunParams.Overwrite = policy;
 }
 
 const Case kCases[] = {
     {"NoArguments", {}, nullptr, {}},
-    {"AutoConvertLowerCase", {"-autoconvert"}, [](TAppParams &p, auto) { p.RunParams.bAutoConvert = true; }, {}},
+    {"AutoConvertLowerCase",
+     {"-autoconvert"},
+     [](TAppParams &p, auto) { p.RunParams.bAutoConvert = true; },
+     {}},
     {"AutoCloseMixedCase", {" -AutoClose "}, [](TAppParams &p, auto) { p.RunParams.bAutoClose = true; }, {}},
-    {"AutoConvertWithValueIsNoSwitch", {"-autoconvert=1"}, nullptr, {}},
+    {"AutoConvertWithValueIsNoSwitch",
+     {"-autoconvert=1"},
+     nullptr,
+     {},
+     {"S:\"-autoconvert=1\": unknown switch, and no such file"}},
 
     {"SilentAlone", {"-SILENT"}, [](TAppParams &p, auto) { p.RunParams.Silent = 1; }, {}},
     {"SilentTrue", {"-silent=true"}, [](TAppParams &p, auto) { p.RunParams.Silent = 1; }, {}},
     {"SilentNoErrors", {"-SILENT=NOERRORS"}, [](TAppParams &p, auto) { p.RunParams.Silent = 2; }, {}},
     {"SilentTwo", {"-silent=2"}, [](TAppParams &p, auto) { p.RunParams.Silent = 2; }, {}},
     {"SilentBackToZero", {"-silent", "-Silent=False"}, nullptr, {}},
-    {"SilentThreeIgnored", {"-SILENT=3"}, nullptr, {}},
-    {"SilentThreeKeepsEarlier", {"-silent=2", "-SILENT=3"}, [](TAppParams &p, auto) { p.RunParams.Silent = 2; }, {}},
+    {"SilentThreeIgnored", {"-SILENT=3"}, nullptr, {}, {"S:\"-SILENT=3\": invalid value"}},
+    {"SilentThreeKeepsEarlier",
+     {"-silent=2", "-SILENT=3"},
+     [](TAppParams &p, auto) { p.RunParams.Silent = 2; },
+     {},
+     {"S:\"-SILENT=3\": invalid value"}},
 
     {"OverwriteRename", {"-overwrite=rename"}, [](TAppParams &p, auto) { overwrite(p, opRename); }, {}},
     {"OverwriteZero", {"-OVERWRITE=0"}, [](TAppParams &p, auto) { overwrite(p, opRename); }, {}},
@@ -129,41 +166,77 @@ const Case kCases[] = {
     {"OverwriteWord", {"-Overwrite=Overwrite"}, [](TAppParams &p, auto) { overwrite(p, opOverwrite); }, {}},
     {"OverwriteTwo", {"-OVERWRITE=2"}, [](TAppParams &p, auto) { overwrite(p, opSkip); }, {}},
     {"OverwriteSkip", {"-overwrite=skip"}, [](TAppParams &p, auto) { overwrite(p, opSkip); }, {}},
-    {"OverwriteLastWins", {"-OVERWRITE=SKIP", "-OVERWRITE=1"}, [](TAppParams &p, auto) { overwrite(p, opOverwrite); }, {}},
-    {"OverwriteBadValueIgnored", {"-OVERWRITE=5"}, nullptr, {}},
+    {"OverwriteLastWins",
+     {"-OVERWRITE=SKIP", "-OVERWRITE=1"},
+     [](TAppParams &p, auto) { overwrite(p, opOverwrite); },
+     {}},
+    {"OverwriteBadValueIgnored", {"-OVERWRITE=5"}, nullptr, {}, {"S:\"-OVERWRITE=5\": invalid value"}},
+    {"OverwriteMisspelt", {"-overwrite=overwite"}, nullptr, {}, {"S:\"-overwrite=overwite\": invalid value"}},
 
-    {"OutDirQuotedWithBlankAndSlash", {"-OUTDIR=\"{T}/Out Dir/\""},
-     [](TAppParams &p, const QString &t) { p.RunParams.OutDir = t + QStringLiteral("/Out Dir"); }, {}},
-    {"OutDirKeepsCaseAndIsNotChecked", {"-outdir=/No/Such Dir"},
-     [](TAppParams &p, auto) { p.RunParams.OutDir = QStringLiteral("/No/Such Dir"); }, {}},
-    {"OutDirQuotesInside", {"-OutDir=/a\"b\"/c/."},
-     [](TAppParams &p, auto) { p.RunParams.OutDir = QStringLiteral("/ab/c"); }, {}},
-    {"OutFile", {"-OUTFILE=\"My Out.mp3\""},
-     [](TAppParams &p, auto) { p.RunParams.OutFile = QStringLiteral("My Out.mp3"); }, {}},
-    {"OutFileLastWins", {"-outfile=a.mp3", "-outfile=b.mp3"},
-     [](TAppParams &p, auto) { p.RunParams.OutFile = QStringLiteral("b.mp3"); }, {}},
+    {"OutDirQuotedWithBlankAndSlash",
+     {"-OUTDIR=\"{T}/Out Dir/\""},
+     [](TAppParams &p, const QString &t) { p.RunParams.OutDir = t + QStringLiteral("/Out Dir"); },
+     {}},
+    {"OutDirKeepsCaseAndIsNotChecked",
+     {"-outdir=/No/Such Dir"},
+     [](TAppParams &p, auto) { p.RunParams.OutDir = QStringLiteral("/No/Such Dir"); },
+     {}},
+    {"OutDirQuotesInside",
+     {"-OutDir=/a\"b\"/c/."},
+     [](TAppParams &p, auto) { p.RunParams.OutDir = QStringLiteral("/ab/c"); },
+     {}},
+    {"OutFile",
+     {"-OUTFILE=\"My Out.mp3\""},
+     [](TAppParams &p, auto) { p.RunParams.OutFile = QStringLiteral("My Out.mp3"); },
+     {}},
+    {"OutFileLastWins",
+     {"-outfile=a.mp3", "-outfile=b.mp3"},
+     [](TAppParams &p, auto) { p.RunParams.OutFile = QStringLiteral("b.mp3"); },
+     {}},
 
-    {"FFmpegExisting", {"-ffmpeg={T}/bin/myffmpeg"},
-     [](TAppParams &p, const QString &t) { p.ffmpeg = t + QStringLiteral("/bin/myffmpeg"); }, {}},
-    {"FFmpegQuotedRelative", {"-FFMPEG=\"bin/myffmpeg\""},
-     [](TAppParams &p, auto) { p.ffmpeg = QStringLiteral("bin/myffmpeg"); }, {}},
-    {"FFmpegMissingKeepsPath", {"-ffmpeg={T}/bin/none"}, nullptr, {}},
-    {"FFmpegDirectoryIsNoFile", {"-ffmpeg={T}/bin"}, nullptr, {}},
-    {"FFplayExisting", {"-FFplay={T}/bin/myffplay"},
-     [](TAppParams &p, const QString &t) { p.ffplay = t + QStringLiteral("/bin/myffplay"); }, {}},
-    {"FFplayMissing", {"-ffplay={T}/bin/none"}, nullptr, {}},
-    {"MediaInfoExisting", {"-MediaInfo={T}/bin/mi.so"},
-     [](TAppParams &p, const QString &t) { p.MediaInfoDll = t + QStringLiteral("/bin/mi.so"); }, {}},
-    {"MediaInfoMissing", {"-mediainfo={T}/bin/none"}, nullptr, {}},
-    {"ToolsTakesTheCopiesThatExist", {"-TOOLS={T}/tools/"},
+    {"FFmpegExisting",
+     {"-ffmpeg={T}/bin/myffmpeg"},
+     [](TAppParams &p, const QString &t) { p.ffmpeg = t + QStringLiteral("/bin/myffmpeg"); },
+     {}},
+    {"FFmpegQuotedRelative",
+     {"-FFMPEG=\"bin/myffmpeg\""},
+     [](TAppParams &p, auto) { p.ffmpeg = QStringLiteral("bin/myffmpeg"); },
+     {}},
+    {"FFmpegMissingKeepsPath",
+     {"-ffmpeg={T}/bin/none"},
+     nullptr,
+     {},
+     {"S:\"-ffmpeg={T}/bin/none\": no such file"}},
+    {"FFmpegDirectoryIsNoFile", {"-ffmpeg={T}/bin"}, nullptr, {}, {"S:\"-ffmpeg={T}/bin\": no such file"}},
+    {"FFplayExisting",
+     {"-FFplay={T}/bin/myffplay"},
+     [](TAppParams &p, const QString &t) { p.ffplay = t + QStringLiteral("/bin/myffplay"); },
+     {}},
+    {"FFplayMissing", {"-ffplay={T}/bin/none"}, nullptr, {}, {"S:\"-ffplay={T}/bin/none\": no such file"}},
+    {"MediaInfoExisting",
+     {"-MediaInfo={T}/bin/mi.so"},
+     [](TAppParams &p, const QString &t) { p.MediaInfoDll = t + QStringLiteral("/bin/mi.so"); },
+     {}},
+    {"MediaInfoMissing",
+     {"-mediainfo={T}/bin/none"},
+     nullptr,
+     {},
+     {"S:\"-mediainfo={T}/bin/none\": no such file"}},
+    {"ToolsTakesTheCopiesThatExist",
+     {"-TOOLS={T}/tools/"},
      [](TAppParams &p, const QString &t) {
          p.ToolsDir = t + QStringLiteral("/tools");
          p.ffmpeg = t + QStringLiteral("/tools/FFmpeg/ffmpeg");
          p.MediaInfoDll = t + QStringLiteral("/tools/MediaInfo/libmediainfo.so.0");
      },
      {}},
-    {"ToolsMissingChangesNothing", {"-tools={T}/none"}, nullptr, {}},
-    {"ToolsThenExplicitFFmpeg", {"-tools={T}/tools", "-ffmpeg={T}/bin/myffmpeg"},
+    {"ToolsMissingChangesNothing",
+     {"-tools={T}/none"},
+     nullptr,
+     {},
+     {"S:\"-tools={T}/none\": no such folder"}},
+    {"ToolsThenExplicitFFmpeg",
+     {"-tools={T}/tools", "-ffmpeg={T}/bin/myffmpeg"},
      [](TAppParams &p, const QString &t) {
          p.ToolsDir = t + QStringLiteral("/tools");
          p.ffmpeg = t + QStringLiteral("/bin/myffmpeg");
@@ -176,30 +249,71 @@ const Case kCases[] = {
     {"ProfileByNameFromProfilesDir", {"-profile=Podcast"}, nullptr, {"profile:{T}/app/profiles/Podcast.ini"}},
     {"ProfileNameWithExtension", {"-PROFILE=Podcast.ini"}, nullptr, {"profile:{T}/app/profiles/Podcast.ini"}},
     {"ProfileUpperExtensionKept", {"-PROFILE=Dotted.INI"}, nullptr, {"profile:{T}/app/profiles/Dotted.INI"}},
-    {"ProfileOtherExtensionGetsIni", {"-PROFILE=Voice.mp3"}, nullptr, {"profile:{T}/app/profiles/Voice.mp3.ini"}},
-    {"ProfileIniNotDoubled", {"-PROFILE=Voice.ini"}, nullptr, {}},
+    {"ProfileOtherExtensionGetsIni",
+     {"-PROFILE=Voice.mp3"},
+     nullptr,
+     {"profile:{T}/app/profiles/Voice.mp3.ini"}},
+    {"ProfileIniNotDoubled",
+     {"-PROFILE=Voice.ini"},
+     nullptr,
+     {},
+     {"S:\"-PROFILE=Voice.ini\": no such profile, here or in {T}/app/profiles"}},
     {"ProfileCurrentDirFirst", {"-PROFILE=Both"}, nullptr, {"profile:Both.ini"}},
     {"ProfileCurrentDirOnly", {"-Profile=\"Local\""}, nullptr, {"profile:Local.ini"}},
     {"ProfileFullPath", {"-PROFILE={T}/app/profiles/x"}, nullptr, {"profile:{T}/app/profiles/x.ini"}},
-    {"ProfileWithDirNotInProfilesDir", {"-PROFILE={T}/p/x"}, nullptr, {}},
-    {"ProfileMissing", {"-PROFILE=Nothing"}, nullptr, {}},
-    {"ProfilesInOrder", {"-profile=Podcast", "-profile=default"}, nullptr,
+    {"ProfileWithDirNotInProfilesDir",
+     {"-PROFILE={T}/p/x"},
+     nullptr,
+     {},
+     {"S:\"-PROFILE={T}/p/x\": no such profile, here or in {T}/app/profiles"}},
+    {"ProfileMissing",
+     {"-PROFILE=Nothing"},
+     nullptr,
+     {},
+     {"S:\"-PROFILE=Nothing\": no such profile, here or in {T}/app/profiles"}},
+    {"ProfileThatIsAFifo",
+     {"-profile=Fifo"},
+     nullptr,
+     {},
+     {"S:\"-profile=Fifo\": {T}/app/profiles/Fifo.ini is not a regular file"}},
+    {"ProfilesInOrder",
+     {"-profile=Podcast", "-profile=default"},
+     nullptr,
      {"profile:{T}/app/profiles/Podcast.ini", "defaults"}},
 
     {"FileAdded", {"{T}/a.m4a"}, nullptr, {"add:{T}/a.m4a"}},
-    {"FileTrimmedAndRelative", {"  b.m4a\t"}, nullptr, {"add:b.m4a"}},
+    {"FileRelative", {"b.m4a"}, nullptr, {"add:b.m4a"}},
+    // Blanks around a name belong to it: another file, or none, never the trimmed name's.
+    {"FileWithLeadingBlank", {" b.m4a"}, nullptr, {"add: b.m4a"}},
+    {"FileWithTrailingBlank", {"b.m4a "}, nullptr, {"add:b.m4a "}},
+    {"FileWithBlanksAroundIsNotTrimmed", {"  b.m4a\t"}, nullptr, {}, {"F:\"  b.m4a\t\": no such file"}},
+    {"OutFileKeepsTrailingBlank",
+     {" -outfile=a.mp3 "},
+     [](TAppParams &p, auto) { p.RunParams.OutFile = QStringLiteral("a.mp3 "); },
+     {}},
     {"FileWithBlank", {"{T}/with blank.m4a"}, nullptr, {"add:{T}/with blank.m4a"}},
     {"FileQuotedWithBlank", {"\"{T}/with blank.m4a\""}, nullptr, {"add:{T}/with blank.m4a"}},
     {"ListFileLoaded", {"{T}/list.LST"}, nullptr, {"list:{T}/list.LST"}},
     {"FilesInOrder", {"b.m4a", "list.LST", "a.m4a"}, nullptr, {"add:b.m4a", "list:list.LST", "add:a.m4a"}},
-    {"MissingFileIgnored", {"{T}/missing.m4a"}, nullptr, {}},
-    {"FolderSearched", {"{T}/a folder.m4a"}, nullptr, {"folder:{T}/a folder.m4a"}},
-    {"QuotedFolderSearched", {"\"{T}/a folder.m4a\""}, nullptr, {"folder:{T}/a folder.m4a"}},
-    {"KeepTree", {"-KeepTree"}, [](TAppParams &p, auto) { p.RunParams.keepTree = true; }, {}},
+    {"MissingFileReported",
+     {"{T}/missing.m4a", "a.m4a"},
+     nullptr,
+     {"add:a.m4a"},
+     {"F:\"{T}/missing.m4a\": no such file"}},
+    {"MissingListReported", {"gone.lst"}, nullptr, {}, {"F:\"gone.lst\": no such file"}},
+    {"FolderSearched", {"{T}/a folder.m4a"}, nullptr, {"folder:{T}/a folder.m4a"}, {}},
+    {"QuotedFolderSearched", {"\"{T}/a folder.m4a\""}, nullptr, {"folder:{T}/a folder.m4a"}, {}},
+    {"KeepTree", {"-KeepTree"}, [](TAppParams &p, auto) { p.RunParams.keepTree = true; }, {}, {}},
     {"EmptyArgumentIgnored", {"", "   "}, nullptr, {}},
-    {"UnknownSwitchIgnored", {"-foo=bar", "-"}, nullptr, {}},
+    {"UnknownSwitchesReported",
+     {"-foo=bar", "-", "--outdir=x"},
+     nullptr,
+     {},
+     {"S:\"-foo=bar\": unknown switch, and no such file", "S:\"-\": unknown switch, and no such file",
+      "S:\"--outdir=x\": unknown switch, and no such file"}},
 
-    {"Mixed", {"-autoconvert", "-autoclose", "-silent=noerrors", "-overwrite=skip", "-outdir={T}/out/", "a.m4a"},
+    {"Mixed",
+     {"-autoconvert", "-autoclose", "-silent=noerrors", "-overwrite=skip", "-outdir={T}/out/", "a.m4a"},
      [](TAppParams &p, const QString &t) {
          p.RunParams.bAutoConvert = true;
          p.RunParams.bAutoClose = true;
@@ -213,10 +327,59 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Switches, RunParamsTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
 
-TEST(RunParamsProfileLookup, EmptyProfilesDirAndNoFile)
-{
+TEST(RunParamsProfileLookup, EmptyProfilesDirAndNoFile) {
     const ProfileArgument a = ResolveProfileArgument(QStringLiteral("none"), QStringLiteral("/nonexistent"));
     EXPECT_EQ(a.kind, ProfileArgument::Nothing);
 }
 
-}  // namespace
+// Names arrive as bytes. Valid UTF-8 decodes as usual; any other byte is kept, shown as \xNN.
+TEST(RunParamsArguments, UndecodableBytesAreKeptAndShown) {
+    struct ByteCase {
+        QByteArray bytes;
+        QString decoded; // for valid names
+        const char *shown;
+    };
+    const ByteCase cases[] = {
+        {QByteArray("plain.m4a"), QStringLiteral("plain.m4a"), "plain.m4a"},
+        {QByteArray("\xC3\xBC \xF0\x9F\x8E\xB5.m4a"), QStringLiteral("ü 🎵.m4a"), "ü 🎵.m4a"},
+        {QByteArray("\xEF\xBF\xBD.m4a"), QStringLiteral("\uFFFD.m4a"), "\xEF\xBF\xBD.m4a"},
+        {QByteArray("caf\xE9.m4a"), QString(), "caf\\xE9.m4a"},       // Latin-1
+        {QByteArray("a\xE2\x82.m4a"), QString(), "a\\xE2\\x82.m4a"},  // cut short
+        {QByteArray("\xC0\xAF"), QString(), "\\xC0\\xAF"},            // overlong "/"
+        {QByteArray("\xED\xA0\x80x"), QString(), "\\xED\\xA0\\x80x"}, // encoded surrogate
+        {QByteArray("\xFF\xC3\xBC"), QString(), "\\xFFü"},
+    };
+    for (const ByteCase &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString arg = DecodeArgument(c.bytes);
+        if (!c.decoded.isNull()) {
+            EXPECT_EQ(arg, c.decoded);
+        }
+        EXPECT_EQ(ArgumentForDisplay(arg), QString::fromUtf8(c.shown));
+    }
+}
+
+// A file whose name is not UTF-8 is reported by name, even when a look-alike name exists.
+TEST(RunParamsArguments, FileNameThatIsNotUtf8IsReportedNotReplaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray base = QFile::encodeName(dir.path());
+    for (const QByteArray &name : {QByteArray("/caf\xE9.m4a"), QByteArray("/caf\xEF\xBF\xBD.m4a")}) {
+        FILE *f = std::fopen((base + name).constData(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    TAppParams params;
+    InitAppParams(params, dir.path());
+    Recorder recorder;
+    const RunParamsReport report = ParseRunParams(
+        {DecodeArgument(base + "/caf\xE9.m4a"), DecodeArgument("-outdir=/tmp/\xE9")}, params, recorder);
+    EXPECT_TRUE(recorder.calls.isEmpty()) << recorder.calls.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(report.fileErrors.size(), 1);
+    EXPECT_TRUE(report.fileErrors[0].contains(QStringLiteral("/caf\\xE9.m4a\": the name is not valid UTF-8")))
+        << report.fileErrors[0].toStdString();
+    ASSERT_EQ(report.switchErrors.size(), 1);
+    EXPECT_TRUE(params.RunParams.OutDir.isEmpty());
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "filelist/ModelCheck.h"
 #include "support/TestSupport.h"
+#include "util/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using testsupport::readAll;
 using testsupport::writeAll;
@@ -257,4 +260,77 @@ TEST_F(FileListFiles, RowsRememberTheFolderTheyWereFoundUnder) {
     model.ReplaceLvItems(0, 3);
     EXPECT_EQ(model.rec(0).baseFolder, QString());
     EXPECT_EQ(model.rec(3).baseFolder, music);
+}
+
+// A list file that is no regular file, or is far larger than any list, is refused with its name and
+// the reason, at once (a FIFO without a writer would otherwise block for ever), and adds nothing.
+TEST_F(FileListFiles, ListFilesThatAreNoRegularFilesOrTooLargeAreRefused) {
+    const QString fifo = base() + QStringLiteral("/fifo.lst");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = base() + QStringLiteral("/link.lst");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString folder = base() + QStringLiteral("/folder.lst");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString huge = base() + QStringLiteral("/huge.lst");
+    {
+        QFile f(huge); // sparse: the bound is checked before a byte is read
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(TextFile::kMaxListFileBytes + 1));
+    }
+    const struct {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {fifo, "not a regular file"},   {link, "not a regular file"},
+        {folder, "not a regular file"}, {QStringLiteral("/dev/zero"), "not a regular file"},
+        {huge, "larger than"},
+    };
+    ASSERT_TRUE(model.AddToList(QStringLiteral("/m/first.m4a")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        EXPECT_FALSE(model.LoadFileList(c.path, &error));
+        EXPECT_TRUE(error.startsWith(c.path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        if (c.path.endsWith(QLatin1String(".lst"))) { // a drop loads only what is named as a list
+            error.clear();
+            EXPECT_FALSE(model.addDroppedPaths({c.path}, true, {}, &error));
+            EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        }
+        EXPECT_EQ(model.count(), 1);
+    }
+}
+
+// A line that names no file the system can hold is skipped like one with an extension that is not
+// accepted: a NUL would cut the name, bytes that are not UTF-8 would decode to a look-alike with U+FFFD
+// (which may be another file), a lone surrogate has no encoding. Lines around it still count.
+TEST_F(FileListFiles, LinesThatNameNoFileAreSkipped) {
+    const QByteArray a = touch(QStringLiteral("a.m4a")).toUtf8();
+    const QByteArray lookAlike = touch(QStringLiteral("caf\uFFFD.m4a")).toUtf8();
+    const QByteArray dir = base().toUtf8();
+    QStringEncoder toUtf16(QStringEncoder::Utf16BE);
+    const QString loneSurrogate = base() + QStringLiteral("/x") + QChar(0xDB75) + QStringLiteral(".m4a");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QStringList rows;
+    } cases[] = {
+        {"NUL inside a name", a + QByteArray("\0b.m4a\r\n", 8) + a + "\r\n", {QString::fromUtf8(a)}},
+        {"Latin-1 byte", dir + "/caf\xE9.m4a\n" + a, {QString::fromUtf8(a)}},
+        {"Latin-1 byte after a UTF-8 mark",
+         "\xEF\xBB\xBF" + dir + "/caf\xE9.m4a\r" + a + "\r",
+         {QString::fromUtf8(a)}},
+        {"the real U+FFFD name", lookAlike + "\r\n", {QString::fromUtf8(lookAlike)}},
+        {"lone surrogate in UTF-16",
+         "\xFE\xFF" + QByteArray(toUtf16(loneSurrogate + QStringLiteral("\r\n") + QString::fromUtf8(a))),
+         {QString::fromUtf8(a)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FileListModel m;
+        EXPECT_EQ(m.addFileListBytes(c.bytes), c.rows.size());
+        EXPECT_EQ(m.fileListLines(), c.rows);
+    }
+    EXPECT_FALSE(model.AddToList(QString::fromUtf8(a) + QChar(0) + QStringLiteral("b.m4a")));
+    EXPECT_FALSE(model.AddToList(loneSurrogate));
 }

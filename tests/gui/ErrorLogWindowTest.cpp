@@ -13,7 +13,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -55,10 +55,11 @@ TEST_F(ErrorLogWindowTest, ShowsTheLogInAFixedFontAndFollowsItsChanges) {
     TFormErrors w(&log);
     EXPECT_TRUE(w.me->toPlainText().isEmpty());
     EXPECT_EQ(w.windowTitle(), q("Errors"));
-    // Columns line up: every glyph is as wide as every other (whatever the font is called).
+    // Fixed width by what is drawn, not by the family's flag, which some monospace families lack.
     const QFontMetrics metrics(w.me->font());
-    for (const QChar c : q("iW.m0 "))
-        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('x'))) << c.toLatin1();
+    for (const QChar c : QStringLiteral("iWl.0 :_|m"))
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('M')))
+            << char(c.unicode());
     EXPECT_FALSE(w.me->isReadOnly());
 
     addTwoFailures();

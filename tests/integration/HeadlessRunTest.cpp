@@ -10,8 +10,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -161,9 +165,10 @@ TEST_F(HeadlessRunTest, RunsThatCannotStart) {
     const QStringList unattended{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent")};
     const Case cases[] = {
         {"no display, no switches", {src}, "no display", QString()},
-        {"nothing to convert", unattended + QStringList{in(QStringLiteral("missing.m4a"))}, "no input files", QString()},
-        {"output directory cannot be made", unattended + QStringList{QStringLiteral("-outdir=blocker/x"), src},
-         "Couldn't create directory", QString()},
+        {"nothing to convert", unattended, "no input files", QString()},
+        {"output directory cannot be made",
+         unattended + QStringList{QStringLiteral("-outdir=blocker/x"), src}, "Couldn't create directory",
+         QString()},
         {"no ffmpeg", unattended + QStringList{src}, "Could not find FFmpeg", QStringLiteral("/nonexistent")},
     };
     for (const auto &c : cases) {
@@ -175,8 +180,16 @@ TEST_F(HeadlessRunTest, RunsThatCannotStart) {
 }
 
 TEST_F(HeadlessRunTest, HelpListsTheSwitches) {
-    const RunResult r = run({QStringLiteral("--help")});
-    EXPECT_EQ(r.exitCode, 0);
+    for (const char *help : {"--help", "-h"}) {
+        QProcess p;
+        p.start(program(), {QString::fromLatin1(help)});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(out.count(QStringLiteral("Usage:")), 1) << out.toStdString();
+        for (const char *sw : {"-autoconvert", "-profile=", "-overwrite=", "--version"})
+            EXPECT_TRUE(out.contains(QLatin1String(sw))) << sw;
+    }
 }
 
 TEST_F(HeadlessRunTest, Mp3OutputCarriesTheSourceTags) {
@@ -260,4 +273,150 @@ TEST_F(HeadlessRunTest, KeptFolderStructure) {
     EXPECT_TRUE(r.errors.contains(QStringLiteral("outside the output folder"))) << r.errors.toStdString();
     EXPECT_EQ(treeOf(outside), QStringList{QStringLiteral("far.m4a")});
     EXPECT_TRUE(QFile::exists(planted + QStringLiteral("/Artist B/Album/01.mp3")));
+}
+
+// Every file named on the command line is converted or named in a message, and then the run exits 1;
+// a switch that cannot be used stops the run before anything is converted (exit 2), since it would
+// convert with other settings than asked for. Names are taken as given, blanks included.
+TEST_F(HeadlessRunTest, NamedFilesAreConvertedOrReportedAndSwitchesChecked) {
+    const QString good = in(QStringLiteral("a.m4a"));
+    ASSERT_TRUE(testsupport::makeTone(good, 0.5, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
+    const QString leading = in(QStringLiteral(" a.m4a"));
+    const QString trailing = in(QStringLiteral("a.m4a "));
+    ASSERT_TRUE(QFile::copy(good, leading));
+    ASSERT_TRUE(QFile::copy(good, trailing));
+    const QString fifoList = in(QStringLiteral("fifo.lst"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoList).constData(), 0600), 0);
+    const QString list = in(QStringLiteral("good.lst"));
+    ASSERT_TRUE(testsupport::writeAll(list, (good + QStringLiteral("\r\n")).toUtf8()));
+    ASSERT_TRUE(QDir().mkpath(appDir() + QStringLiteral("/profiles")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(appDir() + QStringLiteral("/profiles/Fifo.ini")).constData(), 0600),
+              0);
+    const QString hugeProfile = appDir() + QStringLiteral("/profiles/Huge.ini");
+    ASSERT_TRUE(testsupport::writeAll(hugeProfile, "[AUDIO]\r\nOutputFormat=WAV\r\n"));
+    ASSERT_TRUE(QFile::resize(hugeProfile, (qint64(4) << 20) + 1)); // past any settings file
+    const QStringList sources{good, leading, trailing};
+    QList<QByteArray> before;
+    for (const QString &f : sources)
+        before << digest(f);
+
+    struct Case {
+        const char *name;
+        QStringList args;
+        int exitCode;
+        QStringList messages; // each must appear on standard error
+        QStringList outputs;  // in the case's output folder, and nothing else
+    };
+    const QString missing = in(QStringLiteral("missing.m4a"));
+    const Case cases[] = {
+        {"missing file beside a good one",
+         {missing, good},
+         1,
+         {QStringLiteral("\"%1\": no such file").arg(missing),
+          QStringLiteral("1 named on the command line could not be used")},
+         {QStringLiteral("a.mp3")}},
+        {"only a missing file", {missing}, 1, {QStringLiteral("\"%1\": no such file").arg(missing)}, {}},
+        {"leading blank: that file, not the trimmed name's", {leading}, 0, {}, {QStringLiteral(" a.mp3")}},
+        {"trailing blank: not a media name, reported",
+         {trailing, good},
+         1,
+         {QStringLiteral("\"%1\": not a file type that is converted").arg(trailing)},
+         {QStringLiteral("a.mp3")}},
+        {"blanks around a name that exists only trimmed",
+         {QStringLiteral("  ") + good + QStringLiteral("  ")},
+         1,
+         {QStringLiteral("no such file")},
+         {}},
+        {"list file that is a FIFO",
+         {fifoList, list},
+         1,
+         {QStringLiteral("%1: not a regular file").arg(fifoList)},
+         {QStringLiteral("a.mp3")}},
+        {"unknown switch",
+         {QStringLiteral("-overwirte=skip"), good},
+         2,
+         {QStringLiteral("\"-overwirte=skip\": unknown switch"), QStringLiteral("nothing converted")},
+         {}},
+        {"bad value",
+         {QStringLiteral("-silent=3"), good},
+         2,
+         {QStringLiteral("\"-silent=3\": invalid value")},
+         {}},
+        {"unknown profile",
+         {QStringLiteral("-profile=Nope"), good},
+         2,
+         {QStringLiteral("\"-profile=Nope\": no such profile")},
+         {}},
+        {"profile that is a FIFO",
+         {QStringLiteral("-profile=Fifo"), good},
+         2,
+         {QStringLiteral("is not a regular file")},
+         {}},
+        {"profile too large to be one",
+         {QStringLiteral("-profile=Huge"), good},
+         2,
+         {QStringLiteral("Huge.ini\": the profile cannot be read")},
+         {}},
+        {"missing ffmpeg named",
+         {QStringLiteral("-ffmpeg=/nonexistent/ffmpeg"), good},
+         2,
+         {QStringLiteral("\"-ffmpeg=/nonexistent/ffmpeg\": no such file")},
+         {}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString outDir = dir.filePath(QStringLiteral("out%1").arg(++n));
+        const RunResult r = run(QStringList{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"),
+                                            QStringLiteral("-silent"), QStringLiteral("-outdir=") + outDir} +
+                                c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.errors.toStdString();
+        for (const QString &m : c.messages)
+            EXPECT_TRUE(r.errors.contains(m)) << m.toStdString() << "\n" << r.errors.toStdString();
+        QStringList outputs = QDir(outDir).entryList(QDir::Files);
+        outputs.sort();
+        EXPECT_EQ(outputs, c.outputs);
+    }
+    for (int i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(digest(sources[i]), before[i]) << sources[i].toStdString();
+}
+
+// A name that is not valid UTF-8 cannot be opened through Qt nor passed to FFmpeg: it is named in the
+// message with its bytes, and a look-alike name holding U+FFFD is not converted in its place. The
+// arguments go through Python to keep their bytes.
+TEST_F(HeadlessRunTest, NameThatIsNotUtf8IsReportedByItsBytes) {
+    const QString good = in(QStringLiteral("a.m4a"));
+    ASSERT_TRUE(testsupport::makeTone(good, 0.5, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
+    const QByteArray inDir = QFile::encodeName(dir.filePath(QStringLiteral("in")));
+    const QByteArray latin1 = inDir + "/caf\xE9.m4a";
+    const QByteArray lookAlike = inDir + "/caf\xEF\xBF\xBD.m4a";
+    // No QString names it, so the temporary folder could not remove it.
+    const auto removeLatin1 = qScopeGuard([latin1] { ::unlink(latin1.constData()); });
+    for (const QByteArray &name : {latin1, lookAlike})
+        ASSERT_EQ(::link(QFile::encodeName(good).constData(), name.constData()), 0); // no QString can name it
+    const QByteArray before = digest(good);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(v));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    QStringList hexArgs{QStringLiteral("-c"),
+                        QStringLiteral("import subprocess, sys\n"
+                                       "r = subprocess.run([bytes.fromhex(a) for a in sys.argv[1:]])\n"
+                                       "sys.exit(r.returncode)\n")};
+    for (const QByteArray &a :
+         {QFile::encodeName(program()), QByteArray("-autoconvert"), QByteArray("-autoclose"),
+          QByteArray("-silent"), QByteArray("-outdir=out"), latin1, QFile::encodeName(good)})
+        hexArgs << QString::fromLatin1(a.toHex());
+    p.start(QStringLiteral("/usr/bin/python3"), hexArgs);
+    ASSERT_TRUE(p.waitForFinished(300000));
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("/in/caf\\xE9.m4a\": the name is not valid UTF-8")))
+        << errors.toStdString();
+    QStringList outputs = QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files);
+    EXPECT_EQ(outputs, QStringList{QStringLiteral("a.mp3")});
+    EXPECT_EQ(digest(good), before);
 }

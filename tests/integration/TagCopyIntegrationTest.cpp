@@ -245,18 +245,31 @@ TEST_F(TagCopyIntegration, PngCoverAndGenreAsText) {
 
 TEST_F(TagCopyIntegration, FFmpegTaggedMp4WithFullDate) {
     const QString source = path("ffmpeg.mp4");
-    const QStringList tagging =
-        QStringList{QStringLiteral("-i"), path("cover.jpg")} +
-        args({"-map", "0", "-map", "1", "-c:a", "aac", "-b:a", "48k", "-c:v", "copy", "-disposition:v",
-              "attached_pic", "-metadata", "title=" TITLE, "-metadata", "artist=" ARTIST, "-metadata",
-              "album=" ALBUM, "-metadata", "genre=Chiptune", "-metadata", "track=3/12", "-metadata",
-              "date=2024-05-06", "-metadata", "comment=" COMMENT, "-metadata", "album_artist=Not Copied"});
+    const QStringList tagging = QStringList{QStringLiteral("-i"), path("cover.jpg")} +
+                                args({"-map",           "0",
+                                      "-map",           "1",
+                                      "-c:a",           "aac",
+                                      "-b:a",           "48k",
+                                      "-c:v",           "copy",
+                                      "-disposition:v", "attached_pic",
+                                      "-metadata",      "title=" TITLE,
+                                      "-metadata",      "artist=" ARTIST,
+                                      "-metadata",      "album=" ALBUM,
+                                      "-metadata",      "genre=Chiptune",
+                                      "-metadata",      "track=3/12",
+                                      "-metadata",      "date=2024-05-06",
+                                      "-metadata",      "comment=" COMMENT,
+                                      "-metadata",      "album_artist=Album Ärtist"});
     ASSERT_TRUE(testsupport::makeTone(source, 1.0, tagging));
 
     const Dump d = convertAndCopy(source);
     EXPECT_EQ(d.version, (QList<int>{2, 3, 0}));
-    expectFrames(d,
-                 everyFrame(QStringLiteral("Chiptune"), QStringLiteral("2024-05-06"), QStringLiteral("3/12")));
+    // The year alone in TYER, day and month in TDAT; the album artist follows the cover.
+    QList<Frame> frames =
+        everyFrame(QStringLiteral("Chiptune"), QStringLiteral("2024"), QStringLiteral("3/12"));
+    frames.insert(8, Frame{QStringLiteral("TDAT"), QStringLiteral("0605")});
+    frames.insert(9, Frame{QStringLiteral("TPE2"), QStringLiteral("Album Ärtist")});
+    expectFrames(d, frames);
     EXPECT_EQ(pictureOf(d), readAll(path("cover.jpg")));
 }
 
@@ -279,4 +292,77 @@ TEST_F(TagCopyIntegration, AdtsAacSourceKeepsFFmpegsTag) {
                      {QStringLiteral("TSSE"), kSettings},
                      {QStringLiteral("TENC"), TagCopyEncoderText()}});
     EXPECT_EQ(audioOf(mp3), audio);
+}
+
+namespace {
+
+// Every frame as mutagen reads it raw (values of a multi-valued text frame as a list), and the date
+// mutagen makes of TYER, TDAT and TIME when it reads the tag as version 2.4.
+const char *const kMutagenValues = R"(
+import json, sys
+from mutagen.id3 import ID3
+raw = ID3(sys.argv[1], translate=False)
+frames = {}
+for f in raw.values():
+    t = getattr(f, "text", None)
+    frames[f.FrameID] = [str(x) for x in t] if isinstance(t, list) else [str(t)]
+print(json.dumps({"frames": frames, "order": [f.FrameID for f in raw.values()],
+                  "TDRC": [str(x) for x in ID3(sys.argv[1]).get("TDRC", [])]}))
+)";
+
+// Replaces `from` by `to` (same length) at its only place in the file.
+bool patchOnce(const QString &file, const QByteArray &from, const QByteArray &to) {
+    QByteArray bytes = readAll(file);
+    const qsizetype at = bytes.indexOf(from);
+    if (from.size() != to.size() || at < 0 || bytes.indexOf(from, at + 1) >= 0)
+        return false;
+    bytes.replace(at, from.size(), to);
+    return testsupport::writeAll(file, bytes);
+}
+
+} // namespace
+
+// The items FFmpeg would keep by itself, a full date, a text stored as UTF-16 and texts holding a NUL:
+// AtomicParsley tags the file, and the byte forms no tool writes (UTF-16, NUL) are patched in at the
+// same length.
+TEST_F(TagCopyIntegration, AlbumArtistComposerDiscGroupingLyricsTempoDateUtf16AndNul) {
+    REQUIRE_ATOMICPARSLEY();
+    const QString source = path("more.m4a");
+    ASSERT_TRUE(atomicParsley(
+        source, args({"--title", "XXXXXX", "--artist", "One#Two", "--albumArtist", "Älbum Artist",
+                      "--composer", "Kompo Nistin", "--disk", "2/3", "--grouping", "Grüppe", "--lyrics",
+                      "Line one\nLine two#junk", "--bpm", "128", "--year", "2021-07-04T18:30:00Z"})));
+    // The title as UTF-16 big-endian "Tü!" (data type 2); the artist and the lyrics with a NUL.
+    ASSERT_TRUE(patchOnce(source, QByteArray("data\0\0\0\x01\0\0\0\0XXXXXX", 18),
+                          QByteArray("data\0\0\0\x02\0\0\0\0\0T\0\xFC\0!", 18)));
+    ASSERT_TRUE(patchOnce(source, "One#Two", QByteArray("One\0Two", 7)));
+    ASSERT_TRUE(patchOnce(source, "two#junk", QByteArray("two\0junk", 8)));
+
+    const QString mp3 = path("out.mp3");
+    ASSERT_TRUE(convert(source, mp3));
+    ASSERT_EQ(AddTag(source, mp3, kSettings), 0);
+    const testsupport::ToolResult r = testsupport::runPython(QString::fromLatin1(kMutagenValues), {mp3});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.constData();
+    const QJsonObject all = QJsonDocument::fromJson(r.output).object();
+    QStringList order;
+    for (const QJsonValue &v : all.value(QStringLiteral("order")).toArray())
+        order << v.toString();
+    EXPECT_EQ(order, ids("TPE1 TIT2 TYER TDAT TIME TPE2 TCOM TPOS TIT1 USLT TBPM TENC TSSE"));
+    const struct {
+        const char *id;
+        const char *value; // exactly one value each
+    } expected[] = {
+        {"TPE1", "One"},          {"TIT2", "Tü!"},
+        {"TYER", "2021"},         {"TDAT", "0407"},
+        {"TIME", "1830"},         {"TPE2", "Älbum Artist"},
+        {"TCOM", "Kompo Nistin"}, {"TPOS", "2/3"},
+        {"TIT1", "Grüppe"},       {"USLT", "Line one\nLine two"},
+        {"TBPM", "128"},
+    };
+    const QJsonObject frames = all.value(QStringLiteral("frames")).toObject();
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(frames.value(QString::fromLatin1(e.id)).toArray(), QJsonArray{QString::fromUtf8(e.value)});
+    }
+    EXPECT_EQ(all.value(QStringLiteral("TDRC")).toArray(), QJsonArray{QStringLiteral("2021-07-04 18:30:00")});
 }

@@ -143,21 +143,50 @@ TEST(TagCopy, EveryItemInItsFrameInTheFixedOrder) {
     // Items stored in another order than the frames are written in.
     const TID3v2Tag tag = copied({
         covr({kJpeg}),
-        item("\xA9" "cmt", {text("Kommentar ✓")}),
+        item("\xA9"
+             "cmt",
+             {text("Kommentar ✓")}),
         trkn(5, 12),
-        item("gnre", {data(0, QByteArray("\x00\x12", 2))}),  // 18: Rock
-        item("\xA9" "day", {text("2019-03-01T12:00:00Z")}),
-        item("\xA9" "nam", {text("Grüße 🎵")}),
-        item("\xA9" "alb", {text("Album")}),
-        item("\xA9" "ART", {text("Ärtist")}),
-        item("aART", {text("not copied")}),
+        item("gnre", {data(0, QByteArray("\x00\x12", 2))}), // 18: Rock
+        item("\xA9"
+             "day",
+             {text("2019-03-01T12:00:00Z")}),
+        item("\xA9"
+             "nam",
+             {text("Grüße 🎵")}),
+        item("\xA9"
+             "alb",
+             {text("Album")}),
+        item("\xA9"
+             "ART",
+             {text("Ärtist")}),
+        item("tmpo", {data(21, QByteArray("\x00\x78", 2))}), // 120
+        item("\xA9"
+             "lyr",
+             {text("La la\nla")}),
+        item("\xA9"
+             "grp",
+             {text("Gruppe")}),
         item("disk", {data(0, QByteArray("\x00\x00\x00\x01\x00\x02", 6))}),
+        item("\xA9"
+             "wrt",
+             {text("Komponistin")}),
+        item("aART", {text("Albumkünstler")}),
     });
-    EXPECT_EQ(frameIds(tag), ids("TPE1 TALB TIT2 TCON TYER TRCK COMM APIC"));
+    // The frames FFmpeg's own tag would hold too follow the first eight, in a fixed order.
+    EXPECT_EQ(frameIds(tag),
+              ids("TPE1 TALB TIT2 TCON TYER TRCK COMM APIC TDAT TIME TPE2 TCOM TPOS TIT1 USLT TBPM"));
     EXPECT_EQ(tag.GetUnicodeText("TPE1"), QStringLiteral("Ärtist"));
     EXPECT_EQ(tag.GetUnicodeText("TIT2"), QStringLiteral("Grüße 🎵"));
     EXPECT_EQ(tag.GetUnicodeText("TCON"), QStringLiteral("Rock"));
-    EXPECT_EQ(tag.GetUnicodeText("TYER"), QStringLiteral("2019-03-01T12:00:00Z"));  // as stored
+    EXPECT_EQ(tag.GetUnicodeText("TYER"), QStringLiteral("2019"));
+    EXPECT_EQ(tag.GetUnicodeText("TDAT"), QStringLiteral("0103"));
+    EXPECT_EQ(tag.GetUnicodeText("TIME"), QStringLiteral("1200"));
+    EXPECT_EQ(tag.GetUnicodeText("TPE2"), QStringLiteral("Albumkünstler"));
+    EXPECT_EQ(tag.GetUnicodeText("TCOM"), QStringLiteral("Komponistin"));
+    EXPECT_EQ(tag.GetUnicodeText("TPOS"), QStringLiteral("1/2"));
+    EXPECT_EQ(tag.GetUnicodeText("TIT1"), QStringLiteral("Gruppe"));
+    EXPECT_EQ(tag.GetUnicodeText("TBPM"), QStringLiteral("120"));
     EXPECT_EQ(tag.GetUnicodeText("TRCK"), QStringLiteral("5/12"));
     TLanguageID language;
     QString description;
@@ -170,6 +199,149 @@ TEST(TagCopy, EveryItemInItsFrameInTheFixedOrder) {
     EXPECT_EQ(cover.type, 3);
     for (const TID3v2Frame &f : tag.Frames)  // every text in UTF-16 with byte-order mark
         EXPECT_EQ(f.Stream.left(1), QByteArray("\x01", 1)) << f.ID.toString().toStdString();
+}
+
+TEST(TagCopy, YearTextSplitsIntoYearDateAndTime) {
+    struct Case {
+        const char *stored;
+        const char *year, *date, *time; // TYER, TDAT, TIME; "" for no frame
+    };
+    const Case cases[] = {
+        {"2024", "2024", "", ""},
+        {"2024-05", "2024", "", ""},
+        {"2024-05-17", "2024", "1705", ""},
+        {"2024-05-17T13:45:00Z", "2024", "1705", "1345"},
+        {"2024-05-17T13:45", "2024", "1705", "1345"},
+        {"2024-05-17 13:45:09.25+02:00", "2024", "1705", "1345"},
+        {"2024-05-17T23:59:59-0800", "2024", "1705", "2359"},
+        {"2024-13-40", "2024", "", ""},           // no such day: only the year is sure
+        {"2024-05-17T25:00", "2024", "1705", ""}, // no such hour
+        {"1990s", "1990s", "", ""},               // not a date: kept as stored
+        {"May 2024", "May 2024", "", ""},
+        {"２０２４", "２０２４", "", ""}, // digits of another script are no ISO date
+        {"", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const TID3v2Tag tag = copied({item("\xA9"
+                                           "day",
+                                           {text(c.stored)})});
+        const struct {
+            const char *id;
+            const char *want;
+        } frames[] = {{"TYER", c.year}, {"TDAT", c.date}, {"TIME", c.time}};
+        for (const auto &f : frames) {
+            EXPECT_EQ(tag.FrameExists(QString::fromLatin1(f.id)) >= 0, *f.want != 0) << f.id;
+            EXPECT_EQ(tag.GetUnicodeText(QString::fromLatin1(f.id)), QString::fromUtf8(f.want)) << f.id;
+        }
+    }
+}
+
+// Texts stored as UTF-16 (data type 2) are text, not a number; a NUL ends a text (a C string's end or
+// a fixed field's padding), so one value never becomes several.
+TEST(TagCopy, TextsInUtf16AndTextsWithNuls) {
+    struct Case {
+        const char *what;
+        QByteArray item;
+        const char *frame;
+        QString expected; // empty: no frame
+    };
+    const Case cases[] = {
+        {"UTF-16 big-endian",
+         item("\xA9"
+              "nam",
+              {data(2, QByteArray("\x00T\x00\xFC\xD8\x3C\xDF\xB5", 8))}),
+         "TIT2", QStringLiteral("Tü🎵")},
+        {"UTF-16 with a little-endian mark",
+         item("\xA9"
+              "ART",
+              {data(2, QByteArray("\xFF\xFE"
+                                  "A\0b\0",
+                                  6))}),
+         "TPE1", QStringLiteral("Ab")},
+        {"UTF-16 with a big-endian mark",
+         item("\xA9"
+              "alb",
+              {data(2, QByteArray("\xFE\xFF\0A\0b", 6))}),
+         "TALB", QStringLiteral("Ab")},
+        {"UTF-16 with an odd byte left over", item("aART", {data(2, QByteArray("\0A\0", 3))}), "TPE2",
+         QStringLiteral("A\uFFFD")},
+        {"terminating NUL",
+         item("\xA9"
+              "nam",
+              {text(QByteArray("Title\0", 6))}),
+         "TIT2", QStringLiteral("Title")},
+        {"padding after a NUL",
+         item("\xA9"
+              "wrt",
+              {text(QByteArray("Ann\0\0junk", 10))}),
+         "TCOM", QStringLiteral("Ann")},
+        {"NUL first",
+         item("\xA9"
+              "grp",
+              {text(QByteArray("\0hidden", 7))}),
+         "TIT1", QString()},
+        {"NUL in UTF-16",
+         item("\xA9"
+              "ART",
+              {data(2, QByteArray("\0A\0\0\0B", 6))}),
+         "TPE1", QStringLiteral("A")},
+        {"NUL in a comment",
+         item("\xA9"
+              "cmt",
+              {text(QByteArray("one\0two", 7))}),
+         "COMM", QStringLiteral("one")},
+        {"NUL in lyrics",
+         item("\xA9"
+              "lyr",
+              {text(QByteArray("verse\0", 6))}),
+         "USLT", QStringLiteral("verse")},
+        {"NUL in the year",
+         item("\xA9"
+              "day",
+              {text(QByteArray("2020-01-02\0", 11))}),
+         "TDAT", QStringLiteral("0201")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TID3v2Tag tag = copied({c.item});
+        const QString id = QString::fromLatin1(c.frame);
+        ASSERT_EQ(tag.FrameExists(id) >= 0, !c.expected.isEmpty());
+        if (c.expected.isEmpty())
+            continue;
+        TLanguageID language;
+        QString description;
+        const QString got = id == QLatin1String("COMM")   ? tag.GetUnicodeComment(id, language, description)
+                            : id == QLatin1String("USLT") ? tag.GetUnicodeLyrics(id, language, description)
+                                                          : tag.GetUnicodeText(id);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(TagCopy, DiscAndTempoNumbers) {
+    struct Case {
+        QByteArray item;
+        const char *frame;
+        const char *expected; // nullptr: no frame
+    };
+    const Case cases[] = {
+        {item("disk", {data(0, QByteArray("\0\0\0\x02\0\x03", 6))}), "TPOS", "2/3"},
+        {item("disk", {data(0, QByteArray("\0\0\0\x02\0\0", 6))}), "TPOS", "2"},
+        {item("disk", {data(0, QByteArray("\0\0\0\0\0\0", 6))}), "TPOS", nullptr},
+        {item("disk", {data(0, QByteArray("\0\0\0\0\0\x04", 6))}), "TPOS", "0/4"},
+        {item("tmpo", {data(21, QByteArray("\x01\x2C", 2))}), "TBPM", "300"},
+        {item("tmpo", {data(21, QByteArray("\0\0", 2))}), "TBPM", nullptr},
+        {item("tmpo", {text("120")}), "TBPM", nullptr}, // not stored as a number
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected ? c.expected : "none");
+        const TID3v2Tag tag = copied({c.item});
+        const QString id = QString::fromLatin1(c.frame);
+        EXPECT_EQ(tag.FrameExists(id) >= 0, c.expected != nullptr);
+        if (c.expected) {
+            EXPECT_EQ(tag.GetUnicodeText(id), QString::fromLatin1(c.expected));
+        }
+    }
 }
 
 TEST(TagCopy, TrackNumberAndTotal) {

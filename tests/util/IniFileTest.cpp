@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testsupport::readAll;
@@ -240,4 +241,27 @@ TEST(IniFile, SaveIntoReadOnlyDirectoryLeavesTheOldFile) {
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     expectFailedSaveKeepsOldFile(dir.path(), path, old);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Settings, profiles and language files go through the same bounded reader: a FIFO or a file past the
+// bound reads as missing (the caller's defaults) and returns at once.
+TEST(IniFile, SpecialOrHugeFilesReadAsMissing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath(QStringLiteral("huge.ini"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write("[Main]\r\nLeft=7\r\n") > 0);
+        ASSERT_TRUE(f.resize(TextFile::kMaxIniFileBytes + 1));
+    }
+    for (const QString &path : {fifo, huge}) {
+        SCOPED_TRACE(path.toStdString());
+        IniFile ini;
+        EXPECT_FALSE(ini.load(path));
+        EXPECT_EQ(ini.readInteger(str("Main"), str("Left"), -1), -1);
+        EXPECT_EQ(ini.fileName(), path);
+    }
 }

@@ -3,9 +3,12 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using testsupport::readAll;
 using testsupport::writeAll;
@@ -77,4 +80,79 @@ TEST(TextFile, WritesCrLfAndReadsBack) {
     EXPECT_FALSE(TextFile::readLines(dir.filePath(QStringLiteral("missing.lst")), &read));
     EXPECT_TRUE(read.isEmpty());
     EXPECT_FALSE(TextFile::writeLines(dir.filePath(QStringLiteral("no/such/dir/x.lst")), lines));
+}
+
+// Only regular files within the bound are read; a FIFO or a device is refused before any read, so the
+// call returns at once even when nothing will ever write to the FIFO.
+TEST(TextFile, ReadsOnlyRegularFilesWithinTheBound) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto at = [&dir](const char *name) { return dir.filePath(QString::fromUtf8(name)); };
+    ASSERT_TRUE(writeAll(at("small.ini"), "[A]\r\nk=v\r\n")); // 10 bytes
+    ASSERT_TRUE(writeAll(at("sixteen.lst"), QByteArray(16, 'x')));
+    ASSERT_TRUE(writeAll(at("seventeen.lst"), QByteArray(17, 'x')));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(at("small.ini"), at("link.ini")));
+    ASSERT_TRUE(QFile::link(at("fifo.ini"), at("link-to-fifo.ini")));
+    ASSERT_TRUE(QFile::link(at("nowhere"), at("dangling.ini")));
+    ASSERT_TRUE(QDir().mkpath(at("folder.ini")));
+
+    struct Case {
+        QString path;
+        bool read;
+        const char *reason; // part of the refusal's text
+    };
+    const Case cases[] = {
+        {at("small.ini"), true, ""},
+        {at("link.ini"), true, ""},
+        {at("sixteen.lst"), true, ""},
+        {at("seventeen.lst"), false, "larger than 16 bytes"},
+        {at("fifo.ini"), false, "not a regular file"},
+        {at("link-to-fifo.ini"), false, "not a regular file"},
+        {at("folder.ini"), false, "not a regular file"},
+        {QStringLiteral("/dev/zero"), false, "not a regular file"},
+        {QStringLiteral("/dev/null"), false, "not a regular file"},
+        {at("dangling.ini"), false, "No such file"},
+        {at("missing.ini"), false, "No such file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QByteArray bytes("stale");
+        QString error;
+        EXPECT_EQ(TextFile::readBytes(c.path, 16, &bytes, &error), c.read);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_EQ(bytes.isEmpty(), !c.read);
+        QStringList lines{QStringLiteral("stale")};
+        EXPECT_EQ(TextFile::readLines(c.path, &lines, nullptr, 16), c.read);
+        EXPECT_EQ(lines.isEmpty(), !c.read);
+    }
+    EXPECT_EQ(TextFile::readBytes(at("small.ini"), 16, nullptr), true);
+}
+
+// The default bound of the readers: a settings-sized file passes, a file one byte over the bound does
+// not (sparse, so the test writes almost nothing).
+TEST(TextFile, DefaultBoundsForIniAndListFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        qint64 bound;
+        qint64 size;
+        bool read;
+    };
+    const Case cases[] = {
+        {TextFile::kMaxIniFileBytes, TextFile::kMaxIniFileBytes, true},
+        {TextFile::kMaxIniFileBytes, TextFile::kMaxIniFileBytes + 1, false},
+        {TextFile::kMaxListFileBytes, TextFile::kMaxListFileBytes + 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        const QString path = dir.filePath(QStringLiteral("big"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(c.size));
+        file.close();
+        QByteArray bytes;
+        EXPECT_EQ(TextFile::readBytes(path, c.bound, &bytes), c.read);
+        EXPECT_EQ(bytes.size(), c.read ? c.size : 0);
+    }
 }

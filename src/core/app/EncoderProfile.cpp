@@ -76,7 +76,10 @@ bool LoadProfile(const QString &fileName, EncoderSettings &settings)
 {
     if (!FileExists(fileName))
         return false;
-    const IniFile ini(fileName);
+    // A profile that cannot be read (a FIFO, a huge file) leaves the settings as they are.
+    IniFile ini;
+    if (!ini.load(fileName))
+        return false;
     EncoderSettings &s = settings;
 
     const QStringList formats = EncoderItems::cbOutputFormat();

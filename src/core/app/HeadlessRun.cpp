@@ -58,7 +58,17 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     AppParams.RunParams.bAutoConvert = true;
     AppParams.RunParams.bAutoClose = true;
 
+    const RunParamsReport &named = state.commandLine;
+    for (const QString &e : named.switchErrors + named.fileErrors)
+        err << "sondrik: " << e << "\n";
+    // A switch that did not take would convert with other settings or tools than asked for.
+    if (!named.switchErrors.isEmpty()) {
+        err << "sondrik: nothing converted; correct the switches above (see sondrik --help)\n";
+        return HeadlessExit::NotStarted;
+    }
     if (list.GetCheckedCount(true) == 0) {
+        if (!named.fileErrors.isEmpty())
+            return HeadlessExit::Failed;
         err << "sondrik: no input files to convert (see sondrik --help)\n";
         return HeadlessExit::NotStarted;
     }
@@ -105,6 +115,10 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
         break;
     }
     err << QStringLiteral("sondrik: ")
-        << BatchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount()) << "\n";
-    return driver.errorCount() > 0 ? HeadlessExit::Failed : HeadlessExit::Converted;
+        << BatchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount());
+    if (!named.fileErrors.isEmpty())
+        err << QStringLiteral(", %1 named on the command line could not be used").arg(named.fileErrors.size());
+    err << "\n";
+    return driver.errorCount() > 0 || !named.fileErrors.isEmpty() ? HeadlessExit::Failed
+                                                                  : HeadlessExit::Converted;
 }

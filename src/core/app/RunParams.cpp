@@ -2,29 +2,28 @@
 
 #include "util/FileUtils.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 namespace {
 
 // The extension with its dot, from the last dot of the file-name part; empty when there is none.
-QString extensionOf(const QString &path)
-{
+QString extensionOf(const QString &path) {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/')))
         return QString();
     return path.mid(dot);
 }
 
-QString withoutQuotes(QString value)
-{
+QString withoutQuotes(QString value) {
     value.remove(QLatin1Char('"'));
     return value;
 }
 
 // The text after `prefix` when the upper-cased argument starts with it. Upper-casing may change the
 // length of a few characters, so the cut is found on the original text.
-std::optional<QString> valueAfter(const QString &arg, const QString &upper, QLatin1String prefix)
-{
+std::optional<QString> valueAfter(const QString &arg, const QString &upper, QLatin1String prefix) {
     if (!upper.startsWith(prefix))
         return std::nullopt;
     for (qsizetype k = 1; k <= arg.size(); ++k) {
@@ -34,8 +33,7 @@ std::optional<QString> valueAfter(const QString &arg, const QString &upper, QLat
     return std::nullopt;
 }
 
-bool equalsAny(const QString &upper, std::initializer_list<const char *> switches)
-{
+bool equalsAny(const QString &upper, std::initializer_list<const char *> switches) {
     for (const char *s : switches) {
         if (upper == QLatin1String(s))
             return true;
@@ -43,14 +41,12 @@ bool equalsAny(const QString &upper, std::initializer_list<const char *> switche
     return false;
 }
 
-void setOverwrite(TRunParams &run, TOverwriteParams policy)
-{
+void setOverwrite(TRunParams &run, TOverwriteParams policy) {
     run.bOverwriteParams = true;
     run.Overwrite = policy;
 }
 
-void useTools(TAppParams &params, const QString &value)
-{
+void useTools(TAppParams &params, const QString &value) {
     const QString dir = RemoveTrailingBackslash(value);
     if (!DirExists(dir))
         return;
@@ -73,36 +69,52 @@ struct ValueSwitchName {
 // None of these prefixes starts another, and no plain switch starts with one of them, so the order
 // of the checks below does not change which one matches.
 const ValueSwitchName kValueSwitches[] = {
-    {QLatin1String("-FFMPEG="), ValueSwitch::FFmpeg},   {QLatin1String("-FFPLAY="), ValueSwitch::FFplay},
+    {QLatin1String("-FFMPEG="), ValueSwitch::FFmpeg},       {QLatin1String("-FFPLAY="), ValueSwitch::FFplay},
     {QLatin1String("-MEDIAINFO="), ValueSwitch::MediaInfo}, {QLatin1String("-TOOLS="), ValueSwitch::Tools},
-    {QLatin1String("-PROFILE="), ValueSwitch::Profile}, {QLatin1String("-OUTDIR="), ValueSwitch::OutDir},
+    {QLatin1String("-PROFILE="), ValueSwitch::Profile},     {QLatin1String("-OUTDIR="), ValueSwitch::OutDir},
     {QLatin1String("-OUTFILE="), ValueSwitch::OutFile},
 };
 
-void applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &params, RunParamsActions &actions)
-{
+// Quoted for a message, so that blanks at either end stay visible.
+QString quoted(const QString &argument) {
+    return QLatin1Char('"') + ArgumentForDisplay(argument) + QLatin1Char('"');
+}
+
+// Sets `path` to an existing file named by a switch; the reason it cannot, or empty.
+QString useToolFile(QString &path, const QString &value) {
+    if (!FileExists(value))
+        return QStringLiteral("no such file");
+    path = value;
+    return QString();
+}
+
+// Applies a switch with a value; the reason the value cannot be used, or empty.
+QString applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &params,
+                         RunParamsActions &actions) {
     switch (which) {
     case ValueSwitch::FFmpeg:
-        if (FileExists(value))
-            params.ffmpeg = value;
-        break;
+        return useToolFile(params.ffmpeg, value);
     case ValueSwitch::FFplay:
-        if (FileExists(value))
-            params.ffplay = value;
-        break;
+        return useToolFile(params.ffplay, value);
     case ValueSwitch::MediaInfo:
-        if (FileExists(value))
-            params.MediaInfoDll = value;
-        break;
+        return useToolFile(params.MediaInfoDll, value);
     case ValueSwitch::Tools:
+        if (!DirExists(RemoveTrailingBackslash(value)))
+            return QStringLiteral("no such folder");
         useTools(params, value);
         break;
     case ValueSwitch::Profile: {
         const ProfileArgument profile = ResolveProfileArgument(value, params.ProfilesDir);
-        if (profile.kind == ProfileArgument::Defaults)
+        if (profile.kind == ProfileArgument::Nothing)
+            return QStringLiteral("no such profile, here or in %1").arg(params.ProfilesDir);
+        if (profile.kind == ProfileArgument::Defaults) {
             actions.setDefaultEncoderSettings();
-        else if (profile.kind == ProfileArgument::File)
+        } else {
+            // A FIFO or a device in the profiles folder would block or never end.
+            if (!QFileInfo(profile.fileName).isFile())
+                return QStringLiteral("%1 is not a regular file").arg(profile.fileName);
             actions.loadProfile(profile.fileName);
+        }
         break;
     }
     case ValueSwitch::OutDir:
@@ -113,11 +125,11 @@ void applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &param
         params.RunParams.OutFile = value;
         break;
     }
+    return QString();
 }
 
 // The plain switches; false when `upper` is none of them.
-bool applyPlainSwitch(const QString &upper, TRunParams &run)
-{
+bool applyPlainSwitch(const QString &upper, TRunParams &run) {
     if (upper == QLatin1String("-AUTOCONVERT"))
         run.bAutoConvert = true;
     else if (upper == QLatin1String("-AUTOCLOSE"))
@@ -141,44 +153,131 @@ bool applyPlainSwitch(const QString &upper, TRunParams &run)
     return true;
 }
 
-void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions &actions)
-{
+// True when the argument holds bytes that were not valid UTF-8 (kept by DecodeArgument).
+bool hasUndecodableBytes(const QString &argument) {
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        const char16_t c = argument.at(i).unicode();
+        if (c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !argument.at(i - 1).isHighSurrogate()))
+            return true;
+    }
+    return false;
+}
+
+// The argument as an existing file: as given, or without its double quotes (dropped as in every
+// value, unless the name exists with them: on this system a file name may hold them). Never trimmed.
+QString existingFile(const QString &arg) {
+    if (FileExists(arg))
+        return arg;
+    const QString unquoted = withoutQuotes(arg);
+    return FileExists(unquoted) ? unquoted : QString();
+}
+
+QString existingFolder(const QString &arg) {
+    if (DirExists(arg))
+        return arg;
+    const QString unquoted = withoutQuotes(arg);
+    return DirExists(unquoted) ? unquoted : QString();
+}
+
+void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions &actions,
+                    RunParamsReport &report) {
     const QString arg = rawArg.trimmed();
+    const bool looksLikeSwitch = arg.startsWith(QLatin1Char('-'));
+    if (hasUndecodableBytes(rawArg)) {
+        (looksLikeSwitch ? report.switchErrors : report.fileErrors)
+            << QStringLiteral("%1: the name is not valid UTF-8 and cannot be used; rename it")
+                   .arg(quoted(rawArg));
+        return;
+    }
     const QString upper = arg.toUpper();
     if (applyPlainSwitch(upper, params.RunParams))
         return;
+    // Blanks only around the switch name: a value keeps what follows it, as a file name must.
+    qsizetype indent = 0;
+    while (indent < rawArg.size() && rawArg.at(indent).isSpace())
+        ++indent;
+    const QString unindented = rawArg.mid(indent);
     for (const ValueSwitchName &s : kValueSwitches) {
-        if (const auto value = valueAfter(arg, upper, s.prefix)) {
-            applyValueSwitch(s.which, *value, params, actions);
+        if (const auto value = valueAfter(unindented, unindented.toUpper(), s.prefix)) {
+            const QString reason = applyValueSwitch(s.which, *value, params, actions);
+            if (!reason.isEmpty())
+                report.switchErrors << QStringLiteral("%1: %2").arg(quoted(rawArg), reason);
             return;
         }
     }
-    // A file to convert or a list of them; anything else (a folder, a missing file, an unknown
-    // switch or value) is skipped. Double quotes are dropped as in every value, unless the name
-    // exists with them: on this system a file name may hold them.
-    const QString fileName = FileExists(arg) || DirExists(arg) ? arg : withoutQuotes(arg);
-    if (DirExists(fileName)) {
-        actions.addFolder(fileName);
+    const QString fileName = existingFile(rawArg);
+    if (!fileName.isEmpty()) {
+        if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
+            actions.loadFileList(fileName);
+        else
+            actions.addFile(fileName);
         return;
     }
-    if (!FileExists(fileName))
+    // A folder is searched for media files as Add folder searches it.
+    if (const QString folder = existingFolder(rawArg); !folder.isEmpty()) {
+        actions.addFolder(folder);
         return;
-    if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
-        actions.loadFileList(fileName);
+    }
+    if (arg.isEmpty())
+        return;
+    if (upper.startsWith(QLatin1String("-SILENT=")) || upper.startsWith(QLatin1String("-OVERWRITE=")))
+        report.switchErrors << QStringLiteral("%1: invalid value").arg(quoted(rawArg));
+    else if (looksLikeSwitch)
+        report.switchErrors << QStringLiteral("%1: unknown switch, and no such file").arg(quoted(rawArg));
     else
-        actions.addFile(fileName);
+        report.fileErrors << QStringLiteral("%1: no such file").arg(quoted(rawArg));
 }
 
-}  // namespace
+} // namespace
 
-void ParseRunParams(const QStringList &arguments, TAppParams &params, RunParamsActions &actions)
-{
+RunParamsReport ParseRunParams(const QStringList &arguments, TAppParams &params, RunParamsActions &actions) {
+    RunParamsReport report;
     for (const QString &arg : arguments)
-        handleArgument(arg, params, actions);
+        handleArgument(arg, params, actions, report);
+    return report;
 }
 
-ProfileArgument ResolveProfileArgument(const QString &value, const QString &profilesDir)
-{
+QString DecodeArgument(const QByteArray &bytes) {
+    const QString plain = QString::fromUtf8(bytes);
+    if (plain.toUtf8() == bytes)
+        return plain;
+    // Character by character: a sequence of one to four bytes that decodes to itself is a character,
+    // any other byte is kept as U+DC00 + its value.
+    QString out;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        qsizetype length = 0;
+        for (qsizetype n = 1; n <= 4 && i + n <= bytes.size(); ++n) {
+            const QByteArray piece = bytes.mid(i, n);
+            const QString c = QString::fromUtf8(piece);
+            if (!c.isEmpty() && c.size() <= 2 && c.toUtf8() == piece) {
+                out += c;
+                length = n;
+                break;
+            }
+        }
+        if (length == 0) {
+            out += QChar(char16_t(0xDC00 + uchar(bytes.at(i))));
+            length = 1;
+        }
+        i += length;
+    }
+    return out;
+}
+
+QString ArgumentForDisplay(const QString &argument) {
+    QString out;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        const char16_t c = argument.at(i).unicode();
+        if (c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !argument.at(i - 1).isHighSurrogate()))
+            out += QStringLiteral("\\x") + QString::number(c - 0xDC00, 16).toUpper();
+        else
+            out += argument.at(i);
+    }
+    return out;
+}
+
+ProfileArgument ResolveProfileArgument(const QString &value, const QString &profilesDir) {
     ProfileArgument result;
     if (value.toUpper() == QLatin1String("DEFAULT")) {
         result.kind = ProfileArgument::Defaults;
@@ -197,8 +296,7 @@ ProfileArgument ResolveProfileArgument(const QString &value, const QString &prof
     return result;
 }
 
-QString RunParamsHelpText()
-{
+QString RunParamsHelpText() {
     return QStringLiteral(
         "Usage: sondrik [options] [files]\n"
         "\n"

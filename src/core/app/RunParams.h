@@ -2,8 +2,9 @@
 // The command line: tool paths, a profile, output options, unattended-run switches and files.
 //
 // Each argument is handled on its own, first to last; later ones override earlier ones. Switches are
-// case-insensitive, values keep their case and lose every double quote. Nothing here reports an
-// error: an unusable value is skipped.
+// case-insensitive, values keep their case and lose every double quote. An unusable argument changes
+// nothing and is named in the report; the caller decides what to do with it. File names are never
+// trimmed: " a.m4a" is another file than "a.m4a".
 
 #include "config/AppParams.h"
 
@@ -21,8 +22,24 @@ public:
     virtual void addFolder(const QString &folder) = 0;       // an existing folder, searched like Add folder
 };
 
-// `arguments` are the program's arguments without the program name.
-void ParseRunParams(const QStringList &arguments, TAppParams &params, RunParamsActions &actions);
+// What the command line asked for but could not be used, one message per argument, each naming it.
+struct RunParamsReport {
+    QStringList switchErrors; // unknown switches, invalid values, tools and profiles not found
+    QStringList fileErrors;   // files that do not exist or whose names cannot be used
+    bool isEmpty() const { return switchErrors.isEmpty() && fileErrors.isEmpty(); }
+};
+
+// `arguments` are the program's arguments without the program name, as DecodeArgument gives them.
+RunParamsReport ParseRunParams(const QStringList &arguments, TAppParams &params, RunParamsActions &actions);
+
+// An argument as the system passed it. File names on Linux are bytes; a name that is not valid UTF-8
+// cannot be opened through any QString path, nor passed to FFmpeg, so it cannot be converted under its
+// own name. Its invalid bytes are kept as the lone surrogates U+DC80..U+DCFF (nothing valid decodes to
+// them), so that the parser can refuse the argument and name it, instead of using a look-alike name
+// with U+FFFD that might even belong to another file.
+QString DecodeArgument(const QByteArray &bytes);
+// The argument for messages: each kept invalid byte as "\xNN".
+QString ArgumentForDisplay(const QString &argument);
 
 // Where the value of "-PROFILE=" leads. A name without a directory that is not found as given
 // (with ".ini" added when missing) is looked for in the profiles directory.

@@ -15,18 +15,28 @@ namespace {
 // What the command line may do besides filling AppParams, carried out on the start-up state.
 class StartUpActions : public RunParamsActions {
 public:
-    StartUpActions(FileListModel &list, EncoderSettings &encoder) : m_list(list), m_encoder(encoder) {}
+    StartUpActions(FileListModel &list, EncoderSettings &encoder, RunParamsReport &report)
+        : m_list(list), m_encoder(encoder), m_report(report) {}
     void setDefaultEncoderSettings() override { SetDefaultParams(m_encoder); }
-    void loadProfile(const QString &fileName) override { LoadProfile(fileName, m_encoder); }
-    void addFile(const QString &fileName) override {
-        m_list.AddToList(QFileInfo(fileName).absoluteFilePath());
+    void loadProfile(const QString &fileName) override {
+        if (!LoadProfile(fileName, m_encoder))
+            m_report.switchErrors << QStringLiteral("\"%1\": the profile cannot be read").arg(fileName);
     }
-    void loadFileList(const QString &fileName) override { m_list.LoadFileList(fileName); }
+    void addFile(const QString &fileName) override {
+        if (!m_list.AddToList(QFileInfo(fileName).absoluteFilePath()))
+            m_report.fileErrors << QStringLiteral("\"%1\": not a file type that is converted").arg(fileName);
+    }
+    void loadFileList(const QString &fileName) override {
+        QString error;
+        if (!m_list.LoadFileList(fileName, &error))
+            m_report.fileErrors << error;
+    }
     void addFolder(const QString &folder) override { m_list.addFolder(folder); }
 
 private:
     FileListModel &m_list;
     EncoderSettings &m_encoder;
+    RunParamsReport &m_report;
 };
 
 }  // namespace
@@ -64,6 +74,9 @@ void RunStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     list.setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);
     list.SetLang();
 
-    StartUpActions actions(list, state.encoder);
-    ParseRunParams(arguments, AppParams, actions);
+    RunParamsReport loading; // what the actions themselves could not do
+    StartUpActions actions(list, state.encoder, loading);
+    state.commandLine = ParseRunParams(arguments, AppParams, actions);
+    state.commandLine.switchErrors << loading.switchErrors;
+    state.commandLine.fileErrors << loading.fileErrors;
 }

@@ -3,6 +3,7 @@
 // settings file, last-session profile, command line. The desktop program copies the result into its
 // controls; the unattended run hands it to the batch driver.
 
+#include "app/RunParams.h"
 #include "config/AppParams.h"
 #include "app/Settings.h"
 #include "engine/EncoderSettings.h"
@@ -17,6 +18,8 @@ struct StartUpState {
     AppSettings settings;
     EncoderSettings encoder;
     bool useSystemLanguage = false;
+    // What the command line named but could not be used: list files that cannot be read count as files.
+    RunParamsReport commandLine;
 };
 
 // Runs the sequence for an executable in `appDir`: fills AppParams, the string table and `state`,

@@ -53,12 +53,35 @@ void sortEachDirectoryRun(QStringList &files) {
     }
 }
 
-// The platform's reason a list file could not be read, for the message the window shows.
-QString readError(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    return QStringLiteral("%1: the file could not be read").arg(path);
+// False for text no file on the system can be named by. The system would end a name at a NUL, and a
+// lone surrogate has no encoding, so FFmpeg would be handed another file than the row shows
+// ("a.m4a\0b.m4a" would convert "a.m4a").
+bool isFileNameText(const QString &name) {
+    return !name.contains(QChar(0)) && QStringView(name).isValidUtf16();
+}
+
+// The lines of UTF-8 bytes, split as TextFile::splitLines splits text. A line whose bytes are not
+// UTF-8 is left out: decoded, it would name a look-alike with U+FFFD that may belong to another file.
+QStringList utf8Lines(QByteArrayView bytes) {
+    QStringList lines;
+    const auto take = [&lines](QByteArrayView raw) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.toUtf8() == raw)
+            lines << line;
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        take(bytes.sliced(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        take(bytes.sliced(start));
+    return lines;
 }
 
 } // namespace
@@ -191,7 +214,7 @@ int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFol
     const QString ready = AppStrings.Main.Ready;
     QString lastDir;
     for (const QString &name : fileNames) {
-        if (!isAcceptedFile(name, m_acceptAllMediaFiles))
+        if (!isFileNameText(name) || !isAcceptedFile(name, m_acceptAllMediaFiles))
             continue;
         const QString full =
             QDir::cleanPath(QDir::isAbsolutePath(name) ? name : current + QLatin1Char('/') + name);
@@ -415,16 +438,27 @@ QStringList FileListModel::fileListLines() const {
 }
 
 bool FileListModel::LoadFileList(const QString &listFile, QString *error) {
-    QStringList lines;
-    if (!TextFile::readLines(listFile, &lines)) {
+    QByteArray bytes;
+    QString reason;
+    if (!TextFile::readBytes(listFile, TextFile::kMaxListFileBytes, &bytes, &reason)) {
         if (error)
-            *error = readError(listFile);
+            *error = QStringLiteral("%1: %2").arg(listFile, reason);
         return false;
     }
+    addFileListBytes(bytes);
+    return true;
+}
+
+int FileListModel::addFileListBytes(const QByteArray &bytes) {
     // Expanding each line cleans its directory part (trailing delimiters, "/." and "..") and resolves a
     // bare name against the current directory; a file in the root stays in the root.
-    addFiles(lines);
-    return true;
+    TextFile::Encoding encoding = TextFile::Encoding::Utf8;
+    const QString text = TextFile::decode(bytes, &encoding);
+    if (encoding == TextFile::Encoding::Utf8)
+        return addFiles(utf8Lines(bytes));
+    if (encoding == TextFile::Encoding::Utf8Bom)
+        return addFiles(utf8Lines(QByteArrayView(bytes).sliced(3)));
+    return addFiles(TextFile::splitLines(text));
 }
 
 bool FileListModel::saveFileList(const QString &listFile, QString *error) const {

@@ -75,7 +75,10 @@ public:
     void invertChecks();
 
     // Appends the files named in a list file. False (with the reason in `error`) when it can't be read.
+    // Only a regular file of at most TextFile::kMaxListFileBytes is read.
     bool LoadFileList(const QString &listFile, QString *error = nullptr);
+    // The lines of a list file's content through addFiles. Returns the rows added.
+    int addFileListBytes(const QByteArray &bytes);
     // Writes every row's path, checked or not, replacing the file only when the whole write succeeded.
     bool saveFileList(const QString &listFile, QString *error = nullptr) const;
     QStringList fileListLines() const;

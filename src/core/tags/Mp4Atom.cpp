@@ -2,6 +2,8 @@
 
 #include "tags/ByteReader.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 // The first `width` payload bytes; a shorter payload is completed with zero bytes, so a short "trkn"
@@ -47,6 +49,14 @@ bool operator==(const TAtomName &name, const QString &text) {
 QString TMP4AtomData::GetAsText() const {
     if (DataType == 1)
         return QString::fromUtf8(Data);
+    // UTF-16, big-endian as every number in the file; a byte-order mark, when there is one, decides.
+    if (DataType == 2) {
+        const bool little = Data.startsWith("\xFF\xFE");
+        const bool marked = little || Data.startsWith("\xFE\xFF");
+        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        return decoder.decode(QByteArrayView(Data).sliced(marked ? 2 : 0));
+    }
     const int64_t v = GetAsInteger();
     return v == -1 ? QString() : QString::number(v);
 }

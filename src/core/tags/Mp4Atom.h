@@ -41,7 +41,7 @@ public:
     explicit TMP4AtomData(TMP4Atom *parent = nullptr, int index = 0) : Parent(parent), Index(index) {}
 
     QByteArray Data;
-    uint32_t DataType = 0;  // 1 is UTF-8 text, 0 and 21 are big-endian integers
+    uint32_t DataType = 0;  // 1 is UTF-8 text, 2 UTF-16 text, 0 and 21 are big-endian integers
     uint32_t Reserved = 0;  // the four bytes as they lie in the file, first byte lowest
     TMP4Atom *Parent;
     int Index;

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace {
 
@@ -17,8 +18,25 @@ TLanguageID commentLanguage() {
 
 // Sets a text frame only when there is text, so an absent item leaves no empty frame behind.
 void setTextIfAny(TID3v2Tag &tag, const char (&frameId)[5], const QString &text) {
-    if (!text.isEmpty())
-        tag.SetUnicodeText(frameId, text);
+    const QString value = FrameText(text);
+    if (!value.isEmpty())
+        tag.SetUnicodeText(frameId, value);
+}
+
+// "n" or "n/total", the form of TRCK and TPOS; "0" means no number.
+QString numberOfTotal(uint16_t number, uint16_t total) {
+    QString text = QString::number(number);
+    if (total > 0)
+        text += QLatin1Char('/') + QString::number(total);
+    return text;
+}
+
+// Two digits in [low, high] at `pos` of `text`, as written.
+bool twoDigitsIn(const QString &text, qsizetype pos, int low, int high) {
+    if (pos + 2 > text.size() || !text.at(pos).isDigit() || !text.at(pos + 1).isDigit())
+        return false;
+    const int v = text.mid(pos, 2).toInt();
+    return v >= low && v <= high;
 }
 
 }  // namespace
@@ -53,25 +71,66 @@ CoverPicture FindCoverPicture(const TMP4Tag &source) {
     return {};
 }
 
+YearFrames SplitYearText(const QString &text) {
+    // YYYY, then -MM, -DD, then T or a blank and hh:mm with seconds, fractions and a zone after it.
+    static const QRegularExpression iso(QStringLiteral(
+        "^([0-9]{4})(?:-([0-9]{2})(?:-([0-9]{2})(?:[T ]([0-9]{2}):([0-9]{2})(?::[0-9]{2}(?:[.,][0-9]+)?)?"
+        "(?:Z|[+-][0-9]{2}(?::?[0-9]{2})?)?)?)?)?$"));
+    const QRegularExpressionMatch m = iso.match(text.trimmed());
+    if (!m.hasMatch())
+        return {text, QString(), QString()};
+    YearFrames frames{m.captured(1), QString(), QString()};
+    const QString month = m.captured(2), day = m.captured(3);
+    if (twoDigitsIn(month, 0, 1, 12) && twoDigitsIn(day, 0, 1, 31)) {
+        frames.date = day + month;
+        // The clock time as written: ID3v2.3 has no place for the zone.
+        const QString hour = m.captured(4), minute = m.captured(5);
+        if (twoDigitsIn(hour, 0, 0, 23) && twoDigitsIn(minute, 0, 0, 59))
+            frames.time = hour + minute;
+    }
+    return frames;
+}
+
+QString FrameText(const QString &text) {
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
 void CopyMp4Items(const TMP4Tag &source, TID3v2Tag &target) {
-    QString track = QString::number(source.GetTrack());
-    if (source.GetTotalTracks() > 0)
-        track += QLatin1Char('/') + QString::number(source.GetTotalTracks());
+    const QString track = numberOfTotal(source.GetTrack(), source.GetTotalTracks());
+    const YearFrames year = SplitYearText(FrameText(source.GetText(QStringLiteral("©day"))));
 
     setTextIfAny(target, "TPE1", source.GetText(QStringLiteral("©ART")));
     setTextIfAny(target, "TALB", source.GetText(QStringLiteral("©alb")));
     setTextIfAny(target, "TIT2", source.GetText(QStringLiteral("©nam")));
     setTextIfAny(target, "TCON", source.GetGenre());
-    setTextIfAny(target, "TYER", source.GetText(QStringLiteral("©day")));
+    setTextIfAny(target, "TYER", year.year);
     if (track != QLatin1String("0"))
         target.SetUnicodeText("TRCK", track);
-    const QString comment = source.GetText(QStringLiteral("©cmt"));
+    const QString comment = FrameText(source.GetText(QStringLiteral("©cmt")));
     if (!comment.isEmpty())
         target.SetUnicodeComment("COMM", comment, commentLanguage(), QString());
 
     const CoverPicture cover = FindCoverPicture(source);
     if (cover.isValid())
         target.SetUnicodeCoverPictureFromBytes("APIC", QString(), cover.bytes, cover.mimeType, FrontCover);
+
+    // What FFmpeg alone would keep, after the frames above so that their order stays as it was.
+    setTextIfAny(target, "TDAT", year.date);
+    setTextIfAny(target, "TIME", year.time);
+    setTextIfAny(target, "TPE2", source.GetText(QStringLiteral("aART")));
+    setTextIfAny(target, "TCOM", source.GetText(QStringLiteral("©wrt")));
+    const QString disc = numberOfTotal(source.GetDisc(), source.GetTotalDiscs());
+    if (disc != QLatin1String("0"))
+        target.SetUnicodeText("TPOS", disc);
+    setTextIfAny(target, "TIT1", source.GetText(QStringLiteral("©grp")));
+    const QString lyrics = FrameText(source.GetText(QStringLiteral("©lyr")));
+    if (!lyrics.isEmpty())
+        target.SetUnicodeLyrics("USLT", lyrics, commentLanguage(), QString());
+    // A tempo of 0 means none was set.
+    const uint16_t tempo = source.GetInteger16(QStringLiteral("tmpo"));
+    if (tempo > 0)
+        target.SetUnicodeText("TBPM", QString::number(tempo));
 }
 
 int AddTag(const QString &sourceFile, const QString &mp3File, const QString &settingsText) {

@@ -25,8 +25,24 @@ struct CoverPicture {
 // the image codec loads it. Other items are passed over.
 CoverPicture FindCoverPicture(const TMP4Tag &source);
 
+// The year item split into the ID3v2.3 frames: TYER holds only the year, TDAT the day as DDMM and
+// TIME the clock time as HHMM. An ISO date ("2024", "2024-05-17", "2024-05-17T13:45:00Z") fills what
+// it has; a part out of range is left out. Any other text goes to TYER whole, as stored.
+struct YearFrames {
+    QString year; // TYER
+    QString date; // TDAT, empty when unknown
+    QString time; // TIME, empty when unknown
+};
+YearFrames SplitYearText(const QString &text);
+
+// A source text as a frame text: from the first NUL on, nothing is kept. In a frame a NUL would end
+// the text and start another value, and in an MP4 text it is a C string's end or the padding of a
+// fixed-size field, so what follows it is not part of the value.
+QString FrameText(const QString &text);
+
 // Sets, in this order and each only when there is something to say, TPE1, TALB, TIT2, TCON, TYER,
-// TRCK, COMM and APIC from the source's items.
+// TRCK, COMM and APIC, then TDAT and TIME (from the year), TPE2 (album artist "aART"), TCOM ("©wrt"),
+// TPOS (disc "disk"), TIT1 (grouping "©grp"), USLT (lyrics "©lyr") and TBPM (tempo "tmpo").
 void CopyMp4Items(const TMP4Tag &source, TID3v2Tag &target);
 
 // Builds the tag for `mp3File` from `sourceFile` and writes it into `mp3File`. `settingsText` is

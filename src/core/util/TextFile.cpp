@@ -2,8 +2,15 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TextFile {
 
@@ -77,14 +84,58 @@ QString joinLines(const QStringList &lines) {
     return text;
 }
 
-bool readLines(const QString &path, QStringList *lines, Encoding *encoding) {
+bool readBytes(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error) {
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (bytes)
+        bytes->clear();
+    // Non-blocking, so that a FIFO or a device cannot hold the open; the type is then checked on the
+    // descriptor itself, which leaves no gap for the entry to be swapped.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("not a regular file"));
+    if (st.st_size > maxBytes)
+        return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    QByteArray read(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    // The file may grow or shrink while it is read: stop at its end or at the bound, whichever first.
+    for (;;) {
+        if (done == read.size()) {
+            if (done > maxBytes)
+                return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+            read.resize(done + 4096);
+        }
+        const ssize_t n = ::read(fd, read.data() + done, size_t(read.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done > maxBytes)
+        return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    read.truncate(done);
+    if (bytes)
+        *bytes = read;
+    return true;
+}
+
+bool readLines(const QString &path, QStringList *lines, Encoding *encoding, qint64 maxBytes, QString *error) {
     if (lines)
         lines->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!readBytes(path, maxBytes, &bytes, error))
         return false;
     const QStringList read = splitLines(decode(bytes, encoding));
     if (lines)

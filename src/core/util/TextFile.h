@@ -26,8 +26,19 @@ QStringList splitLines(const QString &text);
 // Every line followed by CR LF.
 QString joinLines(const QStringList &lines);
 
-// False (and no lines) when the file cannot be opened or read.
-bool readLines(const QString &path, QStringList *lines, Encoding *encoding = nullptr);
+// Upper bounds of what the program reads whole. Settings, profiles and language files are a few KB, so
+// 4 MiB is generous; a list file of 16 MiB holds over 100,000 paths. Anything larger is no file of ours,
+// and reading it whole would only exhaust memory.
+constexpr qint64 kMaxIniFileBytes = qint64(4) << 20;
+constexpr qint64 kMaxListFileBytes = qint64(16) << 20;
+
+// The bytes of a regular file (or a link to one) of at most `maxBytes`. False, with the reason in
+// `error`, for anything else: a missing or unreadable file, a FIFO, device, socket or folder (refused
+// before a single byte is read, so a FIFO without a writer never blocks), or a larger file.
+bool readBytes(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error = nullptr);
+// readBytes, decoded and split into lines. False (and no lines) when the file cannot be read.
+bool readLines(const QString &path, QStringList *lines, Encoding *encoding = nullptr,
+               qint64 maxBytes = kMaxIniFileBytes, QString *error = nullptr);
 // Writes through a temporary file in the same directory renamed over `path`.
 bool writeLines(const QString &path, const QStringList &lines, Encoding encoding = Encoding::Utf8);
 // Atomic replacement of a file's bytes; false leaves any old file unchanged.

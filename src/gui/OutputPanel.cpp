@@ -33,12 +33,13 @@ OutputPanel::OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget 
     dirLayout->addWidget(rbOutDirIsInDir, 0, 0, 1, 3);
     dirLayout->addWidget(rbOutDir, 1, 0);
     dirLayout->addWidget(edOutDir, 1, 1, 1, 2);
+    // A row of its own: long translations of its text must not push the buttons out of the panel.
+    dirLayout->addWidget(chKeepFolderStructure, 2, 1, 1, 2);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chKeepFolderStructure);
     buttons->addStretch(1);
     buttons->addWidget(btnBrowseOutDir);
     buttons->addWidget(btnExploreOutDir);
-    dirLayout->addLayout(buttons, 2, 0, 1, 3);
+    dirLayout->addLayout(buttons, 3, 0, 1, 3);
     dirLayout->setColumnStretch(1, 1);
     layout->addWidget(m_gbOutputDir);
 

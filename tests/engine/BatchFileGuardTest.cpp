@@ -85,12 +85,12 @@ TEST_F(BatchFileGuardTest, ClaimFollowsThePolicyAndNeverLandsOnAProtectedFile) {
     const Case cases[] = {
         {"free name", None, opOverwrite, A::Write, "out.mp3", true},
         {"free name, skip", None, opSkip, A::Write, "out.mp3", true},
-        {"ordinary file, overwrite", Plain, opOverwrite, A::Write, "out.mp3", false},
+        {"ordinary file, overwrite", Plain, opOverwrite, A::Write, "out.mp3", true},
         {"ordinary file, rename", Plain, opRename, A::Write, "out_001.mp3", true},
         {"ordinary file, skip", Plain, opSkip, A::Skip, "out.mp3", false},
         {"a source, overwrite", Source, opOverwrite, A::Write, "out_001.mp3", true},
         {"hard link to a source, overwrite", HardLinkToSource, opOverwrite, A::Write, "out_001.mp3", true},
-        {"link to an ordinary file, overwrite", LinkToPlain, opOverwrite, A::Write, "out.mp3", false},
+        {"link to an ordinary file, overwrite", LinkToPlain, opOverwrite, A::Write, "out.mp3", true},
         {"link to an ordinary file, rename", LinkToPlain, opRename, A::Write, "out_001.mp3", true},
         {"link to a source, overwrite", LinkToSource, opOverwrite, A::Write, "out_001.mp3", true},
         {"dangling link, overwrite", Dangling, opOverwrite, A::Write, "out_001.mp3", true},
@@ -149,8 +149,23 @@ TEST_F(BatchFileGuardTest, ClaimFollowsThePolicyAndNeverLandsOnAProtectedFile) {
         EXPECT_EQ(claim.claimed, c.claimed) << c.name;
         EXPECT_EQ(claim.existed, c.entry != None) << c.name;
         if (claim.claimed) {
-            EXPECT_EQ(QFileInfo(claim.output).size(), 0) << c.name << ": the claim is a new, empty file";
-            EXPECT_FALSE(QFileInfo(claim.output).isSymLink()) << c.name;
+            EXPECT_EQ(QFileInfo(claim.writeTo).size(), 0) << c.name << ": the claim is a new, empty file";
+            EXPECT_FALSE(QFileInfo(claim.writeTo).isSymLink()) << c.name;
+            EXPECT_TRUE(claim.writeTo.endsWith(QLatin1String(".mp3"))) << c.name << ": FFmpeg needs the format";
+        }
+        // An overwritten file keeps its content until a finished conversion replaces it.
+        if (c.policy == opOverwrite && (c.entry == Plain || c.entry == LinkToPlain)) {
+            const QString real = c.entry == Plain ? planned : plain;
+            EXPECT_EQ(claim.replaces, QFileInfo(real).canonicalFilePath()) << c.name;
+            EXPECT_NE(claim.writeTo, claim.output) << c.name;
+            EXPECT_EQ(QFileInfo(claim.writeTo).path(), QFileInfo(real).canonicalPath()) << c.name;
+            EXPECT_EQ(testsupport::readAll(real), QByteArray(c.entry == Plain ? "old output" : "plain bytes"));
+            QString reason;
+            testsupport::writeAll(claim.writeTo, "converted");
+            EXPECT_TRUE(ReplaceWithConverted(claim, &reason)) << reason.toStdString();
+            EXPECT_EQ(testsupport::readAll(planned), QByteArray("converted")) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(claim.writeTo)) << c.name;
+            EXPECT_EQ(QFileInfo(planned).isSymLink(), c.entry == LinkToPlain) << c.name;
         }
         EXPECT_EQ(testsupport::readAll(source), QByteArray("source bytes")) << c.name;
         EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/elsewhere.mp3"))) << c.name;

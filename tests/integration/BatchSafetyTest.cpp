@@ -205,6 +205,16 @@ TEST_F(BatchSafetyTest, FailedConversionLeavesExistingOutputsAlone) {
          {QStringLiteral("in/bad.m4a")},
          {},
          {QStringLiteral("in/bad_001.mp3")}},
+        {"good input, overwrite onto a file whose format cannot hold MP3: the file keeps its content",
+         [&](const QString &f, Untouched &s) {
+             sourceTone(f + QStringLiteral("/other.m4a"), s); // not in the batch, named as the output
+             return QStringList{overwrite, opt("-outfile=", f + QStringLiteral("/other.m4a")),
+                                sourceTone(f + QStringLiteral("/in/good.m4a"), s)};
+         },
+         1,
+         {QStringLiteral("in/good.m4a")},
+         {QStringLiteral("other.m4a")},
+         {}},
         {"empty input, rename policy: no numbered leftover",
          [&](const QString &f, Untouched &s) {
              testsupport::writeAll(f + QStringLiteral("/in/empty.m4a"), QByteArray());
@@ -658,4 +668,29 @@ TEST_F(BatchSafetyTest, MissingAndSpecialListEntriesStartNoChild) {
         EXPECT_EQ(sources.check(), QString());
         removeTool();
     }
+}
+
+// Overwriting replaces the old file only with a complete conversion, and leaves no helper file behind.
+TEST_F(BatchSafetyTest, OverwriteReplacesTheOldFileOnlyWhenTheNewOneIsComplete) {
+    const QString folder = path(QStringLiteral("replace"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString source = folder + QStringLiteral("/song.m4a");
+    ASSERT_TRUE(tone(source, 1.0));
+    const QString old = folder + QStringLiteral("/song.mp3");
+    testsupport::writeAll(old, "an older file of that name\n");
+    const QString link = folder + QStringLiteral("/link.mp3");
+    ASSERT_TRUE(QFile::link(old, link));
+
+    RunResult r = run(unattended() + QStringList{QStringLiteral("-overwrite=overwrite"), source});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_TRUE(testsupport::readAll(old).size() > 1000);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{QStringLiteral("link.mp3"), QStringLiteral("song.m4a"), QStringLiteral("song.mp3")}));
+
+    // Through a link to an ordinary file, the file it leads to is replaced and the link stays a link.
+    r = run(unattended() + QStringList{QStringLiteral("-overwrite=overwrite"), opt("-outfile=", link), source});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(testsupport::readAll(old).size() > 1000);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
 }

@@ -254,6 +254,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     bool skip = false;
     bool existed = false;
     bool claimed = false;
+    OutputClaim claim;
     if (SaveBatMode) {
         const PolicyDecision decision = ApplyOverwritePolicy(
             input, output, policy, [](const QString &p) { return QFileInfo::exists(p); }, IsSameFile);
@@ -261,7 +262,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         existed = decision.existed;
         output = decision.output;
     } else {
-        const OutputClaim claim = ClaimOutput(output, policy, m_protected);
+        claim = ClaimOutput(output, policy, m_protected);
         if (claim.action == OutputClaim::Action::Fail)
             return refuseRow(row, input, output, claim.reason);
         skip = claim.action == OutputClaim::Action::Skip;
@@ -269,10 +270,12 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         claimed = claim.claimed;
         output = claim.output;
     }
+    // FFmpeg's file: the output itself, or the file that replaces an overwritten one once complete.
+    const QString writeTo = claim.writeTo.isEmpty() ? output : claim.writeTo;
     // The empty file that holds a name for this row goes again when nothing usable is written into it.
-    const auto dropClaim = [&output, &claimed] {
+    const auto dropClaim = [&writeTo, &claimed] {
         if (claimed)
-            DeleteFileForce(output);
+            DeleteFileForce(writeTo);
         claimed = false;
     };
     if (skip) {
@@ -295,7 +298,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     QCoreApplication::processEvents();
 
     CurrentEncodingParams.fIn = input;
-    CurrentEncodingParams.fOut = output;
+    CurrentEncodingParams.fOut = writeTo;
     GetEncodingParams(CurrentEncodingParams, settings, CurrentFileInfo, *appParams);
 
     BatchTotalSeconds = CurrentEncodingParams.DurationMs / 1000;
@@ -325,25 +328,25 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
         OutputLines.clear();
         m_observer.clearProgressDetails();
         if (!AbortForced && !AbortRequested) {
-            const OutputSnapshot before = OutputSnapshot::of(output);
+            const OutputSnapshot before = OutputSnapshot::of(writeTo);
             try {
-                exitCode = convert(input, output);
+                exitCode = convert(input, writeTo);
             } catch (const ConsoleProcessError &) {
                 dropClaim();  // nothing was started: the name is given back before the batch ends
                 throw;
             }
-            wrote = claimed || !before.sameAs(OutputSnapshot::of(output));
+            wrote = claimed || !before.sameAs(OutputSnapshot::of(writeTo));
             if (exitCode != 0) {
                 statusText = QStringLiteral("%1 (%2)").arg(m_textError).arg(exitCode);
                 logFailure(exitCode, input);
             } else if (!AbortForced && !AbortRequested) {
-                outputProblem = OutputAudioProblem(output, OutputLines);
+                outputProblem = OutputAudioProblem(writeTo, OutputLines);
                 converted = outputProblem.isEmpty();
             }
             // A failed or stopped run leaves nothing half-written behind, but a file FFmpeg never
             // touched (it failed before opening its output) stays as it was.
             if (!converted && wrote)
-                DeleteFileForce(output);
+                DeleteFileForce(writeTo);
         }
         if (!converted)
             dropClaim();
@@ -360,13 +363,16 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
     // Tags go only into a file this run has just converted successfully.
     QString tagProblem;
     if (converted && !aborted && settings.outputFormat == EncoderItems::OutputFormatMP3 && tagCopier) {
-        const int tagResult = tagCopier(input, output, CurrentEncodingParams.ParamsAudio);
+        const int tagResult = tagCopier(input, writeTo, CurrentEncodingParams.ParamsAudio);
         if (tagResult != 0)
             tagProblem = QStringLiteral("The tags of %1 could not be written into %2 (code %3): the audio is "
                                         "kept, without the source's tags and cover")
                              .arg(input, output)
                              .arg(tagResult);
     }
+    QString replaceProblem;
+    if (converted && !aborted && !ReplaceWithConverted(claim, &replaceProblem))
+        return refuseRow(row, input, output, replaceProblem);
     if (!tagProblem.isEmpty())
         return refuseRow(row, input, output, tagProblem);
 

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -95,7 +97,47 @@ int createExclusive(const QString &path) {
     return 0;
 }
 
+// Claims a hidden name beside the file to overwrite (its real file when a link leads there), ending in
+// the output name's extension, which tells FFmpeg the format.
+OutputClaim claimReplacement(OutputClaim c) {
+    const QFileInfo target(QFileInfo(c.output).canonicalFilePath());
+    c.replaces = target.filePath();
+    const QString ext = QFileInfo(c.output).suffix();
+    const QString suffix = ext.isEmpty() ? QString() : QLatin1Char('.') + ext;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = QStringLiteral("%1/.%2.part%3%4")
+                                 .arg(target.path(), target.completeBaseName())
+                                 .arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'))
+                                 .arg(suffix);
+        const int error = createExclusive(name);
+        if (error == 0) {
+            c.claimed = true;
+            c.writeTo = name;
+            return c;
+        }
+        if (error != EEXIST) {
+            c.action = OutputClaim::Action::Fail;
+            c.reason = QStringLiteral("Cannot create a file beside %1: %2").arg(c.output, systemText(error));
+            return c;
+        }
+    }
+    c.action = OutputClaim::Action::Fail;
+    c.reason = QStringLiteral("No free temporary name beside %1").arg(c.output);
+    return c;
+}
+
 } // namespace
+
+bool ReplaceWithConverted(const OutputClaim &claim, QString *reason) {
+    if (claim.replaces.isEmpty() || claim.writeTo == claim.replaces)
+        return true;
+    if (::rename(QFile::encodeName(claim.writeTo).constData(), QFile::encodeName(claim.replaces).constData()) == 0)
+        return true;
+    const int error = errno;
+    *reason = QStringLiteral("Cannot replace %1 with the converted file: %2").arg(claim.replaces, systemText(error));
+    ::unlink(QFile::encodeName(claim.writeTo).constData());
+    return false;
+}
 
 OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
                         const ProtectedFiles &protectedFiles) {
@@ -109,6 +151,7 @@ OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
             const int error = createExclusive(c.output);
             if (error == 0) {
                 c.claimed = true;
+                c.writeTo = c.output;
                 return c;
             }
             if (error != EEXIST) {
@@ -125,7 +168,7 @@ OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
                 return c;
             }
             if (policy == opOverwrite && overwritable(c.output, protectedFiles))
-                return c;
+                return claimReplacement(c);
             renaming = true;
         }
         const QString next = GetUniqueFileName(planned, QStringLiteral("_"), 3);

@@ -35,8 +35,13 @@ struct OutputClaim {
     Action action = Action::Write;
     QString output;       // the name FFmpeg writes to
     bool existed = false; // something was at the planned name
-    bool claimed = false; // we created `output` (empty) and must remove it if the row fails
+    bool claimed = false; // we created `writeTo` (empty) and must remove it if the row fails
     QString reason;       // why the row fails (Action::Fail)
+    // Where FFmpeg writes: `output` itself for a new name. An existing file being overwritten keeps
+    // its content until the new one is complete: FFmpeg writes a claimed file beside it, which
+    // replaces it (`replaces`, the file a link at `output` leads to) only after a good conversion.
+    QString writeTo;
+    QString replaces;
 };
 
 // Decides the output under the policy and claims it. A new name is created with O_EXCL; an existing
@@ -45,6 +50,10 @@ struct OutputClaim {
 // over for the next free name, or skipped under "skip".
 OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
                         const ProtectedFiles &protectedFiles);
+
+// Puts a finished conversion in place of the file it overwrites, atomically. False with the reason
+// when the rename fails; the written file is then removed and the old one stays.
+bool ReplaceWithConverted(const OutputClaim &claim, QString *reason);
 
 // Why the chosen time range leaves nothing of this file to convert (the end not after the start, or
 // a start at or past the end of a file `fileDurationMs` long; 0 = unknown); empty when something is left.

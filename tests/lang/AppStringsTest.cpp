@@ -108,6 +108,25 @@ TEST(AppStrings, FormatMsg) {
                                 QLatin1Char('.')));
 }
 
+// Texts filled in with QString::arg: escapes expand before the arguments go in, so a file name holding
+// a backslash-n or "%2" stays as it is.
+TEST(AppStrings, MessageText) {
+    const TAppStrings en;
+    const struct {
+        QString text, expected;
+    } cases[] = {
+        {MessageText(en.Main.PreviewFailed).arg(QStringLiteral("a\\n%2.m4a"), QStringLiteral("bad")),
+         QStringLiteral("The preview of \"a\\n%2.m4a\" could not play. ffplay said:\n\nbad")},
+        {MessageText(en.Main.ConfirmShutDown),
+         QStringLiteral(
+             "The computer will be shut down when the conversion has ended.\n\nShut it down then?")},
+        {MessageText(QStringLiteral("a\\tb\\\\n")), QStringLiteral("a\tb\\\n")},
+        {MessageText(QStringLiteral("%S \\N")), QStringLiteral("%S \\N")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.text, c.expected) << c.expected.toStdString();
+}
+
 TEST(AppStrings, FFmpegMissingMessage) {
     const QString text = FFmpegNotExistsText();
     EXPECT_TRUE(text.startsWith(

@@ -82,7 +82,7 @@ bool GuiServices::openExternally(const QString &pathOrUrl, QString *reason) {
     const bool web = pathOrUrl.contains(QLatin1String("://"));
     if (!web && !QFileInfo::exists(pathOrUrl)) {
         if (reason)
-            *reason = QStringLiteral("It does not exist.");
+            *reason = AppStrings.Main.OpenFailedMissing;
         return false;
     }
     const QUrl url = web ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
@@ -92,7 +92,7 @@ bool GuiServices::openExternally(const QString &pathOrUrl, QString *reason) {
         if (QDesktopServices::openUrl(url))
             return true;
         if (reason)
-            *reason = QStringLiteral("No program is set up to open it (xdg-open was not found).");
+            *reason = AppStrings.Main.OpenFailedNoOpener;
         return false;
     }
     // xdg-open may stay until the program it started ends; its verdict comes back when it exits. An
@@ -105,8 +105,7 @@ bool GuiServices::openExternally(const QString &pathOrUrl, QString *reason) {
             process->deleteLater();
             if (code == 0)
                 return;
-            OpenFailed(pathOrUrl,
-                       said.isEmpty() ? QStringLiteral("xdg-open ended with exit code %1.").arg(code) : said);
+            OpenFailed(pathOrUrl, said.isEmpty() ? AppStrings.Main.OpenFailedExitCode.arg(code) : said);
         });
     process->start(opener, {web ? url.toString(QUrl::FullyEncoded) : pathOrUrl});
     if (!process->waitForStarted()) {
@@ -133,7 +132,7 @@ namespace {
 QPointer<QWidget> g_openOwner;
 
 QString openFailedText(const QString &pathOrUrl, const QString &reason) {
-    return QStringLiteral("\"%1\" could not be opened.\n\n%2").arg(pathOrUrl, reason);
+    return MessageText(AppStrings.Main.OpenFailed).arg(pathOrUrl, reason);
 }
 
 } // namespace

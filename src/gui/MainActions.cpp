@@ -188,7 +188,7 @@ void MainActions::SetLang() {
     setCaption(actMinimizeToTray, s.actMinimizeToTray);
     setCaption(actExit, s.actExit);
     setCaption(actRemoveChecked, s.actRemoveChecked);
-    setCaption(actRemoveSelected, QStringLiteral("Remove selected files from list"));
+    setCaption(actRemoveSelected, s.actRemoveSelected);
     setCaption(actCheckAll, s.actCheckAll);
     setCaption(actInvertSelection, s.actInvertSelection);
     setCaption(actLoadFileList, s.actLoadFileList);

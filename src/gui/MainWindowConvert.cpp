@@ -25,8 +25,7 @@ void MainWindow::actConvertExecute() {
     // command line's automatic runs are unattended by design and are not asked.
     if (batch->outputOptions.afterConversion == 2 && !batch->SaveBatMode &&
         !AppParams.RunParams.bAutoConvert &&
-        !guiServices().question(this, QStringLiteral("The computer will be shut down when the conversion has "
-                                                     "ended.\n\nShut it down then?"))) {
+        !guiServices().question(this, MessageText(AppStrings.Main.ConfirmShutDown))) {
         batch->outputOptions.afterConversion = 0;
         cpg->additional->setAfterConversion(0);
     }
@@ -45,7 +44,7 @@ void MainWindow::actSaveBATExecute() {
     // Here a shell script is what runs; a name ending in ".bat" still gets the Windows form.
     const FileDialogRequest request{
         DialogStartDir({m_saveBatDialogDir, m_openDialogDir}),
-        QStringLiteral("Shell scripts (*.sh);;") +
+        DialogFilter(AppStrings.Main.dlgSaveSH_Filter, QStringLiteral("*.sh")) + QStringLiteral(";;") +
             DialogFilter(AppStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.bat")),
         QStringLiteral("sh")};
     const QString file = guiServices().saveFileName(this, request);

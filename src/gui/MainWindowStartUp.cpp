@@ -159,7 +159,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         event->ignore();
         if (m_closeAfterBatch)
             return;
-        if (!guiServices().question(this, QStringLiteral("A conversion is running. Stop it and quit?")))
+        if (!guiServices().question(this, AppStrings.Main.ConfirmQuitDuringBatch))
             return;
         m_closeDeferred = true;
         m_closeAfterBatch = true;

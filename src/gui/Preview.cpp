@@ -1,6 +1,7 @@
 #include "gui/Preview.h"
 
 #include "config/AppParams.h"
+#include "lang/AppStrings.h"
 #include "process/RunConsoleProcess.h"
 
 #include <QFileInfo>
@@ -27,8 +28,7 @@ bool Preview::play(const QString &input, const EncoderSettings &settings, int st
     if (failure.isEmpty())
         return true;
     // A player that gave up at once would otherwise look like a Play button that does nothing.
-    showProblem(QStringLiteral("The preview of \"%1\" could not play. ffplay said:\n\n%2")
-                    .arg(QFileInfo(input).fileName(), failure));
+    showProblem(MessageText(AppStrings.Main.PreviewFailed).arg(QFileInfo(input).fileName(), failure));
     return false;
 }
 

@@ -172,4 +172,9 @@ TEST(OutputMonitor, BatchTitleAndSummary) {
         EXPECT_EQ(BatchAppTitle(c.fileNo, c.fileCount, c.filePercent), QString::fromLatin1(c.title))
             << c.title;
     EXPECT_EQ(BatchSummaryText(8, 3, 1), QStringLiteral("8 converted, 3 failed, 1 skipped"));
+    // The desktop's line in English is the unattended run's, word for word.
+    EXPECT_EQ(BatchSummaryText(TAppStrings().Main.BatchSummary, 8, 3, 1), BatchSummaryText(8, 3, 1));
+    // A translation may order the numbers its own way; 12 must not turn into "%1" + "2".
+    EXPECT_EQ(BatchSummaryText(QStringLiteral("%3 skip, %1 ok, %2 bad"), 12, 0, 1),
+              QStringLiteral("1 skip, 12 ok, 0 bad"));
 }

@@ -12,6 +12,7 @@
 #include "gui/MainWindow.h"
 #include "gui/OutputPanel.h"
 #include "gui/ProgressWindow.h"
+#include "lang/AppStrings.h"
 #include "util/SystemServices.h"
 
 #include <QComboBox>
@@ -182,6 +183,50 @@ TEST_F(DesktopConvertTest, ClosingDuringABatchAsksFirst) {
         EXPECT_EQ(statuses(p), c.statuses);
         EXPECT_EQ(QFileInfo::exists(iniPath()), c.answer);
         EXPECT_EQ(QFileInfo::exists(lastProfilePath()), c.answer);
+    }
+}
+
+// The questions, the end-of-batch line and the remove-selected caption are read from the string table
+// when shown, so a language chosen while the program runs reaches them too.
+TEST_F(DesktopConvertTest, BatchTextsFollowTheStringTable) {
+    const struct {
+        bool abort;
+        const char *summary;
+    } cases[] = {
+        {false, "0 übersprungen, 0 fehlgeschlagen, 2 konvertiert"},
+        {true, "Abgebrochen – 0 übersprungen, 0 fehlgeschlagen, 0 konvertiert"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.abort ? "aborted" : "finished");
+        services.questions.clear();
+        services.questionAnswer = false;
+        DesktopProgram p(inputs, appDir());
+        MainWindow &w = p.mainWindow();
+        TMainModuleStrings &s = AppStrings.Main;
+        s.actRemoveSelected = QStringLiteral("Ausgewählte entfernen");
+        s.ConfirmShutDown = QStringLiteral("Danach herunterfahren?\\n\\nWirklich?");
+        s.ConfirmQuitDuringBatch = QStringLiteral("Anhalten und beenden?");
+        // The numbers in another order than in English: each lands on its own placeholder.
+        s.BatchSummary = QStringLiteral("%3 übersprungen, %2 fehlgeschlagen, %1 konvertiert");
+        s.BatchSummaryAborted = QStringLiteral("Abgebrochen – %1");
+        w.SetLang();
+        EXPECT_EQ(w.act.actRemoveSelected->text(), QStringLiteral("Ausgewählte entfernen"));
+
+        w.outputPanel()->rbOutDir->click();
+        w.outputPanel()->edOutDir->setText(outDir + (c.abort ? QStringLiteral("/a") : QStringLiteral("/f")));
+        w.additionalPanel()->setAfterConversion(2);
+        whenConverting(p, [&] {
+            w.close();
+            if (c.abort)
+                p.progressWindow().actAbortExecute();
+        });
+        w.actConvertExecute();
+
+        EXPECT_EQ(services.questions, (QStringList{QStringLiteral("Danach herunterfahren?\n\nWirklich?"),
+                                                   QStringLiteral("Anhalten und beenden?")}));
+        EXPECT_EQ(w.statusBar()->currentMessage(), QString::fromUtf8(c.summary));
+        EXPECT_EQ(p.progressWindow().lblStatus->text(), QString::fromUtf8(c.summary));
+        AppStrings.SetEN();
     }
 }
 

@@ -24,7 +24,7 @@ TEST(AppStrings, TableCoversEveryFieldOnce) {
         {"Progress", sizeof(TProgressModuleStrings) / sizeof(QString)},
         {"About", sizeof(TAboutModuleStrings) / sizeof(QString)},
     };
-    EXPECT_EQ(sizes[0].fields, 110u);
+    EXPECT_EQ(sizes[0].fields, 121u);
     size_t total = 0;
     for (const auto &size : sizes) {
         QSet<QString> keys;
@@ -106,6 +106,25 @@ TEST(AppStrings, FormatMsg) {
     EXPECT_TRUE(ffmpeg.contains(QStringLiteral("archive (sondrik.zip).")));
     EXPECT_TRUE(ffmpeg.endsWith(QStringLiteral("version of Sondrik from ") + WebAddresses::domain() +
                                 QLatin1Char('.')));
+}
+
+// Texts filled in with QString::arg: escapes expand before the arguments go in, so a file name holding
+// a backslash-n or "%2" stays as it is.
+TEST(AppStrings, MessageText) {
+    const TAppStrings en;
+    const struct {
+        QString text, expected;
+    } cases[] = {
+        {MessageText(en.Main.PreviewFailed).arg(QStringLiteral("a\\n%2.m4a"), QStringLiteral("bad")),
+         QStringLiteral("The preview of \"a\\n%2.m4a\" could not play. ffplay said:\n\nbad")},
+        {MessageText(en.Main.ConfirmShutDown),
+         QStringLiteral(
+             "The computer will be shut down when the conversion has ended.\n\nShut it down then?")},
+        {MessageText(QStringLiteral("a\\tb\\\\n")), QStringLiteral("a\tb\\\n")},
+        {MessageText(QStringLiteral("%S \\N")), QStringLiteral("%S \\N")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.text, c.expected) << c.expected.toStdString();
 }
 
 TEST(AppStrings, FFmpegMissingMessage) {

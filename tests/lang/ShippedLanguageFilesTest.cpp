@@ -111,13 +111,25 @@ TEST(ShippedLanguageFiles, PlaceholderCount) {
         const char *text;
         int s;
         int d;
+        int numbered; // %1, %2, %3 each
     } cases[] = {
-        {"Cannot create \"%s\"!", 1, 0}, {"%s and %s", 2, 0}, {"100%% done, %d files", 0, 1},
-        {"100 % des fichiers", 0, 0},    {"50 % done", 0, 0}, {"no placeholder", 0, 0},
+        {"Cannot create \"%s\"!", 1, 0, 0},
+        {"%s and %s", 2, 0, 0},
+        {"100%% done, %d files", 0, 1, 0},
+        {"100 % des fichiers", 0, 0, 0},
+        {"50 % done", 0, 0, 0},
+        {"no placeholder", 0, 0, 0},
+        {"%3 ignorés, %1 convertis, %2 en échec", 0, 0, 1},
+        {"%1 converted, %2 failed, %3 skipped", 0, 0, 1},
     };
     for (const auto &c : cases) {
         const QHash<QString, int> found = placeholders(str(c.text));
         EXPECT_EQ(found.value(str("%s")), c.s) << c.text;
         EXPECT_EQ(found.value(str("%d")), c.d) << c.text;
+        for (const char *n : {"%1", "%2", "%3"})
+            EXPECT_EQ(found.value(str(n)), c.numbered) << c.text << " " << n;
     }
+    // A translation that drops or doubles a numbered placeholder differs from English.
+    EXPECT_NE(placeholders(str("%1 convertis, %2 en échec")), placeholders(str("%1 a, %2 b, %3 c")));
+    EXPECT_NE(placeholders(str("%1 a, %1 b, %3 c")), placeholders(str("%1 a, %2 b, %3 c")));
 }

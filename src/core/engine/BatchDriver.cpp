@@ -127,8 +127,9 @@ BatchDriver::Outcome BatchDriver::run() {
                 }
                 m_observer.setAbortCaption(m_textClose);
                 if (!SaveBatMode) {
-                    const QString summary = BatchSummaryText(m_converted, m_errorLog.ErrorCount, m_skipped);
-                    m_observer.batchFinished(wasAborted ? m_textAborted + QStringLiteral(": ") + summary
+                    const QString summary = BatchSummaryText(AppStrings.Main.BatchSummary, m_converted,
+                                                             m_errorLog.ErrorCount, m_skipped);
+                    m_observer.batchFinished(wasAborted ? AppStrings.Main.BatchSummaryAborted.arg(summary)
                                                         : summary,
                                              !wasAborted && m_errorLog.ErrorCount == 0);
                 }

@@ -102,8 +102,14 @@ QString BatchAppTitle(int fileNo, int fileCount, int filePercent) {
            QStringLiteral("  ::::  ") + QString::number(batchPercent) + QStringLiteral("% ") + ProgramTitle();
 }
 
+QString BatchSummaryText(const QString &format, int converted, int failed, int skipped) {
+    // One pass: a translation may put the three numbers in any order.
+    return format.arg(QString::number(converted), QString::number(failed), QString::number(skipped));
+}
+
 QString BatchSummaryText(int converted, int failed, int skipped) {
-    return QStringLiteral("%1 converted, %2 failed, %3 skipped").arg(converted).arg(failed).arg(skipped);
+    return BatchSummaryText(QStringLiteral("%1 converted, %2 failed, %3 skipped"), converted, failed,
+                            skipped);
 }
 
 namespace {

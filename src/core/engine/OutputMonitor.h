@@ -37,7 +37,11 @@ ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const Progres
 // so the task bar neither jumps back to 0 nor shows "100%" while the next file starts.
 QString BatchAppTitle(int fileNo, int fileCount, int filePercent);
 
-// What a batch did, for the status line at its end: "8 converted, 3 failed, 1 skipped".
+// What a batch did, for the status line at its end: `format` (the string table's BatchSummary) with
+// %1 converted, %2 failed and %3 skipped.
+QString BatchSummaryText(const QString &format, int converted, int failed, int skipped);
+// The same in English, "8 converted, 3 failed, 1 skipped": the unattended run's last line, which scripts
+// read, stays English like its other lines.
 QString BatchSummaryText(int converted, int failed, int skipped);
 
 // Deletes blank entries, FFmpeg's banner and known harmless warnings. Does nothing without a list.

@@ -29,6 +29,7 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, dlgSaveFileList_Filter, "File list (*.LST)"),
     APP_STRING("MAIN", Main, dlgOpenFileList_Filter, "File list (*.LST)"),
     APP_STRING("MAIN", Main, dlgSaveBAT_Filter, "Batch files (*.BAT)"),
+    APP_STRING("MAIN", Main, dlgSaveSH_Filter, "Shell scripts"),
     APP_STRING("MAIN", Main, dlgOpen_Filter1, "MP4/M4A/M4B/AAC files"),
     APP_STRING("MAIN", Main, Custom, "Custom"),
     APP_STRING("MAIN", Main, mnuFile, "File"),
@@ -47,6 +48,7 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, actAddFiles, "Add files to list..."),
     APP_STRING("MAIN", Main, actAddFolder, "Add folder..."),
     APP_STRING("MAIN", Main, actRemoveChecked, "Remove checked files from list"),
+    APP_STRING("MAIN", Main, actRemoveSelected, "Remove selected files from list"),
     APP_STRING("MAIN", Main, actMinimizeToTray, "Minimize to system tray"),
     APP_STRING("MAIN", Main, actShowMainWindow, "Show main window"),
     APP_STRING("MAIN", Main, actLoadFileList, "Load file list..."),
@@ -71,6 +73,8 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, cbAfterConversion_DoNothing, "Do nothing"),
     APP_STRING("MAIN", Main, cbAfterConversion_CloseApplication, "Close application"),
     APP_STRING("MAIN", Main, cbAfterConversion_CloseWindows, "Shut down the computer"),
+    APP_STRING("MAIN", Main, ConfirmShutDown,
+               "The computer will be shut down when the conversion has ended.\\n\\nShut it down then?"),
     APP_STRING("MAIN", Main, cbOutputExists_Rename, "Rename file"),
     APP_STRING("MAIN", Main, cbOutputExists_Overwrite, "Overwrite it"),
     APP_STRING("MAIN", Main, cbOutputExists_Skip, "Skip file"),
@@ -93,10 +97,17 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, lblAudioVolume, "Volume:"),
     APP_STRING("MAIN", Main, gbFFmpegParams, "Additional FFmpeg command-line parameters:"),
     APP_STRING("MAIN", Main, actExploreDirectory, "Open directory \"%s\""),
+    APP_STRING("MAIN", Main, OpenFailed, "\"%1\" could not be opened.\\n\\n%2"),
+    APP_STRING("MAIN", Main, OpenFailedMissing, "It does not exist."),
+    APP_STRING("MAIN", Main, OpenFailedNoOpener, "No program is set up to open it (xdg-open was not found)."),
+    APP_STRING("MAIN", Main, OpenFailedExitCode, "xdg-open ended with exit code %1."),
     APP_STRING("MAIN", Main, Error, "Error"),
     APP_STRING("MAIN", Main, Errors, "Errors"),
     APP_STRING("MAIN", Main, Abort, "Abort"),
     APP_STRING("MAIN", Main, Aborted, "Aborted"),
+    APP_STRING("MAIN", Main, BatchSummary, "%1 converted, %2 failed, %3 skipped"),
+    APP_STRING("MAIN", Main, BatchSummaryAborted, "Aborted: %1"),
+    APP_STRING("MAIN", Main, ConfirmQuitDuringBatch, "A conversion is running. Stop it and quit?"),
     APP_STRING("MAIN", Main, Close, "Close"),
     APP_STRING("MAIN", Main, CantCreateDirectory, "Couldn't create directory \"%s\" !"),
     APP_STRING("MAIN", Main, Converting, "Converting"),
@@ -121,6 +132,7 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, AudioLanguage, "Language:"),
     APP_STRING("MAIN", Main, AudioChannels, "Channels:"),
     APP_STRING("MAIN", Main, Play, "Play"),
+    APP_STRING("MAIN", Main, PreviewFailed, "The preview of \"%1\" could not play. ffplay said:\\n\\n%2"),
     APP_STRING("MAIN", Main, StartFrom_Percent, "Start from %s"),
     APP_STRING("MAIN", Main, gbTimeRange, "Range"),
     APP_STRING("MAIN", Main, chTimeStart, "Start time offset:"),
@@ -257,6 +269,13 @@ QString FormatMsg(const QString &text, const QString &arg1, const QString &arg2)
     pos = s.indexOf(placeholder);
     if (pos >= 0)
         s.replace(pos, placeholder.size(), arg2);
+    return s;
+}
+
+QString MessageText(const QString &text) {
+    QString s = text;
+    s.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    s.replace(QLatin1String("\\t"), QLatin1String("\t"));
     return s;
 }
 

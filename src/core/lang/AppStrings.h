@@ -20,6 +20,7 @@ struct TMainModuleStrings {
     QString dlgSaveFileList_Filter;
     QString dlgOpenFileList_Filter;
     QString dlgSaveBAT_Filter;
+    QString dlgSaveSH_Filter;
     QString dlgOpen_Filter1;
     QString Custom;
     QString mnuFile;
@@ -38,6 +39,7 @@ struct TMainModuleStrings {
     QString actAddFiles;
     QString actAddFolder;
     QString actRemoveChecked;
+    QString actRemoveSelected;
     QString actMinimizeToTray;
     QString actShowMainWindow;
     QString actLoadFileList;
@@ -62,6 +64,7 @@ struct TMainModuleStrings {
     QString cbAfterConversion_DoNothing;
     QString cbAfterConversion_CloseApplication;
     QString cbAfterConversion_CloseWindows;
+    QString ConfirmShutDown;
     QString cbOutputExists_Rename;
     QString cbOutputExists_Overwrite;
     QString cbOutputExists_Skip;
@@ -84,10 +87,17 @@ struct TMainModuleStrings {
     QString lblAudioVolume;
     QString gbFFmpegParams;
     QString actExploreDirectory;
+    QString OpenFailed;
+    QString OpenFailedMissing;
+    QString OpenFailedNoOpener;
+    QString OpenFailedExitCode;
     QString Error;
     QString Errors;
     QString Abort;
     QString Aborted;
+    QString BatchSummary;
+    QString BatchSummaryAborted;
+    QString ConfirmQuitDuringBatch;
     QString Close;
     QString CantCreateDirectory;
     QString Converting;
@@ -107,6 +117,7 @@ struct TMainModuleStrings {
     QString AudioLanguage;
     QString AudioChannels;
     QString Play;
+    QString PreviewFailed;
     QString StartFrom_Percent;
     QString gbTimeRange;
     QString chTimeStart;
@@ -239,6 +250,10 @@ std::span<const AppStringDef> AppStringTable();
 // Expands the two-character escapes backslash-n (to CR LF) and backslash-t (to a tab), then puts arg1 in
 // place of the first "%s" and arg2 in place of the first "%s" of that result.
 QString FormatMsg(const QString &text, const QString &arg1, const QString &arg2 = QString());
+
+// Expands backslash-n to a line break and backslash-t to a tab, for the texts filled in with
+// QString::arg ("%1", "%2"...) rather than FormatMsg. Expand before arg so an inserted name stays as it is.
+QString MessageText(const QString &text);
 
 // The warning shown when FFmpeg cannot be found, in the current language.
 QString FFmpegNotExistsText();

@@ -134,9 +134,12 @@ void TFormErrors::SetLang() {
 
 void TFormErrors::refreshFromLog() {
     me->setPlainText(m_log ? m_log->lines().join(QLatin1Char('\n')) : QString());
-    // The newest entry is what the user wants to see.
+    // The newest entry is what the user wants to see, from the start of its lines: the cursor at the
+    // end of a long last line would scroll the box sideways.
     me->moveCursor(QTextCursor::End);
+    me->moveCursor(QTextCursor::StartOfLine);
     me->verticalScrollBar()->setValue(me->verticalScrollBar()->maximum());
+    me->horizontalScrollBar()->setValue(0);
 }
 
 void TFormErrors::actClearLogExecute() {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,9 +64,13 @@ TEST_F(ErrorLogWindowTest, ShowsTheLogInAFixedFontAndFollowsItsChanges) {
     EXPECT_FALSE(w.me->isReadOnly());
 
     addTwoFailures();
+    w.resize(200, 150);  // narrower than the entries' lines
+    w.show();
     w.refreshFromLog();
     EXPECT_EQ(TextFile::splitLines(w.me->toPlainText()), log.lines());
     EXPECT_EQ(w.me->document()->lineCount(), log.lines().size());
+    // The start of every line is in view, not the end of the longest.
+    EXPECT_EQ(w.me->horizontalScrollBar()->value(), 0);
 
     // A new batch empties the log; the box follows.
     log.clear();

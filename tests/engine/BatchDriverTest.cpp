@@ -48,14 +48,7 @@ public:
     }
 };
 
-class PowerOffRecorder : public PowerOffService {
-public:
-    int calls = 0;
-    bool powerOff() override {
-        ++calls;
-        return true;
-    }
-};
+using testsupport::PowerOffRecorder;
 
 QString makeFFmpeg(const QTemporaryDir &dir, const QString &probeEnv, const QString &convertEnv) {
     return testsupport::makeFakeFFmpeg(dir.path(), probeEnv, convertEnv);

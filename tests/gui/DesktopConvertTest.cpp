@@ -104,14 +104,7 @@ TEST_F(DesktopConvertTest, ShutDownIsConfirmedOncePerBatch) {
     };
     for (const Case c : {Case{false, 0, 0}, Case{true, 1, 2}}) {
         SCOPED_TRACE(c.answer ? "yes" : "no");
-        class PowerOffRecorder : public PowerOffService {
-        public:
-            int calls = 0;
-            bool powerOff() override {
-                ++calls;
-                return true;
-            }
-        } power;
+        testsupport::PowerOffRecorder power;
         ScopedPowerOffService scoped(&power);
         services.questions.clear();
         services.questionAnswer = c.answer;

@@ -2,6 +2,8 @@
 // Small helpers shared by the tests: fixture paths, temporary folders, and running the real tools
 // (ffmpeg, ffprobe, mediainfo, mutagen) from an argument list.
 
+#include "util/SystemServices.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <QString>
@@ -64,6 +66,16 @@ public:
 
 private:
     QString m_previous;
+};
+
+// Counts power-off requests instead of switching anything off.
+class PowerOffRecorder : public PowerOffService {
+public:
+    int calls = 0;
+    bool powerOff() override {
+        ++calls;
+        return true;
+    }
 };
 
 }  // namespace testsupport

@@ -163,20 +163,14 @@ bool hasUndecodableBytes(const QString &argument) {
     return false;
 }
 
-// The argument as an existing file: as given, or without its double quotes (dropped as in every
-// value, unless the name exists with them: on this system a file name may hold them). Never trimmed.
-QString existingFile(const QString &arg) {
-    if (FileExists(arg))
+// The argument as an existing file or folder (`exists` tells which): as given, or without its double
+// quotes (dropped as in every value, unless the name exists with them: on this system a file name may
+// hold them). Never trimmed; empty when neither names one.
+QString existingName(const QString &arg, bool (*exists)(const QString &)) {
+    if (exists(arg))
         return arg;
     const QString unquoted = withoutQuotes(arg);
-    return FileExists(unquoted) ? unquoted : QString();
-}
-
-QString existingFolder(const QString &arg) {
-    if (DirExists(arg))
-        return arg;
-    const QString unquoted = withoutQuotes(arg);
-    return DirExists(unquoted) ? unquoted : QString();
+    return exists(unquoted) ? unquoted : QString();
 }
 
 void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions &actions,
@@ -205,7 +199,7 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
             return;
         }
     }
-    const QString fileName = existingFile(rawArg);
+    const QString fileName = existingName(rawArg, FileExists);
     if (!fileName.isEmpty()) {
         if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
             actions.loadFileList(fileName);
@@ -214,7 +208,7 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
         return;
     }
     // A folder is searched for media files as Add folder searches it.
-    if (const QString folder = existingFolder(rawArg); !folder.isEmpty()) {
+    if (const QString folder = existingName(rawArg, DirExists); !folder.isEmpty()) {
         actions.addFolder(folder);
         return;
     }

@@ -60,27 +60,17 @@ bool isFileNameText(const QString &name) {
     return !name.contains(QChar(0)) && QStringView(name).isValidUtf16();
 }
 
-// The lines of UTF-8 bytes, split as TextFile::splitLines splits text. A line whose bytes are not
-// UTF-8 is left out: decoded, it would name a look-alike with U+FFFD that may belong to another file.
+// The lines of UTF-8 bytes, split by TextFile::splitLines (a Latin-1 reading keeps every byte, and the
+// line ends are ASCII). A line whose bytes are not UTF-8 is left out: decoded, it would name a
+// look-alike with U+FFFD that may belong to another file.
 QStringList utf8Lines(QByteArrayView bytes) {
     QStringList lines;
-    const auto take = [&lines](QByteArrayView raw) {
+    for (const QString &latin1 : TextFile::splitLines(QString::fromLatin1(bytes))) {
+        const QByteArray raw = latin1.toLatin1();
         const QString line = QString::fromUtf8(raw);
         if (line.toUtf8() == raw)
             lines << line;
-    };
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        take(bytes.sliced(start, i - start));
-        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
     }
-    if (start < bytes.size())
-        take(bytes.sliced(start));
     return lines;
 }
 

@@ -35,9 +35,9 @@ bool ffmpeg(const QStringList &arguments) {
 
 struct Fixture {
     QTemporaryDir dir;
-    QString mp3;         // as FFmpeg writes it: a small version 2.4 tag, then 4 minutes of audio
-    QString jpegSource;  // .m4a whose cover is a JPEG
-    QString pngSource;   // .m4a whose cover is a PNG
+    QString mp3;        // as FFmpeg writes it: a small version 2.4 tag, then 4 minutes of audio
+    QString jpegSource; // .m4a whose cover is a JPEG
+    QString pngSource;  // .m4a whose cover is a PNG
     QString copyTarget;
     QString work;
     bool ok = false;
@@ -46,7 +46,8 @@ struct Fixture {
 
     // A one-second .m4a with text items and the picture as its cover.
     bool makeSource(const QString &out, const QString &picture) {
-        return ffmpeg(args({"-f", "lavfi", "-i", "sine=duration=1", "-i"}) << picture
+        return ffmpeg(args({"-f", "lavfi", "-i", "sine=duration=1", "-i"})
+                      << picture
                       << args({"-map", "0", "-map", "1", "-c:a", "aac", "-c:v", "copy", "-disposition:v",
                                "attached_pic", "-metadata", "title=Benchmark", "-metadata", "artist=Ärtist",
                                "-metadata", "track=3/12"})
@@ -159,7 +160,7 @@ void BM_TagRewritePng(benchmark::State &state) {
     tagRewrite(state, fixture().pngSource);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_ReadWriteCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);

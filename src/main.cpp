@@ -35,7 +35,7 @@ QStringList argumentsOf(int argc, char **argv) {
     return args;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     const QStringList args = argumentsOf(argc, argv);

@@ -81,7 +81,7 @@ int memoryChild(const QString &mode, const QString &listFile, const QString &app
     return model.count() == 100000 ? 0 : 4;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -116,7 +116,8 @@ int main(int argc, char **argv) {
             program.push_back(t.nsecsElapsed() / 1e6);
         }
     }
-    out << QStringLiteral("start-up to main window exposed: program %1 ms, empty QMainWindow %2 ms, ratio %3\n")
+    out << QStringLiteral(
+               "start-up to main window exposed: program %1 ms, empty QMainWindow %2 ms, ratio %3\n")
                .arg(median(program), 0, 'f', 1)
                .arg(median(baseline), 0, 'f', 1)
                .arg(median(program) / median(baseline), 0, 'f', 2);

@@ -3,13 +3,13 @@
 #include "gui/MainWindow.h"
 
 #include "engine/BatchDriver.h"
-#include "process/RunConsoleProcess.h"
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
 #include "gui/FileListView.h"
 #include "gui/GuiServices.h"
 #include "gui/SettingsPanelGroup.h"
 #include "lang/AppStrings.h"
+#include "process/RunConsoleProcess.h"
 
 #include <QFileInfo>
 #include <QStatusBar>

@@ -2,7 +2,6 @@
 
 #include "gui/MainWindow.h"
 
-#include "process/RunConsoleProcess.h"
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
 #include "gui/CollapsiblePanel.h"
@@ -14,6 +13,7 @@
 #include "gui/VisualStyles.h"
 #include "lang/AppStrings.h"
 #include "lang/LanguageChoice.h"
+#include "process/RunConsoleProcess.h"
 #include "util/FileUtils.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "gui/ProfilePanel.h"
 
-#include "config/AppParams.h"
 #include "app/ProfileDisplayName.h"
+#include "config/AppParams.h"
 #include "gui/UpdatingControls.h"
 #include "lang/AppStrings.h"
 

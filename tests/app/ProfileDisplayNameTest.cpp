@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(ProfileDisplayName, EscapesBecomeLineBreakAndTab)
-{
+TEST(ProfileDisplayName, EscapesBecomeLineBreakAndTab) {
     EXPECT_EQ(expandDisplayNameEscapes(QStringLiteral("Fast MP3\\n\\tlow quality")),
               QStringLiteral("Fast MP3\r\n\tlow quality"));
     EXPECT_EQ(expandDisplayNameEscapes(QStringLiteral("a\\n\\nb\\t")), QStringLiteral("a\r\n\r\nb\t"));
@@ -21,12 +20,13 @@ struct LookCase {
     std::optional<TColor> font;
 };
 
-void PrintTo(const LookCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LookCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ProfileItemLookTest : public ::testing::TestWithParam<LookCase> {};
 
-TEST_P(ProfileItemLookTest, SplitsTextAndColours)
-{
+TEST_P(ProfileItemLookTest, SplitsTextAndColours) {
     const LookCase &c = GetParam();
     const ProfileItemLook look = parseProfileItemText(QString::fromUtf8(c.itemText));
     EXPECT_EQ(look.text, QString::fromUtf8(c.visible));
@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Fast MP3\r\n\tlow quality", RgbColor(255, 224, 192), RgbColor(0, 0, 128)},
         LookCase{"FontOnly", "Voice[clf=128,000,000]", "Voice", std::nullopt, RgbColor(128, 0, 0)},
         // The first tag of either kind ends the visible text; text after a tag is never shown.
-        LookCase{"FontBeforeBackground", " A [clf=001,002,003] hidden [clb=004,005,006] also",
-                 "A", RgbColor(4, 5, 6), RgbColor(1, 2, 3)},
+        LookCase{"FontBeforeBackground", " A [clf=001,002,003] hidden [clb=004,005,006] also", "A",
+                 RgbColor(4, 5, 6), RgbColor(1, 2, 3)},
         LookCase{"BadFieldStillCut", "Name [clb=2x5,000,000]", "Name", std::nullopt, std::nullopt},
         LookCase{"BadLastField", "Name[clf=001,002,0z3]", "Name", std::nullopt, std::nullopt},
         LookCase{"LowEightBits", "N[clb=300,256,511]", "N", RgbColor(44, 0, 255), std::nullopt},
@@ -55,4 +55,4 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt}),
     [](const ::testing::TestParamInfo<LookCase> &p) { return std::string(p.param.name); });
 
-}  // namespace
+} // namespace

@@ -12,8 +12,7 @@ namespace {
 
 class ProfileListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_profiles = m_dir.filePath(QStringLiteral("profiles"));
         m_last = m_profiles + QStringLiteral("/__Last.ini");
@@ -28,8 +27,7 @@ protected:
         write(QStringLiteral("sub/deep.ini"), "");
     }
 
-    void write(const QString &name, const char *text)
-    {
+    void write(const QString &name, const char *text) {
         ASSERT_TRUE(testsupport::writeAll(m_profiles + QLatin1Char('/') + name, QByteArray(text)));
     }
 
@@ -38,8 +36,7 @@ protected:
     QString m_last;
 };
 
-TEST_F(ProfileListTest, ListsIniFilesSortedWithoutLastSession)
-{
+TEST_F(ProfileListTest, ListsIniFilesSortedWithoutLastSession) {
     const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_last);
     const QList<TProfileInfo> expected = {
         {QStringLiteral("A.INI"), QStringLiteral("Voice[clf=128,000,000]")},
@@ -49,30 +46,28 @@ TEST_F(ProfileListTest, ListsIniFilesSortedWithoutLastSession)
     };
     EXPECT_EQ(infos, expected);
 
-    EXPECT_EQ(ProfileSelectorItems(infos),
-              QStringList({AppStrings.Main.cbProfile_TheLastSessionSettings, AppStrings.Main.cbProfile_DefaultSettings,
-                           QStringLiteral("Voice[clf=128,000,000]"),
-                           QStringLiteral("Fast MP3\r\n\tlow quality [clb=255,224,192]"), QStringLiteral("e"),
-                           QStringLiteral("Z.x")}));
+    EXPECT_EQ(
+        ProfileSelectorItems(infos),
+        QStringList({AppStrings.Main.cbProfile_TheLastSessionSettings,
+                     AppStrings.Main.cbProfile_DefaultSettings, QStringLiteral("Voice[clf=128,000,000]"),
+                     QStringLiteral("Fast MP3\r\n\tlow quality [clb=255,224,192]"), QStringLiteral("e"),
+                     QStringLiteral("Z.x")}));
 }
 
-TEST_F(ProfileListTest, LastSessionExcludedOnlyByExactPath)
-{
+TEST_F(ProfileListTest, LastSessionExcludedOnlyByExactPath) {
     const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_profiles + QStringLiteral("/__LAST.ini"));
     ASSERT_EQ(infos.size(), 5);
     EXPECT_EQ(infos.first().ShortFileName, QStringLiteral("__Last.ini"));
 }
 
-TEST_F(ProfileListTest, MissingFolderGivesOnlyBuiltInItems)
-{
+TEST_F(ProfileListTest, MissingFolderGivesOnlyBuiltInItems) {
     const QList<TProfileInfo> infos = GetProfiles(m_dir.filePath(QStringLiteral("none")), m_last);
     EXPECT_TRUE(infos.isEmpty());
     EXPECT_EQ(ProfileSelectorItems(infos).size(), 2);
     EXPECT_TRUE(GetProfiles(QString(), m_last).isEmpty());
 }
 
-TEST_F(ProfileListTest, AddProfileNeedsAnExistingFile)
-{
+TEST_F(ProfileListTest, AddProfileNeedsAnExistingFile) {
     QList<TProfileInfo> infos;
     AP_AddProfile(infos, m_profiles + QStringLiteral("/gone.ini"));
     AP_AddProfile(infos, m_profiles + QStringLiteral("/folder.ini"));
@@ -82,8 +77,7 @@ TEST_F(ProfileListTest, AddProfileNeedsAnExistingFile)
     EXPECT_EQ(infos.first(), (TProfileInfo{QStringLiteral("deep.ini"), QStringLiteral("deep")}));
 }
 
-TEST_F(ProfileListTest, SelectorItemsLeadToTheirProfiles)
-{
+TEST_F(ProfileListTest, SelectorItemsLeadToTheirProfiles) {
     const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_last);
     struct Row {
         int index;
@@ -96,7 +90,7 @@ TEST_F(ProfileListTest, SelectorItemsLeadToTheirProfiles)
         {1, SelectedProfile::Defaults, QString()},
         {2, SelectedProfile::File, m_profiles + QStringLiteral("/A.INI")},
         {5, SelectedProfile::File, m_profiles + QStringLiteral("/Z.x.ini")},
-        {6, SelectedProfile::File, m_profiles + QStringLiteral("/A.INI")},  // past the list: the first
+        {6, SelectedProfile::File, m_profiles + QStringLiteral("/A.INI")}, // past the list: the first
     };
     for (const Row &row : rows) {
         const SelectedProfile s = ResolveSelectedProfile(row.index, infos, m_profiles, m_last);
@@ -109,8 +103,7 @@ TEST_F(ProfileListTest, SelectorItemsLeadToTheirProfiles)
     EXPECT_EQ(ResolveSelectedProfile(2, {}, m_profiles, m_last).kind, SelectedProfile::Nothing);
 }
 
-TEST_F(ProfileListTest, SavingIntoProfilesFolderSelectsTheNewProfile)
-{
+TEST_F(ProfileListTest, SavingIntoProfilesFolderSelectsTheNewProfile) {
     const QString saved = m_profiles + QStringLiteral("/Podcast.ini");
     ASSERT_TRUE(SaveProfile(saved, DefaultEncoderSettings()));
     ASSERT_TRUE(IsInProfilesDir(saved, m_profiles));
@@ -121,12 +114,11 @@ TEST_F(ProfileListTest, SavingIntoProfilesFolderSelectsTheNewProfile)
     EXPECT_EQ(ProfileSelectorIndex(infos, QStringLiteral("other.ini")), 0);
 }
 
-TEST_F(ProfileListTest, ProfilesFolderComparedWithoutLetterCase)
-{
+TEST_F(ProfileListTest, ProfilesFolderComparedWithoutLetterCase) {
     EXPECT_TRUE(IsInProfilesDir(m_profiles + QStringLiteral("/x.ini"), m_profiles + QLatin1Char('/')));
     EXPECT_TRUE(IsInProfilesDir(m_dir.filePath(QStringLiteral("PROFILES/x.ini")), m_profiles));
     EXPECT_FALSE(IsInProfilesDir(m_profiles + QStringLiteral("/sub/x.ini"), m_profiles));
     EXPECT_FALSE(IsInProfilesDir(m_dir.filePath(QStringLiteral("x.ini")), m_profiles));
 }
 
-}  // namespace
+} // namespace

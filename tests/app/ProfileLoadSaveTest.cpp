@@ -16,8 +16,7 @@
 namespace {
 
 // Settings that differ from the defaults everywhere, so a kept value is told from a reset one.
-EncoderSettings currentSettings()
-{
+EncoderSettings currentSettings() {
     EncoderSettings s = DefaultEncoderSettings();
     s.outputFormat = EncoderItems::OutputFormatWAV;
     s.bitrateMode = 1;
@@ -35,14 +34,12 @@ EncoderSettings currentSettings()
     return s;
 }
 
-void setBitrate(EncoderSettings &s, int index)
-{
+void setBitrate(EncoderSettings &s, int index) {
     s.audioBitrateIndex = index;
     s.audioBitrateText = EncoderItems::cbAudioBitrate().at(index);
 }
 
-void setSampling(EncoderSettings &s, int index)
-{
+void setSampling(EncoderSettings &s, int index) {
     s.audioSamplingIndex = index;
     s.audioSamplingText = EncoderItems::cbAudioSampling().at(index);
 }
@@ -50,15 +47,16 @@ void setSampling(EncoderSettings &s, int index)
 struct LoadCase {
     const char *name;
     const char *ini;
-    std::function<void(EncoderSettings &)> expectChange;  // from currentSettings()
+    std::function<void(EncoderSettings &)> expectChange; // from currentSettings()
 };
 
-void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LoadCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ProfileLoadTest : public ::testing::TestWithParam<LoadCase> {};
 
-TEST_P(ProfileLoadTest, ReadsWithFallbacks)
-{
+TEST_P(ProfileLoadTest, ReadsWithFallbacks) {
     const LoadCase &c = GetParam();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("p.ini"));
@@ -85,7 +83,8 @@ const LoadCase kLoadCases[] = {
     {"BitrateNotAnItem", "[AUDIO]\nAudioBitrate=100\n", [](EncoderSettings &s) { setBitrate(s, 0); }},
     {"BitrateEmpty", "[AUDIO]\nAudioBitrate=\n", [](EncoderSettings &s) { setBitrate(s, 0); }},
     {"BitrateWord", "[AUDIO]\nAudioBitrate=fast\n", [](EncoderSettings &s) { setBitrate(s, 0); }},
-    {"BitrateLeadingZeroIsNotTheItem", "[AUDIO]\nAudioBitrate=0128\n", [](EncoderSettings &s) { setBitrate(s, 0); }},
+    {"BitrateLeadingZeroIsNotTheItem", "[AUDIO]\nAudioBitrate=0128\n",
+     [](EncoderSettings &s) { setBitrate(s, 0); }},
 
     {"ModeValid", "[AUDIO]\nAudioBitrateMode=0\n", [](EncoderSettings &s) { s.bitrateMode = 0; }},
     {"ModeTooLargeIsPreset", "[AUDIO]\nAudioBitrateMode=7\n", [](EncoderSettings &s) { s.bitrateMode = 2; }},
@@ -103,11 +102,20 @@ const LoadCase kLoadCases[] = {
     {"SamplingNotAnItem", "[AUDIO]\nAudioSampling=96000\n", [](EncoderSettings &s) { setSampling(s, 0); }},
 
     {"ChannelsMono", "[AUDIO]\nAudioChannels=1\n",
-     [](EncoderSettings &s) { s.audioChannelsIndex = 1; s.audioChannelsText = QStringLiteral("1 - Mono"); }},
+     [](EncoderSettings &s) {
+         s.audioChannelsIndex = 1;
+         s.audioChannelsText = QStringLiteral("1 - Mono");
+     }},
     {"ChannelsOutOfRangeNoSelection", "[AUDIO]\nAudioChannels=3\n",
-     [](EncoderSettings &s) { s.audioChannelsIndex = -1; s.audioChannelsText.clear(); }},
+     [](EncoderSettings &s) {
+         s.audioChannelsIndex = -1;
+         s.audioChannelsText.clear();
+     }},
     {"ChannelsNegativeNoSelection", "[AUDIO]\nAudioChannels=-1\n",
-     [](EncoderSettings &s) { s.audioChannelsIndex = -1; s.audioChannelsText.clear(); }},
+     [](EncoderSettings &s) {
+         s.audioChannelsIndex = -1;
+         s.audioChannelsText.clear();
+     }},
     {"ChannelsUnparsableKeeps", "[AUDIO]\nAudioChannels=stereo\n", nullptr},
 
     {"VolumeAboveMax", "[AUDIO]\nVolume=500\n", [](EncoderSettings &s) { s.audioVolume = 300; }},
@@ -116,23 +124,33 @@ const LoadCase kLoadCases[] = {
     {"VolumeUnparsableKeeps", "[AUDIO]\nVolume=loud\n", nullptr},
 
     {"HoursClamped", "[ADDITIONAL]\nTimeStartH=25\n", [](EncoderSettings &s) { s.timeStart.hours = 10; }},
-    {"MinutesSixtyAccepted", "[ADDITIONAL]\nTimeStartM=60\n", [](EncoderSettings &s) { s.timeStart.minutes = 60; }},
+    {"MinutesSixtyAccepted", "[ADDITIONAL]\nTimeStartM=60\n",
+     [](EncoderSettings &s) { s.timeStart.minutes = 60; }},
     {"SecondsClamped", "[ADDITIONAL]\nTimeEndS=61\n", [](EncoderSettings &s) { s.timeEnd.seconds = 60; }},
-    {"MillisecondsClamped", "[ADDITIONAL]\nTimeEndMs=1000\n", [](EncoderSettings &s) { s.timeEnd.milliseconds = 999; }},
-    {"NegativeTimeIsZero", "[ADDITIONAL]\nTimeStartMs=-3\n", [](EncoderSettings &s) { s.timeStart.milliseconds = 0; }},
+    {"MillisecondsClamped", "[ADDITIONAL]\nTimeEndMs=1000\n",
+     [](EncoderSettings &s) { s.timeEnd.milliseconds = 999; }},
+    {"NegativeTimeIsZero", "[ADDITIONAL]\nTimeStartMs=-3\n",
+     [](EncoderSettings &s) { s.timeStart.milliseconds = 0; }},
     {"TimeCheckOff", "[ADDITIONAL]\nTimeStart=0\nTimeEnd=0\n",
-     [](EncoderSettings &s) { s.timeStart.enabled = false; s.timeEnd.enabled = false; }},
+     [](EncoderSettings &s) {
+         s.timeStart.enabled = false;
+         s.timeEnd.enabled = false;
+     }},
     {"TimeCheckWordKeeps", "[ADDITIONAL]\nTimeStart=false\n", nullptr},
 
     {"NamesIgnoreCase", "[audio]\nvolume=50\noutputformat=Mp3\n[Additional]\ntimeendh=0\n",
-     [](EncoderSettings &s) { s.audioVolume = 50; s.outputFormat = 0; s.timeEnd.hours = 0; }},
+     [](EncoderSettings &s) {
+         s.audioVolume = 50;
+         s.outputFormat = 0;
+         s.timeEnd.hours = 0;
+     }},
     {"FullProfile",
      "[MAIN]\r\nAppName=Sondrik\r\n[AUDIO]\r\nOutputFormat=MP3\r\nAudioBitrate=\r\nAudioBitrateMode=2\r\n"
      "LamePreset=0\r\nAudioSampling=0\r\nAudioChannels=0\r\nVolume=100\r\n[ADDITIONAL]\r\nTimeStart=0\r\n"
      "TimeStartH=0\r\nTimeStartM=0\r\nTimeStartS=0\r\nTimeStartMs=0\r\nTimeEnd=1\r\nTimeEndH=0\r\n"
      "TimeEndM=1\r\nTimeEndS=30\r\nTimeEndMs=500\r\n",
      [](EncoderSettings &s) {
-         const int track = s.audioTrack;  // not part of a profile
+         const int track = s.audioTrack; // not part of a profile
          s = DefaultEncoderSettings();
          s.audioTrack = track;
          s.bitrateMode = 2;
@@ -142,14 +160,15 @@ const LoadCase kLoadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, ProfileLoadTest, ::testing::ValuesIn(kLoadCases),
-                         [](const ::testing::TestParamInfo<LoadCase> &p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<LoadCase> &p) {
+                             return std::string(p.param.name);
+                         });
 
-TEST(ProfileLoad, MissingFileChangesNothing)
-{
+TEST(ProfileLoad, MissingFileChangesNothing) {
     QTemporaryDir dir;
     EncoderSettings settings = currentSettings();
     EXPECT_FALSE(LoadProfile(dir.filePath(QStringLiteral("none.ini")), settings));
-    EXPECT_FALSE(LoadProfile(dir.path(), settings));  // a folder is no profile
+    EXPECT_FALSE(LoadProfile(dir.path(), settings)); // a folder is no profile
     EXPECT_FALSE(LoadProfile(QString(), settings));
     // Not read at all: a FIFO (would block) and a file past the bound of settings files.
     const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
@@ -162,8 +181,7 @@ TEST(ProfileLoad, MissingFileChangesNothing)
     EXPECT_EQ(settings, currentSettings());
 }
 
-TEST(ProfileDefaults, ControlsBackToDefaults)
-{
+TEST(ProfileDefaults, ControlsBackToDefaults) {
     EncoderSettings settings = currentSettings();
     SetDefaultParams(settings);
     EXPECT_EQ(settings.outputFormat, 0);
@@ -180,32 +198,31 @@ TEST(ProfileDefaults, ControlsBackToDefaults)
     EXPECT_EQ(settings.timeEnd, TimeSetting{});
 }
 
-QString normalised(const QByteArray &bytes)
-{
+QString normalised(const QByteArray &bytes) {
     return QString::fromUtf8(bytes).remove(QLatin1Char('\r'));
 }
 
-TEST(ProfileSave, NewFileHoldsEveryKeyInOrder)
-{
+TEST(ProfileSave, NewFileHoldsEveryKeyInOrder) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("new.ini"));
     EncoderSettings s = currentSettings();
     s.audioChannelsIndex = -1;
     ASSERT_TRUE(SaveProfile(file, s));
-    EXPECT_EQ(normalised(testsupport::readAll(file)).toStdString(),
-              QStringLiteral("[MAIN]\nAppName=Sondrik\nAppVer=1.0\n\n"
-                             "[AUDIO]\nOutputFormat=WAV\nAudioBitrate=128\nAudioBitrateMode=1\nLamePreset=5\n"
-                             "AudioSampling=44100\nAudioChannels=-1\nVolume=150\n\n"
-                             "[ADDITIONAL]\nTimeStart=1\nTimeStartH=1\nTimeStartM=2\nTimeStartS=3\nTimeStartMs=4\n"
-                             "TimeEnd=1\nTimeEndH=5\nTimeEndM=6\nTimeEndS=7\nTimeEndMs=8\n").toStdString());
+    EXPECT_EQ(
+        normalised(testsupport::readAll(file)).toStdString(),
+        QStringLiteral("[MAIN]\nAppName=Sondrik\nAppVer=1.0\n\n"
+                       "[AUDIO]\nOutputFormat=WAV\nAudioBitrate=128\nAudioBitrateMode=1\nLamePreset=5\n"
+                       "AudioSampling=44100\nAudioChannels=-1\nVolume=150\n\n"
+                       "[ADDITIONAL]\nTimeStart=1\nTimeStartH=1\nTimeStartM=2\nTimeStartS=3\nTimeStartMs=4\n"
+                       "TimeEnd=1\nTimeEndH=5\nTimeEndM=6\nTimeEndS=7\nTimeEndMs=8\n")
+            .toStdString());
 }
 
-TEST(ProfileSave, AutoTextsAreStoredAsEmptyAndZero)
-{
+TEST(ProfileSave, AutoTextsAreStoredAsEmptyAndZero) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("auto.ini"));
     EncoderSettings s = DefaultEncoderSettings();
-    s.audioBitrateText = QStringLiteral(" 96 ");  // trimmed when it is a number
+    s.audioBitrateText = QStringLiteral(" 96 "); // trimmed when it is a number
     ASSERT_TRUE(SaveProfile(file, s));
     const IniFile ini(file);
     EXPECT_EQ(ini.readString(QStringLiteral("AUDIO"), QStringLiteral("AudioBitrate"), QStringLiteral("?")),
@@ -217,16 +234,16 @@ TEST(ProfileSave, AutoTextsAreStoredAsEmptyAndZero)
 
     s.audioBitrateText = AppStrings.Main.Auto;
     ASSERT_TRUE(SaveProfile(file, s));
-    EXPECT_EQ(IniFile(file).readString(QStringLiteral("AUDIO"), QStringLiteral("AudioBitrate"), QStringLiteral("?")),
+    EXPECT_EQ(IniFile(file).readString(QStringLiteral("AUDIO"), QStringLiteral("AudioBitrate"),
+                                       QStringLiteral("?")),
               QString());
 }
 
-TEST(ProfileSave, RoundTrips)
-{
+TEST(ProfileSave, RoundTrips) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("rt.ini"));
     EncoderSettings chosen = currentSettings();
-    chosen.audioTrack = 0;  // not stored; the loaded record keeps its own
+    chosen.audioTrack = 0; // not stored; the loaded record keeps its own
     for (const EncoderSettings &s : {DefaultEncoderSettings(), chosen}) {
         ASSERT_TRUE(SaveProfile(file, s));
         EncoderSettings loaded = currentSettings();
@@ -236,25 +253,26 @@ TEST(ProfileSave, RoundTrips)
     }
 }
 
-TEST(ProfileSave, KeepsHandWrittenLines)
-{
+TEST(ProfileSave, KeepsHandWrittenLines) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("named.ini"));
-    ASSERT_TRUE(testsupport::writeAll(file, "; my voice profile\r\n[Main]\r\nDisplayName=Voice[clf=128,000,000]\r\n"
-                                            "[audio]\r\nvolume=80\r\nNote=keep me\r\n[Extra]\r\nx=1\r\n"));
+    ASSERT_TRUE(testsupport::writeAll(file,
+                                      "; my voice profile\r\n[Main]\r\nDisplayName=Voice[clf=128,000,000]\r\n"
+                                      "[audio]\r\nvolume=80\r\nNote=keep me\r\n[Extra]\r\nx=1\r\n"));
     ASSERT_TRUE(SaveProfile(file, DefaultEncoderSettings()));
     const QString text = normalised(testsupport::readAll(file));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("; my voice profile\n[Main]\nDisplayName=Voice[clf=128,000,000]\n")))
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("; my voice profile\n[Main]\nDisplayName=Voice[clf=128,000,000]\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Note=keep me\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("[Extra]\nx=1\n"))) << text.toStdString();
     const IniFile ini(file);
     EXPECT_EQ(ini.readInteger(QStringLiteral("AUDIO"), QStringLiteral("Volume"), -1), 100);
-    EXPECT_EQ(ini.keys(QStringLiteral("AUDIO")).filter(QStringLiteral("volume"), Qt::CaseInsensitive).size(), 1);
+    EXPECT_EQ(ini.keys(QStringLiteral("AUDIO")).filter(QStringLiteral("volume"), Qt::CaseInsensitive).size(),
+              1);
 }
 
-TEST(ProfileSave, FailureLeavesNothingBehind)
-{
+TEST(ProfileSave, FailureLeavesNothingBehind) {
     QTemporaryDir dir;
     EXPECT_FALSE(SaveProfile(dir.filePath(QStringLiteral("missing/dir/p.ini")), DefaultEncoderSettings()));
     // A folder where the file should be is not replaced.
@@ -264,4 +282,4 @@ TEST(ProfileSave, FailureLeavesNothingBehind)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
-}  // namespace
+} // namespace

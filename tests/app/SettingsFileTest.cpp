@@ -15,8 +15,7 @@ namespace {
 const QSize kScreen(1920, 1080);
 
 // A settings record unlike the defaults, so kept values are told from reset ones.
-AppSettings currentSettings()
-{
+AppSettings currentSettings() {
     AppSettings s;
     s.maximized = false;
     s.left = 100;
@@ -44,15 +43,13 @@ AppSettings currentSettings()
     return s;
 }
 
-QString expand(const char *text, const QString &tmp)
-{
+QString expand(const char *text, const QString &tmp) {
     return QString::fromUtf8(text).replace(QLatin1String("{T}"), tmp);
 }
 
 class SettingsDir : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_tmp = m_dir.path();
         for (const char *f : {"app/tools/FFmpeg/ffmpeg", "app/tools/MediaInfo/libmediainfo.so.0", "bin/ff"}) {
@@ -66,8 +63,7 @@ protected:
         m_params.AcceptAllMediaFiles = true;
     }
 
-    void writeIni(const char *text)
-    {
+    void writeIni(const char *text) {
         ASSERT_TRUE(testsupport::writeAll(m_params.IniName, expand(text, m_tmp).toUtf8()));
     }
 
@@ -82,18 +78,19 @@ struct LoadCase {
     std::function<void(TAppParams &, AppSettings &, const QString &tmp)> expectChange;
 };
 
-void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LoadCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class SettingsLoadTest : public SettingsDir, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(SettingsLoadTest, ReadsMainSection)
-{
+TEST_P(SettingsLoadTest, ReadsMainSection) {
     const LoadCase &c = GetParam();
     testsupport::CurrentDirGuard cwd(m_tmp);
     writeIni(c.ini);
 
     TAppParams expectedParams = m_params;
-    expectedParams.AcceptAllMediaFiles = false;  // its default is false, not the current value
+    expectedParams.AcceptAllMediaFiles = false; // its default is false, not the current value
     AppSettings expected = currentSettings();
     if (c.expectChange)
         c.expectChange(expectedParams, expected, m_tmp);
@@ -116,16 +113,19 @@ using S = AppSettings;
 const LoadCase kLoadCases[] = {
     {"EmptyFile", "", nullptr},
     {"OtherSectionOnly", "[PROGRESS]\nWidth=1\n[OTHER]\nLeft=5000\n", nullptr},
-    {"AcceptAllMediaFiles", "[MAIN]\nAcceptAllMediaFiles=1\n", [](P &p, S &, auto) { p.AcceptAllMediaFiles = true; }},
+    {"AcceptAllMediaFiles", "[MAIN]\nAcceptAllMediaFiles=1\n",
+     [](P &p, S &, auto) { p.AcceptAllMediaFiles = true; }},
 
-    {"FFmpegExisting", "[MAIN]\nffmpeg={T}/bin/ff\n", [](P &p, S &, const QString &t) { p.ffmpeg = t + QStringLiteral("/bin/ff"); }},
+    {"FFmpegExisting", "[MAIN]\nffmpeg={T}/bin/ff\n",
+     [](P &p, S &, const QString &t) { p.ffmpeg = t + QStringLiteral("/bin/ff"); }},
     {"FFmpegCleaned", "[MAIN]\nffmpeg={T}/app/../bin/ff\n",
      [](P &p, S &, const QString &t) { p.ffmpeg = t + QStringLiteral("/bin/ff"); }},
     {"FFmpegRelativeToCurrentDir", "[MAIN]\nffmpeg=bin/ff\n",
      [](P &p, S &, const QString &t) { p.ffmpeg = t + QStringLiteral("/bin/ff"); }},
     {"FFmpegMissingFallsBackToRelativeCopy", "[MAIN]\nffmpeg={T}/none\n",
      [](P &p, S &, auto) { p.ffmpeg = QStringLiteral("tools/FFmpeg/ffmpeg"); }},
-    {"FFmpegEmpty", "[MAIN]\nffmpeg=\n", [](P &p, S &, auto) { p.ffmpeg = QStringLiteral("tools/FFmpeg/ffmpeg"); }},
+    {"FFmpegEmpty", "[MAIN]\nffmpeg=\n",
+     [](P &p, S &, auto) { p.ffmpeg = QStringLiteral("tools/FFmpeg/ffmpeg"); }},
     {"MediaInfoExisting", "[MAIN]\nMediaInfoDll={T}/bin/ff\n",
      [](P &p, S &, const QString &t) { p.MediaInfoDll = t + QStringLiteral("/bin/ff"); }},
     {"MediaInfoMissing", "[MAIN]\nMediaInfoDll=nothing.so\n",
@@ -133,10 +133,13 @@ const LoadCase kLoadCases[] = {
     {"ToolsDirExpanded", "[MAIN]\nToolsDir=tools2/\n",
      [](P &p, S &, const QString &t) { p.ToolsDir = t + QStringLiteral("/tools2"); }},
     {"ToolsDirMissingIgnored", "[MAIN]\nToolsDir={T}/none\n", nullptr},
-    {"StylesDirNotExpanded", "[MAIN]\nStylesDir=styles2\n", [](P &p, S &, auto) { p.StylesDir = QStringLiteral("styles2"); }},
+    {"StylesDirNotExpanded", "[MAIN]\nStylesDir=styles2\n",
+     [](P &p, S &, auto) { p.StylesDir = QStringLiteral("styles2"); }},
     {"StylesDirMissingIgnored", "[MAIN]\nStylesDir={T}/none\n", nullptr},
-    {"LanguageIni", "[MAIN]\nLanguageIni=Polish.ini\n", [](P &p, S &, auto) { p.LanguageIni = QStringLiteral("Polish.ini"); }},
-    {"DragAcceptDirectoriesOff", "[MAIN]\nDragAcceptDirectories=0\n", [](P &p, S &, auto) { p.DragAcceptDirectories = false; }},
+    {"LanguageIni", "[MAIN]\nLanguageIni=Polish.ini\n",
+     [](P &p, S &, auto) { p.LanguageIni = QStringLiteral("Polish.ini"); }},
+    {"DragAcceptDirectoriesOff", "[MAIN]\nDragAcceptDirectories=0\n",
+     [](P &p, S &, auto) { p.DragAcceptDirectories = false; }},
 
     {"LeftFarRight", "[MAIN]\nLeft=5000\n", [](P &, S &s, auto) { s.left = 0; }},
     {"LeftScreenWidth", "[MAIN]\nLeft=1920\n", [](P &, S &s, auto) { s.left = 1920; }},
@@ -146,22 +149,35 @@ const LoadCase kLoadCases[] = {
     {"TopNegative", "[MAIN]\nTop=-20\n", [](P &, S &s, auto) { s.top = 0; }},
     {"TopScreenHeight", "[MAIN]\nTop=1080\n", [](P &, S &s, auto) { s.top = 1080; }},
     {"TopBelowScreen", "[MAIN]\nTop=1081\n", [](P &, S &s, auto) { s.top = 0; }},
-    {"SizeAsIs", "[MAIN]\nWidth=300\nHeight=0x64\n", [](P &, S &s, auto) { s.width = 300; s.height = 100; }},
+    {"SizeAsIs", "[MAIN]\nWidth=300\nHeight=0x64\n",
+     [](P &, S &s, auto) {
+         s.width = 300;
+         s.height = 100;
+     }},
     {"Maximized", "[MAIN]\nMaximized=1\n", [](P &, S &s, auto) { s.maximized = true; }},
     {"MaximizedWordKeeps", "[MAIN]\nMaximized=yes\n", nullptr},
 
     {"OutputExistsSkip", "[MAIN]\ncbOutputExists=2\n", [](P &, S &s, auto) { s.cbOutputExists = 2; }},
     {"OutputExistsOutOfRange", "[MAIN]\ncbOutputExists=3\n", [](P &, S &s, auto) { s.cbOutputExists = -1; }},
     {"OutputExistsNone", "[MAIN]\ncbOutputExists=-1\n", [](P &, S &s, auto) { s.cbOutputExists = -1; }},
-    {"AfterConversionNothing", "[MAIN]\ncbAfterConversion=0\n", [](P &, S &s, auto) { s.cbAfterConversion = 0; }},
-    {"AfterConversionPowerOffNotRestored", "[MAIN]\ncbAfterConversion=2\n", [](P &, S &s, auto) { s.cbAfterConversion = -1; }},
-    {"AfterConversionNone", "[MAIN]\ncbAfterConversion=-1\n", [](P &, S &s, auto) { s.cbAfterConversion = -1; }},
+    {"AfterConversionNothing", "[MAIN]\ncbAfterConversion=0\n",
+     [](P &, S &s, auto) { s.cbAfterConversion = 0; }},
+    {"AfterConversionPowerOffNotRestored", "[MAIN]\ncbAfterConversion=2\n",
+     [](P &, S &s, auto) { s.cbAfterConversion = -1; }},
+    {"AfterConversionNone", "[MAIN]\ncbAfterConversion=-1\n",
+     [](P &, S &s, auto) { s.cbAfterConversion = -1; }},
 
     {"OutputFolder", "[MAIN]\nOutIn=1\nOutDir={T}/Wyjście ü\n",
-     [](P &, S &s, const QString &t) { s.outIn = true; s.outDir = t + QStringLiteral("/Wyjście ü"); }},
-    {"KeepFolderStructure", "[MAIN]\nKeepFolderStructure=1\n", [](P &, S &s, auto) { s.keepFolderStructure = true; }},
+     [](P &, S &s, const QString &t) {
+         s.outIn = true;
+         s.outDir = t + QStringLiteral("/Wyjście ü");
+     }},
+    {"KeepFolderStructure", "[MAIN]\nKeepFolderStructure=1\n",
+     [](P &, S &s, auto) { s.keepFolderStructure = true; }},
     {"Columns", "[MAIN]\nlvColumn1=800\nlvColumn2=0\nlvColumn3=801\nlvColumn4=1\nlvColumn5=-5\n",
-     [](P &, S &s, auto) { s.lvColumns = {800, 120, 120, 1, 60}; }},
+     [](P &, S &s, auto) {
+         s.lvColumns = {800, 120, 120, 1, 60};
+     }},
     {"ColumnUnparsableKeeps", "[MAIN]\nlvColumn2=wide\n", nullptr},
     {"ListAndDialog", "[MAIN]\nGridLines=0\nLastDir={T}/music\nStyleName=Carbon\n",
      [](P &, S &s, const QString &t) {
@@ -169,7 +185,8 @@ const LoadCase kLoadCases[] = {
          s.lastDir = t + QStringLiteral("/music");
          s.styleName = QStringLiteral("Carbon");
      }},
-    {"Panels", "[MAIN]\ncpOutputCollapsed=0\ncpProfileCollapsed=0\ncpAudioCollapsed=0\ncpAdditionalCollapsed=1\n",
+    {"Panels",
+     "[MAIN]\ncpOutputCollapsed=0\ncpProfileCollapsed=0\ncpAudioCollapsed=0\ncpAdditionalCollapsed=1\n",
      [](P &, S &s, auto) {
          s.cpOutputCollapsed = false;
          s.cpProfileCollapsed = false;
@@ -177,15 +194,20 @@ const LoadCase kLoadCases[] = {
          s.cpAdditionalCollapsed = true;
      }},
     {"NamesIgnoreCase", "[main]\nLEFT=10\nwidth=700\nstylename=Carbon\n",
-     [](P &, S &s, auto) { s.left = 10; s.width = 700; s.styleName = QStringLiteral("Carbon"); }},
+     [](P &, S &s, auto) {
+         s.left = 10;
+         s.width = 700;
+         s.styleName = QStringLiteral("Carbon");
+     }},
     {"ProgressKeysAreNotMain", "[MAIN]\nCloseAfterConversion=1\n", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, SettingsLoadTest, ::testing::ValuesIn(kLoadCases),
-                         [](const ::testing::TestParamInfo<LoadCase> &p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<LoadCase> &p) {
+                             return std::string(p.param.name);
+                         });
 
-TEST_F(SettingsDir, MissingFileReadsNothing)
-{
+TEST_F(SettingsDir, MissingFileReadsNothing) {
     const TAppParams before = m_params;
     AppSettings settings = currentSettings();
     LoadSettingsFromIni(m_params, settings, kScreen);
@@ -197,8 +219,7 @@ TEST_F(SettingsDir, MissingFileReadsNothing)
     EXPECT_EQ(settings, currentSettings());
 }
 
-TEST_F(SettingsDir, ProgressWindowReadsOnlyWidthAndCheckBox)
-{
+TEST_F(SettingsDir, ProgressWindowReadsOnlyWidthAndCheckBox) {
     writeIni("[PROGRESS]\nLeft=1\nTop=2\nWidth=700\nHeight=999\nCloseAfterConversion=1\n");
     AppSettings settings = currentSettings();
     LoadProgressSettings(m_params.IniName, settings);
@@ -208,16 +229,21 @@ TEST_F(SettingsDir, ProgressWindowReadsOnlyWidthAndCheckBox)
     EXPECT_EQ(settings, expected);
 }
 
-TEST_F(SettingsDir, CheckIniFileFollowsLeft)
-{
+TEST_F(SettingsDir, CheckIniFileFollowsLeft) {
     struct Row {
-        const char *ini;  // nullptr: no file
+        const char *ini; // nullptr: no file
         bool useSystemLanguage;
     };
     const Row rows[] = {
-        {nullptr, true},       {"", true},           {"[MAIN]\nTop=0\n", true}, {"[MAIN]\nLeft=0\n", false},
-        {"[main]\nleft=0x0\n", false}, {"[MAIN]\nLeft=5\n", true}, {"[MAIN]\nLeft=-3\n", true},
-        {"[MAIN]\nLeft=zero\n", true}, {"[OTHER]\nLeft=0\n", true},
+        {nullptr, true},
+        {"", true},
+        {"[MAIN]\nTop=0\n", true},
+        {"[MAIN]\nLeft=0\n", false},
+        {"[main]\nleft=0x0\n", false},
+        {"[MAIN]\nLeft=5\n", true},
+        {"[MAIN]\nLeft=-3\n", true},
+        {"[MAIN]\nLeft=zero\n", true},
+        {"[OTHER]\nLeft=0\n", true},
     };
     for (const Row &row : rows) {
         QFile::remove(m_params.IniName);
@@ -227,29 +253,27 @@ TEST_F(SettingsDir, CheckIniFileFollowsLeft)
     }
 }
 
-std::string fileText(const QString &path)
-{
+std::string fileText(const QString &path) {
     return QString::fromUtf8(testsupport::readAll(path)).remove(QLatin1Char('\r')).toStdString();
 }
 
-TEST_F(SettingsDir, NewFileHoldsKeysInOrder)
-{
+TEST_F(SettingsDir, NewFileHoldsKeysInOrder) {
     m_params.LanguageIni = QStringLiteral("Polish.ini");
     ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), true));
-    EXPECT_EQ(fileText(m_params.IniName),
-              expand("[MAIN]\nLanguageIni=Polish.ini\nMaximized=0\nLeft=100\nTop=50\nWidth=800\nHeight=600\n"
-                     "cbOutputExists=1\ncbAfterConversion=1\nOutIn=0\nOutDir=/out\nKeepFolderStructure=1\n"
-                     "lvColumn1=41\nlvColumn2=121\n"
-                     "lvColumn3=122\nlvColumn4=61\nlvColumn5=62\nGridLines=1\nLastDir=/last\n"
-                     "DragAcceptDirectories=1\nStylesDir={T}/app/styles\nStyleName=Dark\ncpOutputCollapsed=1\n"
-                     "cpProfileCollapsed=1\ncpAudioCollapsed=1\ncpAdditionalCollapsed=0\n\n"
-                     "[PROGRESS]\nCloseAfterConversion=0\nLeft=7\nTop=8\nWidth=640\nHeight=200\n",
-                     m_tmp)
-                  .toStdString());
+    EXPECT_EQ(
+        fileText(m_params.IniName),
+        expand("[MAIN]\nLanguageIni=Polish.ini\nMaximized=0\nLeft=100\nTop=50\nWidth=800\nHeight=600\n"
+               "cbOutputExists=1\ncbAfterConversion=1\nOutIn=0\nOutDir=/out\nKeepFolderStructure=1\n"
+               "lvColumn1=41\nlvColumn2=121\n"
+               "lvColumn3=122\nlvColumn4=61\nlvColumn5=62\nGridLines=1\nLastDir=/last\n"
+               "DragAcceptDirectories=1\nStylesDir={T}/app/styles\nStyleName=Dark\ncpOutputCollapsed=1\n"
+               "cpProfileCollapsed=1\ncpAudioCollapsed=1\ncpAdditionalCollapsed=0\n\n"
+               "[PROGRESS]\nCloseAfterConversion=0\nLeft=7\nTop=8\nWidth=640\nHeight=200\n",
+               m_tmp)
+            .toStdString());
 }
 
-TEST_F(SettingsDir, MaximizedKeepsLastNormalGeometry)
-{
+TEST_F(SettingsDir, MaximizedKeepsLastNormalGeometry) {
     writeIni("[MAIN]\nLeft=10\nTop=20\nWidth=30\nHeight=40\n");
     AppSettings s = currentSettings();
     s.maximized = true;
@@ -263,8 +287,7 @@ TEST_F(SettingsDir, MaximizedKeepsLastNormalGeometry)
     EXPECT_EQ(ini.readInteger(main, QStringLiteral("Height"), -1), 40);
 }
 
-TEST_F(SettingsDir, SaveKeepsLinesItDoesNotOwn)
-{
+TEST_F(SettingsDir, SaveKeepsLinesItDoesNotOwn) {
     writeIni("; hand-edited\n[main]\nffmpeg=/opt/ff\nMy Key=mine\nleft=3\n[PROGRESS]\nWidth=5\nExtra=1\n"
              "[Tools]\nx=y\n");
     ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), false));
@@ -279,8 +302,7 @@ TEST_F(SettingsDir, SaveKeepsLinesItDoesNotOwn)
     EXPECT_EQ(text.find("AcceptAllMediaFiles"), std::string::npos) << text;
 }
 
-TEST_F(SettingsDir, RoundTrip)
-{
+TEST_F(SettingsDir, RoundTrip) {
     AppSettings saved = currentSettings();
     saved.outDir = m_tmp + QStringLiteral("/Zielordner ä/ñ");
     saved.cbAfterConversion = 0;
@@ -304,8 +326,7 @@ TEST_F(SettingsDir, RoundTrip)
     EXPECT_EQ(params.StylesDir, m_params.StylesDir);
 }
 
-TEST_F(SettingsDir, UnwritableLocationFailsQuietly)
-{
+TEST_F(SettingsDir, UnwritableLocationFailsQuietly) {
     m_params.IniName = m_tmp + QStringLiteral("/missing/Sondrik.ini");
     EXPECT_FALSE(SaveSettingsToIni(m_params, currentSettings(), true));
     EXPECT_FALSE(QFileInfo::exists(m_params.IniName));
@@ -316,4 +337,4 @@ TEST_F(SettingsDir, UnwritableLocationFailsQuietly)
     EXPECT_TRUE(QFileInfo(m_params.IniName).isDir());
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,9 @@
 
 namespace {
 
-QString q(const char *text) { return QString::fromUtf8(text); }
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 using testsupport::ScopedEnv;
 
@@ -31,7 +33,7 @@ void makeProgram(const QString &path) {
 
 TEST(InitAppParams, EverythingLivesBesideTheExecutable) {
     TAppParams p;
-    p.ffplay = q("/somewhere/ffplay");  // start-up values replace whatever was there
+    p.ffplay = q("/somewhere/ffplay"); // start-up values replace whatever was there
     p.LanguageIni = q("Polish.ini");
     p.BatPreview = q("x");
     p.RunParams.bAutoClose = true;
@@ -55,7 +57,7 @@ TEST(InitAppParams, EverythingLivesBesideTheExecutable) {
     EXPECT_TRUE(p.DragAcceptDirectories);
 
     EXPECT_EQ(p.ColorProgressDark, 6831917u);
-    EXPECT_EQ(p.ColorProgressLight, 0xFF0000u);  // blue, in the red-lowest convention
+    EXPECT_EQ(p.ColorProgressLight, 0xFF0000u); // blue, in the red-lowest convention
     EXPECT_EQ(p.ColorOK, 0xFF0000u);
     EXPECT_EQ(p.ColorError, 0x0000FFu);
     EXPECT_EQ(p.PanelProfile.ColorItemFocused, 9607579u);
@@ -159,4 +161,4 @@ TEST(AppParams, PreviewScriptInTempDirectory) {
     EXPECT_EQ(GetPreviewBatName(), tmp.path() + q("/sondrik_preview.bat"));
 }
 
-}  // namespace
+} // namespace

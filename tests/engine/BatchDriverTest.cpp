@@ -79,10 +79,11 @@ protected:
     BatchDriver driver{list, log, observer};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BatchDriverTest, FailuresAreLoggedAndLeaveNoOutputBehind) {
-    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=3 FAKE_FFMPEG_OUTPUT_BYTES=100"));
+    AppParams.ffmpeg =
+        makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=3 FAKE_FFMPEG_OUTPUT_BYTES=100"));
     driver.probePauseMs = 0;
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
@@ -121,7 +122,7 @@ TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) 
     addInput(QStringLiteral("b.m4a"));
     // b.mp3 exists; FFmpeg fails before it opens its output, so the file must survive.
     testsupport::writeAll(dir.filePath(QStringLiteral("in/b.mp3")), "keep me");
-    driver.outputOptions.outputExists = 1;  // overwrite
+    driver.outputOptions.outputExists = 1; // overwrite
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=1"));
     list.setChecked(0, false);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
@@ -139,8 +140,9 @@ TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) 
 TEST_F(BatchDriverTest, AbortDuringProbeStartsNoConversion) {
     const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
     // The probe runs until the stop key arrives, so the abort always lands in it.
-    AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("FAKE_FFMPEG_WAIT_Q=1 FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile),
-                                  QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile));
+    AppParams.ffmpeg =
+        makeFFmpeg(dir, QStringLiteral("FAKE_FFMPEG_WAIT_Q=1 FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile),
+                   QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile));
     driver.probePauseMs = 0;
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
@@ -148,7 +150,7 @@ TEST_F(BatchDriverTest, AbortDuringProbeStartsNoConversion) {
 
     EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
     EXPECT_EQ(status(0), QStringLiteral("Aborted"));
-    EXPECT_EQ(status(1), AppStrings.Main.Ready);  // never reached
+    EXPECT_EQ(status(1), AppStrings.Main.Ready); // never reached
     // The last ffmpeg call was the probe of the first file.
     const QByteArray calls = testsupport::readAll(argsFile);
     EXPECT_TRUE(calls.contains("a.m4a"));
@@ -161,7 +163,7 @@ TEST_F(BatchDriverTest, AbortDuringConversionStopsTheBatchAndSkipsAfterAction) {
     ScopedPowerOffService scoped(&power);
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_WAIT_Q=1"));
     driver.probePauseMs = 0;
-    driver.outputOptions.afterConversion = 2;  // power off
+    driver.outputOptions.afterConversion = 2; // power off
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
     QTimer::singleShot(300, &driver, [this] { driver.requestAbort(); });
@@ -202,7 +204,7 @@ TEST_F(BatchDriverTest, InvalidSettingsEndTheBatchAtOnce) {
 
 TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
     AppParams.ffmpeg = dir.filePath(QStringLiteral("no-such-ffmpeg"));
-    qputenv("PATH", dir.path().toUtf8());  // and none on PATH either
+    qputenv("PATH", dir.path().toUtf8()); // and none on PATH either
     addInput(QStringLiteral("a.m4a"));
     EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
     qunsetenv("PATH");
@@ -217,28 +219,30 @@ TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
     driver.outputOptions.outDir = dir.filePath(QStringLiteral("blocker/out"));
     EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
     ASSERT_EQ(observer.warnings.size(), 2);
-    EXPECT_EQ(observer.warnings[1], QStringLiteral("Couldn't create directory \"%1\" !").arg(driver.outputOptions.outDir));
-    EXPECT_EQ(observer.closeRequests, 0);  // the main window stays open
+    EXPECT_EQ(observer.warnings[1],
+              QStringLiteral("Couldn't create directory \"%1\" !").arg(driver.outputOptions.outDir));
+    EXPECT_EQ(observer.closeRequests, 0); // the main window stays open
 }
 
 TEST_F(BatchDriverTest, PoliciesForExistingOutputs) {
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
     driver.probePauseMs = 0;
     addInput(QStringLiteral("a.m4a"));
-    addInput(QStringLiteral("a.mp4"));  // maps to the same output as the first row
+    addInput(QStringLiteral("a.mp4")); // maps to the same output as the first row
 
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(status(0), QStringLiteral("Done"));
     EXPECT_EQ(status(1), QStringLiteral("OK - Renamed"));
-    EXPECT_EQ(observer.finished, (QStringList{QStringLiteral("Done -> a.mp3"), QStringLiteral("OK - Renamed -> a_001.mp3")}));
+    EXPECT_EQ(observer.finished,
+              (QStringList{QStringLiteral("Done -> a.mp3"), QStringLiteral("OK - Renamed -> a_001.mp3")}));
 
     observer.finished.clear();
-    driver.outputOptions.outputExists = 2;  // skip
+    driver.outputOptions.outputExists = 2; // skip
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(status(0), QStringLiteral("Skipped"));
     EXPECT_EQ(driver.skippedCount(), 2);
 
-    driver.outputOptions.outputExists = 1;  // overwrite
+    driver.outputOptions.outputExists = 1; // overwrite
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(status(0), QStringLiteral("OK - Overwritten"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a_002.mp3"))));
@@ -322,7 +326,8 @@ TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFi
 TEST_F(BatchDriverTest, AbortEndsAChildThatNeverSpeaks) {
     driver.probePauseMs = 0;
     // The conversion prints nothing and would sleep for ten minutes.
-    AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT='' FAKE_FFMPEG_SLEEP=600"));
+    AppParams.ffmpeg =
+        makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT='' FAKE_FFMPEG_SLEEP=600"));
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
     QTimer::singleShot(300, &driver, [this] { driver.requestAbort(); });

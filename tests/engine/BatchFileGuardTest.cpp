@@ -151,7 +151,8 @@ TEST_F(BatchFileGuardTest, ClaimFollowsThePolicyAndNeverLandsOnAProtectedFile) {
         if (claim.claimed) {
             EXPECT_EQ(QFileInfo(claim.writeTo).size(), 0) << c.name << ": the claim is a new, empty file";
             EXPECT_FALSE(QFileInfo(claim.writeTo).isSymLink()) << c.name;
-            EXPECT_TRUE(claim.writeTo.endsWith(QLatin1String(".mp3"))) << c.name << ": FFmpeg needs the format";
+            EXPECT_TRUE(claim.writeTo.endsWith(QLatin1String(".mp3")))
+                << c.name << ": FFmpeg needs the format";
         }
         // An overwritten file keeps its content until a finished conversion replaces it.
         if (c.policy == opOverwrite && (c.entry == Plain || c.entry == LinkToPlain)) {
@@ -159,7 +160,8 @@ TEST_F(BatchFileGuardTest, ClaimFollowsThePolicyAndNeverLandsOnAProtectedFile) {
             EXPECT_EQ(claim.replaces, QFileInfo(real).canonicalFilePath()) << c.name;
             EXPECT_NE(claim.writeTo, claim.output) << c.name;
             EXPECT_EQ(QFileInfo(claim.writeTo).path(), QFileInfo(real).canonicalPath()) << c.name;
-            EXPECT_EQ(testsupport::readAll(real), QByteArray(c.entry == Plain ? "old output" : "plain bytes"));
+            EXPECT_EQ(testsupport::readAll(real),
+                      QByteArray(c.entry == Plain ? "old output" : "plain bytes"));
             QString reason;
             testsupport::writeAll(claim.writeTo, "converted");
             EXPECT_TRUE(ReplaceWithConverted(claim, &reason)) << reason.toStdString();

@@ -57,14 +57,15 @@ namespace {
 BatchScript twoFileScript() {
     BatchScript s;
     s.ffmpegPath = QStringLiteral("/usr/bin/ffmpeg");
-    s.commands << ScriptCommand{1, QStringLiteral("-y  -i \"/a/in.mp4\" -vn -sn  \"/a/in.mp3\""),
+    s.commands << ScriptCommand{1,
+                                QStringLiteral("-y  -i \"/a/in.mp4\" -vn -sn  \"/a/in.mp3\""),
                                 {QStringLiteral("-y"), QStringLiteral("-i"), QStringLiteral("/a/in.mp4"),
                                  QStringLiteral("/a/in.mp3")}};
-    s.commands << ScriptCommand{3, QStringLiteral("x"),
-                                {QStringLiteral("-i"), QStringLiteral("/a/it's $HOME `id` \"q\".mp4")}};
+    s.commands << ScriptCommand{
+        3, QStringLiteral("x"), {QStringLiteral("-i"), QStringLiteral("/a/it's $HOME `id` \"q\".mp4")}};
     return s;
 }
-}  // namespace
+} // namespace
 
 TEST(BatchScript, BatFormat) {
     const QByteArray bat = twoFileScript().renderBat();

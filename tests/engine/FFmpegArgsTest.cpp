@@ -1,5 +1,5 @@
-#include "config/AppParams.h"
 #include "engine/FFmpegArgs.h"
+#include "config/AppParams.h"
 #include "lang/AppStrings.h"
 #include "probe/VideoFileInfo.h"
 
@@ -11,7 +11,9 @@ namespace {
 
 using Mutate = std::function<void(EncoderSettings &, TVideoFileInfo &)>;
 
-QString q(const char *text) { return QString::fromUtf8(text); }
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 // A file with `bitrates.size()` audio streams numbered from 1 (stream 0 being video).
 TVideoFileInfo fileWithAudio(std::initializer_list<int> bitrates) {
@@ -33,7 +35,9 @@ EncoderSettings mp3Cbr(const char *bitrate) {
     return s;
 }
 
-TimeSetting at(int h, int m, int sec, int ms) { return TimeSetting{true, h, m, sec, ms}; }
+TimeSetting at(int h, int m, int sec, int ms) {
+    return TimeSetting{true, h, m, sec, ms};
+}
 
 struct AudioCase {
     const char *name;
@@ -41,7 +45,9 @@ struct AudioCase {
     const char *expected;
 };
 
-void PrintTo(const AudioCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const AudioCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class AudioParams : public ::testing::TestWithParam<AudioCase> {};
 
@@ -151,7 +157,9 @@ struct ErrorCase {
     QStringList messages;
 };
 
-void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ErrorCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class AudioParamErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -177,10 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"Bitrate", [](auto &s, auto &) { s.audioBitrateText = q("12x"); }, {kBadBitrate}},
         ErrorCase{"EmptyBitrate", [](auto &s, auto &) { s.audioBitrateText.clear(); }, {kEmptyBitrate}},
-        ErrorCase{"AbrBitrate", [](auto &s, auto &) { s.bitrateMode = 1; s.audioBitrateText = q("12x"); },
+        ErrorCase{"AbrBitrate",
+                  [](auto &s, auto &) {
+                      s.bitrateMode = 1;
+                      s.audioBitrateText = q("12x");
+                  },
                   {kBadBitrate}},
         ErrorCase{"Sampling", [](auto &s, auto &) { s.audioSamplingText = q("44.1k"); }, {kBadSampling}},
-        ErrorCase{"WavSampling", [](auto &s, auto &) { s.outputFormat = 1; s.audioSamplingText = q("44.1k"); },
+        ErrorCase{"WavSampling",
+                  [](auto &s, auto &) {
+                      s.outputFormat = 1;
+                      s.audioSamplingText = q("44.1k");
+                  },
                   {kBadSampling}},
         ErrorCase{"Both",
                   [](auto &s, auto &) {
@@ -226,7 +242,7 @@ TEST(AudioParams, DecodedFields) {
     EXPECT_EQ(ep.MP3BitrateMode, bmPreset);
     EXPECT_EQ(ep.AudioBitrate, -1);
     EXPECT_EQ(ep.AudioSampling, -1);
-    EXPECT_EQ(ep.AudioChannels, -1);  // WAV keeps the source layout
+    EXPECT_EQ(ep.AudioChannels, -1); // WAV keeps the source layout
 }
 
 TEST(AudioParams, AutoFollowsTheLanguage) {
@@ -263,7 +279,7 @@ TEST(CodecAndExt, FollowTheOutputFormat) {
     s.outputFormat = 1;
     EXPECT_EQ(GetAudioCodecStr(s), QString());
     EXPECT_EQ(GetExt(s, true), q(".wav"));
-    s.outputFormat = 7;  // anything but WAV is MP3
+    s.outputFormat = 7; // anything but WAV is MP3
     EXPECT_EQ(GetExt(s, false), q("mp3"));
 }
 
@@ -277,7 +293,9 @@ struct RangeCase {
     int durationMs;
 };
 
-void PrintTo(const RangeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RangeCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class TimeRange : public ::testing::TestWithParam<RangeCase> {};
 
@@ -301,8 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TimeRange,
     ::testing::Values(
         RangeCase{"NoRange", kOff, kOff, "", -1, -1, -1},
-        RangeCase{"UncheckedValuesIgnored", TimeSetting{false, 0, 1, 0, 0}, TimeSetting{false, 0, 2, 0, 0}, "", -1,
-                  -1, -1},
+        RangeCase{"UncheckedValuesIgnored", TimeSetting{false, 0, 1, 0, 0}, TimeSetting{false, 0, 2, 0, 0},
+                  "", -1, -1, -1},
         RangeCase{"EndOnly", kOff, at(0, 0, 10, 0), "-t 10.000", -1, 10000, 10000},
         RangeCase{"EndAllZero", kOff, at(0, 0, 0, 0), "-t 0.000", -1, 0, 0},
         RangeCase{"EndBeforeStart", at(0, 1, 0, 0), at(0, 0, 30, 0), "-t 0.000", 60000, 0, 0},
@@ -324,7 +342,9 @@ struct OnePassCase {
     int slowMs;
 };
 
-void PrintTo(const OnePassCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OnePassCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class OnePass : public ::testing::TestWithParam<OnePassCase> {};
 
@@ -349,7 +369,8 @@ TEST_P(OnePass, TextAndRunList) {
     EXPECT_EQ(ep.OnePassArgs, args);
 }
 
-const QStringList kAudio{q("-vn"), q("-sn"), q("-c:a"), q("libmp3lame"), q("-b:a"), q("128k"), q("-ac"), q("2")};
+const QStringList kAudio{q("-vn"),  q("-sn"),  q("-c:a"), q("libmp3lame"),
+                         q("-b:a"), q("128k"), q("-ac"),  q("2")};
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, OnePass,
@@ -357,24 +378,28 @@ INSTANTIATE_TEST_SUITE_P(
         OnePassCase{"NoRange", kOff, kOff,
                     R"(-y  -i "C:\a\in.mp4" -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
                     QStringList{q("-y"), q("-i"), q("IN")} + kAudio + QStringList{q("OUT")}, -1, -1},
-        OnePassCase{"SplitSeek", at(0, 1, 30, 0), at(0, 2, 0, 0),
-                    R"(-y -ss 50.000 -i "C:\a\in.mp4" -ss 40.000 -vn -sn -c:a libmp3lame -b:a 128k -ac 2 -t 30.000 "C:\a\in.mp3")",
-                    QStringList{q("-y"), q("-ss"), q("50.000"), q("-i"), q("IN"), q("-ss"), q("40.000")} + kAudio +
-                        QStringList{q("-t"), q("30.000"), q("OUT")},
-                    50000, 40000},
-        OnePassCase{"StartAtSplitPoint", at(0, 0, 40, 0), kOff,
-                    R"(-y  -i "C:\a\in.mp4" -ss 40.000 -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
-                    QStringList{q("-y"), q("-i"), q("IN"), q("-ss"), q("40.000")} + kAudio + QStringList{q("OUT")},
-                    0, 40000},
-        OnePassCase{"StartJustPastSplitPoint", at(0, 0, 40, 1), kOff,
-                    R"(-y -ss 0.001 -i "C:\a\in.mp4" -ss 40.000 -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
-                    QStringList{q("-y"), q("-ss"), q("0.001"), q("-i"), q("IN"), q("-ss"), q("40.000")} + kAudio +
-                        QStringList{q("OUT")},
-                    1, 40000},
-        OnePassCase{"ShortStart", at(0, 0, 5, 250), kOff,
-                    R"(-y  -i "C:\a\in.mp4" -ss 5.250 -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
-                    QStringList{q("-y"), q("-i"), q("IN"), q("-ss"), q("5.250")} + kAudio + QStringList{q("OUT")},
-                    -34750, 5250}),
+        OnePassCase{
+            "SplitSeek", at(0, 1, 30, 0), at(0, 2, 0, 0),
+            R"(-y -ss 50.000 -i "C:\a\in.mp4" -ss 40.000 -vn -sn -c:a libmp3lame -b:a 128k -ac 2 -t 30.000 "C:\a\in.mp3")",
+            QStringList{q("-y"), q("-ss"), q("50.000"), q("-i"), q("IN"), q("-ss"), q("40.000")} + kAudio +
+                QStringList{q("-t"), q("30.000"), q("OUT")},
+            50000, 40000},
+        OnePassCase{
+            "StartAtSplitPoint", at(0, 0, 40, 0), kOff,
+            R"(-y  -i "C:\a\in.mp4" -ss 40.000 -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
+            QStringList{q("-y"), q("-i"), q("IN"), q("-ss"), q("40.000")} + kAudio + QStringList{q("OUT")}, 0,
+            40000},
+        OnePassCase{
+            "StartJustPastSplitPoint", at(0, 0, 40, 1), kOff,
+            R"(-y -ss 0.001 -i "C:\a\in.mp4" -ss 40.000 -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
+            QStringList{q("-y"), q("-ss"), q("0.001"), q("-i"), q("IN"), q("-ss"), q("40.000")} + kAudio +
+                QStringList{q("OUT")},
+            1, 40000},
+        OnePassCase{
+            "ShortStart", at(0, 0, 5, 250), kOff,
+            R"(-y  -i "C:\a\in.mp4" -ss 5.250 -vn -sn -c:a libmp3lame -b:a 128k -ac 2  "C:\a\in.mp3")",
+            QStringList{q("-y"), q("-i"), q("IN"), q("-ss"), q("5.250")} + kAudio + QStringList{q("OUT")},
+            -34750, 5250}),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(EncodingParams, FillsTheRecordAndLeavesCallerFields) {
@@ -402,7 +427,8 @@ TEST(EncodingParams, FillsTheRecordAndLeavesCallerFields) {
     EXPECT_EQ(ep.ParamsALL, ep.ParamsAudio + q(" "));
     // Without a range the whole playing time is the duration, yet no limit is added.
     EXPECT_EQ(ep.DurationMs, 125000);
-    EXPECT_EQ(ep.ParamsFFplay, q(R"( -i "/m/in.m4a"  -t 0125.000 -sn -window_title "Sondrik - in.m4a - Press Q to exit!")"));
+    EXPECT_EQ(ep.ParamsFFplay,
+              q(R"( -i "/m/in.m4a"  -t 0125.000 -sn -window_title "Sondrik - in.m4a - Press Q to exit!")"));
 }
 
 TEST(EncodingParams, EndOfZeroStillTakesTheWholeDuration) {
@@ -427,7 +453,8 @@ TEST(EncodingParams, StartWithoutEndHasNoDuration) {
     ep.fIn = q("/m/a.m4a");
     GetEncodingParams(ep, s, info, TAppParams{});
     EXPECT_EQ(ep.DurationMs, -1);
-    EXPECT_EQ(ep.ParamsFFplay, q(R"( -i "/m/a.m4a" -ss 0010.000  -sn -window_title "Sondrik - a.m4a - Press Q to exit!")"));
+    EXPECT_EQ(ep.ParamsFFplay,
+              q(R"( -i "/m/a.m4a" -ss 0010.000  -sn -window_title "Sondrik - a.m4a - Press Q to exit!")"));
     EXPECT_EQ(ep.FFplayArgs, (QStringList{q("-i"), q("/m/a.m4a"), q("-ss"), q("0010.000"), q("-sn"),
                                           q("-window_title"), q("Sondrik - a.m4a - Press Q to exit!")}));
 }
@@ -451,16 +478,18 @@ TEST(FFplayParams, RangeIsPaddedAndTitleNamesTheFile) {
     TEncodingParams ep;
     ep.fIn = q("/m/My \"Song\" $x.m4a");
     GetEncodingParams(ep, s, TVideoFileInfo{}, TAppParams{});
-    EXPECT_EQ(ep.ParamsFFplay,
-              q(R"( -i "/m/My "Song" $x.m4a" -ss 0090.000  -t 0030.000 -sn -window_title "Sondrik - My "Song" $x.m4a - Press Q to exit!")"));
+    EXPECT_EQ(
+        ep.ParamsFFplay,
+        q(R"( -i "/m/My "Song" $x.m4a" -ss 0090.000  -t 0030.000 -sn -window_title "Sondrik - My "Song" $x.m4a - Press Q to exit!")"));
     EXPECT_EQ(ep.FFplayArgs,
               (QStringList{q("-i"), ep.fIn, q("-ss"), q("0090.000"), q("-t"), q("0030.000"), q("-sn"),
                            q("-window_title"), q("Sondrik - My \"Song\" $x.m4a - Press Q to exit!")}));
 }
 
 TEST(RunList, FileNamesStayWholeAndExact) {
-    const QStringList names{q("/m/a b/c d.m4a"), q("/m/\"quoted\".m4a"), q("/m/it's.m4a"), q("/m/$HOME `id`.m4a"),
-                            q("/m/Zażółć/Ünïcödé 日本.m4a"), q("/m/-dash.m4a"), q("/m/name:with:colons.m4a")};
+    const QStringList names{q("/m/a b/c d.m4a"),         q("/m/\"quoted\".m4a"),          q("/m/it's.m4a"),
+                            q("/m/$HOME `id`.m4a"),      q("/m/Zażółć/Ünïcödé 日本.m4a"), q("/m/-dash.m4a"),
+                            q("/m/name:with:colons.m4a")};
     for (const QString &name : names) {
         TEncodingParams ep;
         ep.fIn = name;
@@ -506,7 +535,8 @@ TEST(EncoderItems, ListsAndDefaults) {
     EXPECT_EQ(bitrates.first(), AppStrings.Main.Auto);
     EXPECT_EQ(bitrates.last(), q("320"));
     EXPECT_EQ(EncoderItems::cbAudioSampling().size(), 10);
-    EXPECT_EQ(EncoderItems::cbAudioChannels(), (QStringList{AppStrings.Main.Auto, q("1 - Mono"), q("2 - Stereo")}));
+    EXPECT_EQ(EncoderItems::cbAudioChannels(),
+              (QStringList{AppStrings.Main.Auto, q("1 - Mono"), q("2 - Stereo")}));
 
     const EncoderSettings d = DefaultEncoderSettings();
     EXPECT_EQ(d.outputFormat, 0);
@@ -521,4 +551,4 @@ TEST(EncoderItems, ListsAndDefaults) {
     EXPECT_FALSE(d.timeEnd.enabled);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ struct MonitorCase {
     QStringList lines;
     int64_t total;
     int percent;
-    const char *time;     // label texts; "" means unchanged
+    const char *time; // label texts; "" means unchanged
     const char *size;
     const char *bitrate;
 };
@@ -41,31 +41,33 @@ const char *kEntry = "size=     256kB time=00:00:16.32 bitrate= 128.5kbits/s";
 INSTANTIATE_TEST_SUITE_P(
     Cases, MonitorTable,
     ::testing::Values(
-        MonitorCase{"Typical", L({"Press [q] to stop", kEntry}), 200, 8, "00:00:16.32 / 00:03:20", "256.00 KB",
-                    "128.5 kbits/s"},
-        MonitorCase{"OvershootIsClamped", L({"size=     256kB time=00:03:20.90 bitrate= 128.5kbits/s"}), 200, 100,
-                    "00:03:20.90 / 00:03:20", "256.00 KB", "128.5 kbits/s"},
+        MonitorCase{"Typical", L({"Press [q] to stop", kEntry}), 200, 8, "00:00:16.32 / 00:03:20",
+                    "256.00 KB", "128.5 kbits/s"},
+        MonitorCase{"OvershootIsClamped", L({"size=     256kB time=00:03:20.90 bitrate= 128.5kbits/s"}), 200,
+                    100, "00:03:20.90 / 00:03:20", "256.00 KB", "128.5 kbits/s"},
         MonitorCase{"TotalZero", L({kEntry}), 0, 0, "00:00:16.32 / ", "256.00 KB", "128.5 kbits/s"},
         MonitorCase{"SizeWithoutKbShownAsIs", L({"size=N/A time=00:00:16.32 bitrate=N/A"}), 200, 8,
                     "00:00:16.32 / 00:03:20", "N/A", "N/A"},
-        MonitorCase{"LargeSizeIn64Bits", L({"size= 3145728kB time=00:00:16.32 bitrate= 128.5kbits/s"}), 200, 8,
-                    "00:00:16.32 / 00:03:20", "3.00 GB", "128.5 kbits/s"},
-        MonitorCase{"TimeWithoutSizeIgnored", L({"frame= 1 time=00:00:16.32 bitrate= 128.5kbits/s"}), 200, 0, "", "",
-                    ""},
-        MonitorCase{"EarlierProgressEntryFound", L({kEntry, "video:0kB audio:256kB", "[mp3 @ 0x1] note"}), 200, 8,
-                    "00:00:16.32 / 00:03:20", "256.00 KB", "128.5 kbits/s"},
+        MonitorCase{"LargeSizeIn64Bits", L({"size= 3145728kB time=00:00:16.32 bitrate= 128.5kbits/s"}), 200,
+                    8, "00:00:16.32 / 00:03:20", "3.00 GB", "128.5 kbits/s"},
+        MonitorCase{"TimeWithoutSizeIgnored", L({"frame= 1 time=00:00:16.32 bitrate= 128.5kbits/s"}), 200, 0,
+                    "", "", ""},
+        MonitorCase{"EarlierProgressEntryFound", L({kEntry, "video:0kB audio:256kB", "[mp3 @ 0x1] note"}),
+                    200, 8, "00:00:16.32 / 00:03:20", "256.00 KB", "128.5 kbits/s"},
         MonitorCase{"NewestProgressEntryWins",
                     L({"size=      10kB time=00:00:01.00 bitrate= 1.0kbits/s", kEntry}), 200, 8,
                     "00:00:16.32 / 00:03:20", "256.00 KB", "128.5 kbits/s"},
-        MonitorCase{"TimeEndingTheEntryNotRead", L({"size=     256kB time=00:00:16.32"}), 200, 0, "", "256.00 KB", ""},
+        MonitorCase{"TimeEndingTheEntryNotRead", L({"size=     256kB time=00:00:16.32"}), 200, 0, "",
+                    "256.00 KB", ""},
         MonitorCase{"UnreadableTimeCountsZero", L({"size=     256kB time=N/A bitrate=N/A"}), 200, 0,
                     "N/A / 00:03:20", "256.00 KB", "N/A"},
         // FFmpeg's further fields after the bitrate are not part of it.
         MonitorCase{"RealProgressLine",
                     L({"size=      24kB time=00:00:03.00 bitrate=  65.1kbits/s speed=93.4x    "}), 6, 50,
                     "00:00:03.00 / 00:00:06", "24.00 KB", "65.1 kbits/s"},
-        MonitorCase{"UnknownBitrateWithSpeed", L({"size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    "}),
-                    6, 0, "00:00:00.00 / 00:00:06", " 0 bytes", "N/A"},
+        MonitorCase{"UnknownBitrateWithSpeed",
+                    L({"size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    "}), 6, 0,
+                    "00:00:00.00 / 00:00:06", " 0 bytes", "N/A"},
         // 16.5 s rounds to 16 (ties to even), and 1 s of 8 s is 12.5 %, which rounds to 12.
         MonitorCase{"PositionRoundsTiesToEven", L({"size= 1kB time=00:00:16.50 bitrate= 1k"}), 100, 16,
                     "00:00:16.50 / 00:01:40", "1.00 KB", "1 k"},
@@ -87,39 +89,37 @@ TEST(OutputMonitor, StatusTitleAndCaptionTexts) {
     AppStrings.Progress.ConvertingFile = QStringLiteral("Datei:");
     AppStrings.Progress.Conversion_Complete = QStringLiteral("Fertig:");
     AppStrings.Progress.lblProgress = QStringLiteral("Fortschritt:");
-    const ProgressDisplay de = ProgressFromOutput(L({"size=  1kB time=00:01:14.00 bitrate= 1k"}), {200, 2, 5});
+    const ProgressDisplay de =
+        ProgressFromOutput(L({"size=  1kB time=00:01:14.00 bitrate= 1k"}), {200, 2, 5});
     EXPECT_EQ(de.statusText, QStringLiteral("Datei: 2 / 5  ::::  Fertig: 37 %"));
     EXPECT_EQ(de.caption, QStringLiteral("Fortschritt: 37% (2 / 5)"));
     AppStrings.SetEN();
 }
 
 TEST(OutputMonitor, MultipleFramesWarningLeavesTheDisplayUnchanged) {
-    for (const char *warning : {"Multiple frames in a packet from stream 0", "MULTIPLE FRAMES IN A PACKET FROM STREAM 1"}) {
+    for (const char *warning :
+         {"Multiple frames in a packet from stream 0", "MULTIPLE FRAMES IN A PACKET FROM STREAM 1"}) {
         const ProgressDisplay d = ProgressFromOutput(L({kEntry, warning}), {200, 1, 1});
         EXPECT_TRUE(d.skipped);
         EXPECT_EQ(d.percent, 0);
-        EXPECT_TRUE(d.timeText.isEmpty() && d.sizeText.isEmpty() && d.bitrateText.isEmpty() && d.statusText.isEmpty());
+        EXPECT_TRUE(d.timeText.isEmpty() && d.sizeText.isEmpty() && d.bitrateText.isEmpty() &&
+                    d.statusText.isEmpty());
     }
     // Only when it comes after the newest progress entry.
-    EXPECT_FALSE(ProgressFromOutput(L({"Multiple frames in a packet from stream 0", kEntry}), {200, 1, 1}).skipped);
+    EXPECT_FALSE(
+        ProgressFromOutput(L({"Multiple frames in a packet from stream 0", kEntry}), {200, 1, 1}).skipped);
 }
 
 TEST(RemoveFFmpegNoiseLines, BannerAndBlankLinesOnly) {
-    QStringList lines = L({"FFmpeg version SVN-r25838, Copyright (c) 2000-2010 the FFmpeg developers",
-                           "  built on Nov 24 2010 12:00:00 with gcc 4.4.2",
-                           "  configuration: --enable-gpl --enable-libmp3lame",
-                           "  libavutil     50.33. 0 / 50.33. 0",
-                           "  libavcore      0.14. 0 /  0.14. 0",
-                           "  libavcodec    52.97. 2 / 52.97. 2",
-                           "  libavformat   52.87. 1 / 52.87. 1",
-                           "  libavdevice   52. 2. 2 / 52. 2. 2",
-                           "  libavfilter    1.65. 0 /  1.65. 0",
-                           "  libswscale     0.12. 0 /  0.12. 0",
-                           "  libswresample  0. 5.100 /  0. 5.100",
-                           "  libpostproc   51. 2. 0 / 51. 2. 0",
-                           "",
-                           "   \t ",
-                           "ffmpeg version 5.1 Copyright (c) 2000-2022 the FFmpeg developers"});
+    QStringList lines =
+        L({"FFmpeg version SVN-r25838, Copyright (c) 2000-2010 the FFmpeg developers",
+           "  built on Nov 24 2010 12:00:00 with gcc 4.4.2",
+           "  configuration: --enable-gpl --enable-libmp3lame", "  libavutil     50.33. 0 / 50.33. 0",
+           "  libavcore      0.14. 0 /  0.14. 0", "  libavcodec    52.97. 2 / 52.97. 2",
+           "  libavformat   52.87. 1 / 52.87. 1", "  libavdevice   52. 2. 2 / 52. 2. 2",
+           "  libavfilter    1.65. 0 /  1.65. 0", "  libswscale     0.12. 0 /  0.12. 0",
+           "  libswresample  0. 5.100 /  0. 5.100", "  libpostproc   51. 2. 0 / 51. 2. 0", "", "   \t ",
+           "ffmpeg version 5.1 Copyright (c) 2000-2022 the FFmpeg developers"});
     RemoveFFmpegNoiseLines(&lines);
     EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('|')).toStdString();
     RemoveFFmpegNoiseLines(nullptr);
@@ -142,9 +142,9 @@ TEST(RemoveFFmpegNoiseLines, RulesByPrefixSubstringAndPair) {
     const QStringList kept = L({
         "input.m4a: No such file or directory",
         "  Stream #0:0: Audio: aac (LC), 44100 Hz, stereo",
-        "[mp3 @ 0x55] header missing",          // substrings keep their letter case
-        "Error at MB: 42",                      // only one of a pair
-        "  press [q] to stop",                  // prefixes start the entry
+        "[mp3 @ 0x55] header missing", // substrings keep their letter case
+        "Error at MB: 42",             // only one of a pair
+        "  press [q] to stop",         // prefixes start the entry
         "Conversion failed!",
     });
     QStringList lines = removed + kept;
@@ -152,7 +152,7 @@ TEST(RemoveFFmpegNoiseLines, RulesByPrefixSubstringAndPair) {
     EXPECT_EQ(lines, kept);
 }
 
-}  // namespace
+} // namespace
 
 TEST(OutputMonitor, BatchTitleAndSummary) {
     struct Case {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 TEST(OutputPathRules, PathPieces) {
-    struct Case { const char *dir, *name, *joined; };
+    struct Case {
+        const char *dir, *name, *joined;
+    };
     const Case joins[] = {
         {"/music", "a.m4a", "/music/a.m4a"},
         {"/music/", "a.m4a", "/music/a.m4a"},
@@ -18,19 +20,21 @@ TEST(OutputPathRules, PathPieces) {
         {"/a//b", "c.mp4", "/a/b/c.mp4"},
     };
     for (const auto &c : joins)
-        EXPECT_EQ(JoinInputPath(QString::fromUtf8(c.dir), QString::fromUtf8(c.name)), QString::fromUtf8(c.joined))
+        EXPECT_EQ(JoinInputPath(QString::fromUtf8(c.dir), QString::fromUtf8(c.name)),
+                  QString::fromUtf8(c.joined))
             << c.dir << " + " << c.name;
 
-    struct Ext { const char *path, *result; };
+    struct Ext {
+        const char *path, *result;
+    };
     const Ext exts[] = {
-        {"/a/song.m4a", "/a/song.mp3"},
-        {"/a/song", "/a/song.mp3"},
-        {"/a.dir/song", "/a.dir/song.mp3"},  // a dot in a directory name is not an extension
-        {"/a/song.tar.m4a", "/a/song.tar.mp3"},
-        {"/a/.hidden", "/a/.mp3"},
+        {"/a/song.m4a", "/a/song.mp3"},         {"/a/song", "/a/song.mp3"},
+        {"/a.dir/song", "/a.dir/song.mp3"}, // a dot in a directory name is not an extension
+        {"/a/song.tar.m4a", "/a/song.tar.mp3"}, {"/a/.hidden", "/a/.mp3"},
     };
     for (const auto &c : exts)
-        EXPECT_EQ(ReplaceExtension(QString::fromUtf8(c.path), QStringLiteral(".mp3")), QString::fromUtf8(c.result));
+        EXPECT_EQ(ReplaceExtension(QString::fromUtf8(c.path), QStringLiteral(".mp3")),
+                  QString::fromUtf8(c.result));
 }
 
 TEST(OutputPathRules, PlanCases) {
@@ -107,7 +111,8 @@ TEST(OutputPathRules, ExistingOutputs) {
         {"overwrite", taken, opOverwrite, ExistingAction::Write, taken},
         {"rename", taken, opRename, ExistingAction::Write, dir.filePath(QStringLiteral("other_001.mp3"))},
         // The source is never overwritten, even when asked to.
-        {"overwrite the source", in, opOverwrite, ExistingAction::Write, dir.filePath(QStringLiteral("song_001.mp3"))},
+        {"overwrite the source", in, opOverwrite, ExistingAction::Write,
+         dir.filePath(QStringLiteral("song_001.mp3"))},
     };
     for (const auto &c : cases) {
         const PolicyDecision d = ApplyOverwritePolicy(in, c.output, c.policy, exists, IsSameFile);

@@ -3,15 +3,15 @@
 // and Close once the batch has ended.
 #include "config/AppParams.h"
 #include "engine/BatchDriver.h"
-#include "process/ConsoleProcess.h"
 #include "engine/ErrorLog.h"
-#include "process/RunConsoleProcess.h"
 #include "filelist/FileListModel.h"
 #include "gui/ElidedLabel.h"
 #include "gui/ErrorLogWindow.h"
 #include "gui/GuiBatchObserver.h"
 #include "gui/ProgressWindow.h"
 #include "lang/AppStrings.h"
+#include "process/ConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "support/TestSupport.h"
 
 #include "GuiTestSupport.h"

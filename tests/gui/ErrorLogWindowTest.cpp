@@ -16,9 +16,9 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,7 +64,7 @@ TEST_F(ErrorLogWindowTest, ShowsTheLogInAFixedFontAndFollowsItsChanges) {
     EXPECT_FALSE(w.me->isReadOnly());
 
     addTwoFailures();
-    w.resize(200, 150);  // narrower than the entries' lines
+    w.resize(200, 150); // narrower than the entries' lines
     w.show();
     w.refreshFromLog();
     EXPECT_EQ(TextFile::splitLines(w.me->toPlainText()), log.lines());

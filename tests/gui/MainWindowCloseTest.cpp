@@ -2,11 +2,11 @@
 
 #include "MainWindowTestSupport.h"
 
-#include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
 #include "gui/AudioPanel.h"
 #include "gui/MainWindow.h"
 #include "gui/OutputPanel.h"
+#include "process/ConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
 #include "util/IniFile.h"
 
 #include <QComboBox>

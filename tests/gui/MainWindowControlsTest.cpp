@@ -230,12 +230,13 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
                            act.actShowCmdLine->text()}));
     EXPECT_EQ(menuTexts(act.mnuHelp), (QStringList{act.actGoToHomePage->text(), QStringLiteral("-"),
                                                    QStringLiteral("Facebook"), QStringLiteral("Twitter")}));
-    EXPECT_EQ(menuTexts(act.popLv),
-              (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
-                           act.actAddFolder->text(), act.actRemoveChecked->text(), act.actRemoveSelected->text(),
-                           QStringLiteral("-"), act.actCheckAll->text(), act.actInvertSelection->text(),
-                           QStringLiteral("-"), act.actLoadFileList->text(), act.actSaveFileList->text(),
-                           QStringLiteral("-"), act.actShowHideFileInfo->text(), act.actExploreDirectory->text()}));
+    EXPECT_EQ(
+        menuTexts(act.popLv),
+        (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
+                     act.actAddFolder->text(), act.actRemoveChecked->text(), act.actRemoveSelected->text(),
+                     QStringLiteral("-"), act.actCheckAll->text(), act.actInvertSelection->text(),
+                     QStringLiteral("-"), act.actLoadFileList->text(), act.actSaveFileList->text(),
+                     QStringLiteral("-"), act.actShowHideFileInfo->text(), act.actExploreDirectory->text()}));
 
     const struct {
         QAction *action;

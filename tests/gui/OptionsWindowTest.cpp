@@ -5,9 +5,9 @@
 
 #include "gui/AboutWindow.h"
 #include "gui/AudioPanel.h"
+#include "gui/CmdLineWindow.h"
 #include "gui/DesktopProgram.h"
 #include "gui/ErrorLogWindow.h"
-#include "gui/CmdLineWindow.h"
 #include "gui/FileInfoWindow.h"
 #include "gui/FileListView.h"
 #include "gui/MainWindow.h"

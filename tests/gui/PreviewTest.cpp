@@ -5,9 +5,9 @@
 #include "config/AppParams.h"
 #include "engine/EncodingParams.h"
 #include "engine/PreviewPlayer.h"
+#include "probe/VideoFileInfo.h"
 #include "process/RunConsoleProcess.h"
 #include "process/TerminateApp.h"
-#include "probe/VideoFileInfo.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"
 

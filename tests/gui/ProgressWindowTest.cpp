@@ -2,8 +2,8 @@
 // monitor result changes, and the Abort / Close command against the driver's answer.
 
 #include "gui/ProgressWindow.h"
-#include "config/AppParams.h"
 #include "app/Settings.h"
+#include "config/AppParams.h"
 #include "engine/OutputMonitor.h"
 #include "gui/ElidedLabel.h"
 #include "lang/AppStrings.h"

@@ -684,11 +684,13 @@ TEST_F(BatchSafetyTest, OverwriteReplacesTheOldFileOnlyWhenTheNewOneIsComplete) 
     RunResult r = run(unattended() + QStringList{QStringLiteral("-overwrite=overwrite"), source});
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_TRUE(testsupport::readAll(old).size() > 1000);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-              (QStringList{QStringLiteral("link.mp3"), QStringLiteral("song.m4a"), QStringLiteral("song.mp3")}));
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+        (QStringList{QStringLiteral("link.mp3"), QStringLiteral("song.m4a"), QStringLiteral("song.mp3")}));
 
     // Through a link to an ordinary file, the file it leads to is replaced and the link stays a link.
-    r = run(unattended() + QStringList{QStringLiteral("-overwrite=overwrite"), opt("-outfile=", link), source});
+    r = run(unattended() +
+            QStringList{QStringLiteral("-overwrite=overwrite"), opt("-outfile=", link), source});
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(testsupport::readAll(old).size() > 1000);

@@ -17,7 +17,9 @@ namespace {
 using testsupport::makeTone;
 using testsupport::runTool;
 
-QString q(const char *text) { return QString::fromUtf8(text); }
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 struct ChildRun {
     int exitCode = -1;
@@ -25,7 +27,7 @@ struct ChildRun {
 };
 
 ChildRun runIn(const QString &program, const QStringList &args, const QString &workDir,
-          const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
+               const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(workDir);
@@ -49,12 +51,12 @@ class FFmpegArgsRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        InitAppParams(app, dir.filePath(q("app")));  // no tools copy: the system's programs
+        InitAppParams(app, dir.filePath(q("app"))); // no tools copy: the system's programs
     }
 
     // Converts `in` to `out` (relative names are taken in the temporary directory) and returns the run.
     ChildRun convert(const EncoderSettings &s, const QString &in, const QString &out,
-                const TVideoFileInfo &info = TVideoFileInfo{}) {
+                     const TVideoFileInfo &info = TVideoFileInfo{}) {
         TEncodingParams ep;
         ep.fIn = in;
         ep.fOut = out;
@@ -75,7 +77,8 @@ protected:
     double meanVolume(const QString &file) {
         const auto r = runTool(q("ffmpeg"), {q("-hide_banner"), q("-i"), file, q("-af"), q("volumedetect"),
                                              q("-f"), q("null"), q("-")});
-        const auto m = QRegularExpression(q("mean_volume: (-?[0-9.]+) dB")).match(QString::fromUtf8(r.errors));
+        const auto m =
+            QRegularExpression(q("mean_volume: (-?[0-9.]+) dB")).match(QString::fromUtf8(r.errors));
         return m.hasMatch() ? m.captured(1).toDouble() : 1000.0;
     }
 
@@ -84,9 +87,14 @@ protected:
 };
 
 TEST_F(FFmpegArgsRun, AwkwardFileNamesRoundTrip) {
-    const QStringList names{q("a b.m4a"),        q("\"quoted\" 'single'.m4a"), q("$HOME `id` $(id).m4a"),
-                            q("Zażółć 日本.m4a"), q("-dash.m4a"),               q("-i.m4a"),
-                            q("name:colon.m4a"), q("semi;amp&.m4a")};
+    const QStringList names{q("a b.m4a"),
+                            q("\"quoted\" 'single'.m4a"),
+                            q("$HOME `id` $(id).m4a"),
+                            q("Zażółć 日本.m4a"),
+                            q("-dash.m4a"),
+                            q("-i.m4a"),
+                            q("name:colon.m4a"),
+                            q("semi;amp&.m4a")};
     QStringList expected;
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
@@ -137,9 +145,9 @@ TEST_F(FFmpegArgsRun, BitrateModesAndWavSettings) {
     EXPECT_TRUE(testsupport::readAll(path(q("abr.mp3"))).left(4096).contains("Xing"));
 
     s.bitrateMode = 2;
-    s.preset = 1;  // -V 0
+    s.preset = 1; // -V 0
     ASSERT_EQ(convert(s, in, path(q("v0.mp3"))).exitCode, 0);
-    s.preset = 10;  // -V 9
+    s.preset = 10; // -V 9
     ASSERT_EQ(convert(s, in, path(q("v9.mp3"))).exitCode, 0);
     EXPECT_TRUE(testsupport::readAll(path(q("v9.mp3"))).left(4096).contains("Xing"));
     EXPECT_GT(QFileInfo(path(q("v0.mp3"))).size(), QFileInfo(path(q("v9.mp3"))).size());
@@ -149,8 +157,7 @@ TEST_F(FFmpegArgsRun, BitrateModesAndWavSettings) {
     s.audioSamplingText = q("22050");
     s.audioChannelsText = q("1 - Mono");
     ASSERT_EQ(convert(s, in, path(q("out.wav"))).exitCode, 0);
-    EXPECT_EQ(probe(path(q("out.wav")), "stream=codec_name,sample_rate,channels"),
-              q("pcm_s16le\n22050\n1"));
+    EXPECT_EQ(probe(path(q("out.wav")), "stream=codec_name,sample_rate,channels"), q("pcm_s16le\n22050\n1"));
 }
 
 TEST_F(FFmpegArgsRun, TimeRangeWithSplitSeek) {
@@ -205,9 +212,10 @@ TEST_F(FFmpegArgsRun, FFplayOpensTheExactFile) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(q("SDL_AUDIODRIVER"), q("dummy"));
     env.insert(q("SDL_VIDEODRIVER"), q("dummy"));
-    const ChildRun r = runIn(ep.ffplay, ep.FFplayArgs + QStringList{q("-autoexit"), q("-nodisp")}, dir.path(), env);
+    const ChildRun r =
+        runIn(ep.ffplay, ep.FFplayArgs + QStringList{q("-autoexit"), q("-nodisp")}, dir.path(), env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.output.contains(q("from './") + name + q("'"))) << r.output.toStdString();
 }
 
-}  // namespace
+} // namespace

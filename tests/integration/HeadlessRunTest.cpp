@@ -62,19 +62,20 @@ protected:
 
 QString codecOf(const QString &path) {
     const auto r = testsupport::runTool(QStringLiteral("ffprobe"),
-                                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                         QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
-                                         QStringLiteral("csv=p=0"), path});
+                                        {QStringLiteral("-v"), QStringLiteral("error"),
+                                         QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"),
+                                         QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
     return QString::fromUtf8(r.output).trimmed();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(HeadlessRunTest, ConvertsGoodFilesAndReportsBadOnes) {
     const QString good1 = in(QStringLiteral("one tone.m4a"));
     const QString good2 = in(QStringLiteral("-dash $x `y` \"q\" ünï.m4a"));
-    ASSERT_TRUE(testsupport::makeTone(good1, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac"),
-                                                  QStringLiteral("-metadata"), QStringLiteral("title=Ünïcode Title")}));
+    ASSERT_TRUE(testsupport::makeTone(good1, 1.0,
+                                      {QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                       QStringLiteral("-metadata"), QStringLiteral("title=Ünïcode Title")}));
     ASSERT_TRUE(testsupport::makeTone(good2, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
     const QString empty = in(QStringLiteral("empty.m4a"));
     const QString random = in(QStringLiteral("random.m4a"));
@@ -92,8 +93,9 @@ TEST_F(HeadlessRunTest, ConvertsGoodFilesAndReportsBadOnes) {
     for (const QString &f : inputs)
         before << digest(f);
 
-    const RunResult r = run(QStringList{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"),
-                                        QStringLiteral("-silent")} + inputs);
+    const RunResult r = run(
+        QStringList{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent")} +
+        inputs);
     EXPECT_EQ(r.exitCode, 1) << r.errors.toStdString();
     EXPECT_EQ(codecOf(in(QStringLiteral("one tone.mp3"))), QStringLiteral("mp3"));
     EXPECT_EQ(codecOf(in(QStringLiteral("-dash $x `y` \"q\" ünï.mp3"))), QStringLiteral("mp3"));
@@ -127,16 +129,17 @@ TEST_F(HeadlessRunTest, SwitchesChooseFormatDirectoryAndPolicy) {
     testsupport::writeAll(settings, "[MAIN]\r\nLeft=10\r\n; kept\r\n");
     const QByteArray settingsBefore = testsupport::readAll(settings);
 
-    const QStringList base{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent"),
-                           QStringLiteral("-profile=Mono"), QStringLiteral("-outdir=out/sub"), src};
+    const QStringList base{QStringLiteral("-autoconvert"),    QStringLiteral("-autoclose"),
+                           QStringLiteral("-silent"),         QStringLiteral("-profile=Mono"),
+                           QStringLiteral("-outdir=out/sub"), src};
     RunResult r = run(base);
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
     const QString wav = dir.filePath(QStringLiteral("out/sub/a.wav"));
     EXPECT_EQ(codecOf(wav), QStringLiteral("pcm_s16le"));
-    const auto channels = testsupport::runTool(QStringLiteral("ffprobe"),
-                                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                                QStringLiteral("stream=channels"), QStringLiteral("-of"),
-                                                QStringLiteral("csv=p=0"), wav});
+    const auto channels = testsupport::runTool(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=channels"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), wav});
     EXPECT_EQ(QString::fromUtf8(channels.output).trimmed(), QStringLiteral("1"));
 
     // Again: the default policy renames; "skip" leaves the directory as it is.
@@ -162,7 +165,8 @@ TEST_F(HeadlessRunTest, RunsThatCannotStart) {
         const char *message;
         QString path;
     };
-    const QStringList unattended{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent")};
+    const QStringList unattended{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"),
+                                 QStringLiteral("-silent")};
     const Case cases[] = {
         {"no display, no switches", {src}, "no display", QString()},
         {"nothing to convert", unattended, "no input files", QString()},
@@ -174,7 +178,8 @@ TEST_F(HeadlessRunTest, RunsThatCannotStart) {
     for (const auto &c : cases) {
         const RunResult r = run(c.args, c.path);
         EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.errors.toStdString();
-        EXPECT_TRUE(r.errors.contains(QString::fromLatin1(c.message))) << c.name << ": " << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(QString::fromLatin1(c.message)))
+            << c.name << ": " << r.errors.toStdString();
     }
     EXPECT_FALSE(QFile::exists(in(QStringLiteral("a.mp3"))));
 }
@@ -194,18 +199,21 @@ TEST_F(HeadlessRunTest, HelpListsTheSwitches) {
 
 TEST_F(HeadlessRunTest, Mp3OutputCarriesTheSourceTags) {
     const QString src = in(QStringLiteral("tagged.m4a"));
-    ASSERT_TRUE(testsupport::makeTone(src, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-metadata"),
-                                                QStringLiteral("title=Ünïcode Title"), QStringLiteral("-metadata"),
-                                                QStringLiteral("artist=Someone")}));
-    const RunResult r = run({QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent"), src});
+    ASSERT_TRUE(testsupport::makeTone(src, 1.0,
+                                      {QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                       QStringLiteral("-metadata"), QStringLiteral("title=Ünïcode Title"),
+                                       QStringLiteral("-metadata"), QStringLiteral("artist=Someone")}));
+    const RunResult r =
+        run({QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"), QStringLiteral("-silent"), src});
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    const auto tags = testsupport::runPython(QStringLiteral(
-        "import sys\n"
-        "from mutagen.id3 import ID3\n"
-        "t = ID3(sys.argv[1], translate=False)\n"
-        "print(t.version[1])\n"
-        "for f in t.values():\n"
-        "    print(f.FrameID, f.text[0] if hasattr(f, 'text') else '')\n"), {in(QStringLiteral("tagged.mp3"))});
+    const auto tags = testsupport::runPython(
+        QStringLiteral("import sys\n"
+                       "from mutagen.id3 import ID3\n"
+                       "t = ID3(sys.argv[1], translate=False)\n"
+                       "print(t.version[1])\n"
+                       "for f in t.values():\n"
+                       "    print(f.FrameID, f.text[0] if hasattr(f, 'text') else '')\n"),
+        {in(QStringLiteral("tagged.mp3"))});
     ASSERT_EQ(tags.exitCode, 0) << tags.errors.toStdString();
     const QStringList lines = QString::fromUtf8(tags.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
@@ -214,7 +222,10 @@ TEST_F(HeadlessRunTest, Mp3OutputCarriesTheSourceTags) {
     EXPECT_TRUE(lines.contains(QStringLiteral("TPE1 Someone")));
     // The encoder settings frame holds the arguments this file was converted with.
     // (Auto bitrate: the source's, moved up to a standard MP3 rate.)
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^TSSE -vn -sn -c:a libmp3lame -b:a \\d+k -ac 2$"))).size(), 1)
+    EXPECT_EQ(
+        lines.filter(QRegularExpression(QStringLiteral("^TSSE -vn -sn -c:a libmp3lame -b:a \\d+k -ac 2$")))
+            .size(),
+        1)
         << tags.output.toStdString();
 }
 

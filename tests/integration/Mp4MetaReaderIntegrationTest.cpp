@@ -24,23 +24,33 @@ const QString kTitle = QStringLiteral("Grüße aus 日本 🎵");
 const QString kArtist = QStringLiteral("Ärtist & Čo");
 
 bool makeImage(const QString &path, const QString &color) {
-    return runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                                              QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                                              QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                              QStringLiteral("color=%1:s=48x32").arg(color),
-                                              QStringLiteral("-frames:v"), QStringLiteral("1"), path})
+    return runTool(QStringLiteral("ffmpeg"),
+                   {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                    QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("color=%1:s=48x32").arg(color), QStringLiteral("-frames:v"),
+                    QStringLiteral("1"), path})
                .exitCode == 0;
 }
 
 // A tone with metadata and a cover written by ffmpeg; faststart puts moov before mdat.
 bool ffmpegTagged(const QString &path, const QString &cover, bool faststart) {
-    QStringList args{QStringLiteral("-i"), cover, QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"),
-                     QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
-                     QStringLiteral("48k"), QStringLiteral("-c:v"), QStringLiteral("copy"),
-                     QStringLiteral("-disposition:v"), QStringLiteral("attached_pic")};
-    const QStringList meta{QStringLiteral("title=") + kTitle,   QStringLiteral("artist=") + kArtist,
-                           QStringLiteral("genre=Chiptune"),    QStringLiteral("track=3/12"),
-                           QStringLiteral("disc=1/2"),          QStringLiteral("date=2024"),
+    QStringList args{QStringLiteral("-i"),
+                     cover,
+                     QStringLiteral("-map"),
+                     QStringLiteral("0"),
+                     QStringLiteral("-map"),
+                     QStringLiteral("1"),
+                     QStringLiteral("-c:a"),
+                     QStringLiteral("aac"),
+                     QStringLiteral("-b:a"),
+                     QStringLiteral("48k"),
+                     QStringLiteral("-c:v"),
+                     QStringLiteral("copy"),
+                     QStringLiteral("-disposition:v"),
+                     QStringLiteral("attached_pic")};
+    const QStringList meta{QStringLiteral("title=") + kTitle, QStringLiteral("artist=") + kArtist,
+                           QStringLiteral("genre=Chiptune"),  QStringLiteral("track=3/12"),
+                           QStringLiteral("disc=1/2"),        QStringLiteral("date=2024"),
                            QStringLiteral("comment=Line one")};
     for (const QString &m : meta)
         args << QStringLiteral("-metadata") << m;
@@ -51,7 +61,9 @@ bool ffmpegTagged(const QString &path, const QString &cover, bool faststart) {
 
 // An untagged tone, then AtomicParsley writes the items in place.
 bool atomicParsleyTagged(const QString &path, const QStringList &apArgs) {
-    if (!makeTone(path, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("48k")}))
+    if (!makeTone(
+            path, 1.0,
+            {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("48k")}))
         return false;
     QStringList args{path};
     args += apArgs;
@@ -61,13 +73,13 @@ bool atomicParsleyTagged(const QString &path, const QStringList &apArgs) {
 
 struct FixtureCase {
     const char *what;
-    const char *fileName;  // AtomicParsley renames an audiobook to .m4b, so that one starts as .m4b
+    const char *fileName; // AtomicParsley renames an audiobook to .m4b, so that one starts as .m4b
     std::function<bool(const QString &path, const QString &dir)> make;
     QString title;
     QString artist;
     QString genre;
     uint16_t track, totalTracks, disc, totalDiscs;
-    QString coverFile;  // in the temporary directory
+    QString coverFile; // in the temporary directory
     uint32_t coverType;
     QString mediaType;
 };
@@ -75,30 +87,37 @@ struct FixtureCase {
 std::vector<FixtureCase> fixtureCases() {
     return {
         {"ffmpeg, moov after mdat, JPEG cover", "ffmpeg-end.m4a",
-         [](const QString &p, const QString &d) { return ffmpegTagged(p, d + QStringLiteral("/cover.jpg"), false); },
-         kTitle, kArtist, QStringLiteral("Chiptune"), 3, 12, 1, 2, QStringLiteral("cover.jpg"), 13, QString()},
+         [](const QString &p, const QString &d) {
+             return ffmpegTagged(p, d + QStringLiteral("/cover.jpg"), false);
+         },
+         kTitle, kArtist, QStringLiteral("Chiptune"), 3, 12, 1, 2, QStringLiteral("cover.jpg"), 13,
+         QString()},
         {"ffmpeg, moov first, PNG cover", "ffmpeg-start.mp4",
-         [](const QString &p, const QString &d) { return ffmpegTagged(p, d + QStringLiteral("/cover.png"), true); },
-         kTitle, kArtist, QStringLiteral("Chiptune"), 3, 12, 1, 2, QStringLiteral("cover.png"), 14, QString()},
+         [](const QString &p, const QString &d) {
+             return ffmpegTagged(p, d + QStringLiteral("/cover.png"), true);
+         },
+         kTitle, kArtist, QStringLiteral("Chiptune"), 3, 12, 1, 2, QStringLiteral("cover.png"), 14,
+         QString()},
         {"AtomicParsley, genre number, PNG cover", "ap-book.m4b",
          [](const QString &p, const QString &d) {
              return atomicParsleyTagged(
-                 p, {QStringLiteral("--title"), kTitle, QStringLiteral("--artist"), kArtist, QStringLiteral("--genre"),
-                     QStringLiteral("Rock"), QStringLiteral("--tracknum"), QStringLiteral("5/12"),
-                     QStringLiteral("--disk"), QStringLiteral("2/3"), QStringLiteral("--artwork"),
-                     d + QStringLiteral("/cover.png"), QStringLiteral("--stik"), QStringLiteral("Audiobook"),
-                     QStringLiteral("--rDNSatom"), QStringLiteral("custom välue"), QStringLiteral("name=MyName"),
-                     QStringLiteral("domain=org.example")});
+                 p,
+                 {QStringLiteral("--title"), kTitle, QStringLiteral("--artist"), kArtist,
+                  QStringLiteral("--genre"), QStringLiteral("Rock"), QStringLiteral("--tracknum"),
+                  QStringLiteral("5/12"), QStringLiteral("--disk"), QStringLiteral("2/3"),
+                  QStringLiteral("--artwork"), d + QStringLiteral("/cover.png"), QStringLiteral("--stik"),
+                  QStringLiteral("Audiobook"), QStringLiteral("--rDNSatom"), QStringLiteral("custom välue"),
+                  QStringLiteral("name=MyName"), QStringLiteral("domain=org.example")});
          },
          kTitle, kArtist, QStringLiteral("Rock"), 5, 12, 2, 3, QStringLiteral("cover.png"), 14,
          QStringLiteral("Audiobook")},
         {"AtomicParsley, genre text, JPEG cover, track without total", "ap-music.m4a",
          [](const QString &p, const QString &d) {
-             return atomicParsleyTagged(p, {QStringLiteral("--title"), QStringLiteral("Plain"), QStringLiteral("--genre"),
-                                            QStringLiteral("Nordic Chiptune"), QStringLiteral("--tracknum"),
-                                            QStringLiteral("7"), QStringLiteral("--artwork"),
-                                            d + QStringLiteral("/cover.jpg"), QStringLiteral("--stik"),
-                                            QStringLiteral("Normal")});
+             return atomicParsleyTagged(p, {QStringLiteral("--title"), QStringLiteral("Plain"),
+                                            QStringLiteral("--genre"), QStringLiteral("Nordic Chiptune"),
+                                            QStringLiteral("--tracknum"), QStringLiteral("7"),
+                                            QStringLiteral("--artwork"), d + QStringLiteral("/cover.jpg"),
+                                            QStringLiteral("--stik"), QStringLiteral("Normal")});
          },
          QStringLiteral("Plain"), QString(), QStringLiteral("Nordic Chiptune"), 7, 0, 0, 0,
          QStringLiteral("cover.jpg"), 13, QStringLiteral("Music")},
@@ -126,7 +145,7 @@ print(json.dumps(out))
     return QJsonDocument::fromJson(r.output).object();
 }
 
-}  // namespace
+} // namespace
 
 TEST(Mp4MetaReaderIntegration, ReadsFilesTaggedByOtherTools) {
     QTemporaryDir dir;
@@ -188,13 +207,14 @@ TEST(Mp4MetaReaderIntegration, FreeFormItemKeepsItsParts) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("freeform.m4a"));
-    ASSERT_TRUE(atomicParsleyTagged(path, {QStringLiteral("--rDNSatom"), QStringLiteral("custom välue"),
-                                           QStringLiteral("name=MyName"), QStringLiteral("domain=org.example")}));
+    ASSERT_TRUE(
+        atomicParsleyTagged(path, {QStringLiteral("--rDNSatom"), QStringLiteral("custom välue"),
+                                   QStringLiteral("name=MyName"), QStringLiteral("domain=org.example")}));
     TMP4Tag tag;
     ASSERT_EQ(tag.LoadFromFile(path), lrLoaded);
     const TMP4Atom *ff = tag.FindAtom(QStringLiteral("----"));
     ASSERT_NE(ff, nullptr);
-    EXPECT_EQ(ff->mean.Data, QByteArray(4, '\0') + "org.example");  // version and flags, then the text
+    EXPECT_EQ(ff->mean.Data, QByteArray(4, '\0') + "org.example"); // version and flags, then the text
     EXPECT_EQ(ff->name.Data, QByteArray(4, '\0') + "MyName");
     EXPECT_EQ(ff->GetAsText(), QStringLiteral("custom välue"));
 }

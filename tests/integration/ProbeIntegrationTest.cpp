@@ -1,7 +1,7 @@
 // The probe on real files made with ffmpeg: FFmpeg's description, then the real MediaInfo library.
-#include "process/RunConsoleProcess.h"
 #include "probe/MediaInfoReader.h"
 #include "probe/VideoFileProbe.h"
+#include "process/RunConsoleProcess.h"
 
 #include "support/TestSupport.h"
 

@@ -18,9 +18,9 @@ QString ffmpegPath() {
 
 double mediaSeconds(const QString &file) {
     const auto r = testsupport::runTool(QStringLiteral("ffprobe"),
-                                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                         QStringLiteral("format=duration"), QStringLiteral("-of"),
-                                         QStringLiteral("default=nw=1:nk=1"), file});
+                                        {QStringLiteral("-v"), QStringLiteral("error"),
+                                         QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
+                                         QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), file});
     bool ok = false;
     const double seconds = QString::fromUtf8(r.output).trimmed().toDouble(&ok);
     return r.exitCode == 0 && ok ? seconds : -1;
@@ -60,11 +60,11 @@ TEST_F(RunnerIntegration, ConvertsAnAwkwardlyNamedFileAndReportsProgress) {
         if (!d.timeText.isEmpty())
             lastTime = d.timeText;
     });
-    const uint32_t code = RunConsoleProcess(ffmpegPath(),
-                                            {QStringLiteral("-y"), QStringLiteral("-i"), input, QStringLiteral("-vn"),
-                                             QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
-                                             QStringLiteral("-b:a"), QStringLiteral("128k"), output},
-                                            &lines);
+    const uint32_t code = RunConsoleProcess(
+        ffmpegPath(),
+        {QStringLiteral("-y"), QStringLiteral("-i"), input, QStringLiteral("-vn"), QStringLiteral("-c:a"),
+         QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"), output},
+        &lines);
     EXPECT_EQ(code, 0u) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(output));
     EXPECT_NEAR(mediaSeconds(output), 3.0, 0.2);
@@ -95,16 +95,16 @@ TEST_F(RunnerIntegration, StopKeyEndsALongConversionEarly) {
     // Ten minutes of input read at its own pace: it ends early only if the stop key works.
     const uint32_t code = RunConsoleProcess(
         ffmpegPath(),
-        {QStringLiteral("-y"), QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("sine=frequency=440:sample_rate=44100:duration=600"), QStringLiteral("-c:a"),
-         QStringLiteral("libmp3lame"), output},
+        {QStringLiteral("-y"), QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=44100:duration=600"),
+         QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), output},
         &lines);
     EXPECT_TRUE(sent);
     EXPECT_EQ(code, 0u) << lines.join(QLatin1Char('\n')).toStdString();
     const double written = mediaSeconds(output);
     EXPECT_GT(written, 0.5);
-    EXPECT_LT(written, 300.0);  // the stop ended it long before the 600 seconds of input
+    EXPECT_LT(written, 300.0); // the stop ended it long before the 600 seconds of input
     EXPECT_GE(written + 0.1, reachedWhenSent);
 }
 
-}  // namespace
+} // namespace

@@ -63,7 +63,7 @@ QStringList ids(const char *spaceSeparated) {
 
 struct Frame {
     QString id;
-    QString text;  // for COMM the comment, for APIC the MIME type
+    QString text; // for COMM the comment, for APIC the MIME type
 };
 
 struct Dump {
@@ -202,19 +202,20 @@ protected:
     QTemporaryDir m_dir;
 };
 
-#define REQUIRE_ATOMICPARSLEY()                                                                        \
-    if (!hasAtomicParsley())                                                                           \
-    GTEST_SKIP() << "AtomicParsley is not installed (scripts/setup-deps installs it); MP4 fixtures " \
+#define REQUIRE_ATOMICPARSLEY()                                                                              \
+    if (!hasAtomicParsley())                                                                                 \
+    GTEST_SKIP() << "AtomicParsley is not installed (scripts/setup-deps installs it); MP4 fixtures "         \
                     "tagged by it cannot be made"
 
-}  // namespace
+} // namespace
 
 TEST_F(TagCopyIntegration, RichM4aGivesExactlyTheListedFramesInOrder) {
     REQUIRE_ATOMICPARSLEY();
     const QString source = path("rich.m4a");
-    ASSERT_TRUE(atomicParsley(source, args({"--title", TITLE, "--artist", ARTIST, "--album", ALBUM, "--year",
-                                            "2019", "--tracknum", "5/12", "--genre", "Rock", "--comment",
-                                            COMMENT, "--artwork"}) << path("cover.jpg")));
+    ASSERT_TRUE(atomicParsley(
+        source, args({"--title", TITLE, "--artist", ARTIST, "--album", ALBUM, "--year", "2019", "--tracknum",
+                      "5/12", "--genre", "Rock", "--comment", COMMENT, "--artwork"})
+                    << path("cover.jpg")));
 
     const Dump d = convertAndCopy(source);
     EXPECT_EQ(d.version, (QList<int>{2, 3, 0}));
@@ -225,8 +226,9 @@ TEST_F(TagCopyIntegration, RichM4aGivesExactlyTheListedFramesInOrder) {
 TEST_F(TagCopyIntegration, PngCoverAndGenreAsText) {
     REQUIRE_ATOMICPARSLEY();
     const QString source = path("png.m4a");
-    ASSERT_TRUE(atomicParsley(source, args({"--title", TITLE, "--genre", "Nordic Chiptune", "--tracknum", "7",
-                                            "--artwork"}) << path("cover.png")));
+    ASSERT_TRUE(atomicParsley(
+        source, args({"--title", TITLE, "--genre", "Nordic Chiptune", "--tracknum", "7", "--artwork"})
+                    << path("cover.png")));
 
     const Dump d = convertAndCopy(source);
     EXPECT_EQ(d.version, (QList<int>{2, 3, 0}));

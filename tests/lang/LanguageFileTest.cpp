@@ -26,7 +26,7 @@ TAppStrings loaded(const QByteArray &content) {
     return strings;
 }
 
-}  // namespace
+} // namespace
 
 // The shipped English file is the translators' template: it must hold exactly the keys a language file
 // can change, each with the program's own English text.
@@ -73,7 +73,7 @@ TEST(LanguageFile, OnlyGivenKeysChange) {
     TAppStrings en;
     TAppStrings only = loaded("[MAIN]\nError=Fehler\n");
     EXPECT_EQ(only.Main.Error, str("Fehler"));
-    EXPECT_TRUE(only.LanguageName.isEmpty());  // no INFO section
+    EXPECT_TRUE(only.LanguageName.isEmpty()); // no INFO section
     for (const AppStringDef &def : AppStringTable()) {
         if (qstrcmp(def.key, "Error") != 0 || qstrcmp(def.section, "MAIN") != 0) {
             EXPECT_EQ(def.field(only), def.field(en)) << def.section << "/" << def.key;
@@ -99,13 +99,15 @@ TEST(LanguageFile, KeysAndSections) {
                                  "btnAbort=Przerwij\n");
     EXPECT_EQ(s.LanguageName, str("Polish"));
     EXPECT_EQ(s.Main.actConvert, str("Konwertuj zaznaczone pliki..."));
-    EXPECT_EQ(s.Main.Ready, QString());        // present and empty: the control shows nothing
-    EXPECT_EQ(s.Main.UAuto, str("AUTO"));      // never read
+    EXPECT_EQ(s.Main.Ready, QString());   // present and empty: the control shows nothing
+    EXPECT_EQ(s.Main.UAuto, str("AUTO")); // never read
     EXPECT_EQ(s.Main.ExtractAudioStream, QString());
-    EXPECT_EQ(s.Main.CantCreateDirectory, str("Nie można utworzyć katalogu \"%s\"!\\nKoniec"));  // not expanded yet
-    EXPECT_EQ(FormatMsg(s.Main.CantCreateDirectory, str("/x")), str("Nie można utworzyć katalogu \"/x\"!\r\nKoniec"));
+    EXPECT_EQ(s.Main.CantCreateDirectory,
+              str("Nie można utworzyć katalogu \"%s\"!\\nKoniec")); // not expanded yet
+    EXPECT_EQ(FormatMsg(s.Main.CantCreateDirectory, str("/x")),
+              str("Nie można utworzyć katalogu \"/x\"!\r\nKoniec"));
     EXPECT_EQ(s.Errors.Caption, str("Błędy"));
-    EXPECT_EQ(s.Main.Done, str("Done"));        // a MAIN key under another section changes nothing
+    EXPECT_EQ(s.Main.Done, str("Done")); // a MAIN key under another section changes nothing
     EXPECT_EQ(s.Progress.Caption, str("Conversion"));
     EXPECT_EQ(s.Progress.btnAbort, str("Przerwij"));
 }
@@ -116,7 +118,7 @@ TEST(LanguageFile, MissingFileChangesNothing) {
     strings.LanguageName = str("German");
     EXPECT_FALSE(strings.LoadFromFile(str("/nonexistent/dir/German.ini")));
     QTemporaryDir dir;
-    EXPECT_FALSE(strings.LoadFromFile(dir.path()));  // a directory is not a language file
+    EXPECT_FALSE(strings.LoadFromFile(dir.path())); // a directory is not a language file
     EXPECT_EQ(strings.Main.Error, str("Fehler"));
     EXPECT_EQ(strings.LanguageName, str("German"));
 }

@@ -7,8 +7,8 @@
 namespace {
 
 struct Split {
-    QStringList entries;   // the line list after the run
-    QStringList handedOn;  // every text the monitor would get, the final leftover included
+    QStringList entries;  // the line list after the run
+    QStringList handedOn; // every text the monitor would get, the final leftover included
 };
 
 Split runPieces(const QList<QByteArray> &pieces) {
@@ -46,20 +46,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTable,
     ::testing::Values(
         SplitCase{"CrLf", {"a\r\nb\r\n"}, L({"a", "b"}), L({"a", "b", ""})},
-        SplitCase{"ProgressRewritesOneEntry", {"done\r\np1\rp2\rp3\r\n"}, L({"done", "p3"}),
+        SplitCase{"ProgressRewritesOneEntry",
+                  {"done\r\np1\rp2\rp3\r\n"},
+                  L({"done", "p3"}),
                   L({"done", "p1", "p2", "p3", ""})},
         SplitCase{"BareLfEndsLines", {"x\ny\n"}, L({"x", "y"}), L({"x", "y", ""})},
-        SplitCase{"EmptyLinesKept", {"a\n\nb\r\n\r\nc\n"}, L({"a", "", "b", "", "c"}),
+        SplitCase{"EmptyLinesKept",
+                  {"a\n\nb\r\n\r\nc\n"},
+                  L({"a", "", "b", "", "c"}),
                   L({"a", "", "b", "", "c", ""})},
         SplitCase{"PartialLineAtExitReplacesProgress", {"x\np1\rp2"}, L({"x", "p2"}), L({"x", "p1", "p2"})},
         SplitCase{"PartialLineAtExitAfterLf", {"x\ntail"}, L({"x", "tail"}), L({"x", "tail"})},
         // Output ending right after a progress CR must not blank the last progress entry.
         SplitCase{"EmptyLeftoverKeepsLastProgress", {"x\np1\r"}, L({"x", "p1"}), L({"x", "p1", ""})},
         SplitCase{"CrLfSplitAcrossPieces", {"a\r", "\nb", "\r", "\n"}, L({"a", "b"}), L({"a", "b", ""})},
-        SplitCase{"ProgressSplitAcrossPieces", {"si", "ze=1\r", "size=2", "\rsize=3\n", "next\n"},
-                  L({"size=3", "next"}), L({"size=1", "size=2", "size=3", "next", ""})},
+        SplitCase{"ProgressSplitAcrossPieces",
+                  {"si", "ze=1\r", "size=2", "\rsize=3\n", "next\n"},
+                  L({"size=3", "next"}),
+                  L({"size=1", "size=2", "size=3", "next", ""})},
         SplitCase{"NoOutput", {}, L({}), L({""})},
-        SplitCase{"Utf8CharSplitAcrossPieces", {"Gr\xC3", "\xB6\xC3\x9F" "e\n"}, L({"Größe"}),
+        SplitCase{"Utf8CharSplitAcrossPieces",
+                  {"Gr\xC3", "\xB6\xC3\x9F"
+                             "e\n"},
+                  L({"Größe"}),
                   L({"Größe", ""})}),
     [](const ::testing::TestParamInfo<SplitCase> &p) { return std::string(p.param.name); });
 
@@ -96,4 +105,4 @@ TEST(AddConsoleLine, ReplaceOnEmptyListAppends) {
     EXPECT_EQ(list, QStringList{QStringLiteral("p")});
 }
 
-}  // namespace
+} // namespace

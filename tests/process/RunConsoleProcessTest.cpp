@@ -1,5 +1,5 @@
-#include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"
+#include "process/ConsoleProcess.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -90,7 +90,8 @@ TEST_F(RunConsoleProcessTest, ProgressRewritesReplaceOneEntryAndMonitorSeesEach)
     EXPECT_EQ(lines.filter(QStringLiteral("time=")).size(), 1);
     // Four rewrites and the closing progress line all reached the monitor.
     EXPECT_EQ(handedTexts().filter(QStringLiteral("time=")).size(), 5);
-    EXPECT_EQ(lines.first(), QStringLiteral("ffmpeg version 5.1-fake Copyright (c) 2000-2022 the FFmpeg developers"));
+    EXPECT_EQ(lines.first(),
+              QStringLiteral("ffmpeg version 5.1-fake Copyright (c) 2000-2022 the FFmpeg developers"));
 }
 
 TEST_F(RunConsoleProcessTest, LineListIsOptional) {
@@ -125,13 +126,12 @@ TEST_F(RunConsoleProcessTest, ArgumentsArriveUnchangedInTheProgramDirectory) {
     EnvScope env{{"FAKE_FFMPEG_ARGS_FILE", argsFile.toLocal8Bit()}, {"FAKE_FFMPEG_OUTPUT", ""}};
     const QStringList args{QStringLiteral("-i"),
                            QStringLiteral("-lead \"quoted\" $HOME `id` ; | & * Größe ünï.m4a"),
-                           QStringLiteral("  spaced  "), QStringLiteral("'single'"),
-                           QStringLiteral("-y")};
+                           QStringLiteral("  spaced  "), QStringLiteral("'single'"), QStringLiteral("-y")};
     RunConsoleProcess(fakeFFmpeg(), args);
     QStringList got = QString::fromUtf8(testsupport::readAll(argsFile)).split(QLatin1Char('\n'));
     ASSERT_FALSE(got.isEmpty());
     EXPECT_EQ(got.takeFirst(), QCoreApplication::applicationDirPath());
-    EXPECT_EQ(got.takeLast(), QString());  // after the last line end
+    EXPECT_EQ(got.takeLast(), QString()); // after the last line end
     EXPECT_EQ(got, args);
 }
 
@@ -242,7 +242,8 @@ TEST_F(RunConsoleProcessTest, NestedRunTakesOverTheChildRecord) {
             return;
         started = true;
         const ConsoleProcess *outer = ChildProcessInfo.process;
-        innerCode = RunConsoleProcess(fakeFFmpeg(), {QStringLiteral("-i"), QStringLiteral("x.m4a")}, &innerLines);
+        innerCode =
+            RunConsoleProcess(fakeFFmpeg(), {QStringLiteral("-i"), QStringLiteral("x.m4a")}, &innerLines);
         EXPECT_NE(outer, nullptr);
         EXPECT_EQ(ChildProcessInfo.process, nullptr);
     };
@@ -256,14 +257,16 @@ TEST_F(RunConsoleProcessTest, NestedRunTakesOverTheChildRecord) {
 }
 
 TEST(ConsoleProcess, ChildOutlivingItsOutputIsGivenUpAfterTheWait) {
-    EnvScope env{{"FAKE_FFMPEG_OUTPUT", "bye\\n"}, {"FAKE_FFMPEG_CLOSE_OUTPUT", "1"}, {"FAKE_FFMPEG_SLEEP", "60"}};
+    EnvScope env{
+        {"FAKE_FFMPEG_OUTPUT", "bye\\n"}, {"FAKE_FFMPEG_CLOSE_OUTPUT", "1"}, {"FAKE_FFMPEG_SLEEP", "60"}};
     auto *proc = new ConsoleProcess;
     proc->setExitWaitMs(200);
     QStringList lines;
     std::vector<uint32_t> codes;
     bool finished = false;
     bool destroyed = false;
-    QObject::connect(proc, &ConsoleProcess::lineReady, proc, [&lines](const ConsoleLine &l) { AddConsoleLine(lines, l); });
+    QObject::connect(proc, &ConsoleProcess::lineReady, proc,
+                     [&lines](const ConsoleLine &l) { AddConsoleLine(lines, l); });
     QObject::connect(proc, &ConsoleProcess::finished, proc, [&](uint32_t code) {
         codes.push_back(code);
         finished = true;
@@ -292,15 +295,16 @@ TEST(ConsoleProcess, DestroyingARunningChildKillsAndReapsIt) {
         ASSERT_TRUE(proc.start(fakeFFmpeg(), {}, QCoreApplication::applicationDirPath()));
         pid = proc.processId();
     }
-    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);  // gone, not even a zombie
+    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0); // gone, not even a zombie
 }
 
 TEST(ConsoleProcess, ExitCodesStayUnsigned) {
     EXPECT_EQ(ConsoleProcess::toExitCode(-1, QProcess::NormalExit), 4294967295u);
-    EXPECT_EQ(QString::number(ConsoleProcess::toExitCode(-1, QProcess::NormalExit)), QStringLiteral("4294967295"));
+    EXPECT_EQ(QString::number(ConsoleProcess::toExitCode(-1, QProcess::NormalExit)),
+              QStringLiteral("4294967295"));
     EXPECT_EQ(ConsoleProcess::toExitCode(-2147483647 - 1, QProcess::NormalExit), 2147483648u);
     EXPECT_EQ(ConsoleProcess::toExitCode(255, QProcess::NormalExit), 255u);
     EXPECT_EQ(ConsoleProcess::toExitCode(9, QProcess::CrashExit), 137u);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,6 @@
+#include "process/TerminateApp.h"
 #include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"
-#include "process/TerminateApp.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -80,7 +80,7 @@ TEST_F(TerminateAppTest, OtherProgramsAndOtherParentsAreLeftAlone) {
     // Same program, but not our child: a detached process belongs to init, not to us.
     qint64 detached = 0;
     ASSERT_TRUE(QProcess::startDetached(sleeper, {QStringLiteral("30")}, dir.path(), &detached));
-    EXPECT_TRUE(TerminateApp(sleeper));  // only the child
+    EXPECT_TRUE(TerminateApp(sleeper)); // only the child
     EXPECT_EQ(waitFinished(proc), 128 + SIGKILL);
     EXPECT_FALSE(TerminateApp(sleeper));
     EXPECT_EQ(::kill(static_cast<pid_t>(detached), 0), 0);
@@ -102,7 +102,8 @@ TEST_F(TerminateAppTest, ForcedAbortStepEndsAChildThatIgnoresQ) {
         ForcedAbortStep(shell);
     });
     QStringList lines;
-    const uint32_t code = RunConsoleProcess(shell, {testsupport::fakeFFmpeg(), QStringLiteral("out.mp3")}, &lines);
+    const uint32_t code =
+        RunConsoleProcess(shell, {testsupport::fakeFFmpeg(), QStringLiteral("out.mp3")}, &lines);
     SetConsoleOutputMonitor({});
     EXPECT_TRUE(forced);
     EXPECT_EQ(code, 128u + SIGKILL);
@@ -110,4 +111,4 @@ TEST_F(TerminateAppTest, ForcedAbortStepEndsAChildThatIgnoresQ) {
     EXPECT_EQ(ChildProcessInfo.process, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -20,10 +20,9 @@ QString fakeFFmpeg() {
 
 QString makeFakeFFmpeg(const QString &dir, const QString &probeEnv, const QString &convertEnv) {
     const QString path = QDir(dir).filePath(QStringLiteral("ffmpeg"));
-    const QString script = QStringLiteral(
-                               "#!/bin/sh\n"
-                               "if [ $# -eq 2 ] && [ \"$1\" = -i ]; then %1 exec '%3' \"$@\"; fi\n"
-                               "%2 exec '%3' \"$@\"\n")
+    const QString script = QStringLiteral("#!/bin/sh\n"
+                                          "if [ $# -eq 2 ] && [ \"$1\" = -i ]; then %1 exec '%3' \"$@\"; fi\n"
+                                          "%2 exec '%3' \"$@\"\n")
                                .arg(probeEnv, convertEnv, fakeFFmpeg());
     if (!writeAll(path, script.toUtf8()))
         return {};
@@ -64,8 +63,13 @@ ToolResult runTool(const QString &program, const QStringList &args, int timeoutM
 }
 
 bool makeTone(const QString &path, double seconds, const QStringList &extraArgs) {
-    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                     QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+    QStringList args{QStringLiteral("-hide_banner"),
+                     QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-y"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
                      QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds)};
     args += extraArgs;
     args << path;
@@ -86,4 +90,4 @@ CurrentDirGuard::~CurrentDirGuard() {
     QDir::setCurrent(m_previous);
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -5,13 +5,13 @@
 #include "util/SystemServices.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace testsupport {
 
-QString fixturePath(const QString &name);  // tests/fixtures/<name>
+QString fixturePath(const QString &name); // tests/fixtures/<name>
 QString binDir();                         // build/bin: the program and its resources
 QString fakeFFmpeg();                     // the scripted stand-in for error paths
 // A stand-in ffmpeg "ffmpeg" in `dir` whose probe ("-i FILE") and conversion behave differently:
@@ -22,9 +22,9 @@ QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &data);
 
 struct ToolResult {
-    int exitCode = -1;        // -1 when the program could not be started or timed out
-    QByteArray output;        // standard output
-    QByteArray errors;        // standard error
+    int exitCode = -1; // -1 when the program could not be started or timed out
+    QByteArray output; // standard output
+    QByteArray errors; // standard error
 };
 ToolResult runTool(const QString &program, const QStringList &args, int timeoutMs = 120000);
 
@@ -78,7 +78,7 @@ public:
     }
 };
 
-}  // namespace testsupport
+} // namespace testsupport
 
 #include <ostream>
 

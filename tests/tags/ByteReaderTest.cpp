@@ -8,9 +8,9 @@ TEST(ByteReader, ReadsBothOrdersAndStopsAtTheEnd) {
     EXPECT_EQ(r.u16(ByteOrder::BigEndian), 0x0102);
     EXPECT_EQ(r.u16(ByteOrder::LittleEndian), 0x0403);
     EXPECT_TRUE(r.ok());
-    EXPECT_EQ(r.u32(ByteOrder::BigEndian), 0u);  // only one byte left
+    EXPECT_EQ(r.u32(ByteOrder::BigEndian), 0u); // only one byte left
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.pos(), 4);  // a failed read does not move
+    EXPECT_EQ(r.pos(), 4); // a failed read does not move
     EXPECT_EQ(r.bytes(1), QByteArray("\x05", 1));
     EXPECT_TRUE(r.bytes(1).isEmpty());
     EXPECT_FALSE(r.seek(6));

@@ -45,24 +45,24 @@ inline QByteArray box64(const char (&name)[5], const QByteArray &body) {
 }
 
 inline const QByteArray &ftyp() {
-    static const QByteArray b("\x00\x00\x00\x18"  // size 24
-                              "ftyp"              // name
-                              "M4A "              // major brand
-                              "\x00\x00\x02\x00"  // minor version
-                              "isomM4A ",         // compatible brands
+    static const QByteArray b("\x00\x00\x00\x18" // size 24
+                              "ftyp"             // name
+                              "M4A "             // major brand
+                              "\x00\x00\x02\x00" // minor version
+                              "isomM4A ",        // compatible brands
                               24);
     return b;
 }
 
 // The handler "meta" writers put before "ilst".
 inline const QByteArray &hdlr() {
-    static const QByteArray b = box("hdlr", QByteArray("\x00\x00\x00\x00"  // version, flags
-                                                       "\x00\x00\x00\x00"  // predefined
-                                                       "mdir"              // handler type
-                                                       "appl"              // manufacturer
-                                                       "\x00\x00\x00\x00"  // reserved
+    static const QByteArray b = box("hdlr", QByteArray("\x00\x00\x00\x00" // version, flags
+                                                       "\x00\x00\x00\x00" // predefined
+                                                       "mdir"             // handler type
+                                                       "appl"             // manufacturer
+                                                       "\x00\x00\x00\x00" // reserved
                                                        "\x00\x00\x00\x00"
-                                                       "\x00",             // empty name
+                                                       "\x00", // empty name
                                                        25));
     return b;
 }
@@ -83,7 +83,8 @@ inline QByteArray item(const QByteArray &name, const QList<QByteArray> &children
 }
 
 // "meta" is a full box: version and flags before its children.
-inline QByteArray meta(const QList<QByteArray> &children, const QByteArray &versionAndFlags = QByteArray(4, '\0')) {
+inline QByteArray meta(const QList<QByteArray> &children,
+                       const QByteArray &versionAndFlags = QByteArray(4, '\0')) {
     return box("meta", versionAndFlags + concat(children));
 }
 
@@ -96,4 +97,4 @@ inline QByteArray m4a(const QList<QByteArray> &items) {
     return ftyp() + box("moov", {box("udta", {meta({hdlr(), ilst(items)})})});
 }
 
-}  // namespace mp4build
+} // namespace mp4build

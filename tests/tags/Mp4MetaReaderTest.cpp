@@ -19,7 +19,9 @@ using namespace mp4build;
 namespace {
 
 const QByteArray kTitle = item("\xA9nam", {text("Title")});
-const QByteArray kArtist = item("\xA9" "ART", {text("Artist")});
+const QByteArray kArtist = item("\xA9"
+                                "ART",
+                                {text("Artist")});
 
 struct LayoutCase {
     const char *what;
@@ -54,11 +56,12 @@ std::vector<LayoutCase> layoutCases() {
         {"meta without ilst", ftyp() + box("moov", {box("udta", {meta({hdlr()})})}), lrNoItems, 0},
         {"ilst without items", ftyp() + box("moov", {box("udta", {meta({hdlr(), ilst({})})})}), lrNoItems, 0},
         // A 64-bit size is measured from the start of its 16-byte header like any other size.
-        {"mdat with a 64-bit size before moov", ftyp() + box64("mdat", QByteArray(300, '\x55')) + moovWithItems(),
+        {"mdat with a 64-bit size before moov",
+         ftyp() + box64("mdat", QByteArray(300, '\x55')) + moovWithItems(), lrLoaded, 2},
+        {"moov with a 64-bit size", ftyp() + be32(1) + "moov" + be64(16 + udtaItems.size()) + udtaItems,
          lrLoaded, 2},
-        {"moov with a 64-bit size", ftyp() + be32(1) + "moov" + be64(16 + udtaItems.size()) + udtaItems, lrLoaded,
-         2},
-        {"top-level box of size 0 before moov", ftyp() + boxDeclared(0, "mdat") + moovWithItems(), lrNoItems, 0},
+        {"top-level box of size 0 before moov", ftyp() + boxDeclared(0, "mdat") + moovWithItems(), lrNoItems,
+         0},
         {"top-level box reaching past the end", ftyp() + boxDeclared(0xFFFFFFF0u, "mdat") + moovWithItems(),
          lrNoItems, 0},
         {"ftyp smaller than its header", boxDeclared(4, "ftyp") + moovWithItems(), lrNoItems, 0},
@@ -69,7 +72,8 @@ std::vector<LayoutCase> layoutCases() {
         {"box smaller than its header in moov",
          ftyp() + box("moov", {boxDeclared(4, "\0\0\0\x0C", "skipskip"), udtaItems}), lrNoItems, 0},
         {"box of size 0 in udta",
-         ftyp() + box("moov", {box("udta", {boxDeclared(0, "junk"), meta({hdlr(), goodIlst})})}), lrNoItems, 0},
+         ftyp() + box("moov", {box("udta", {boxDeclared(0, "junk"), meta({hdlr(), goodIlst})})}), lrNoItems,
+         0},
         {"box smaller than its header in meta",
          ftyp() + box("moov", {box("udta", {meta({boxDeclared(4, "\0\0\0\x0C", "skipskip"), goodIlst})})}),
          lrNoItems, 0},
@@ -77,12 +81,13 @@ std::vector<LayoutCase> layoutCases() {
         {"udta after a moov without one", ftyp() + box("moov", {mvhd}) + udtaItems, lrLoaded, 2},
         // A large box before ilst at the very end of the file must not send the walk back up a level.
         {"large free box before ilst at the end of the file",
-         ftyp() + mdat + box("moov", {box("udta", {meta({hdlr(), box("free", QByteArray(4000, '\0')), goodIlst})})}),
+         ftyp() + mdat +
+             box("moov", {box("udta", {meta({hdlr(), box("free", QByteArray(4000, '\0')), goodIlst})})}),
          lrLoaded, 2},
     };
 }
 
-}  // namespace
+} // namespace
 
 TEST(Mp4MetaReader, WalksToTheItemList) {
     for (const LayoutCase &c : layoutCases()) {
@@ -103,7 +108,7 @@ struct MalformedItemCase {
     const char *what;
     QByteArray file;
     int count;                   // items kept
-    std::vector<int> dataCounts;  // data children of each kept item
+    std::vector<int> dataCounts; // data children of each kept item
 };
 
 std::vector<MalformedItemCase> malformedItemCases() {
@@ -114,20 +119,40 @@ std::vector<MalformedItemCase> malformedItemCases() {
     hugeIlst += be32(0x7FFFFFF0) + "ilst" + kTitle + kArtist;
     return {
         {"item child smaller than its header ends the walk",
-         m4a({kTitle, item("\xA9" "ART", {boxDeclared(3, "data")}), kArtist}), 2, {1, 0}},
+         m4a({kTitle,
+              item("\xA9"
+                   "ART",
+                   {boxDeclared(3, "data")}),
+              kArtist}),
+         2,
+         {1, 0}},
         {"data box too small for its type and reserved words",
-         m4a({kTitle, item("\xA9" "ART", {boxDeclared(12, "data", be32(1))}), kArtist}), 2, {1, 0}},
-        {"item smaller than its header ends the walk", m4a({kTitle, boxDeclared(0, "\xA9" "ART"), kArtist}), 1, {1}},
+         m4a({kTitle,
+              item("\xA9"
+                   "ART",
+                   {boxDeclared(12, "data", be32(1))}),
+              kArtist}),
+         2,
+         {1, 0}},
+        {"item smaller than its header ends the walk",
+         m4a({kTitle,
+              boxDeclared(0, "\xA9"
+                             "ART"),
+              kArtist}),
+         1,
+         {1}},
         {"ilst reaching past the end keeps the items read", hugeIlst, 2, {1, 1}},
         {"truncated cover: the item stays without its data", full.left(full.size() - 100), 2, {1, 0}},
         {"data reaching past its item still belongs to it",
          // item size 20 covers only 12 bytes of its 21-byte data box
-         m4a({be32(20) + "\xA9nam" + text("Title"), kArtist}), 2, {1, 1}},
+         m4a({be32(20) + "\xA9nam" + text("Title"), kArtist}),
+         2,
+         {1, 1}},
         {"trailing bytes too short for an item", m4a({kTitle, QByteArray(5, '\0')}), 1, {1}},
     };
 }
 
-}  // namespace
+} // namespace
 
 TEST(Mp4MetaReader, StopsAtMalformedItems) {
     for (const MalformedItemCase &c : malformedItemCases()) {
@@ -143,18 +168,22 @@ TEST(Mp4MetaReader, StopsAtMalformedItems) {
 
 TEST(Mp4MetaReader, KeepsItemsWithTheirRawParts) {
     const QByteArray freeForm = item("----", {
-                                                 box("mean", QByteArray("\x00\x00\x00\x00"  // version, flags
+                                                 box("mean", QByteArray("\x00\x00\x00\x00" // version, flags
                                                                         "com.apple.iTunes",
                                                                         20)),
-                                                 box("name", QByteArray("\x00\x00\x00\x00"  // version, flags
+                                                 box("name", QByteArray("\x00\x00\x00\x00" // version, flags
                                                                         "iTunNORM",
                                                                         12)),
                                                  text(" 00000A2B"),
                                              });
     const QByteArray twoDatas = item("covr", {data(13, "\xFF\xD8\xFF"), data(14, "\x89PNG")});
-    const QByteArray emptyText = item("\xA9" "cmt", {data(1, {})});
+    const QByteArray emptyText = item("\xA9"
+                                      "cmt",
+                                      {data(1, {})});
     const QByteArray file = m4a({kTitle, freeForm, twoDatas, emptyText, item("\xA9nam", {text("Second")}),
-                                 item("\xA9" "day", {data(1, "2024", 0x01020304)})});
+                                 item("\xA9"
+                                      "day",
+                                      {data(1, "2024", 0x01020304)})});
     QByteArray withFlags = file;
     // meta version 1, flags 0A 0B 0C
     const QByteArray metaHead = QByteArray("meta\x00\x00\x00\x00", 8);
@@ -164,13 +193,17 @@ TEST(Mp4MetaReader, KeepsItemsWithTheirRawParts) {
     ASSERT_EQ(tag.LoadFromBytes(withFlags), lrLoaded);
     ASSERT_EQ(tag.Count(), 6);
     EXPECT_EQ(tag.Version, 1);
-    EXPECT_EQ(tag.Flags, 0x0C0B0Au);  // first flag byte lowest
+    EXPECT_EQ(tag.Flags, 0x0C0B0Au); // first flag byte lowest
 
     const TMP4Atom &ff = *tag.Atoms[1];
     EXPECT_EQ(ff.ID, TAtomName::of("----"));
     EXPECT_EQ(ff.Size, uint32_t(freeForm.size()));
-    EXPECT_EQ(ff.mean.Data, QByteArray("\x00\x00\x00\x00" "com.apple.iTunes", 20));
-    EXPECT_EQ(ff.name.Data, QByteArray("\x00\x00\x00\x00" "iTunNORM", 12));
+    EXPECT_EQ(ff.mean.Data, QByteArray("\x00\x00\x00\x00"
+                                       "com.apple.iTunes",
+                                       20));
+    EXPECT_EQ(ff.name.Data, QByteArray("\x00\x00\x00\x00"
+                                       "iTunNORM",
+                                       12));
     EXPECT_EQ(ff.GetAsText(), QStringLiteral(" 00000A2B"));
     EXPECT_TRUE(tag.Atoms[0]->mean.Data.isEmpty());
 
@@ -187,7 +220,7 @@ TEST(Mp4MetaReader, KeepsItemsWithTheirRawParts) {
     EXPECT_EQ(tag.Atoms[3]->Count(), 1);
     EXPECT_TRUE(tag.Atoms[3]->Datas[0]->Data.isEmpty());
     EXPECT_EQ(tag.GetText(QStringLiteral("©cmt")), QString());
-    EXPECT_EQ(tag.Atoms[5]->Datas[0]->Reserved, 0x04030201u);  // stored as it lies in the file
+    EXPECT_EQ(tag.Atoms[5]->Datas[0]->Reserved, 0x04030201u); // stored as it lies in the file
 
     // Duplicates are kept; reads take the first.
     EXPECT_EQ(tag.GetText(QStringLiteral("©nam")), QStringLiteral("Title"));
@@ -205,7 +238,9 @@ TEST(Mp4MetaReader, LoadingAgainStartsAfresh) {
     const QString second = dir.filePath(QStringLiteral("second.m4a"));
     ASSERT_TRUE(testsupport::writeAll(first, m4a({kTitle, kArtist})));
     ASSERT_TRUE(testsupport::writeAll(
-        second, ftyp() + box("moov", {box("udta", {meta({hdlr(), ilst({kArtist})}, QByteArray("\x00\x00\x00\x01", 4))})})));
+        second,
+        ftyp() + box("moov",
+                     {box("udta", {meta({hdlr(), ilst({kArtist})}, QByteArray("\x00\x00\x00\x01", 4))})})));
 
     TMP4Tag tag;
     ASSERT_EQ(tag.LoadFromFile(first), lrLoaded);
@@ -250,7 +285,8 @@ protected:
             const qint64 from = std::max(offset, start);
             const qint64 to = std::min(offset + qint64(run.size()), start + n);
             if (from < to)
-                std::copy(run.constData() + (from - offset), run.constData() + (to - offset), out + (from - start));
+                std::copy(run.constData() + (from - offset), run.constData() + (to - offset),
+                          out + (from - start));
         }
         m_bytesRead += n;
         return n;
@@ -264,7 +300,7 @@ private:
     qint64 m_bytesRead = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Mp4MetaReader, SeeksOverMediaDataInsteadOfReadingIt) {
     // 700 MB of media data before and after moov; only headers and items may be read.
@@ -272,9 +308,9 @@ TEST(Mp4MetaReader, SeeksOverMediaDataInsteadOfReadingIt) {
     const QByteArray cover = item("covr", {data(13, QByteArray(200000, '\xEE'))});
     const QByteArray moov = box("moov", {box("udta", {meta({hdlr(), ilst({kTitle, cover})})})});
     const qint64 moovAt = ftyp().size() + 16 + mdatSize;
-    SparseDevice device(moovAt + moov.size() + 8 + mdatSize,
-                        {{0, ftyp() + be32(1) + "mdat" + be64(16 + mdatSize)},
-                         {moovAt, moov + be32(8 + mdatSize) + "free"}});
+    SparseDevice device(
+        moovAt + moov.size() + 8 + mdatSize,
+        {{0, ftyp() + be32(1) + "mdat" + be64(16 + mdatSize)}, {moovAt, moov + be32(8 + mdatSize) + "free"}});
     TMP4Tag tag;
     ASSERT_EQ(tag.LoadFromDevice(&device), lrLoaded);
     EXPECT_EQ(tag.Count(), 2);
@@ -283,8 +319,13 @@ TEST(Mp4MetaReader, SeeksOverMediaDataInsteadOfReadingIt) {
 }
 
 TEST(Mp4MetaReader, ReportsAFailingDeviceAndKeepsWhatWasRead) {
-    const QByteArray file = m4a({kTitle, kArtist, item("\xA9" "alb", {text("Album")})});
-    const qint64 albumAt = file.indexOf("\xA9" "alb") - 4;
+    const QByteArray file = m4a({kTitle, kArtist,
+                                 item("\xA9"
+                                      "alb",
+                                      {text("Album")})});
+    const qint64 albumAt = file.indexOf("\xA9"
+                                        "alb") -
+                           4;
     SparseDevice device(file.size(), {{0, file}}, albumAt + 2);
     TMP4Tag tag;
     EXPECT_EQ(tag.LoadFromDevice(&device), lrReadFailed);

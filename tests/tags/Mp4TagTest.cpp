@@ -1,9 +1,9 @@
 // The typed reads over MP4 items: texts, integers by payload length, number pairs, genre, media kind
 // and store country.
 
+#include "tags/Mp4Tag.h"
 #include "tags/Mp4BoxBuilder.h"
 #include "tags/Mp4Tables.h"
-#include "tags/Mp4Tag.h"
 
 #include <gtest/gtest.h>
 
@@ -25,27 +25,31 @@ void loadItems(TMP4Tag &tag, const QList<QByteArray> &items) {
 
 struct ValueCase {
     const char *what;
-    QByteArray item;  // of name "valu"; empty for no item
+    QByteArray item; // of name "valu"; empty for no item
     QString text;
     int64_t integer;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Mp4Tag, TextAndIntegerOfAnItem) {
     const std::vector<ValueCase> cases = {
-        {"UTF-8 text", item("valu", {text("Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xB5")}),
+        {"UTF-8 text",
+         item("valu", {text("Gr\xC3\xBC\xC3\x9F"
+                            "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xB5")}),
          QStringLiteral("Grüße 日本 🎵"), 0},
         {"1 byte", item("valu", {data(0, "\x07")}), QStringLiteral("7"), 7},
         {"2 bytes", item("valu", {data(21, QByteArray("\x01\x2C", 2))}), QStringLiteral("300"), 300},
-        {"4 bytes", item("valu", {data(21, QByteArray("\x00\x02\x30\x51", 4))}), QStringLiteral("143441"), 143441},
-        {"6 bytes", item("valu", {data(0, QByteArray("\x00\x00\x00\x05\x00\x0C", 6))}), QStringLiteral("327692"),
-         0x0005000C},
+        {"4 bytes", item("valu", {data(21, QByteArray("\x00\x02\x30\x51", 4))}), QStringLiteral("143441"),
+         143441},
+        {"6 bytes", item("valu", {data(0, QByteArray("\x00\x00\x00\x05\x00\x0C", 6))}),
+         QStringLiteral("327692"), 0x0005000C},
         {"8 bytes", item("valu", {data(0, QByteArray("\x00\x00\x00\x01\x00\x00\x00\x02", 8))}),
          QStringLiteral("4294967298"), 0x100000002LL},
         {"8 bytes reading -1", item("valu", {data(0, QByteArray(8, '\xFF'))}), QString(), -1},
         {"3 bytes", item("valu", {data(0, QByteArray("\x01\x02\x03", 3))}), QStringLiteral("0"), 0},
-        {"JPEG picture of 4 bytes", item("valu", {data(13, QByteArray("\xFF\xD8\xFF\xE0", 4))}), QStringLiteral("0"), 0},
+        {"JPEG picture of 4 bytes", item("valu", {data(13, QByteArray("\xFF\xD8\xFF\xE0", 4))}),
+         QStringLiteral("0"), 0},
         {"PNG picture of 6 bytes", item("valu", {data(14, QByteArray("\x89PNG\r\n", 6))}), QString(), -1},
         {"empty text", item("valu", {data(1, {})}), QString(), 0},
         {"item without data", item("valu", {}), QString(), 0},
@@ -54,10 +58,11 @@ TEST(Mp4Tag, TextAndIntegerOfAnItem) {
     for (const ValueCase &c : cases) {
         SCOPED_TRACE(c.what);
         TMP4Tag tag;
-        loadItems(tag, c.item.isEmpty() ? QList<QByteArray>{kFiller()} : QList<QByteArray>{c.item, kFiller()});
+        loadItems(tag,
+                  c.item.isEmpty() ? QList<QByteArray>{kFiller()} : QList<QByteArray>{c.item, kFiller()});
         EXPECT_EQ(tag.GetText(QStringLiteral("valu")), c.text);
         EXPECT_EQ(tag.GetInteger(TAtomName::of("valu")), c.integer);
-        EXPECT_EQ(tag.GetText(QStringLiteral("fill")), QStringLiteral("after"));  // reading went on
+        EXPECT_EQ(tag.GetText(QStringLiteral("fill")), QStringLiteral("after")); // reading went on
     }
 }
 
@@ -101,13 +106,13 @@ namespace {
 
 struct PairCase {
     const char *what;
-    QByteArray payload;  // null for no item
+    QByteArray payload; // null for no item
     uint32_t type;
     uint16_t number;
     uint16_t total;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Mp4Tag, TrackAndDiscNumbers) {
     const std::vector<PairCase> cases = {
@@ -136,8 +141,8 @@ namespace {
 
 struct NamedValueCase {
     const char *what;
-    std::optional<QByteArray> payload;  // of the numeric item; none for no item
-    std::optional<QByteArray> text;     // of the text item ("©gen"), when the case has one
+    std::optional<QByteArray> payload; // of the numeric item; none for no item
+    std::optional<QByteArray> text;    // of the text item ("©gen"), when the case has one
     QString expected;
 };
 
@@ -150,7 +155,7 @@ QList<QByteArray> namedValueItems(const char (&id)[5], uint32_t type, const Name
     return items;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Mp4Tag, GenreFromNumberOrText) {
     const std::vector<NamedValueCase> cases = {
@@ -162,8 +167,10 @@ TEST(Mp4Tag, GenreFromNumberOrText) {
         {"gnre 145", QByteArray("\x00\x91", 2), std::nullopt, QStringLiteral("Trash Metal")},
         {"gnre 148, the last", QByteArray("\x00\x94", 2), std::nullopt, QStringLiteral("SynthPop")},
         {"gnre wins over text", QByteArray("\x00\x12", 2), QByteArray("Other"), QStringLiteral("Rock")},
-        {"gnre 0 falls back to text", QByteArray("\x00\x00", 2), QByteArray("Chiptune"), QStringLiteral("Chiptune")},
-        {"gnre 149 falls back to text", QByteArray("\x00\x95", 2), QByteArray("Chiptune"), QStringLiteral("Chiptune")},
+        {"gnre 0 falls back to text", QByteArray("\x00\x00", 2), QByteArray("Chiptune"),
+         QStringLiteral("Chiptune")},
+        {"gnre 149 falls back to text", QByteArray("\x00\x95", 2), QByteArray("Chiptune"),
+         QStringLiteral("Chiptune")},
         {"gnre 65535 without text", QByteArray("\xFF\xFF", 2), std::nullopt, QString()},
         {"text only", std::nullopt, QByteArray("M\xC3\xBAsica"), QStringLiteral("Música")},
         {"neither", std::nullopt, std::nullopt, QString()},
@@ -216,9 +223,9 @@ TEST(Mp4Tag, PurchaseCountry) {
 
 TEST(Mp4Tag, GenreTableLayout) {
     EXPECT_STREQ(GenreNames[0], "");
-    EXPECT_STREQ(GenreNames[18], "Rock");  // genre 17
-    EXPECT_STREQ(GenreNames[80], "Hard Rock");  // last of the original 80
-    EXPECT_STREQ(GenreNames[81], "Folk");  // first extension
+    EXPECT_STREQ(GenreNames[18], "Rock");      // genre 17
+    EXPECT_STREQ(GenreNames[80], "Hard Rock"); // last of the original 80
+    EXPECT_STREQ(GenreNames[81], "Folk");      // first extension
     EXPECT_STREQ(GenreNames[148], "SynthPop");
     for (int i = 1; i < GenreNamesCount; ++i)
         EXPECT_STRNE(GenreNames[i], "") << i;
@@ -227,12 +234,15 @@ TEST(Mp4Tag, GenreTableLayout) {
 TEST(Mp4Tag, AtomNames) {
     EXPECT_EQ(TAtomName::fromText(QStringLiteral("©nam")), TAtomName::of("\xA9nam"));
     EXPECT_EQ(TAtomName::fromText(QStringLiteral("ab")), TAtomName::of("ab\0\0"));
-    EXPECT_EQ(TAtomName::fromText(QStringLiteral("Łabcde")), TAtomName::of("Aabc"));  // U+0141 cut to 0x41
-    EXPECT_EQ(TAtomName::of("\xA9" "ART").toText(), QStringLiteral("©ART"));
+    EXPECT_EQ(TAtomName::fromText(QStringLiteral("Łabcde")), TAtomName::of("Aabc")); // U+0141 cut to 0x41
+    EXPECT_EQ(TAtomName::of("\xA9"
+                            "ART")
+                  .toText(),
+              QStringLiteral("©ART"));
     EXPECT_EQ(TAtomName::of("covr").toBytes(), QByteArray("covr"));
 
     EXPECT_TRUE(TAtomName::of("\xA9nam") == QStringLiteral("©nam"));
-    EXPECT_TRUE(TAtomName::of("\xA9nam") == QStringLiteral("©na"));  // compares the text's units only
+    EXPECT_TRUE(TAtomName::of("\xA9nam") == QStringLiteral("©na")); // compares the text's units only
     EXPECT_FALSE(TAtomName::of("\xA9nam") == QStringLiteral("©nab"));
     EXPECT_FALSE(TAtomName::of("\xA9nam") == QString(QChar(0x01A9)) + QStringLiteral("nam"));
     EXPECT_NE(TAtomName::of("\xA9nam"), TAtomName::of("\xA9nan"));

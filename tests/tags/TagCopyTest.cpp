@@ -123,7 +123,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST(TagCopy, EncoderTextNamesTheProgramAndItsHomePage) {
     EXPECT_EQ(TagCopyEncoderText(), QStringLiteral("Sondrik 1.0 - https://sondrik.example.org/"));
@@ -197,7 +197,7 @@ TEST(TagCopy, EveryItemInItsFrameInTheFixedOrder) {
     EXPECT_EQ(cover.bytes, kJpeg);
     EXPECT_EQ(cover.mime, QStringLiteral("image/jpeg"));
     EXPECT_EQ(cover.type, 3);
-    for (const TID3v2Frame &f : tag.Frames)  // every text in UTF-16 with byte-order mark
+    for (const TID3v2Frame &f : tag.Frames) // every text in UTF-16 with byte-order mark
         EXPECT_EQ(f.Stream.left(1), QByteArray("\x01", 1)) << f.ID.toString().toStdString();
 }
 
@@ -347,7 +347,7 @@ TEST(TagCopy, DiscAndTempoNumbers) {
 TEST(TagCopy, TrackNumberAndTotal) {
     struct Case {
         uint16_t track, total;
-        const char *expected;  // nullptr: no frame
+        const char *expected; // nullptr: no frame
     };
     const Case cases[] = {
         {5, 12, "5/12"}, {3, 0, "3"}, {0, 0, nullptr}, {0, 9, "0/9"}, {65535, 1, "65535/1"},
@@ -368,19 +368,27 @@ TEST(TagCopy, GenreByNumberOrByText) {
     struct Case {
         const char *what;
         QList<QByteArray> items;
-        QString expected;  // empty: no frame
+        QString expected; // empty: no frame
     };
-    const QByteArray gen = item("\xA9" "gen", {text("Nordic Chiptune")});
+    const QByteArray gen = item("\xA9"
+                                "gen",
+                                {text("Nordic Chiptune")});
     const Case cases[] = {
         {"number 145 (genre 144)",
          {item("gnre", {data(0, QByteArray("\x00\x91", 2))})},
          QStringLiteral("Trash Metal")},
         {"text", {gen}, QStringLiteral("Nordic Chiptune")},
-        {"number 0 falls back to the text", {item("gnre", {data(0, QByteArray("\x00\x00", 2))}), gen},
+        {"number 0 falls back to the text",
+         {item("gnre", {data(0, QByteArray("\x00\x00", 2))}), gen},
          QStringLiteral("Nordic Chiptune")},
-        {"number first, text ignored", {gen, item("gnre", {data(0, QByteArray("\x00\x01", 2))})},
+        {"number first, text ignored",
+         {gen, item("gnre", {data(0, QByteArray("\x00\x01", 2))})},
          QStringLiteral("Blues")},
-        {"empty text", {item("\xA9" "gen", {text("")})}, QString()},
+        {"empty text",
+         {item("\xA9"
+               "gen",
+               {text("")})},
+         QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -396,7 +404,7 @@ TEST(TagCopy, CoverSearchTakesTheFirstUsablePicture) {
     struct Case {
         const char *what;
         QList<QByteArray> items;
-        QByteArray bytes;  // empty: no picture
+        QByteArray bytes; // empty: no picture
         const char *mime;
     };
     const Case cases[] = {
@@ -424,7 +432,7 @@ TEST(TagCopy, CoverSearchTakesTheFirstUsablePicture) {
             const CoverOut cover = coverOf(tag);
             EXPECT_EQ(cover.mime, QString::fromLatin1(c.mime));
             EXPECT_EQ(cover.type, 3);
-            if (cover.mime == QStringLiteral("image/png")) {  // the same picture, however it is stored
+            if (cover.mime == QStringLiteral("image/png")) { // the same picture, however it is stored
                 QImage stored;
                 ASSERT_TRUE(stored.loadFromData(cover.bytes, "PNG"));
                 EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32),
@@ -438,11 +446,14 @@ TEST(TagCopy, CoverSearchTakesTheFirstUsablePicture) {
 
 TEST_F(TagCopyFiles, WhatTheMp3EndsUpWith) {
     const QByteArray ffmpegMp3 = ffmpegTag() + audioBytes();
-    const QByteArray titled = m4a({item("\xA9" "nam", {text("Neu")}), trkn(2, 0)});
+    const QByteArray titled = m4a({item("\xA9"
+                                        "nam",
+                                        {text("Neu")}),
+                                   trkn(2, 0)});
     struct Case {
         const char *what;
         const char *source;
-        QByteArray sourceBytes;  // null: no such file
+        QByteArray sourceBytes; // null: no such file
         QByteArray mp3Bytes;
         int version;
         const char *frames;
@@ -452,7 +463,12 @@ TEST_F(TagCopyFiles, WhatTheMp3EndsUpWith) {
         {"MP4 source: FFmpeg's tag replaced", "s.m4a", titled, ffmpegMp3, 3, "TIT2 TRCK TENC TSSE",
          QStringLiteral("Neu")},
         {"MP3 source is no MP4: its tag not copied", "s.mp3", ffmpegMp3, ffmpegMp3, 3, "TENC TSSE", {}},
-        {"WAV source", "s.wav", QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16), ffmpegMp3, 3, "TENC TSSE",
+        {"WAV source",
+         "s.wav",
+         QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16),
+         ffmpegMp3,
+         3,
+         "TENC TSSE",
          {}},
         {"MP4 without items", "e.m4a", m4a({}), ffmpegMp3, 3, "TENC TSSE", {}},
         {"missing source", "missing.m4a", QByteArray(), ffmpegMp3, 3, "TENC TSSE", {}},
@@ -485,7 +501,9 @@ TEST_F(TagCopyFiles, WhatTheMp3EndsUpWith) {
 
 TEST_F(TagCopyFiles, AFailedWriteIsReported) {
     const QString src = path("source.m4a");
-    ASSERT_TRUE(writeAll(src, m4a({item("\xA9" "nam", {text("Neu")})})));
+    ASSERT_TRUE(writeAll(src, m4a({item("\xA9"
+                                        "nam",
+                                        {text("Neu")})})));
     EXPECT_NE(AddTag(src, path("no-such-dir/out.mp3"), kSettings), Id3v2Result::Success);
     EXPECT_FALSE(QFile::exists(path("no-such-dir")));
 }

@@ -22,13 +22,20 @@ QString str(const char *text) {
     return QString::fromUtf8(text);
 }
 
-}  // namespace
+} // namespace
 
 TEST(FileUtils, RemoveTrailingBackslash) {
     const char *cases[][2] = {
-        {"/music/", "/music"}, {"/music/.", "/music"}, {"/music/./", "/music"}, {"/music", "/music"},
-        {"/", ""},             {"/.", ""},             {"", ""},                {"/music//", "/music/"},
-        {"/music/..", "/music/.."}, {"rel/", "rel"},
+        {"/music/", "/music"},
+        {"/music/.", "/music"},
+        {"/music/./", "/music"},
+        {"/music", "/music"},
+        {"/", ""},
+        {"/.", ""},
+        {"", ""},
+        {"/music//", "/music/"},
+        {"/music/..", "/music/.."},
+        {"rel/", "rel"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RemoveTrailingBackslash(str(c[0])), str(c[1])) << c[0];
@@ -39,13 +46,20 @@ TEST(FileUtils, FileSizeText) {
         int64_t size;
         const char *text;
     } cases[] = {
-        {0, " 0 bytes"},         {5, " 5 bytes"},         {512, "512 bytes"},
-        {1023, "1023 bytes"},    {1024, "1.00 KB"},       {1536, "1.50 KB"},
-        {1048575, "1024.00 KB"}, {1048576, "1.00 MB"},    {1073741823, "1024.00 MB"},
-        {1073741824, "1.00 GB"}, {5497558138880, "5120.00 GB"},
+        {0, " 0 bytes"},
+        {5, " 5 bytes"},
+        {512, "512 bytes"},
+        {1023, "1023 bytes"},
+        {1024, "1.00 KB"},
+        {1536, "1.50 KB"},
+        {1048575, "1024.00 KB"},
+        {1048576, "1.00 MB"},
+        {1073741823, "1024.00 MB"},
+        {1073741824, "1.00 GB"},
+        {5497558138880, "5120.00 GB"},
     };
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // "," would be its decimal point
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // "," would be its decimal point
     for (const auto &c : cases)
         EXPECT_EQ(GetFileSizeStr(c.size), str(c.text)) << c.size;
     QLocale::setDefault(saved);
@@ -68,8 +82,8 @@ TEST(FileUtils, FileSizeAndExistence) {
     EXPECT_EQ(GetFileSizeInt64(dir.filePath(str("missing"))), 0);
     EXPECT_EQ(GetFileSizeInt64(dangling), 0);
     EXPECT_EQ(GetFileSizeInt64(QString()), 0);
-    EXPECT_EQ(GetFileSizeInt64(dir.path()), -1);  // exists, but is no file to read
-    EXPECT_EQ(GetFileSizeInt64(fifo), -1);        // and must not block
+    EXPECT_EQ(GetFileSizeInt64(dir.path()), -1); // exists, but is no file to read
+    EXPECT_EQ(GetFileSizeInt64(fifo), -1);       // and must not block
 
     EXPECT_TRUE(DirExists(dir.path()));
     EXPECT_TRUE(DirExists(dir.path() + str("/")));
@@ -82,7 +96,7 @@ TEST(FileUtils, FileSizeAndExistence) {
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
     DeleteFileForce(readOnly);
     DeleteFileForce(file);
-    DeleteFileForce(dir.filePath(str("missing")));  // nothing to do, nothing reported
+    DeleteFileForce(dir.filePath(str("missing"))); // nothing to do, nothing reported
     EXPECT_FALSE(QFileInfo::exists(readOnly));
     EXPECT_FALSE(QFileInfo::exists(file));
 }
@@ -98,12 +112,12 @@ TEST(FileUtils, UniqueFileName) {
 
     const char *cases[][2] = {
         {"free.mp3", "free.mp3"},
-        {"song.mp3", "song_002.mp3"},  // _001 is taken as well
+        {"song.mp3", "song_002.mp3"}, // _001 is taken as well
         {"notes", "notes_001"},
         {"archive.tar.gz", "archive.tar_001.gz"},
-        {"x.y/notes", "x.y/notes_001"},  // a dot in the directory is no extension
+        {"x.y/notes", "x.y/notes_001"}, // a dot in the directory is no extension
         {"folder.mp3", "folder_001.mp3"},
-        {"link.mp3", "link_001.mp3"},  // writing through a dangling link would create its target
+        {"link.mp3", "link_001.mp3"}, // writing through a dangling link would create its target
     };
     for (const auto &c : cases)
         EXPECT_EQ(GetUniqueFileName(path(c[0]), str("_"), 3), path(c[1])) << c[0];
@@ -115,11 +129,21 @@ TEST(FileUtils, FileMasks) {
         const char *name, *mask;
         bool match;
     } cases[] = {
-        {"a.ini", "*.ini", true},        {"German.INI", "*.ini", true},   {"x.ini.bak", "*.ini", false},
-        {"README", "*.*", true},         {".hidden", "*.*", true},        {"foo", "foo.*", true},
-        {"foo.txt", "foo.*", true},      {"abc", "a?c", true},            {"ac", "a?c", false},
-        {"song.mp3", "s*g.mp?", true},   {"ab", "*b*b", false},           {"abcb", "*b*b", true},
-        {"a.b.c", "*.c", true},          {"Ärger.vsf", "ä*.VSF", true},   {"", "*", true},
+        {"a.ini", "*.ini", true},
+        {"German.INI", "*.ini", true},
+        {"x.ini.bak", "*.ini", false},
+        {"README", "*.*", true},
+        {".hidden", "*.*", true},
+        {"foo", "foo.*", true},
+        {"foo.txt", "foo.*", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"song.mp3", "s*g.mp?", true},
+        {"ab", "*b*b", false},
+        {"abcb", "*b*b", true},
+        {"a.b.c", "*.c", true},
+        {"Ärger.vsf", "ä*.VSF", true},
+        {"", "*", true},
         {"x", "", false},
     };
     for (const auto &c : cases)
@@ -139,8 +163,8 @@ TEST(FileUtils, SpecialDirectories) {
     }
 
     ASSERT_TRUE(QDir(home.path()).mkpath(str("config")));
-    ASSERT_TRUE(writeAll(home.filePath(str("config/user-dirs.dirs")),
-                         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"));
+    ASSERT_TRUE(
+        writeAll(home.filePath(str("config/user-dirs.dirs")), "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"));
     ScopedEnv homeVar("HOME", QFile::encodeName(home.path()));
     ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(str("config"))));
     EXPECT_EQ(GetDesktopDir(), home.filePath(str("Schreibtisch")));

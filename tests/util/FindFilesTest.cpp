@@ -64,7 +64,7 @@ QStringList names(std::initializer_list<const char *> items) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FindFilesTest, DepthLimitsTheLevels) {
     const QStringList depth0 = relative(find("*.ini", 0));
@@ -122,10 +122,17 @@ TEST_F(FindFilesTest, CallbackStopsTheSearch) {
     calls = 0;
     EXPECT_TRUE(find("*.ini", 3, [&calls] { return ++calls < 2; }).isEmpty());
 
-    // Always continuing: once per directory of the levels walked below the first, once per directory searched.
+    // Always continuing: once per directory of the levels walked below the first, once per directory
+    // searched.
     calls = 0;
-    EXPECT_EQ(find("*.ini", 20, [&calls] { ++calls; return true; }).size(), 7);
-    EXPECT_EQ(calls, 6 + 7);  // alpha, Beta, gamma, .h, d1, d2 walked; root and 6 directories searched
+    EXPECT_EQ(find("*.ini", 20,
+                   [&calls] {
+                       ++calls;
+                       return true;
+                   })
+                  .size(),
+              7);
+    EXPECT_EQ(calls, 6 + 7); // alpha, Beta, gamma, .h, d1, d2 walked; root and 6 directories searched
 }
 
 TEST(FindFilesRoot, RootDirectoryPaths) {

@@ -28,7 +28,7 @@ QString str(const char *text) {
     return QString::fromUtf8(text);
 }
 
-}  // namespace
+} // namespace
 
 TEST(IniFile, EncodingsAndLineEnds) {
     const QString text = QStringLiteral("; comment\n[Main]\nOutDir = /home/zoë/Musik \nLeft=7\n");
@@ -42,7 +42,8 @@ TEST(IniFile, EncodingsAndLineEnds) {
             IniFile ini;
             ini.load(TextFile::encode(t, encoding));
             EXPECT_EQ(ini.encoding(), encoding);
-            EXPECT_EQ(ini.readString(str("MAIN"), str("OutDir"), str("def")), QStringLiteral("/home/zoë/Musik"));
+            EXPECT_EQ(ini.readString(str("MAIN"), str("OutDir"), str("def")),
+                      QStringLiteral("/home/zoë/Musik"));
             EXPECT_EQ(ini.readInteger(str("main"), str("LEFT"), -1), 7);
             EXPECT_EQ(ini.keys(str("main")), (QStringList{str("OutDir"), str("Left")}));
         }
@@ -67,9 +68,9 @@ TEST(IniFile, LookupRules) {
         const char *section, *key, *expected;
     };
     const Case cases[] = {
-        {"MAIN", "Formula", "a = b"},  // everything after the first '=', trimmed
+        {"MAIN", "Formula", "a = b"}, // everything after the first '=', trimmed
         {"Main", "formula", "a = b"},
-        {"MAIN", "Empty", ""},         // present but empty is not missing
+        {"MAIN", "Empty", ""}, // present but empty is not missing
         {"MAIN", "Twice", "first"},
         {"MAIN", "Later", "from the second part"},
         {"MAIN", "Commented", "<def>"},
@@ -96,9 +97,9 @@ TEST(IniFile, LookupRules) {
 TEST(IniFile, NumbersFallBackToTheDefault) {
     struct Case {
         const char *value;
-        int integer;   // default -99
-        int boolean;   // 1/0, or -1 when the default (both ways) comes back
-        double real;   // default -0.5
+        int integer; // default -99
+        int boolean; // 1/0, or -1 when the default (both ways) comes back
+        double real; // default -0.5
     };
     const Case cases[] = {
         {"42", 42, 1, 42},
@@ -147,10 +148,10 @@ TEST(IniFile, WritingKeepsEveryOtherLine) {
                         "Width=300\r\n"
                         "twice=1\r\n"
                         "TWICE=2\r\n");
-    ini.writeInteger(str("main"), str("LEFT"), -20);          // existing key, other letter case
-    ini.writeBool(str("Main"), str("Maximized"), true);       // new key: end of its section
-    ini.writeBool(str("PROGRESS"), str("Twice"), false);      // only the first of duplicates
-    ini.writeString(str("Extra"), str("OutDir"), str("/a\nb\r[MAIN]"));  // new section; no line breaks
+    ini.writeInteger(str("main"), str("LEFT"), -20);                    // existing key, other letter case
+    ini.writeBool(str("Main"), str("Maximized"), true);                 // new key: end of its section
+    ini.writeBool(str("PROGRESS"), str("Twice"), false);                // only the first of duplicates
+    ini.writeString(str("Extra"), str("OutDir"), str("/a\nb\r[MAIN]")); // new section; no line breaks
     ini.writeString(str("Progress"), str("CloseAfterConversion"), str("1"));
     EXPECT_EQ(ini.toBytes(), QByteArray("; Sondrik settings\r\n"
                                         "[MAIN]\r\n"
@@ -173,21 +174,24 @@ TEST(IniFile, WritingKeepsEveryOtherLine) {
     IniFile fresh;
     fresh.writeString(str("MAIN"), str("AppName"), str("Sondrik"));
     fresh.writeString(str("AUDIO"), str("OutputFormat"), str("MP3"));
-    EXPECT_EQ(fresh.toBytes(), QByteArray("[MAIN]\r\nAppName=Sondrik\r\n\r\n[AUDIO]\r\nOutputFormat=MP3\r\n"));
+    EXPECT_EQ(fresh.toBytes(),
+              QByteArray("[MAIN]\r\nAppName=Sondrik\r\n\r\n[AUDIO]\r\nOutputFormat=MP3\r\n"));
 }
 
 TEST(IniFile, SaveKeepsTheFileEncoding) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(str("lang.ini"));
-    const QByteArray utf16 = TextFile::encode(str("[INFO]\nLangName_InEnglish=Polish\n"), TextFile::Encoding::Utf16LE);
+    const QByteArray utf16 =
+        TextFile::encode(str("[INFO]\nLangName_InEnglish=Polish\n"), TextFile::Encoding::Utf16LE);
     ASSERT_TRUE(writeAll(path, utf16));
     IniFile ini(path);
     EXPECT_EQ(ini.readString(str("info"), str("langname_inenglish"), QString()), str("Polish"));
     ini.writeString(str("INFO"), str("LangName_Native"), str("Polski – ąę"));
     ASSERT_TRUE(ini.save());
-    EXPECT_EQ(readAll(path), TextFile::encode(str("[INFO]\r\nLangName_InEnglish=Polish\r\nLangName_Native=Polski – ąę\r\n"),
-                                              TextFile::Encoding::Utf16LE));
+    EXPECT_EQ(readAll(path),
+              TextFile::encode(str("[INFO]\r\nLangName_InEnglish=Polish\r\nLangName_Native=Polski – ąę\r\n"),
+                               TextFile::Encoding::Utf16LE));
 
     const QString created = dir.filePath(str("new.ini"));
     IniFile missing;
@@ -195,7 +199,7 @@ TEST(IniFile, SaveKeepsTheFileEncoding) {
     missing.writeString(str("MAIN"), str("OutDir"), str("/home/zoë"));
     ASSERT_TRUE(missing.save());
     EXPECT_EQ(readAll(created), QByteArray("[MAIN]\r\nOutDir=/home/zo\xC3\xAB\r\n"));
-    EXPECT_FALSE(IniFile().save());  // no file name
+    EXPECT_FALSE(IniFile().save()); // no file name
 }
 
 namespace {
@@ -209,7 +213,7 @@ void expectFailedSaveKeepsOldFile(const QString &dirPath, const QString &path, c
     EXPECT_EQ(QDir(dirPath).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
-}  // namespace
+} // namespace
 
 TEST(IniFile, FailedSaveLeavesTheOldFile) {
     QTemporaryDir dir;
@@ -240,7 +244,8 @@ TEST(IniFile, SaveIntoReadOnlyDirectoryLeavesTheOldFile) {
     ASSERT_TRUE(writeAll(path, old));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     expectFailedSaveKeepsOldFile(dir.path(), path, old);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // Settings, profiles and language files go through the same bounded reader: a FIFO or a file past the

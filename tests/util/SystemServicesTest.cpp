@@ -21,19 +21,21 @@ public:
     bool answer = true;
 };
 
-}  // namespace
+} // namespace
 
 TEST(SystemServices, ConsoleEncoding) {
     EXPECT_EQ(StrToOem(QStringLiteral("ffmpeg -i \"a b.m4a\"")), QByteArray("ffmpeg -i \"a b.m4a\""));
-    EXPECT_EQ(StrToOem(QStringLiteral("Grüße")), QByteArray("Gr\xC3\xBC\xC3\x9F" "e"));
+    EXPECT_EQ(StrToOem(QStringLiteral("Grüße")), QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                                            "e"));
     EXPECT_EQ(StrToOem(QString()), QByteArray());
 }
 
 TEST(SystemServices, ProcessTable) {
-    EXPECT_EQ(GetProcessExePath(getpid()), QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    EXPECT_EQ(GetProcessExePath(getpid()),
+              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     EXPECT_EQ(GetProcessExePath(0), QString());
     EXPECT_EQ(GetProcessExePath(-1), QString());
-    EXPECT_EQ(GetProcessExePath(0x7FFFFFF0), QString());  // beyond any pid the kernel hands out
+    EXPECT_EQ(GetProcessExePath(0x7FFFFFF0), QString()); // beyond any pid the kernel hands out
 
     const QString sleepExe = QStandardPaths::findExecutable(QStringLiteral("sleep"));
     ASSERT_FALSE(sleepExe.isEmpty());
@@ -56,10 +58,11 @@ TEST(SystemServices, PowerOffGoesToTheInstalledService) {
         ScopedPowerOffService guard(&recorder);
         EXPECT_EQ(&powerOffService(), &recorder);
         EXPECT_TRUE(ShutdownWindows());
-        recorder.answer = false;  // refused, for example by the system's policy
+        recorder.answer = false; // refused, for example by the system's policy
         EXPECT_FALSE(ShutdownWindows());
     }
     EXPECT_EQ(recorder.calls, 2);
     EXPECT_EQ(&powerOffService(), before);
-    EXPECT_EQ(dynamic_cast<SystemdPowerOffService *>(before), nullptr);  // the tests' own guard, never the real one
+    EXPECT_EQ(dynamic_cast<SystemdPowerOffService *>(before),
+              nullptr); // the tests' own guard, never the real one
 }

@@ -23,7 +23,7 @@ TEST(TextFile, SplitsEveryLineEnd) {
         {"a\nb\n", {QStringLiteral("a"), QStringLiteral("b")}},
         {"a\rb\r", {QStringLiteral("a"), QStringLiteral("b")}},
         {"a\r\n\r\nb\r\n", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
-        {"a\n\rb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},  // LF CR is two breaks
+        {"a\n\rb", {QStringLiteral("a"), QString(), QStringLiteral("b")}}, // LF CR is two breaks
         {"a\r\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {"", {}},
         {"\r\n", {QString()}},
@@ -56,7 +56,10 @@ TEST(TextFile, ByteOrderMarksSelectTheEncoding) {
         EXPECT_EQ(found, c.encoding);
     }
     // Little-endian UTF-16 as the bytes a Windows editor saves.
-    EXPECT_EQ(TextFile::decode(QByteArray("\xFF\xFE" "A\0\xE9\0", 6)), QStringLiteral("Aé"));
+    EXPECT_EQ(TextFile::decode(QByteArray("\xFF\xFE"
+                                          "A\0\xE9\0",
+                                          6)),
+              QStringLiteral("Aé"));
 }
 
 TEST(TextFile, WritesCrLfAndReadsBack) {

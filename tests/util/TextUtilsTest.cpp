@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 TEST(TextUtils, IntegerAndFloatTests) {
-    struct Case { const char *text; bool isInt; bool isFloat; };
+    struct Case {
+        const char *text;
+        bool isInt;
+        bool isFloat;
+    };
     const Case cases[] = {
-        {"42", true, true},    {"-7", true, true},        {"2147483648", false, true},
-        {"12.5", false, true}, {"abc", false, false},     {"", false, false},
-        {"N/A", false, false}, {"0x10", false, false},
+        {"42", true, true},    {"-7", true, true}, {"2147483648", false, true}, {"12.5", false, true},
+        {"abc", false, false}, {"", false, false}, {"N/A", false, false},       {"0x10", false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsIntegerText(QString::fromLatin1(c.text)), c.isInt) << c.text;
@@ -36,7 +39,7 @@ TEST(TextUtils, SeparatorsPaddingAndSplitting) {
     items.clear();
     SplitText(QString(), QStringLiteral(","), &items);
     EXPECT_TRUE(items.isEmpty());
-    SplitText(QStringLiteral("x"), QStringLiteral(","), nullptr);  // no list: nothing happens
+    SplitText(QStringLiteral("x"), QStringLiteral(","), nullptr); // no list: nothing happens
 }
 
 TEST(TimeText, Texts) {

@@ -29,8 +29,8 @@ void ConsoleBatchObserver::showProgress(const ProgressDisplay &display) {
     m_progressShown = true;
 }
 
-void ConsoleBatchObserver::fileFinished(int, const QString &input, const QString &output, const QString &status,
-                                        uint32_t exitCode) {
+void ConsoleBatchObserver::fileFinished(int, const QString &input, const QString &output,
+                                        const QString &status, uint32_t exitCode) {
     endProgressLine();
     m_err << status << ": " << input;
     if (!output.isEmpty())

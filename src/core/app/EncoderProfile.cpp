@@ -17,15 +17,13 @@ const QString kMain = QStringLiteral("MAIN");
 const QString kAudio = QStringLiteral("AUDIO");
 const QString kAdditional = QStringLiteral("ADDITIONAL");
 
-QString itemText(const QStringList &items, int index)
-{
+QString itemText(const QStringList &items, int index) {
     return index >= 0 && index < items.size() ? items.at(index) : QString();
 }
 
 // A number text selects the item that reads exactly so; anything else, or a number that is not an
 // item, selects Auto.
-void selectNumberItem(const QString &value, const QStringList &items, int &index, QString &text)
-{
+void selectNumberItem(const QString &value, const QStringList &items, int &index, QString &text) {
     index = 0;
     if (IsIntegerText(value)) {
         const qsizetype found = items.indexOf(value);
@@ -36,14 +34,12 @@ void selectNumberItem(const QString &value, const QStringList &items, int &index
 }
 
 // The box's text as a profile stores it: the trimmed number, or `autoValue` for anything else.
-QString numberOrAuto(const QString &text, const QString &autoValue)
-{
+QString numberOrAuto(const QString &text, const QString &autoValue) {
     const QString trimmed = text.trimmed();
     return IsIntegerText(trimmed) ? trimmed : autoValue;
 }
 
-void readTime(const IniFile &ini, const QString &name, TimeSetting &time)
-{
+void readTime(const IniFile &ini, const QString &name, TimeSetting &time) {
     time.enabled = ini.readBool(kAdditional, name, time.enabled);
     // The up-downs hold their values within their ranges.
     time.hours = std::clamp(ini.readInteger(kAdditional, name + QLatin1Char('H'), time.hours), 0,
@@ -52,12 +48,12 @@ void readTime(const IniFile &ini, const QString &name, TimeSetting &time)
                               EncoderItems::MaxMinutes);
     time.seconds = std::clamp(ini.readInteger(kAdditional, name + QLatin1Char('S'), time.seconds), 0,
                               EncoderItems::MaxSeconds);
-    time.milliseconds = std::clamp(ini.readInteger(kAdditional, name + QLatin1String("Ms"), time.milliseconds),
-                                   0, EncoderItems::MaxMilliseconds);
+    time.milliseconds =
+        std::clamp(ini.readInteger(kAdditional, name + QLatin1String("Ms"), time.milliseconds), 0,
+                   EncoderItems::MaxMilliseconds);
 }
 
-void writeTime(IniFile &ini, const QString &name, const TimeSetting &time)
-{
+void writeTime(IniFile &ini, const QString &name, const TimeSetting &time) {
     ini.writeBool(kAdditional, name, time.enabled);
     ini.writeInteger(kAdditional, name + QLatin1Char('H'), time.hours);
     ini.writeInteger(kAdditional, name + QLatin1Char('M'), time.minutes);
@@ -65,15 +61,13 @@ void writeTime(IniFile &ini, const QString &name, const TimeSetting &time)
     ini.writeInteger(kAdditional, name + QLatin1String("Ms"), time.milliseconds);
 }
 
-}  // namespace
+} // namespace
 
-void SetDefaultParams(EncoderSettings &settings)
-{
+void SetDefaultParams(EncoderSettings &settings) {
     settings = DefaultEncoderSettings();
 }
 
-bool LoadProfile(const QString &fileName, EncoderSettings &settings)
-{
+bool LoadProfile(const QString &fileName, EncoderSettings &settings) {
     if (!FileExists(fileName))
         return false;
     // A profile that cannot be read (a FIFO, a huge file) leaves the settings as they are.
@@ -83,9 +77,10 @@ bool LoadProfile(const QString &fileName, EncoderSettings &settings)
     EncoderSettings &s = settings;
 
     const QStringList formats = EncoderItems::cbOutputFormat();
-    const QString format = ini.readString(kAudio, QStringLiteral("OutputFormat"), itemText(formats, s.outputFormat));
+    const QString format =
+        ini.readString(kAudio, QStringLiteral("OutputFormat"), itemText(formats, s.outputFormat));
     s.outputFormat = format.trimmed().toLower() == QLatin1String("wav") ? EncoderItems::OutputFormatWAV
-                                                                       : EncoderItems::OutputFormatMP3;
+                                                                        : EncoderItems::OutputFormatMP3;
 
     selectNumberItem(ini.readString(kAudio, QStringLiteral("AudioBitrate"), s.audioBitrateText),
                      EncoderItems::cbAudioBitrate(), s.audioBitrateIndex, s.audioBitrateText);
@@ -94,7 +89,8 @@ bool LoadProfile(const QString &fileName, EncoderSettings &settings)
     s.bitrateMode = mode >= 0 && mode < EncoderItems::cbBitrateMode().size() ? mode : 2;
 
     const int preset = ini.readInteger(kAudio, QStringLiteral("LamePreset"), s.preset);
-    s.preset = preset >= 0 && preset < EncoderItems::cbPresets().size() ? preset : EncoderItems::DefaultPreset;
+    s.preset =
+        preset >= 0 && preset < EncoderItems::cbPresets().size() ? preset : EncoderItems::DefaultPreset;
 
     selectNumberItem(ini.readString(kAudio, QStringLiteral("AudioSampling"), s.audioSamplingText),
                      EncoderItems::cbAudioSampling(), s.audioSamplingIndex, s.audioSamplingText);
@@ -113,8 +109,7 @@ bool LoadProfile(const QString &fileName, EncoderSettings &settings)
     return true;
 }
 
-bool SaveProfile(const QString &fileName, const EncoderSettings &settings)
-{
+bool SaveProfile(const QString &fileName, const EncoderSettings &settings) {
     IniFile ini;
     // An existing file we cannot read would lose its other lines on rewrite.
     if (!ini.load(fileName) && QFileInfo::exists(fileName))
@@ -124,11 +119,13 @@ bool SaveProfile(const QString &fileName, const EncoderSettings &settings)
     ini.writeString(kMain, QStringLiteral("AppName"), QStringLiteral("Sondrik"));
     ini.writeString(kMain, QStringLiteral("AppVer"), QStringLiteral("1.0"));
 
-    ini.writeString(kAudio, QStringLiteral("OutputFormat"), itemText(EncoderItems::cbOutputFormat(), s.outputFormat));
+    ini.writeString(kAudio, QStringLiteral("OutputFormat"),
+                    itemText(EncoderItems::cbOutputFormat(), s.outputFormat));
     ini.writeString(kAudio, QStringLiteral("AudioBitrate"), numberOrAuto(s.audioBitrateText, QString()));
     ini.writeInteger(kAudio, QStringLiteral("AudioBitrateMode"), s.bitrateMode);
     ini.writeInteger(kAudio, QStringLiteral("LamePreset"), s.preset);
-    ini.writeString(kAudio, QStringLiteral("AudioSampling"), numberOrAuto(s.audioSamplingText, QStringLiteral("0")));
+    ini.writeString(kAudio, QStringLiteral("AudioSampling"),
+                    numberOrAuto(s.audioSamplingText, QStringLiteral("0")));
     ini.writeInteger(kAudio, QStringLiteral("AudioChannels"), s.audioChannelsIndex);
     ini.writeInteger(kAudio, QStringLiteral("Volume"), s.audioVolume);
 
@@ -137,8 +134,7 @@ bool SaveProfile(const QString &fileName, const EncoderSettings &settings)
     return ini.save(fileName);
 }
 
-void AP_AddProfile(QList<TProfileInfo> &infos, const QString &fileName)
-{
+void AP_AddProfile(QList<TProfileInfo> &infos, const QString &fileName) {
     if (!FileExists(fileName))
         return;
     const QFileInfo info(fileName);
@@ -150,8 +146,7 @@ void AP_AddProfile(QList<TProfileInfo> &infos, const QString &fileName)
     infos.append(entry);
 }
 
-QList<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastProfileFile)
-{
+QList<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastProfileFile) {
     QList<TProfileInfo> infos;
     if (!DirExists(profilesDir))
         return infos;
@@ -169,17 +164,16 @@ QList<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastP
     return infos;
 }
 
-QStringList ProfileSelectorItems(const QList<TProfileInfo> &infos)
-{
-    QStringList items = {AppStrings.Main.cbProfile_TheLastSessionSettings, AppStrings.Main.cbProfile_DefaultSettings};
+QStringList ProfileSelectorItems(const QList<TProfileInfo> &infos) {
+    QStringList items = {AppStrings.Main.cbProfile_TheLastSessionSettings,
+                         AppStrings.Main.cbProfile_DefaultSettings};
     for (const TProfileInfo &info : infos)
         items << expandDisplayNameEscapes(info.DisplayName);
     return items;
 }
 
-SelectedProfile ResolveSelectedProfile(int index, const QList<TProfileInfo> &infos, const QString &profilesDir,
-                                       const QString &lastProfileFile)
-{
+SelectedProfile ResolveSelectedProfile(int index, const QList<TProfileInfo> &infos,
+                                       const QString &profilesDir, const QString &lastProfileFile) {
     SelectedProfile result;
     if (index == 0) {
         result.kind = SelectedProfile::LastSession;
@@ -195,15 +189,13 @@ SelectedProfile ResolveSelectedProfile(int index, const QList<TProfileInfo> &inf
     return result;
 }
 
-bool IsInProfilesDir(const QString &fileName, const QString &profilesDir)
-{
+bool IsInProfilesDir(const QString &fileName, const QString &profilesDir) {
     const QString fileDir = QDir::cleanPath(QFileInfo(fileName).absolutePath());
     const QString profiles = QDir::cleanPath(QFileInfo(profilesDir).absoluteFilePath());
     return fileDir.compare(profiles, Qt::CaseInsensitive) == 0;
 }
 
-int ProfileSelectorIndex(const QList<TProfileInfo> &infos, const QString &shortFileName)
-{
+int ProfileSelectorIndex(const QList<TProfileInfo> &infos, const QString &shortFileName) {
     for (qsizetype i = 0; i < infos.size(); ++i) {
         if (infos.at(i).ShortFileName.compare(shortFileName, Qt::CaseInsensitive) == 0)
             return int(i + 2);

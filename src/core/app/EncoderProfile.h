@@ -24,8 +24,8 @@ bool SaveProfile(const QString &fileName, const EncoderSettings &settings);
 
 // One profile file of the profiles directory.
 struct TProfileInfo {
-    QString ShortFileName;  // file name with extension, no directory
-    QString DisplayName;    // raw selector text, escapes not expanded
+    QString ShortFileName; // file name with extension, no directory
+    QString DisplayName;   // raw selector text, escapes not expanded
     bool operator==(const TProfileInfo &) const = default;
 };
 
@@ -45,7 +45,7 @@ QStringList ProfileSelectorItems(const QList<TProfileInfo> &infos);
 struct SelectedProfile {
     enum Kind { Nothing, LastSession, Defaults, File };
     Kind kind = Nothing;
-    QString fileName;  // LastSession and File: the profile to load
+    QString fileName; // LastSession and File: the profile to load
 };
 SelectedProfile ResolveSelectedProfile(int index, const QList<TProfileInfo> &infos,
                                        const QString &profilesDir, const QString &lastProfileFile);

@@ -6,9 +6,8 @@
 #include "engine/BatchDriver.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputMonitor.h"
-#include "tags/TagCopy.h"
 #include "filelist/FileListModel.h"
-
+#include "tags/TagCopy.h"
 
 #include <QTextStream>
 
@@ -38,7 +37,7 @@ void onInterrupt(int) {
     g_interrupted = 1;
 }
 
-}  // namespace
+} // namespace
 
 bool ArgumentsAskForAutoConvert(const QStringList &arguments) {
     return runParamsOf(arguments).bAutoConvert;
@@ -117,7 +116,8 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     err << QStringLiteral("sondrik: ")
         << BatchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount());
     if (!named.fileErrors.isEmpty())
-        err << QStringLiteral(", %1 named on the command line could not be used").arg(named.fileErrors.size());
+        err << QStringLiteral(", %1 named on the command line could not be used")
+                   .arg(named.fileErrors.size());
     err << "\n";
     return driver.errorCount() > 0 || !named.fileErrors.isEmpty() ? HeadlessExit::Failed
                                                                   : HeadlessExit::Converted;

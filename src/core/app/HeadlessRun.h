@@ -17,4 +17,4 @@ namespace HeadlessExit {
 constexpr int Converted = 0;
 constexpr int Failed = 1;
 constexpr int NotStarted = 2;
-}  // namespace HeadlessExit
+} // namespace HeadlessExit

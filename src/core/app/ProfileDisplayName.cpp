@@ -9,8 +9,7 @@ const QLatin1String kFontTag("[clf=");
 
 // The three fields sit at fixed places after the "=": characters 1-3, 5-7 and 9-11. Separators and
 // the closing bracket are not looked at, so "[clb=255;224;192)" is as good as the usual form.
-std::optional<TColor> tagColor(const QString &text, qsizetype tagPos)
-{
+std::optional<TColor> tagColor(const QString &text, qsizetype tagPos) {
     if (tagPos < 0)
         return std::nullopt;
     const qsizetype first = tagPos + kBackgroundTag.size();
@@ -24,18 +23,16 @@ std::optional<TColor> tagColor(const QString &text, qsizetype tagPos)
     return RgbColor(rgb[0], rgb[1], rgb[2]);
 }
 
-}  // namespace
+} // namespace
 
-QString expandDisplayNameEscapes(const QString &displayName)
-{
+QString expandDisplayNameEscapes(const QString &displayName) {
     QString result = displayName;
     result.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
     result.replace(QLatin1String("\\t"), QLatin1String("\t"));
     return result;
 }
 
-ProfileItemLook parseProfileItemText(const QString &itemText)
-{
+ProfileItemLook parseProfileItemText(const QString &itemText) {
     ProfileItemLook look;
     look.text = itemText;
     const qsizetype backgroundPos = itemText.indexOf(kBackgroundTag);

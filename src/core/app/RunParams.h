@@ -15,11 +15,11 @@
 class RunParamsActions {
 public:
     virtual ~RunParamsActions() = default;
-    virtual void setDefaultEncoderSettings() = 0;            // "-PROFILE=default"
-    virtual void loadProfile(const QString &fileName) = 0;   // an existing profile file
-    virtual void addFile(const QString &fileName) = 0;       // an existing file, not a list
-    virtual void loadFileList(const QString &fileName) = 0;  // an existing ".lst" file
-    virtual void addFolder(const QString &folder) = 0;       // an existing folder, searched like Add folder
+    virtual void setDefaultEncoderSettings() = 0;           // "-PROFILE=default"
+    virtual void loadProfile(const QString &fileName) = 0;  // an existing profile file
+    virtual void addFile(const QString &fileName) = 0;      // an existing file, not a list
+    virtual void loadFileList(const QString &fileName) = 0; // an existing ".lst" file
+    virtual void addFolder(const QString &folder) = 0;      // an existing folder, searched like Add folder
 };
 
 // What the command line asked for but could not be used, one message per argument, each naming it.
@@ -46,7 +46,7 @@ QString ArgumentForDisplay(const QString &argument);
 struct ProfileArgument {
     enum Kind { Nothing, Defaults, File };
     Kind kind = Nothing;
-    QString fileName;  // for File: the profile to load
+    QString fileName; // for File: the profile to load
 };
 ProfileArgument ResolveProfileArgument(const QString &value, const QString &profilesDir);
 

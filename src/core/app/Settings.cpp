@@ -11,42 +11,39 @@ namespace {
 const QString kMain = QStringLiteral("MAIN");
 const QString kProgress = QStringLiteral("PROGRESS");
 
-QString fullPath(const QString &path)
-{
+QString fullPath(const QString &path) {
     return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 // A tool path is kept only while a file is there; otherwise the relative copy under "tools", which
 // the tool lookup tries against the current folder and then ToolsDir.
-QString readToolPath(const IniFile &ini, const QString &key, const QString &current, const QString &fallback)
-{
+QString readToolPath(const IniFile &ini, const QString &key, const QString &current,
+                     const QString &fallback) {
     const QString path = fullPath(ini.readString(kMain, key, current));
     return FileExists(path) ? path : fallback;
 }
 
-QString columnKey(int i)
-{
+QString columnKey(int i) {
     return QStringLiteral("lvColumn%1").arg(i + 1);
 }
 
-}  // namespace
+} // namespace
 
-bool CheckIniFile(const QString &iniName)
-{
+bool CheckIniFile(const QString &iniName) {
     if (!FileExists(iniName))
         return true;
     return IniFile(iniName).readBool(kMain, QStringLiteral("Left"), true);
 }
 
-void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize &screen)
-{
+void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize &screen) {
     if (!FileExists(params.IniName))
         return;
     const IniFile ini(params.IniName);
     AppSettings &s = settings;
 
     params.AcceptAllMediaFiles = ini.readBool(kMain, QStringLiteral("AcceptAllMediaFiles"), false);
-    params.ffmpeg = readToolPath(ini, QStringLiteral("ffmpeg"), params.ffmpeg, FFmpegPathIn(QStringLiteral("tools")));
+    params.ffmpeg =
+        readToolPath(ini, QStringLiteral("ffmpeg"), params.ffmpeg, FFmpegPathIn(QStringLiteral("tools")));
     params.MediaInfoDll = readToolPath(ini, QStringLiteral("MediaInfoDll"), params.MediaInfoDll,
                                        MediaInfoPathIn(QStringLiteral("tools")));
     const QString toolsDir = fullPath(ini.readString(kMain, QStringLiteral("ToolsDir"), params.ToolsDir));
@@ -59,7 +56,8 @@ void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize 
     s.cpOutputCollapsed = ini.readBool(kMain, QStringLiteral("cpOutputCollapsed"), s.cpOutputCollapsed);
     s.cpProfileCollapsed = ini.readBool(kMain, QStringLiteral("cpProfileCollapsed"), s.cpProfileCollapsed);
     s.cpAudioCollapsed = ini.readBool(kMain, QStringLiteral("cpAudioCollapsed"), s.cpAudioCollapsed);
-    s.cpAdditionalCollapsed = ini.readBool(kMain, QStringLiteral("cpAdditionalCollapsed"), s.cpAdditionalCollapsed);
+    s.cpAdditionalCollapsed =
+        ini.readBool(kMain, QStringLiteral("cpAdditionalCollapsed"), s.cpAdditionalCollapsed);
 
     params.LanguageIni = ini.readString(kMain, QStringLiteral("LanguageIni"), params.LanguageIni);
 
@@ -89,13 +87,12 @@ void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize 
     }
     s.gridLines = ini.readBool(kMain, QStringLiteral("GridLines"), s.gridLines);
     s.lastDir = ini.readString(kMain, QStringLiteral("LastDir"), s.lastDir);
-    params.DragAcceptDirectories = ini.readBool(kMain, QStringLiteral("DragAcceptDirectories"),
-                                                params.DragAcceptDirectories);
+    params.DragAcceptDirectories =
+        ini.readBool(kMain, QStringLiteral("DragAcceptDirectories"), params.DragAcceptDirectories);
     s.styleName = ini.readString(kMain, QStringLiteral("StyleName"), s.styleName);
 }
 
-void LoadProgressSettings(const QString &iniName, AppSettings &settings)
-{
+void LoadProgressSettings(const QString &iniName, AppSettings &settings) {
     if (!FileExists(iniName))
         return;
     const IniFile ini(iniName);
@@ -105,8 +102,7 @@ void LoadProgressSettings(const QString &iniName, AppSettings &settings)
         ini.readBool(kProgress, QStringLiteral("CloseAfterConversion"), settings.closeAfterConversion);
 }
 
-bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bool progressWindowExists)
-{
+bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bool progressWindowExists) {
     IniFile ini;
     // An existing file we cannot read would lose the user's other lines on rewrite.
     if (!ini.load(params.IniName) && QFileInfo::exists(params.IniName))

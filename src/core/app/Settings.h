@@ -15,18 +15,18 @@
 struct AppSettings {
     // Section "MAIN".
     bool maximized = false;
-    int left = 0;  // main window geometry; not written while maximized
+    int left = 0; // main window geometry; not written while maximized
     int top = 0;
     int width = 892;
     int height = 660;
-    int cbOutputExists = 0;     // 0 rename, 1 overwrite, 2 skip; -1 no selection
-    int cbAfterConversion = 0;  // 0 do nothing, 1 close the program, 2 power off; -1 no selection
-    bool outIn = true;          // rbOutDirIsInDir; rbOutDir is the opposite
-    QString outDir;             // edOutDir
-    bool keepFolderStructure = false;  // outputs of a folder search keep its subfolders
-    std::array<int, 5> lvColumns = {40, 120, 120, 60, 60};  // No, File, Directory, Size, Status
+    int cbOutputExists = 0;           // 0 rename, 1 overwrite, 2 skip; -1 no selection
+    int cbAfterConversion = 0;        // 0 do nothing, 1 close the program, 2 power off; -1 no selection
+    bool outIn = true;                // rbOutDirIsInDir; rbOutDir is the opposite
+    QString outDir;                   // edOutDir
+    bool keepFolderStructure = false; // outputs of a folder search keep its subfolders
+    std::array<int, 5> lvColumns = {40, 120, 120, 60, 60}; // No, File, Directory, Size, Status
     bool gridLines = false;
-    QString lastDir;  // media open dialog; the dialog uses it only while the folder exists
+    QString lastDir; // media open dialog; the dialog uses it only while the folder exists
     QString styleName = QStringLiteral("Windows");
     bool cpOutputCollapsed = false;
     bool cpProfileCollapsed = false;

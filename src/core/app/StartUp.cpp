@@ -39,7 +39,7 @@ private:
     RunParamsReport &m_report;
 };
 
-}  // namespace
+} // namespace
 
 QSize DefaultScreenSize() {
     return QSize(1920, 1080);
@@ -55,7 +55,8 @@ BatchOutputOptions OutputOptionsOf(const AppSettings &settings) {
     return o;
 }
 
-void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state) {
+void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list,
+                StartUpState &state) {
     InitAppParams(AppParams, appDir);
     AppStrings.SetEN();
     AppParams.BatPreview = GetPreviewBatName();

@@ -4,8 +4,8 @@
 // controls; the unattended run hands it to the batch driver.
 
 #include "app/RunParams.h"
-#include "config/AppParams.h"
 #include "app/Settings.h"
+#include "config/AppParams.h"
 #include "engine/EncoderSettings.h"
 #include "engine/OutputPathRules.h"
 
@@ -24,7 +24,8 @@ struct StartUpState {
 
 // Runs the sequence for an executable in `appDir`: fills AppParams, the string table and `state`,
 // adds the command line's files to `list`. `arguments` exclude the program name.
-void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state);
+void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list,
+                StartUpState &state);
 
 // The output controls as the batch driver reads them.
 BatchOutputOptions OutputOptionsOf(const AppSettings &settings);

@@ -35,7 +35,7 @@ QString resolveTool(const QString &configured, const QString &toolsCopy, const Q
     return QStandardPaths::findExecutable(programName);
 }
 
-}  // namespace
+} // namespace
 
 QColor ToQColor(TColor color) {
     if (IsSystemColor(color)) {

@@ -20,14 +20,16 @@ constexpr TColor Black = 0x000000;
 constexpr TColor White = 0xFFFFFF;
 constexpr TColor Red = 0x0000FF;
 constexpr TColor Blue = 0xFF0000;
-constexpr TColor SystemButtonFace = 0xFF00000F;  // system colour 15
-constexpr TColor SystemWindowText = 0xFF000008;  // system colour 8: the status line between files
-}  // namespace Colors
+constexpr TColor SystemButtonFace = 0xFF00000F; // system colour 15
+constexpr TColor SystemWindowText = 0xFF000008; // system colour 8: the status line between files
+} // namespace Colors
 
 constexpr TColor RgbColor(int red, int green, int blue) {
     return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
 }
-constexpr bool IsSystemColor(TColor color) { return (color >> 24) == 0xFF; }
+constexpr bool IsSystemColor(TColor color) {
+    return (color >> 24) == 0xFF;
+}
 // The colour as Qt sees it; system colours map to the application palette (button face: Button,
 // window text: WindowText).
 QColor ToQColor(TColor color);
@@ -48,19 +50,19 @@ struct TRunParams {
     bool bAutoConvert = false;
     bool bAutoClose = false;
     TOverwriteParams Overwrite = opRename;
-    bool bOverwriteParams = false;  // Overwrite was given and replaces the main window's choice
+    bool bOverwriteParams = false; // Overwrite was given and replaces the main window's choice
     QString OutFile;
-    QString OutDir;                 // without a trailing separator
-    int32_t Silent = 0;             // 0 windows, 1 no progress window, 2 also no error reports
+    QString OutDir;     // without a trailing separator
+    int32_t Silent = 0; // 0 windows, 1 no progress window, 2 also no error reports
     bool bSaveHtml = true;
-    bool keepTree = false;          // "-keeptree": outputs keep the folders below a searched folder
+    bool keepTree = false; // "-keeptree": outputs keep the folders below a searched folder
 };
 
 struct TAppParams {
     bool DeleteIncomplete = false;
     bool AcceptAllMediaFiles = false;
-    QString LanguageIni;   // short name of the active language file inside LangDir
-    QString ffmpeg;        // configured paths; resolve with GetFFmpegExe / GetFFplayExe
+    QString LanguageIni; // short name of the active language file inside LangDir
+    QString ffmpeg;      // configured paths; resolve with GetFFmpegExe / GetFFplayExe
     QString ffplay;
     QString MediaInfoDll;
     QString ToolsDir;
@@ -96,7 +98,6 @@ void InitAppParams(TAppParams &params);
 void InitAppParams(TAppParams &params, const QString &appDir);
 // The same with the folders already decided; sets AppDir and AppFiles.
 void InitAppParams(TAppParams &params, const AppLocations &locations);
-
 
 // The copies of the tools inside a tools directory.
 QString FFmpegPathIn(const QString &toolsDir);

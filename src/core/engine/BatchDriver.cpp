@@ -5,13 +5,13 @@
 #include "engine/FFmpegArgs.h"
 #include "engine/OutputAudioCheck.h"
 #include "engine/OutputMonitor.h"
-#include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
-#include "process/TerminateApp.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "probe/MediaInfoLibrary.h"
 #include "probe/VideoFileProbe.h"
+#include "process/ConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
+#include "process/TerminateApp.h"
 #include "util/FileUtils.h"
 #include "util/SystemServices.h"
 
@@ -38,7 +38,7 @@ struct OutputSnapshot {
     }
 };
 
-}  // namespace
+} // namespace
 
 BatchDriver::BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent)
     : QObject(parent), settings(DefaultEncoderSettings()), m_list(list), m_errorLog(errorLog),
@@ -161,7 +161,7 @@ bool BatchDriver::prepare() {
     if (CurrentEncodingParams.ffmpeg.isEmpty() || !QFileInfo::exists(CurrentEncodingParams.ffmpeg)) {
         lastError = FFmpegNotExistsText();
         m_observer.warning(lastError);
-        lastError.clear();  // already shown
+        lastError.clear(); // already shown
         return false;
     }
     m_script.ffmpegPath = CurrentEncodingParams.ffmpeg;
@@ -198,7 +198,7 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
         return true;
     const TRunParams &run = appParams->RunParams;
     if (target.fromRunOutDir && run.Silent >= 2)
-        return true;  // the run goes on; FFmpeg reports the missing directory per file
+        return true; // the run goes on; FFmpeg reports the missing directory per file
     m_observer.warning(FormatMsg(AppStrings.Main.CantCreateDirectory, dir));
     if (target.fromRunOutDir)
         m_closeRequested = true;
@@ -227,7 +227,8 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
 
     ClearVideoFileInfo(CurrentFileInfo);
     TVideoFileInfo probed;
-    GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, probed, ResolveMediaInfoLibrary(appParams->MediaInfoDll));
+    GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, probed,
+                     ResolveMediaInfoLibrary(appParams->MediaInfoDll));
     CurrentFileInfo = probed;
     pause(pauseMs);
     if (SaveBatMode)
@@ -322,8 +323,8 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
                                        CurrentEncodingParams.OnePassArgs, target.treeDirectory};
 
     uint32_t exitCode = 0;
-    bool converted = false;  // FFmpeg ran to a good end on this row's output
-    bool wrote = false;      // the file at `output` is this run's doing
+    bool converted = false; // FFmpeg ran to a good end on this row's output
+    bool wrote = false;     // the file at `output` is this run's doing
     QString outputProblem;
     if (!SaveBatMode) {
         OutputLines.clear();
@@ -333,7 +334,7 @@ BatchDriver::FileResult BatchDriver::processRow(int row) {
             try {
                 exitCode = convert(input, writeTo);
             } catch (const ConsoleProcessError &) {
-                dropClaim();  // nothing was started: the name is given back before the batch ends
+                dropClaim(); // nothing was started: the name is given back before the batch ends
                 throw;
             }
             wrote = claimed || !before.sameAs(OutputSnapshot::of(writeTo));
@@ -412,7 +413,8 @@ void BatchDriver::logFailure(uint32_t exitCode, const QString &input) {
 
 void BatchDriver::logRefusal(const QString &input, const QString &reason) {
     ++m_errorLog.ErrorCount;
-    m_errorLog.addEntry(reason + QStringLiteral("\r\n"), m_errorLog.ErrorCount, QDateTime::currentDateTime(), input);
+    m_errorLog.addEntry(reason + QStringLiteral("\r\n"), m_errorLog.ErrorCount, QDateTime::currentDateTime(),
+                        input);
     m_observer.errorLogChanged();
 }
 

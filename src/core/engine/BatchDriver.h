@@ -26,9 +26,9 @@ class BatchDriver : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {
-        Finished,       // the loop ran to its end (files may have failed: see ErrorCount)
-        Aborted,        // the user stopped it
-        NotStarted,     // ended early: no FFmpeg, nothing checked, no output directory, bad settings
+        Finished,   // the loop ran to its end (files may have failed: see ErrorCount)
+        Aborted,    // the user stopped it
+        NotStarted, // ended early: no FFmpeg, nothing checked, no output directory, bad settings
     };
 
     // The exit code handed to the observer for a file that failed without an FFmpeg failure code.
@@ -65,7 +65,7 @@ public:
     int BatchFileNo = 0;
     int64_t BatchTotalSeconds = 0;
     TEncodingParams CurrentEncodingParams;
-    QString lastError;  // why the last run did not start, or the runner's start failure
+    QString lastError; // why the last run did not start, or the runner's start failure
 
     int errorCount() const;
     int convertedCount() const { return m_converted; }

@@ -131,10 +131,12 @@ OutputClaim claimReplacement(OutputClaim c) {
 bool ReplaceWithConverted(const OutputClaim &claim, QString *reason) {
     if (claim.replaces.isEmpty() || claim.writeTo == claim.replaces)
         return true;
-    if (::rename(QFile::encodeName(claim.writeTo).constData(), QFile::encodeName(claim.replaces).constData()) == 0)
+    if (::rename(QFile::encodeName(claim.writeTo).constData(),
+                 QFile::encodeName(claim.replaces).constData()) == 0)
         return true;
     const int error = errno;
-    *reason = QStringLiteral("Cannot replace %1 with the converted file: %2").arg(claim.replaces, systemText(error));
+    *reason = QStringLiteral("Cannot replace %1 with the converted file: %2")
+                  .arg(claim.replaces, systemText(error));
     ::unlink(QFile::encodeName(claim.writeTo).constData());
     return false;
 }

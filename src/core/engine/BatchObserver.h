@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+struct BatchProgress;
 struct ProgressDisplay;
 
 class BatchObserver {
@@ -21,7 +22,7 @@ public:
     // Progress window.
     virtual void showProgressWindow() {}
     virtual void hideProgressWindow() {}
-    virtual bool closeAfterConversion() const { return true; }  // chCloseAfterConversion
+    virtual bool closeAfterConversion() const { return true; } // chCloseAfterConversion
     virtual void setAbortCaption(const QString & /*caption*/) {}
     virtual void setProgressCaption(const QString & /*caption*/) {}
     virtual void setApplicationTitle(const QString & /*title*/) {}
@@ -30,9 +31,13 @@ public:
     virtual void setStatus(const QString & /*text*/, TColor /*color*/) {}
     virtual void setInputFile(const QString & /*path*/) {}
     virtual void setOutputFile(const QString & /*path*/) {}
-    virtual void clearProgressDetails() {}  // time, size and bitrate labels
+    virtual void clearProgressDetails() {} // time, size and bitrate labels
     // What the output monitor made of FFmpeg's latest progress line.
     virtual void showProgress(const ProgressDisplay & /*display*/) {}
+    // Only when the batch runs more than one conversion at once: called once with the batch's first
+    // state (the window then shows the whole batch and a line per running job instead of one file),
+    // then whenever the whole or a job moves on.
+    virtual void showBatchProgress(const BatchProgress & /*progress*/) {}
 
     // A file has reached its final state (status text as the row shows it; exit code 0 = success).
     virtual void fileFinished(int /*row*/, const QString & /*input*/, const QString & /*output*/,

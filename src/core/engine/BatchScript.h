@@ -9,10 +9,10 @@
 #include <QStringList>
 
 struct ScriptCommand {
-    int fileNo = 0;              // 1-based number of the file in the batch
-    QString paramsOnePass;       // the display form of the arguments (batch-file format)
-    QStringList runArgs;         // the argument list that actually runs (sh format)
-    QString makeDirectory;       // a folder to create before the command; empty for none
+    int fileNo = 0;        // 1-based number of the file in the batch
+    QString paramsOnePass; // the display form of the arguments (batch-file format)
+    QStringList runArgs;   // the argument list that actually runs (sh format)
+    QString makeDirectory; // a folder to create before the command; empty for none
 };
 
 class BatchScript {
@@ -31,7 +31,7 @@ public:
     // Writes the format the name asks for, atomically; an sh script gets the executable bit.
     bool save(const QString &fileName, QString *error = nullptr) const;
 
-    static QString fileRemark(int fileNo);  // "//////// file N" and 93 slashes
+    static QString fileRemark(int fileNo); // "//////// file N" and 93 slashes
 };
 
 // Quotes one argument for POSIX sh so the shell passes it through unchanged.

@@ -19,7 +19,7 @@ QString asciiUpper(const QString &text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 namespace EncoderItems {
 
@@ -33,16 +33,11 @@ QStringList cbBitrateMode() {
 
 QStringList cbPresets() {
     // The last three have two blanks after the colon, so the ranges line up.
-    return {QStringLiteral("320 kbit/s CBR - Insane"),
-            QStringLiteral("-V 0 : 220-260 kbit/s - Extreme"),
-            QStringLiteral("-V 1 : 190-250 kbit/s"),
-            QStringLiteral("-V 2 : 170-210 kbit/s - Standard"),
-            QStringLiteral("-V 3 : 150-195 kbit/s"),
-            QStringLiteral("-V 4 : 140-185 kbit/s - Medium"),
-            QStringLiteral("-V 5 : 120-150 kbit/s"),
-            QStringLiteral("-V 6 : 100-130 kbit/s"),
-            QStringLiteral("-V 7 :  80-120 kbit/s"),
-            QStringLiteral("-V 8 :  70-105 kbit/s"),
+    return {QStringLiteral("320 kbit/s CBR - Insane"), QStringLiteral("-V 0 : 220-260 kbit/s - Extreme"),
+            QStringLiteral("-V 1 : 190-250 kbit/s"),   QStringLiteral("-V 2 : 170-210 kbit/s - Standard"),
+            QStringLiteral("-V 3 : 150-195 kbit/s"),   QStringLiteral("-V 4 : 140-185 kbit/s - Medium"),
+            QStringLiteral("-V 5 : 120-150 kbit/s"),   QStringLiteral("-V 6 : 100-130 kbit/s"),
+            QStringLiteral("-V 7 :  80-120 kbit/s"),   QStringLiteral("-V 8 :  70-105 kbit/s"),
             QStringLiteral("-V 9 :  45-85 kbit/s")};
 }
 
@@ -50,8 +45,8 @@ QStringList cbAudioBitrate() {
     return withAuto({QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32"),
                      QStringLiteral("40"), QStringLiteral("48"), QStringLiteral("56"), QStringLiteral("64"),
                      QStringLiteral("80"), QStringLiteral("96"), QStringLiteral("112"), QStringLiteral("128"),
-                     QStringLiteral("160"), QStringLiteral("192"), QStringLiteral("224"), QStringLiteral("256"),
-                     QStringLiteral("320")});
+                     QStringLiteral("160"), QStringLiteral("192"), QStringLiteral("224"),
+                     QStringLiteral("256"), QStringLiteral("320")});
 }
 
 QStringList cbAudioSampling() {
@@ -64,7 +59,7 @@ QStringList cbAudioChannels() {
     return withAuto({QStringLiteral("1 - Mono"), QStringLiteral("2 - Stereo")});
 }
 
-}  // namespace EncoderItems
+} // namespace EncoderItems
 
 int TimeSetting::totalMs() const {
     return ((hours * 3600) + (minutes * 60) + seconds) * 1000 + milliseconds;

@@ -18,14 +18,14 @@ QStringList cbAudioChannels();
 
 constexpr int OutputFormatMP3 = 0;
 constexpr int OutputFormatWAV = 1;
-constexpr int DefaultPreset = 3;  // "-V 2 : 170-210 kbit/s - Standard"
+constexpr int DefaultPreset = 3; // "-V 2 : 170-210 kbit/s - Standard"
 constexpr int MaxVolume = 300;
 // Ranges of the time up-downs.
 constexpr int MaxHours = 10;
 constexpr int MaxMinutes = 60;
 constexpr int MaxSeconds = 60;
 constexpr int MaxMilliseconds = 999;
-}  // namespace EncoderItems
+} // namespace EncoderItems
 
 // One point of the time range: the check box and its four up-downs.
 struct TimeSetting {
@@ -41,19 +41,19 @@ struct TimeSetting {
 };
 
 struct EncoderSettings {
-    int outputFormat = EncoderItems::OutputFormatMP3;  // cbOutputFormat index
-    int bitrateMode = 0;                                // cbBitrateMode index
-    int preset = EncoderItems::DefaultPreset;          // cbPresets index
-    int audioBitrateIndex = 0;                          // cbAudioBitrate (editable box)
+    int outputFormat = EncoderItems::OutputFormatMP3; // cbOutputFormat index
+    int bitrateMode = 0;                              // cbBitrateMode index
+    int preset = EncoderItems::DefaultPreset;         // cbPresets index
+    int audioBitrateIndex = 0;                        // cbAudioBitrate (editable box)
     QString audioBitrateText;
-    int audioSamplingIndex = 0;                         // cbAudioSampling (editable box)
+    int audioSamplingIndex = 0; // cbAudioSampling (editable box)
     QString audioSamplingText;
-    int audioChannelsIndex = 0;                         // cbAudioChannels
+    int audioChannelsIndex = 0; // cbAudioChannels
     QString audioChannelsText;
-    int audioVolume = 100;                              // tbAudioVolume, percent
-    int audioTrack = 0;                                 // cbAudioTrackNo index; 0 = Auto
-    TimeSetting timeStart;                              // chTimeStart, udTimeStart*
-    TimeSetting timeEnd;                                // chTimeEnd, udTimeEnd*
+    int audioVolume = 100; // tbAudioVolume, percent
+    int audioTrack = 0;    // cbAudioTrackNo index; 0 = Auto
+    TimeSetting timeStart; // chTimeStart, udTimeStart*
+    TimeSetting timeEnd;   // chTimeEnd, udTimeEnd*
 
     bool operator==(const EncoderSettings &) const = default;
 };

@@ -72,19 +72,19 @@ QString fileNamePart(const QString &path) {
 }
 
 int clampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-}  // namespace
+} // namespace
 
 QString GetAudioCodecStr(const EncoderSettings &settings) {
     return settings.outputFormat == EncoderItems::OutputFormatWAV ? QString() : QStringLiteral("libmp3lame");
 }
 
 QString GetExt(const EncoderSettings &settings, bool bIncludeDot) {
-    const QString ext =
-        settings.outputFormat == EncoderItems::OutputFormatWAV ? QStringLiteral("wav") : QStringLiteral("mp3");
+    const QString ext = settings.outputFormat == EncoderItems::OutputFormatWAV ? QStringLiteral("wav")
+                                                                               : QStringLiteral("mp3");
     return bIncludeDot ? QLatin1Char('.') + ext : ext;
 }
 
@@ -93,8 +93,8 @@ QString GetMapParams(const EncoderSettings &settings, const TVideoFileInfo &file
     return stream.isEmpty() ? QString() : QStringLiteral("-map ") + stream;
 }
 
-QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings, const TVideoFileInfo &fileInfo,
-                          QStringList *errors) {
+QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
+                          const TVideoFileInfo &fileInfo, QStringList *errors) {
     int errorCount = 0;
     ep.AudioCodec = GetAudioCodecStr(settings);
     const bool isMp3 = settings.outputFormat == EncoderItems::OutputFormatMP3;
@@ -112,15 +112,15 @@ QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings, 
             if (ep.MP3BitrateMode == bmCbr)
                 ep.AudioBitrate = snapToMp3Bitrate(ep.AudioBitrate);
         } else {
-            ep.AudioBitrate =
-                boxNumber(settings.audioBitrateText, AppStrings.Main.AudioBitrateMustBeInteger, errorCount, errors);
+            ep.AudioBitrate = boxNumber(settings.audioBitrateText, AppStrings.Main.AudioBitrateMustBeInteger,
+                                        errorCount, errors);
         }
     }
 
     ep.AudioSampling = -1;
     if (!IsAutoText(settings.audioSamplingText)) {
-        ep.AudioSampling =
-            boxNumber(settings.audioSamplingText, AppStrings.Main.AudioSamplingMustBeInteger, errorCount, errors);
+        ep.AudioSampling = boxNumber(settings.audioSamplingText, AppStrings.Main.AudioSamplingMustBeInteger,
+                                     errorCount, errors);
     }
 
     ep.AudioChannels = -1;
@@ -129,7 +129,7 @@ QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings, 
         if (IsIntegerText(number))
             ep.AudioChannels = StrToIntDef(number, -1);
     } else if (isMp3) {
-        ep.AudioChannels = 2;  // Auto gives stereo MP3; WAV keeps the source layout
+        ep.AudioChannels = 2; // Auto gives stereo MP3; WAV keeps the source layout
     }
 
     ep.AudioVolume = settings.audioVolume;
@@ -198,7 +198,7 @@ QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &setti
         if (ep.EndOffsetMs >= 0) {
             ep.DurationMs = ep.EndOffsetMs - ep.StartOffsetMs;
             if (ep.StartOffsetMs < 0)
-                ep.DurationMs -= 1;  // cancels the subtraction of the -1 "no start"
+                ep.DurationMs -= 1; // cancels the subtraction of the -1 "no start"
         }
         if (ep.DurationMs < 0)
             ep.DurationMs = 0;
@@ -225,7 +225,8 @@ QString GetFFplayParamsStr(TEncodingParams &ep) {
         limit = QStringLiteral(" -t ") + seconds;
         ep.FFplayArgs << QStringLiteral("-t") << seconds;
     }
-    const QString title = QStringLiteral("Sondrik - ") + fileNamePart(ep.fIn) + QStringLiteral(" - Press Q to exit!");
+    const QString title =
+        QStringLiteral("Sondrik - ") + fileNamePart(ep.fIn) + QStringLiteral(" - Press Q to exit!");
     ep.FFplayArgs << QStringLiteral("-sn") << QStringLiteral("-window_title") << title;
     return QStringLiteral(" -i \"") + ep.fIn + QStringLiteral("\" ") + seek + limit +
            QStringLiteral(" -sn -window_title \"") + title + QLatin1Char('"');
@@ -267,15 +268,16 @@ void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings, con
 
     ep.ParamsFFplay = GetFFplayParamsStr(ep);
     ep.ParamsALL = ep.ParamsAudio + QLatin1Char(' ') + ep.ParamsAdditional;
-    ep.Params_OnePass = QStringLiteral("-y ") + inputSeek + QStringLiteral(" -i \"") + ep.fIn + QStringLiteral("\" ") +
-                        outputSeek + ep.ParamsAudio + QLatin1Char(' ') + ep.ParamsAdditional + QStringLiteral(" \"") +
-                        ep.fOut + QLatin1Char('"');
+    ep.Params_OnePass = QStringLiteral("-y ") + inputSeek + QStringLiteral(" -i \"") + ep.fIn +
+                        QStringLiteral("\" ") + outputSeek + ep.ParamsAudio + QLatin1Char(' ') +
+                        ep.ParamsAdditional + QStringLiteral(" \"") + ep.fOut + QLatin1Char('"');
 
     // The list that runs. With invalid settings there is nothing to run: the caller stops at the sentinel.
     ep.OnePassArgs.clear();
     if (ep.ParamsAudio != ParamsErrorSentinel()) {
-        ep.OnePassArgs << QStringLiteral("-y") << inputSeekArgs << QStringLiteral("-i") << FFmpegPathArg(ep.fIn)
-                       << outputSeekArgs << ep.ParamsAudioArgs << ep.ParamsAdditionalArgs << FFmpegPathArg(ep.fOut);
+        ep.OnePassArgs << QStringLiteral("-y") << inputSeekArgs << QStringLiteral("-i")
+                       << FFmpegPathArg(ep.fIn) << outputSeekArgs << ep.ParamsAudioArgs
+                       << ep.ParamsAdditionalArgs << FFmpegPathArg(ep.fOut);
     }
 }
 

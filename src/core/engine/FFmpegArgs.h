@@ -19,8 +19,8 @@ void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings, con
                        const TAppParams &appParams, QStringList *errors = nullptr);
 
 // Decodes the audio settings into `ep` (and ParamsAudioArgs) and returns the audio argument text.
-QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings, const TVideoFileInfo &fileInfo,
-                          QStringList *errors = nullptr);
+QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
+                          const TVideoFileInfo &fileInfo, QStringList *errors = nullptr);
 // Decodes the time range into `ep` (and ParamsAdditionalArgs) and returns the time-limit argument.
 QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &settings);
 // ffplay's argument text for playing fIn; also fills FFplayArgs.

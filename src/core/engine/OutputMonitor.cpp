@@ -18,7 +18,6 @@ const QString kSize = QStringLiteral("size=");
 const QString kBitrate = QStringLiteral("bitrate=");
 const QString kMultipleFrames = QStringLiteral("Multiple frames in a packet from stream");
 
-
 // Reads one progress entry into the display texts; returns the position in whole seconds, -1 when
 // the entry has no readable time.
 int64_t readProgressEntry(const QString &entry, ProgressDisplay &d) {
@@ -55,7 +54,7 @@ int64_t readProgressEntry(const QString &entry, ProgressDisplay &d) {
     return RoundHalfEven(ParseTimeText(d.timeText));
 }
 
-}  // namespace
+} // namespace
 
 ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const ProgressCounters &counters) {
     ProgressDisplay d;
@@ -81,15 +80,16 @@ ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const Progres
     const QString fileCount = QString::number(counters.fileCount);
     const QString p = QString::number(d.percent);
     if (d.percent > 0) {
-        d.statusText = AppStrings.Progress.ConvertingFile + QLatin1Char(' ') + fileNo + QStringLiteral(" / ") +
-                       fileCount + QStringLiteral("  ::::  ") + AppStrings.Progress.Conversion_Complete +
-                       QLatin1Char(' ') + p + QStringLiteral(" %");
+        d.statusText = AppStrings.Progress.ConvertingFile + QLatin1Char(' ') + fileNo +
+                       QStringLiteral(" / ") + fileCount + QStringLiteral("  ::::  ") +
+                       AppStrings.Progress.Conversion_Complete + QLatin1Char(' ') + p + QStringLiteral(" %");
         d.appTitle = BatchAppTitle(counters.fileNo, counters.fileCount, d.percent);
         d.caption = AppStrings.Progress.lblProgress + QLatin1Char(' ') + p + QStringLiteral("% (") + fileNo +
                     QStringLiteral(" / ") + fileCount + QLatin1Char(')');
     }
     if (!d.timeText.isEmpty())
-        d.timeText += QStringLiteral(" / ") + SecToTimeStr(int(std::clamp<int64_t>(counters.totalSeconds, 0, INT32_MAX)));
+        d.timeText += QStringLiteral(" / ") +
+                      SecToTimeStr(int(std::clamp<int64_t>(counters.totalSeconds, 0, INT32_MAX)));
     return d;
 }
 
@@ -115,7 +115,7 @@ QString BatchSummaryText(int converted, int failed, int skipped) {
 namespace {
 
 // Banner lines and warnings FFmpeg prints that mean nothing to the user of a failed file.
-const QStringList &noisePrefixes() {  // letter case ignored; leading blanks belong to the texts
+const QStringList &noisePrefixes() { // letter case ignored; leading blanks belong to the texts
     static const QStringList list{
         QStringLiteral("FFmpeg version"),
         QStringLiteral("  configuration:"),
@@ -126,7 +126,7 @@ const QStringList &noisePrefixes() {  // letter case ignored; leading blanks bel
         QStringLiteral("  libswscale"),
         QStringLiteral("  libpostproc"),
         QStringLiteral("  built on "),
-        QStringLiteral("  built with "),  // the same banner line as current FFmpeg words it
+        QStringLiteral("  built with "), // the same banner line as current FFmpeg words it
         QStringLiteral("  libavcore "),
         QStringLiteral("  libavfilter "),
         QStringLiteral("  libswresample "),
@@ -139,7 +139,7 @@ const QStringList &noisePrefixes() {  // letter case ignored; leading blanks bel
     return list;
 }
 
-const QStringList &noiseSubstrings() {  // letter case counts
+const QStringList &noiseSubstrings() { // letter case counts
     static const QStringList list{
         QStringLiteral("Note: libopencore_amrnb supports dtx"),
         QStringLiteral("The requested thread algorithm is not supported with this thread library."),
@@ -162,7 +162,7 @@ const QStringList &noiseSubstrings() {  // letter case counts
     return list;
 }
 
-const QList<std::pair<QString, QString>> &noisePairs() {  // both texts, letter case counts
+const QList<std::pair<QString, QString>> &noisePairs() { // both texts, letter case counts
     static const QList<std::pair<QString, QString>> list{
         {QStringLiteral("h263 @"), QStringLiteral("warning, clipping")},
         {QStringLiteral("vcd"), QStringLiteral("buffer underflow")},
@@ -192,7 +192,7 @@ bool isNoise(const QString &line) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void RemoveFFmpegNoiseLines(QStringList *lines) {
     if (lines)

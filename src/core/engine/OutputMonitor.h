@@ -10,9 +10,9 @@
 
 // The batch counters the percentage and the texts are computed from.
 struct ProgressCounters {
-    int64_t totalSeconds = 0;  // length of the part of the current file being converted
-    int fileNo = 0;            // 1-based number of the file being converted
-    int fileCount = 0;         // checked files in the batch
+    int64_t totalSeconds = 0; // length of the part of the current file being converted
+    int fileNo = 0;           // 1-based number of the file being converted
+    int fileCount = 0;        // checked files in the batch
 };
 
 // The display after one output line. Empty texts leave their labels as they are.

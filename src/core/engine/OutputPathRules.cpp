@@ -67,7 +67,7 @@ void keepStructure(OutputTarget &t, const QString &input, const QString &inputNa
     t.treeDirectory = JoinInputPath(RemoveTrailingBackslash(outDir), *rel);
     t.output = JoinInputPath(t.treeDirectory, ReplaceExtension(inputName, ext));
 }
-}  // namespace
+} // namespace
 
 OutputTarget PlanOutput(const QString &input, const QString &ext, const TRunParams &run,
                         const BatchOutputOptions &options, const QString &baseFolder) {
@@ -78,7 +78,8 @@ OutputTarget PlanOutput(const QString &input, const QString &ext, const TRunPara
         if (run.OutFile.contains(QLatin1Char('/'))) {
             t.output = run.OutFile;
         } else {
-            const QString dir = !run.OutDir.isEmpty() ? run.OutDir : RemoveTrailingBackslash(directoryPart(input));
+            const QString dir =
+                !run.OutDir.isEmpty() ? run.OutDir : RemoveTrailingBackslash(directoryPart(input));
             t.output = JoinInputPath(dir, run.OutFile);
         }
         return t;

@@ -10,11 +10,11 @@
 
 // The output controls of the main window that the batch reads.
 struct BatchOutputOptions {
-    int outputExists = 0;      // cbOutputExists: 0 rename, 1 overwrite, 2 skip
-    int afterConversion = 0;   // cbAfterConversion: 0 nothing, 1 close the program, 2 power off
-    bool outDirIsInDir = true; // rbOutDirIsInDir: outputs beside their inputs
-    QString outDir;            // edOutDir
-    bool keepFolderStructure = false;  // outputs of a folder search keep its subfolders
+    int outputExists = 0;             // cbOutputExists: 0 rename, 1 overwrite, 2 skip
+    int afterConversion = 0;          // cbAfterConversion: 0 nothing, 1 close the program, 2 power off
+    bool outDirIsInDir = true;        // rbOutDirIsInDir: outputs beside their inputs
+    QString outDir;                   // edOutDir
+    bool keepFolderStructure = false; // outputs of a folder search keep its subfolders
 };
 
 // The input path of a row: directory, separator, name, without doubled separators.
@@ -24,13 +24,13 @@ QString JoinInputPath(const QString &directory, const QString &fileName);
 QString ReplaceExtension(const QString &path, const QString &ext);
 
 struct OutputTarget {
-    QString output;          // the planned output path (before the existing-output policy)
-    QString directoryToMake; // a directory that must exist first; empty when none is needed
-    bool fromRunOutDir = false;  // the directory came from the command line (case B)
+    QString output;             // the planned output path (before the existing-output policy)
+    QString directoryToMake;    // a directory that must exist first; empty when none is needed
+    bool fromRunOutDir = false; // the directory came from the command line (case B)
     // With the folder structure kept: the subfolder of directoryToMake the output goes into, made
     // per file; empty when the output goes straight into the output folder.
     QString treeDirectory;
-    QString refusal;         // not empty: the row must not be converted, for this reason
+    QString refusal; // not empty: the row must not be converted, for this reason
 };
 
 // Cases A, B and C: the command line's output file, the command line's output directory, or the
@@ -51,8 +51,8 @@ TOverwriteParams EffectivePolicy(const TRunParams &run, const BatchOutputOptions
 enum class ExistingAction { Write, Skip };
 struct PolicyDecision {
     ExistingAction action = ExistingAction::Write;
-    QString output;          // may differ from the planned one (renamed)
-    bool existed = false;    // the planned output existed
+    QString output;       // may differ from the planned one (renamed)
+    bool existed = false; // the planned output existed
 };
 
 using FileExistsFn = std::function<bool(const QString &)>;

@@ -1,13 +1,13 @@
 #include "engine/PreviewPlayer.h"
 
 #include "config/AppParams.h"
-#include "process/ConsoleProcess.h"
 #include "engine/FFmpegArgs.h"
-#include "process/RunConsoleProcess.h"
-#include "process/TerminateApp.h"
 #include "probe/MediaInfoLibrary.h"
 #include "probe/VideoFileInfo.h"
 #include "probe/VideoFileProbe.h"
+#include "process/ConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
+#include "process/TerminateApp.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "probe/VideoFileProbe.h"
 
-#include "process/RunConsoleProcess.h"
 #include "probe/FFmpegProbe.h"
 #include "probe/MediaInfoReader.h"
+#include "process/RunConsoleProcess.h"
 
 #include <QFileInfo>
 #include <QStringList>

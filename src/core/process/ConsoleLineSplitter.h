@@ -14,8 +14,8 @@
 
 struct ConsoleLine {
     QString text;
-    bool newEntry = true;  // append to the line list; false: replace the list's last entry
-    bool final = false;    // the leftover handed on when the output has ended
+    bool newEntry = true; // append to the line list; false: replace the list's last entry
+    bool final = false;   // the leftover handed on when the output has ended
 };
 
 class ConsoleLineSplitter {

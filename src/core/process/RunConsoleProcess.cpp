@@ -15,11 +15,11 @@ ConsoleOutputMonitor &outputMonitor() {
     static ConsoleOutputMonitor monitor;
     return monitor;
 }
-}  // namespace
+} // namespace
 
 ConsoleProcessError::ConsoleProcessError(const QString &program_, const QString &systemText_)
-    : std::runtime_error((program_ + QStringLiteral(": ") + systemText_).toStdString()),
-      program(program_), systemText(systemText_) {}
+    : std::runtime_error((program_ + QStringLiteral(": ") + systemText_).toStdString()), program(program_),
+      systemText(systemText_) {}
 
 QString ConsoleProcessError::message() const {
     return program + QStringLiteral(": ") + systemText;

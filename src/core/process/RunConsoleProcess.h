@@ -15,7 +15,7 @@ class ConsoleProcess;
 // The child started most recently; all empty while no runner call is active. A runner call started
 // from inside another one takes the record over and clears it when it returns.
 struct TChildProcessInfo {
-    ConsoleProcess *process = nullptr;  // set exactly while a runner call has a live child
+    ConsoleProcess *process = nullptr; // set exactly while a runner call has a live child
     qint64 processId = 0;
 };
 extern TChildProcessInfo ChildProcessInfo;
@@ -28,7 +28,7 @@ public:
     ConsoleProcessError(const QString &program, const QString &systemText);
     QString program;
     QString systemText;
-    QString message() const;  // "<program>: <system text>"
+    QString message() const; // "<program>: <system text>"
 };
 
 // Listener for every line of every run, together with the child's process id. The progress window

@@ -45,7 +45,7 @@ bool killChild(qint64 pid, const QStringList &paths) {
     return ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
 }
 
-}  // namespace
+} // namespace
 
 bool TerminateApp(const QString &appPath) {
     if (appPath.isEmpty())

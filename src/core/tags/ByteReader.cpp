@@ -82,9 +82,15 @@ void AppendU16BE(QByteArray &out, uint16_t v) {
 }
 
 void AppendU32BE(QByteArray &out, uint32_t v) {
-    out.append(char(v >> 24)).append(char((v >> 16) & 0xFF)).append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
+    out.append(char(v >> 24))
+        .append(char((v >> 16) & 0xFF))
+        .append(char((v >> 8) & 0xFF))
+        .append(char(v & 0xFF));
 }
 
 void AppendU32LE(QByteArray &out, uint32_t v) {
-    out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)).append(char((v >> 16) & 0xFF)).append(char(v >> 24));
+    out.append(char(v & 0xFF))
+        .append(char((v >> 8) & 0xFF))
+        .append(char((v >> 16) & 0xFF))
+        .append(char(v >> 24));
 }

@@ -44,7 +44,7 @@ private:
 
 // ID3v2 "synchsafe" integers: seven bits per byte, the top bit of every byte clear.
 uint32_t DecodeSynchsafe32(uint32_t raw);
-uint32_t EncodeSynchsafe32(uint32_t value);  // values up to 2^28 - 1
+uint32_t EncodeSynchsafe32(uint32_t value); // values up to 2^28 - 1
 bool IsSynchsafe32(uint32_t raw);
 
 // Appends big-endian integers to a byte array, the writer-side counterpart of ByteReader.

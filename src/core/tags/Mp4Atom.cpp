@@ -14,7 +14,7 @@ ByteReader firstBytes(const QByteArray &data, int width) {
     return ByteReader(head);
 }
 
-}  // namespace
+} // namespace
 
 TAtomName TAtomName::fromText(const QString &text) {
     TAtomName n;

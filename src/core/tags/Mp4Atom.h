@@ -24,7 +24,7 @@ struct TAtomName {
     // The first four bytes; missing positions are 0.
     static TAtomName fromBytes(const QByteArray &raw);
     QByteArray toBytes() const;
-    QString toText() const;  // Latin-1, so 0xA9 reads back as "©"
+    QString toText() const; // Latin-1, so 0xA9 reads back as "©"
 
     bool operator==(const TAtomName &other) const = default;
 };
@@ -41,20 +41,20 @@ public:
     explicit TMP4AtomData(TMP4Atom *parent = nullptr, int index = 0) : Parent(parent), Index(index) {}
 
     QByteArray Data;
-    uint32_t DataType = 0;  // 1 is UTF-8 text, 2 UTF-16 text, 0 and 21 are big-endian integers
-    uint32_t Reserved = 0;  // the four bytes as they lie in the file, first byte lowest
+    uint32_t DataType = 0; // 1 is UTF-8 text, 2 UTF-16 text, 0 and 21 are big-endian integers
+    uint32_t Reserved = 0; // the four bytes as they lie in the file, first byte lowest
     TMP4Atom *Parent;
     int Index;
 
     bool isInteger() const { return DataType == 0 || DataType == 21; }
 
     QString GetAsText() const;
-    int64_t GetAsInteger() const;  // chosen by payload length: 1, 2, 4, 6 or 8 bytes, otherwise 0
+    int64_t GetAsInteger() const; // chosen by payload length: 1, 2, 4, 6 or 8 bytes, otherwise 0
     uint8_t GetAsInteger8() const;
     uint16_t GetAsInteger16() const;
     uint32_t GetAsInteger32() const;
     int64_t GetAsInteger48(uint32_t &LowDWord, uint16_t &HiWord) const;  // -1 on a non-integer type
-    int64_t GetAsInteger64(uint32_t &LowDWord, uint32_t &HiDWord) const;  // -1 on a non-integer type
+    int64_t GetAsInteger64(uint32_t &LowDWord, uint32_t &HiDWord) const; // -1 on a non-integer type
     bool GetAsBool() const;
 };
 
@@ -77,12 +77,13 @@ public:
 // 0 for the 8/16/32-bit and length-chosen reads, and -1 for the 48/64-bit reads.
 class TMP4Atom {
 public:
-    explicit TMP4Atom(TMP4Tag *parent = nullptr, int index = 0) : mean(this), name(this), Parent(parent), Index(index) {}
+    explicit TMP4Atom(TMP4Tag *parent = nullptr, int index = 0)
+        : mean(this), name(this), Parent(parent), Index(index) {}
     TMP4Atom(const TMP4Atom &) = delete;
     TMP4Atom &operator=(const TMP4Atom &) = delete;
 
     TAtomName ID;
-    uint32_t Size = 0;  // as declared in the file
+    uint32_t Size = 0; // as declared in the file
     TMP4Atommean mean;
     TMP4Atomname name;
     std::vector<std::unique_ptr<TMP4AtomData>> Datas;

@@ -13,7 +13,7 @@ constexpr TAtomName kPath[] = {TAtomName::of("moov"), TAtomName::of("udta"), TAt
 constexpr int kMetaLevel = 2;
 constexpr int kIlstLevel = 3;
 
-}  // namespace
+} // namespace
 
 Mp4MetaReader::Mp4MetaReader(TMP4Tag &tag, QIODevice &device) : m_tag(tag), m_device(device) {}
 
@@ -163,7 +163,7 @@ bool Mp4MetaReader::ReadAtomData(TMP4Atom &atom, const Header &data) {
         return false;
     const QByteArray payload = readBytes(int64_t(data.size) - 16, &ok);
     if (!ok)
-        return false;  // truncated: the item keeps only its complete data children
+        return false; // truncated: the item keeps only its complete data children
     ByteReader r(words);
     TMP4AtomData *d = atom.AddData();
     d->DataType = r.u32(ByteOrder::BigEndian);

@@ -22,8 +22,8 @@ public:
 private:
     struct Header {
         TAtomName name;
-        uint64_t size = 0;      // whole box, header included
-        int headerLength = 8;  // 16 with a 64-bit size
+        uint64_t size = 0;    // whole box, header included
+        int headerLength = 8; // 16 with a 64-bit size
         int64_t start = 0;
     };
 
@@ -36,12 +36,12 @@ private:
 
     void readItems(const Header &ilst);
     void ReadAtom(TMP4Atom &atom, const Header &item);
-    bool ReadAtomData(TMP4Atom &atom, const Header &data);  // false ends the item
+    bool ReadAtomData(TMP4Atom &atom, const Header &data); // false ends the item
 
     TMP4Tag &m_tag;
     QIODevice &m_device;
     int64_t m_size = 0;
     int64_t m_pos = 0;
-    bool m_ioFailed = false;  // the device refused a seek or a read inside its size
-    bool m_stop = false;      // a malformed box ended the walk
+    bool m_ioFailed = false; // the device refused a seek or a read inside its size
+    bool m_stop = false;     // a malformed box ended the walk
 };

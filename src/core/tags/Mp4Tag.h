@@ -16,11 +16,11 @@ class QIODevice;
 
 // Results of the load functions.
 enum Mp4LoadResult : int {
-    lrLoaded = 0,      // at least one item was read
-    lrNoItems = 1,     // no "ilst" found, or it held no item
-    lrOpenFailed = 4,  // the file could not be opened
-    lrReadFailed = 5,  // a read or seek failed; the items read before stay
-    lrNotMp4 = 9,      // the first box is not "ftyp"
+    lrLoaded = 0,     // at least one item was read
+    lrNoItems = 1,    // no "ilst" found, or it held no item
+    lrOpenFailed = 4, // the file could not be opened
+    lrReadFailed = 5, // a read or seek failed; the items read before stay
+    lrNotMp4 = 9,     // the first box is not "ftyp"
 };
 
 class TMP4Tag {
@@ -31,10 +31,10 @@ public:
 
     QString FileName;
     bool Loaded = false;
-    uint32_t Size = 0;  // not set by the reader
+    uint32_t Size = 0; // not set by the reader
     std::vector<std::unique_ptr<TMP4Atom>> Atoms;
-    uint8_t Version = 0;  // of the "meta" box
-    uint32_t Flags = 0;   // the three flag bytes of "meta", first byte lowest
+    uint8_t Version = 0; // of the "meta" box
+    uint32_t Flags = 0;  // the three flag bytes of "meta", first byte lowest
     uint32_t PaddingToWrite = 4088;
     static constexpr QStringConverter::Encoding UTF8Encoding = QStringConverter::Utf8;
 
@@ -48,7 +48,7 @@ public:
 
     int Count() const { return int(Atoms.size()); }
     void Clear();
-    TMP4Atom *AddAtom(const TAtomName &id);  // appends an empty item
+    TMP4Atom *AddAtom(const TAtomName &id); // appends an empty item
 
     // Every read taking an item name exists for a TAtomName and for a text name, converted with
     // TAtomName::fromText. Reads use the first item of that name and its first data child.
@@ -82,13 +82,13 @@ public:
         return GetMultipleValues(TAtomName::fromText(name), List);
     }
 
-    uint16_t GetTrack() const;        // "trkn" bytes 2-3
-    uint16_t GetTotalTracks() const;  // "trkn" bytes 4-5
-    uint16_t GetDisc() const;         // "disk" bytes 2-3
-    uint16_t GetTotalDiscs() const;   // "disk" bytes 4-5
-    QString GetGenre() const;         // "gnre" through GenreNames, else the text of "©gen"
-    QString GetMediaType() const;     // "stik"
-    QString GetPurchaseCountry() const;  // "sfID"
+    uint16_t GetTrack() const;          // "trkn" bytes 2-3
+    uint16_t GetTotalTracks() const;    // "trkn" bytes 4-5
+    uint16_t GetDisc() const;           // "disk" bytes 2-3
+    uint16_t GetTotalDiscs() const;     // "disk" bytes 4-5
+    QString GetGenre() const;           // "gnre" through GenreNames, else the text of "©gen"
+    QString GetMediaType() const;       // "stik"
+    QString GetPurchaseCountry() const; // "sfID"
 
 private:
     uint32_t numberPair(const TAtomName &id) const;

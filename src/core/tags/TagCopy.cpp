@@ -39,7 +39,7 @@ bool twoDigitsIn(const QString &text, qsizetype pos, int low, int high) {
     return v >= low && v <= high;
 }
 
-}  // namespace
+} // namespace
 
 QString TagCopyEncoderText() {
     return QStringLiteral("Sondrik 1.0 - ") + WebAddresses::homePage();
@@ -134,7 +134,7 @@ void CopyMp4Items(const TMP4Tag &source, TID3v2Tag &target) {
 }
 
 int AddTag(const QString &sourceFile, const QString &mp3File, const QString &settingsText) {
-    TID3v2Tag tag;  // empty, version 2.3, padding 4096
+    TID3v2Tag tag; // empty, version 2.3, padding 4096
     if (IsAacSource(sourceFile)) {
         // No MP4 items to copy: keep what FFmpeg wrote, with its frames, order and version. Without
         // a tag there the load leaves the tag empty.

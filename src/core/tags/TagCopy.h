@@ -16,8 +16,8 @@ QString TagCopyEncoderText();
 bool IsAacSource(const QString &sourceFile);
 
 struct CoverPicture {
-    QByteArray bytes;  // as stored in the source
-    QString mimeType;  // "image/jpeg" or "image/png"
+    QByteArray bytes; // as stored in the source
+    QString mimeType; // "image/jpeg" or "image/png"
     bool isValid() const { return !bytes.isEmpty(); }
 };
 

@@ -104,7 +104,7 @@ bool nameTaken(const QString &path) {
     return info.exists() || info.isSymLink();
 }
 
-}  // namespace
+} // namespace
 
 QString GetUniqueFileName(const QString &fileName, const QString &sep, int width) {
     if (!nameTaken(fileName))
@@ -167,7 +167,7 @@ bool dirIdentity(const QString &dir, QPair<quint64, quint64> *id) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void FindSubDirs(const QString &searchPath, QStringList *list) {
     if (!list)
@@ -191,8 +191,8 @@ void FindFilesInDir(const QString &mask, const QString &dir, QStringList *list) 
     }
 }
 
-void FindFiles(const QString &mask, const QString &dir, QStringList *list, const FindContinueCallback &callback,
-               int depth) {
+void FindFiles(const QString &mask, const QString &dir, QStringList *list,
+               const FindContinueCallback &callback, int depth) {
     if (!list)
         return;
     QString start = dir;

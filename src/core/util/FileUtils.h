@@ -39,8 +39,8 @@ using FindContinueCallback = std::function<bool()>;
 // directory alone). Directories are searched in case-insensitive, locale-aware order of their paths;
 // the files of one directory come in the order the file system lists them. Hidden entries count;
 // a directory reached twice (through a symbolic link) is searched once.
-void FindFiles(const QString &mask, const QString &dir, QStringList *list, const FindContinueCallback &callback,
-               int depth);
+void FindFiles(const QString &mask, const QString &dir, QStringList *list,
+               const FindContinueCallback &callback, int depth);
 // `searchPath` is a directory followed by "/*"; appends every subdirectory (hidden ones too) as
 // directory + "/" + name.
 void FindSubDirs(const QString &searchPath, QStringList *list);

@@ -12,7 +12,7 @@ enum class LineKind { Other, Header, Key };
 
 struct ParsedLine {
     LineKind kind = LineKind::Other;
-    QString name;  // section or key name, trimmed
+    QString name; // section or key name, trimmed
 };
 
 ParsedLine parseLine(const QString &line) {
@@ -43,7 +43,7 @@ bool parseHex(const QString &digits, int *value) {
         return false;
     quint64 v = 0;
     for (const QChar c : digits) {
-        const int d = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
+        const int d = c.isDigit() && c.unicode() < 128             ? c.unicode() - '0'
                       : (c.unicode() >= 'a' && c.unicode() <= 'f') ? c.unicode() - 'a' + 10
                       : (c.unicode() >= 'A' && c.unicode() <= 'F') ? c.unicode() - 'A' + 10
                                                                    : -1;
@@ -57,7 +57,7 @@ bool parseHex(const QString &digits, int *value) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 IniFile::IniFile(const QString &fileName) {
     load(fileName);
@@ -120,7 +120,7 @@ void IniFile::reindex() {
         } else if (parsed.kind == LineKind::Key && current >= 0) {
             Section &section = m_sections[current];
             const QString folded = fold(parsed.name);
-            if (!section.keyLines.contains(folded)) {  // the first of duplicate keys counts
+            if (!section.keyLines.contains(folded)) { // the first of duplicate keys counts
                 section.keyLines.insert(folded, i);
                 section.keyNames.append(parsed.name);
             }

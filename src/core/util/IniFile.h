@@ -53,11 +53,11 @@ public:
 
 private:
     struct Section {
-        QString name;                  // as first written
-        qsizetype headerLine = -1;     // first header of this name
-        qsizetype lastLine = -1;       // last non-blank line of any part of this section
-        QHash<QString, qsizetype> keyLines;  // folded key -> line of its first occurrence
-        QStringList keyNames;          // as first written, in file order
+        QString name;                       // as first written
+        qsizetype headerLine = -1;          // first header of this name
+        qsizetype lastLine = -1;            // last non-blank line of any part of this section
+        QHash<QString, qsizetype> keyLines; // folded key -> line of its first occurrence
+        QStringList keyNames;               // as first written, in file order
     };
 
     void reindex();
@@ -68,6 +68,6 @@ private:
     QString m_fileName;
     TextFile::Encoding m_encoding = TextFile::Encoding::Utf8;
     QStringList m_lines;
-    QList<Section> m_sections;           // in file order
-    QHash<QString, qsizetype> m_sectionIndex;  // folded name -> index into m_sections
+    QList<Section> m_sections;                // in file order
+    QHash<QString, qsizetype> m_sectionIndex; // folded name -> index into m_sections
 };

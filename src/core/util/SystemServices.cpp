@@ -23,7 +23,7 @@ QString GetProcessExePath(qint64 pid) {
             return {};
         if (size_t(n) < buffer.size())
             return QFile::decodeName(QByteArray(buffer.data(), n));
-        buffer.resize(buffer.size() * 2);  // cut off: try again with room to spare
+        buffer.resize(buffer.size() * 2); // cut off: try again with room to spare
     }
 }
 
@@ -37,7 +37,7 @@ QList<qint64> ChildProcessIds(qint64 pid) {
             continue;
         QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
         if (!stat.open(QIODevice::ReadOnly))
-            continue;  // ended meanwhile
+            continue; // ended meanwhile
         // "pid (name) state ppid ...": the name may hold blanks and parentheses, so read after the last ')'.
         const QByteArray line = stat.readAll();
         const qsizetype close = line.lastIndexOf(')');
@@ -68,7 +68,7 @@ PowerOffService &realService() {
     return service;
 }
 
-}  // namespace
+} // namespace
 
 PowerOffService &powerOffService() {
     return installedService ? *installedService : realService();

@@ -165,4 +165,4 @@ bool writeBytes(const QString &path, const QByteArray &bytes) {
     return file.commit();
 }
 
-}  // namespace TextFile
+} // namespace TextFile

@@ -10,10 +10,10 @@
 namespace TextFile {
 
 enum class Encoding {
-    Utf8,     // no byte-order mark: the locale's encoding, UTF-8 here
-    Utf8Bom,  // EF BB BF
-    Utf16LE,  // FF FE
-    Utf16BE,  // FE FF
+    Utf8,    // no byte-order mark: the locale's encoding, UTF-8 here
+    Utf8Bom, // EF BB BF
+    Utf16LE, // FF FE
+    Utf16BE, // FE FF
 };
 
 // Decodes bytes by their byte-order mark (dropped from the text); bytes without one are UTF-8.
@@ -44,4 +44,4 @@ bool writeLines(const QString &path, const QStringList &lines, Encoding encoding
 // Atomic replacement of a file's bytes; false leaves any old file unchanged.
 bool writeBytes(const QString &path, const QByteArray &bytes);
 
-}  // namespace TextFile
+} // namespace TextFile

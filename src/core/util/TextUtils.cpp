@@ -29,7 +29,7 @@ double TextToFloatDef(const QString &text, double def) {
 }
 
 int64_t RoundHalfEven(double value) {
-    const double r = std::nearbyint(value);  // the default rounding mode rounds ties to even
+    const double r = std::nearbyint(value); // the default rounding mode rounds ties to even
     if (!std::isfinite(r))
         return 0;
     return static_cast<int64_t>(r);
@@ -65,7 +65,7 @@ QString trimControls(const QString &s) {
         --e;
     return s.mid(b, e - b);
 }
-}  // namespace
+} // namespace
 
 void SplitText(const QString &text, const QString &delimiter, QStringList *list) {
     if (!list || delimiter.isEmpty())

@@ -58,9 +58,9 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     m_observer = std::make_unique<GuiBatchObserver>(main, m_progress.get(), m_errors.get(), hooks);
     m_batch = std::make_unique<BatchDriver>(*main->fileList(), *m_errorLog, *m_observer);
     BatchDriver *batch = m_batch.get();
-    batch->tagCopier = [](const QString &input, const QString &output, const QString &settingsText) {
+    batch->setTagCopier([](const QString &input, const QString &output, const QString &settingsText) {
         return AddTag(input, output, settingsText);
-    };
+    });
     // Abort also scrolls the settings back to the top, as closing the progress window does.
     m_progress->setAbortHandler([batch, main] {
         main->tmStart.start();

@@ -215,7 +215,7 @@ AdditionalPanel *MainWindow::additionalPanel() const {
 }
 
 bool MainWindow::IsConverting() const {
-    return m_companions.batch && m_companions.batch->IsConverting;
+    return m_companions.batch && m_companions.batch->IsConverting();
 }
 
 void MainWindow::PrepareControls() {

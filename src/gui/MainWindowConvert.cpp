@@ -17,18 +17,18 @@
 void MainWindow::actConvertExecute() {
     BatchDriver *batch = m_companions.batch;
     // One batch at a time: a command that slipped through while one runs does nothing.
-    if (!batch || batch->IsConverting)
+    if (!batch || batch->IsConverting())
         return;
-    batch->settings = encoderSettings();
-    batch->outputOptions = outputOptions();
+    batch->setSettings(encoderSettings());
+    BatchOutputOptions options = outputOptions();
     // Powering the computer off is confirmed once per batch, while the user is still there; the
     // command line's automatic runs are unattended by design and are not asked.
-    if (batch->outputOptions.afterConversion == 2 && !batch->SaveBatMode &&
-        !AppParams.RunParams.bAutoConvert &&
+    if (options.afterConversion == 2 && !batch->SaveBatMode() && !AppParams.RunParams.bAutoConvert &&
         !guiServices().question(this, MessageText(AppStrings.Main.ConfirmShutDown))) {
-        batch->outputOptions.afterConversion = 0;
+        options.afterConversion = 0;
         cpg->additional->setAfterConversion(0);
     }
+    batch->setOutputOptions(options);
     statusBar()->clearMessage();
     m_lastOutcome = batch->run();
     if (m_closeAfterBatch) {
@@ -39,7 +39,7 @@ void MainWindow::actConvertExecute() {
 
 void MainWindow::actSaveBATExecute() {
     BatchDriver *batch = m_companions.batch;
-    if (!batch || batch->IsConverting)
+    if (!batch || batch->IsConverting())
         return;
     // Here a shell script is what runs; a name ending in ".bat" still gets the Windows form.
     const FileDialogRequest request{
@@ -51,12 +51,11 @@ void MainWindow::actSaveBATExecute() {
     if (file.isEmpty())
         return;
     m_saveBatDialogDir = QFileInfo(file).absolutePath();
-    batch->SaveBatFileName = file;
-    batch->SaveBatMode = true;
+    batch->setScriptMode(file);
     // Script mode ends with the run, however the run ends.
     struct ResetMode {
         BatchDriver *b;
-        ~ResetMode() { b->SaveBatMode = false; }
+        ~ResetMode() { b->setScriptMode(QString()); }
     } reset{batch};
     actConvertExecute();
 }

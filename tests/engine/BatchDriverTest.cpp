@@ -60,7 +60,7 @@ protected:
         AppStrings.SetEN();
         InitAppParams(AppParams, dir.path());
         AppParams.MediaInfoDll = QStringLiteral("/nonexistent/libmediainfo.so.0");
-        driver.settings = DefaultEncoderSettings();
+        driver.setSettings(DefaultEncoderSettings());
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("in"))));
     }
     QString addInput(const QString &name) {
@@ -71,6 +71,11 @@ protected:
     }
     QString status(int row) const { return list.rec(row).Status; }
     BatchDriver::Outcome run() { return driver.run(); }
+    template <typename T, typename V> void setOutputOption(T BatchOutputOptions::*field, V value) {
+        BatchOutputOptions options = driver.outputOptions();
+        options.*field = value;
+        driver.setOutputOptions(options);
+    }
 
     QTemporaryDir dir;
     FileListModel list;
@@ -84,7 +89,7 @@ protected:
 TEST_F(BatchDriverTest, FailuresAreLoggedAndLeaveNoOutputBehind) {
     AppParams.ffmpeg =
         makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=3 FAKE_FFMPEG_OUTPUT_BYTES=100"));
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
 
@@ -117,12 +122,12 @@ TEST_F(BatchDriverTest, FailuresAreLoggedAndLeaveNoOutputBehind) {
 }
 
 TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) {
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
     // b.mp3 exists; FFmpeg fails before it opens its output, so the file must survive.
     testsupport::writeAll(dir.filePath(QStringLiteral("in/b.mp3")), "keep me");
-    driver.outputOptions.outputExists = 1; // overwrite
+    setOutputOption(&BatchOutputOptions::outputExists, 1); // overwrite
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=1"));
     list.setChecked(0, false);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
@@ -143,7 +148,7 @@ TEST_F(BatchDriverTest, AbortDuringProbeStartsNoConversion) {
     AppParams.ffmpeg =
         makeFFmpeg(dir, QStringLiteral("FAKE_FFMPEG_WAIT_Q=1 FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile),
                    QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile));
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
     QTimer::singleShot(200, &driver, [this] { driver.requestAbort(); });
@@ -155,15 +160,15 @@ TEST_F(BatchDriverTest, AbortDuringProbeStartsNoConversion) {
     const QByteArray calls = testsupport::readAll(argsFile);
     EXPECT_TRUE(calls.contains("a.m4a"));
     EXPECT_FALSE(calls.contains("-y"));
-    EXPECT_FALSE(driver.AbortRequested);
+    EXPECT_FALSE(driver.AbortRequested());
 }
 
 TEST_F(BatchDriverTest, AbortDuringConversionStopsTheBatchAndSkipsAfterAction) {
     PowerOffRecorder power;
     ScopedPowerOffService scoped(&power);
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_WAIT_Q=1"));
-    driver.probePauseMs = 0;
-    driver.outputOptions.afterConversion = 2; // power off
+    driver.setProbePauseMs(0);
+    setOutputOption(&BatchOutputOptions::afterConversion, 2); // power off
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
     QTimer::singleShot(300, &driver, [this] { driver.requestAbort(); });
@@ -179,8 +184,8 @@ TEST_F(BatchDriverTest, AfterConversionActionRunsOnCleanSuccess) {
     PowerOffRecorder power;
     ScopedPowerOffService scoped(&power);
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
-    driver.probePauseMs = 0;
-    driver.outputOptions.afterConversion = 2;
+    driver.setProbePauseMs(0);
+    setOutputOption(&BatchOutputOptions::afterConversion, 2);
     addInput(QStringLiteral("a.m4a"));
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(status(0), QStringLiteral("Done"));
@@ -190,16 +195,18 @@ TEST_F(BatchDriverTest, AfterConversionActionRunsOnCleanSuccess) {
 
 TEST_F(BatchDriverTest, InvalidSettingsEndTheBatchAtOnce) {
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QString());
-    driver.probePauseMs = 0;
-    driver.settings.audioBitrateIndex = -1;
-    driver.settings.audioBitrateText = QStringLiteral("fast");
+    driver.setProbePauseMs(0);
+    EncoderSettings settings = DefaultEncoderSettings();
+    settings.audioBitrateIndex = -1;
+    settings.audioBitrateText = QStringLiteral("fast");
+    driver.setSettings(settings);
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
     EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
     EXPECT_EQ(status(0), AppStrings.Main.Converting);
     EXPECT_EQ(status(1), AppStrings.Main.Ready);
     EXPECT_TRUE(observer.warnings.isEmpty());
-    EXPECT_FALSE(driver.IsConverting);
+    EXPECT_FALSE(driver.IsConverting());
 }
 
 TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
@@ -213,20 +220,20 @@ TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
     EXPECT_EQ(status(0), AppStrings.Main.Ready);
 
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QString());
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     testsupport::writeAll(dir.filePath(QStringLiteral("blocker")), "a file, not a directory");
-    driver.outputOptions.outDirIsInDir = false;
-    driver.outputOptions.outDir = dir.filePath(QStringLiteral("blocker/out"));
+    setOutputOption(&BatchOutputOptions::outDirIsInDir, false);
+    setOutputOption(&BatchOutputOptions::outDir, dir.filePath(QStringLiteral("blocker/out")));
     EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
     ASSERT_EQ(observer.warnings.size(), 2);
     EXPECT_EQ(observer.warnings[1],
-              QStringLiteral("Couldn't create directory \"%1\" !").arg(driver.outputOptions.outDir));
+              QStringLiteral("Couldn't create directory \"%1\" !").arg(driver.outputOptions().outDir));
     EXPECT_EQ(observer.closeRequests, 0); // the main window stays open
 }
 
 TEST_F(BatchDriverTest, PoliciesForExistingOutputs) {
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("a.mp4")); // maps to the same output as the first row
 
@@ -237,12 +244,12 @@ TEST_F(BatchDriverTest, PoliciesForExistingOutputs) {
               (QStringList{QStringLiteral("Done -> a.mp3"), QStringLiteral("OK - Renamed -> a_001.mp3")}));
 
     observer.finished.clear();
-    driver.outputOptions.outputExists = 2; // skip
+    setOutputOption(&BatchOutputOptions::outputExists, 2); // skip
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(status(0), QStringLiteral("Skipped"));
     EXPECT_EQ(driver.skippedCount(), 2);
 
-    driver.outputOptions.outputExists = 1; // overwrite
+    setOutputOption(&BatchOutputOptions::outputExists, 1); // overwrite
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(status(0), QStringLiteral("OK - Overwritten"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a_002.mp3"))));
@@ -250,13 +257,12 @@ TEST_F(BatchDriverTest, PoliciesForExistingOutputs) {
 
 TEST_F(BatchDriverTest, ScriptOnlyRunWritesOneCommandPerFileAndTouchesNothing) {
     AppParams.ffmpeg = makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     for (const char *n : {"a.m4a", "b.m4a", "c.m4a"})
         addInput(QString::fromLatin1(n));
-    driver.SaveBatMode = true;
-    driver.SaveBatFileName = dir.filePath(QStringLiteral("job.bat"));
+    driver.setScriptMode(dir.filePath(QStringLiteral("job.bat")));
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
-    const QList<QByteArray> lines = testsupport::readAll(driver.SaveBatFileName).split('\n');
+    const QList<QByteArray> lines = testsupport::readAll(driver.SaveBatFileName()).split('\n');
     EXPECT_EQ(lines.size() - 1, 2 + 2 * 3 + 2);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(status(row), AppStrings.Main.Ready);
@@ -265,14 +271,14 @@ TEST_F(BatchDriverTest, ScriptOnlyRunWritesOneCommandPerFileAndTouchesNothing) {
     EXPECT_TRUE(observer.progressWindowShown);
 
     // The sh form of the same job, run for real, writes what a conversion would.
-    driver.SaveBatFileName = dir.filePath(QStringLiteral("job.sh"));
+    driver.setScriptMode(dir.filePath(QStringLiteral("job.sh")));
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
-    EXPECT_EQ(testsupport::runTool(QStringLiteral("/bin/sh"), {driver.SaveBatFileName}).exitCode, 0);
+    EXPECT_EQ(testsupport::runTool(QStringLiteral("/bin/sh"), {driver.SaveBatFileName()}).exitCode, 0);
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("in/c.mp3"))).size(), 10);
 
     // Abort while the second file is probed: no script at all, not the first file's half of it.
     const QString aborted = dir.filePath(QStringLiteral("aborted.sh"));
-    driver.SaveBatFileName = aborted;
+    driver.setScriptMode(aborted);
     int inputs = 0;
     observer.onInputFile = [&] {
         if (++inputs == 2)
@@ -285,7 +291,7 @@ TEST_F(BatchDriverTest, ScriptOnlyRunWritesOneCommandPerFileAndTouchesNothing) {
 }
 
 TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFile) {
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     struct Case {
         const char *name;
         const char *convertEnv;
@@ -305,12 +311,12 @@ TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFi
         QFile::remove(output);
         AppParams.ffmpeg = makeFFmpeg(dir, QString(), QString::fromLatin1(c.convertEnv));
         int calls = 0;
-        driver.tagCopier = [&](const QString &in, const QString &out, const QString &) {
+        driver.setTagCopier([&](const QString &in, const QString &out, const QString &) {
             ++calls;
             EXPECT_EQ(in, input);
             EXPECT_EQ(out, output);
             return c.tagResult;
-        };
+        });
         EXPECT_EQ(run(), BatchDriver::Outcome::Finished) << c.name;
         EXPECT_EQ(status(0), QString::fromLatin1(c.status)) << c.name;
         EXPECT_EQ(calls, c.tagCalls) << c.name;
@@ -324,7 +330,7 @@ TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFi
 }
 
 TEST_F(BatchDriverTest, AbortEndsAChildThatNeverSpeaks) {
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     // The conversion prints nothing and would sleep for ten minutes.
     AppParams.ffmpeg =
         makeFFmpeg(dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT='' FAKE_FFMPEG_SLEEP=600"));
@@ -339,7 +345,7 @@ TEST_F(BatchDriverTest, AbortEndsAChildThatNeverSpeaks) {
 }
 
 TEST_F(BatchDriverTest, MissingInputsAreReportedWithoutStartingFFmpeg) {
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     const QString calls = dir.filePath(QStringLiteral("calls.txt"));
     AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls),
                                   QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls));
@@ -354,7 +360,7 @@ TEST_F(BatchDriverTest, MissingInputsAreReportedWithoutStartingFFmpeg) {
 }
 
 TEST_F(BatchDriverTest, AConversionThatCannotStartGivesItsNameBack) {
-    driver.probePauseMs = 0;
+    driver.setProbePauseMs(0);
     // The probe runs, then takes the program's execute permission away, so the conversion cannot start.
     const QString ffmpeg = dir.filePath(QStringLiteral("ffmpeg"));
     AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("chmod a-x '%1';").arg(ffmpeg), QString());

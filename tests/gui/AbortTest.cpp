@@ -13,6 +13,7 @@
 #include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"
 #include "support/TestSupport.h"
+#include "util/SystemServices.h"
 
 #include "GuiTestSupport.h"
 
@@ -25,6 +26,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -45,7 +49,7 @@ protected:
             ASSERT_TRUE(testsupport::writeAll(path, "not really audio"));
             list.AddToList(path);
         }
-        driver.probePauseMs = 0;
+        driver.setProbePauseMs(0);
         progress.setAbortHandler([this] { return driver.requestAbort(); });
         // The window stays up after the batch, so its Close can be pressed.
         progress.chCloseAfterConversion->setChecked(false);
@@ -72,8 +76,8 @@ protected:
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] {
             ADD_FAILURE() << "the conversion was not stopped";
-            if (ChildProcessInfo.process)
-                ChildProcessInfo.process->kill();
+            for (const qint64 pid : ChildProcessIds(::getpid()))
+                ::kill(pid_t(pid), SIGKILL);
         });
         guard.start(30000);
         const BatchDriver::Outcome outcome = driver.run();
@@ -109,8 +113,8 @@ TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {
                 QTest::mouseClick(progress.btnAbort, Qt::LeftButton);
                 stillShownAfterSecondPress = progress.isVisible();
             }
-            EXPECT_TRUE(driver.AbortRequested);
-            EXPECT_FALSE(driver.AbortForced);
+            EXPECT_TRUE(driver.AbortRequested());
+            EXPECT_FALSE(driver.AbortForced());
         });
         EXPECT_EQ(outcome, BatchDriver::Outcome::Aborted);
         EXPECT_EQ(status(0), q("Aborted"));
@@ -131,8 +135,8 @@ TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {
         }
         // The forced stage still comes a second after the press, with nothing left to stop; the
         // next batch starts from clean flags.
-        waitUntil([&] { return driver.AbortForced; }, 5000);
-        EXPECT_TRUE(driver.AbortForced);
+        waitUntil([&] { return driver.AbortForced(); }, 5000);
+        EXPECT_TRUE(driver.AbortForced());
         list.setStatus(0, AppStrings.Main.Ready);
     }
 }
@@ -144,10 +148,10 @@ TEST_F(AbortTest, ChildIgnoringTheKeyMeetsTheForcedStageASecondLater) {
     bool forcedWhileChildRan = false;
     const BatchDriver::Outcome outcome = runBatch([&] {
         QTest::mouseClick(progress.btnAbort, Qt::LeftButton);
-        EXPECT_TRUE(driver.AbortRequested);
-        EXPECT_FALSE(driver.AbortForced);
-        EXPECT_TRUE(waitUntil([&] { return driver.AbortForced; }, 5000));
-        forcedWhileChildRan = ChildProcessInfo.process != nullptr;
+        EXPECT_TRUE(driver.AbortRequested());
+        EXPECT_FALSE(driver.AbortForced());
+        EXPECT_TRUE(waitUntil([&] { return driver.AbortForced(); }, 5000));
+        forcedWhileChildRan = !ChildProcessIds(::getpid()).isEmpty();
     });
     EXPECT_TRUE(forcedWhileChildRan);
     EXPECT_EQ(outcome, BatchDriver::Outcome::Aborted);

@@ -244,7 +244,7 @@ TEST_F(DesktopConvertTest, SaveBatWritesTheScriptAndConvertsNothing) {
     MainWindow &w = p.mainWindow();
     services.saveFileAnswer.clear(); // cancelled
     w.actSaveBATExecute();
-    EXPECT_FALSE(p.batch().SaveBatMode);
+    EXPECT_FALSE(p.batch().SaveBatMode());
 
     // The dialog offers the shell script this platform runs, a ".bat" name still chooses that form.
     ASSERT_EQ(services.saveRequests.size(), 1);
@@ -262,7 +262,7 @@ TEST_F(DesktopConvertTest, SaveBatWritesTheScriptAndConvertsNothing) {
     w.actSaveBATExecute();
     EXPECT_EQ(services.saveRequests.last().directory, work(QStringLiteral("scripts")));
 
-    EXPECT_FALSE(p.batch().SaveBatMode);
+    EXPECT_FALSE(p.batch().SaveBatMode());
     const QList<QByteArray> lines = testsupport::readAll(script).split('\n');
     // "@echo off", the FFmpeg line, two lines per file, an empty line, "pause", and the final CR LF.
     ASSERT_EQ(lines.size(), 2 + 2 * 2 + 2 + 1);

@@ -197,7 +197,7 @@ TEST_F(InspectionWindowsTest, SecondTrackIsListedChosenAndConvertedToAMonoMp3) {
         ASSERT_TRUE(w.fileList()->rec(0).Status.startsWith(q("OK")) ||
                     w.fileList()->rec(0).Status == q("Done"))
             << w.fileList()->rec(0).Status.toStdString();
-        const QStringList ran = p.batch().CurrentEncodingParams.OnePassArgs;
+        const QStringList ran = p.batch().lastEncodingParams().OnePassArgs;
         EXPECT_EQ(ran.value(ran.indexOf(q("-map")) + 1), q("0:1"));
         const testsupport::ToolResult probe = testsupport::runTool(
             q("ffprobe"), {q("-v"), q("error"), q("-select_streams"), q("a:0"), q("-show_entries"),
@@ -341,7 +341,7 @@ TEST_F(InspectionWindowsTest, CommandLineWindowShowsWhatRunsAndFollowsTheSetting
 
     w.actConvertExecute();
     ASSERT_EQ(w.fileList()->rec(0).Status, q("Done"));
-    const TEncodingParams &ran = p.batch().CurrentEncodingParams;
+    const TEncodingParams &ran = p.batch().lastEncodingParams();
     QStringList expected = QStringList{ran.ffmpeg} + ran.OnePassArgs;
     EXPECT_TRUE(QFileInfo(expected.last()).isFile());
     EXPECT_EQ(QFileInfo(expected.last()).fileName(), q("-x 'q' \"d\" $HOME `ls` ü!.mp3"));

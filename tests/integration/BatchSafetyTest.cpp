@@ -344,28 +344,7 @@ TEST_F(BatchSafetyTest, StopsEndEvenASilentChild) {
 namespace {
 
 // A small tmpfs for a real full disk; only where this test may mount one (root, mounts allowed).
-class SmallDisk {
-public:
-    SmallDisk(const QString &dir, const char *size) : m_dir(dir) {
-        QDir().mkpath(dir);
-        if (::geteuid() != 0)
-            return;
-        m_mounted = testsupport::runTool(QStringLiteral("mount"),
-                                         {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1").arg(QLatin1String(size)),
-                                          QStringLiteral("tmpfs"), dir})
-                        .exitCode == 0;
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            testsupport::runTool(QStringLiteral("umount"), {m_dir});
-    }
-    bool mounted() const { return m_mounted; }
-
-private:
-    QString m_dir;
-    bool m_mounted = false;
-};
+using testsupport::SmallDisk;
 
 } // namespace
 

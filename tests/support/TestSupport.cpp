@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <unistd.h>
+
 namespace testsupport {
 
 QString fixturePath(const QString &name) {
@@ -88,6 +90,21 @@ CurrentDirGuard::CurrentDirGuard(const QString &dir) : m_previous(QDir::currentP
 
 CurrentDirGuard::~CurrentDirGuard() {
     QDir::setCurrent(m_previous);
+}
+
+SmallDisk::SmallDisk(const QString &dir, const char *size) : m_dir(dir) {
+    QDir().mkpath(dir);
+    if (::geteuid() != 0)
+        return;
+    m_mounted = runTool(QStringLiteral("mount"),
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=%1").arg(QLatin1String(size)), QStringLiteral("tmpfs"), dir})
+                    .exitCode == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (m_mounted)
+        runTool(QStringLiteral("umount"), {m_dir});
 }
 
 } // namespace testsupport

@@ -78,6 +78,21 @@ public:
     }
 };
 
+// A tmpfs of the given size ("64k") mounted at `dir` for the test's lifetime: a disk that fills up.
+// Mounting needs root; mounted() says whether it worked.
+class SmallDisk {
+public:
+    SmallDisk(const QString &dir, const char *size);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_dir;
+    bool m_mounted = false;
+};
+
 } // namespace testsupport
 
 #include <ostream>

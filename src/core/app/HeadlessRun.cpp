@@ -75,13 +75,13 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     ErrorLog log;
     ConsoleBatchObserver observer(log, err, isatty(fileno(stderr)) != 0);
     BatchDriver driver(list, log, observer);
-    driver.settings = state.encoder;
-    driver.outputOptions = OutputOptionsOf(state.settings);
+    driver.setSettings(state.encoder);
+    driver.setOutputOptions(OutputOptionsOf(state.settings));
     // No windows to repaint between probes.
-    driver.probePauseMs = 0;
-    driver.tagCopier = [](const QString &in, const QString &out, const QString &settingsText) {
+    driver.setProbePauseMs(0);
+    driver.setTagCopier([](const QString &in, const QString &out, const QString &settingsText) {
         return AddTag(in, out, settingsText);
-    };
+    });
 
     // Ctrl+C stops the batch the way the Abort button does: FFmpeg is stopped, its unfinished output removed.
     g_interrupted = 0;

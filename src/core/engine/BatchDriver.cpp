@@ -3,15 +3,9 @@
 #include "config/ProgramTitle.h"
 #include "engine/BatchObserver.h"
 #include "engine/FFmpegArgs.h"
-#include "engine/OutputAudioCheck.h"
-#include "engine/OutputMonitor.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "probe/MediaInfoLibrary.h"
-#include "probe/VideoFileProbe.h"
-#include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
-#include "process/TerminateApp.h"
 #include "util/FileUtils.h"
 #include "util/SystemServices.h"
 
@@ -20,74 +14,68 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
 
-namespace {
-
-// What an existing output looked like before FFmpeg ran, so a failed run removes only what it wrote.
-struct OutputSnapshot {
-    bool existed = false;
-    qint64 size = 0;
-    QDateTime modified;
-
-    static OutputSnapshot of(const QString &path) {
-        const QFileInfo fi(path);
-        return {fi.exists(), fi.exists() ? fi.size() : 0, fi.exists() ? fi.lastModified() : QDateTime()};
-    }
-    bool sameAs(const OutputSnapshot &other) const {
-        return existed == other.existed && size == other.size && modified == other.modified;
-    }
-};
-
-} // namespace
+#include <algorithm>
 
 BatchDriver::BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent)
-    : QObject(parent), settings(DefaultEncoderSettings()), m_list(list), m_errorLog(errorLog),
-      m_observer(observer) {
+    : QObject(parent), m_list(list), m_errorLog(errorLog), m_observer(observer),
+      m_settings(DefaultEncoderSettings()) {
     m_abortTimer.setSingleShot(true);
     m_abortTimer.setInterval(1000);
     connect(&m_abortTimer, &QTimer::timeout, this, [this] {
-        AbortForced = true;
-        // A child that prints nothing never reaches the per-line forced stage: stop it from here.
-        if (ChildProcessInfo.process)
-            ForcedAbortStep(CurrentEncodingParams.ffmpeg);
-        // Whatever it is (a wrapper script, a program under another name), our own child ends here.
-        if (ChildProcessInfo.process)
-            ChildProcessInfo.process->kill();
+        m_abortForced = true;
+        // Children that ignored the stop key, or print nothing, are ended from here.
+        for (const QPointer<ConversionJob> &job : std::as_const(m_running)) {
+            if (job)
+                job->forceStop();
+        }
     });
+}
+
+BatchDriver::~BatchDriver() = default;
+
+void BatchDriver::setJobCount(int jobs) {
+    m_jobSetting = std::clamp(jobs, 0, MaxJobs);
+}
+
+int BatchDriver::jobCount() const {
+    if (SaveBatMode())
+        return 1;
+    if (m_jobSetting > 0)
+        return m_jobSetting;
+    return std::clamp(QThread::idealThreadCount(), 1, MaxJobs);
 }
 
 int BatchDriver::errorCount() const {
     return m_errorLog.ErrorCount;
 }
 
-void BatchDriver::pause(int ms) {
-    if (ms <= 0)
-        return;
-    // Windows keep repainting and Abort stays live while we wait.
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 bool BatchDriver::requestAbort() {
-    if (AbortRequested)
+    if (m_abortRequested)
         return true;
-    if (!IsConverting)
+    if (!m_isConverting)
         return false;
-    WriteToConsoleProcess(QStringLiteral("q"));
+    m_abortRequested = true;
+    for (const QPointer<ConversionJob> &job : std::as_const(m_running)) {
+        if (job)
+            job->requestStop();
+    }
     m_abortTimer.start();
-    AbortRequested = true;
     return true;
 }
 
 BatchDriver::Outcome BatchDriver::run() {
-    AbortForced = false;
-    AbortRequested = false;
-    IsConverting = true;
+    // The forced stage of an earlier abort must not reach this batch's jobs.
+    m_abortTimer.stop();
+    m_abortForced = false;
+    m_abortRequested = false;
+    m_isConverting = true;
     m_converted = 0;
     m_skipped = 0;
     m_closeRequested = false;
-    lastError.clear();
+    m_endedEarly = false;
+    m_lastError.clear();
     m_textError = AppStrings.Main.Error;
     m_textAborted = AppStrings.Main.Aborted;
     m_textClose = AppStrings.Main.Close;
@@ -99,94 +87,103 @@ BatchDriver::Outcome BatchDriver::run() {
 
     Outcome outcome = Outcome::NotStarted;
     bool loopReached = false;
-    bool wasAborted = false;
-    try {
-        if (prepare()) {
-            loopReached = true;
-            outcome = Outcome::Finished;
-            for (int row = 0; row < m_list.count(); ++row) {
-                if (!m_list.isChecked(row))
-                    continue;
-                const FileResult r = processRow(row);
-                if (r == FileResult::EndEarly) {
-                    loopReached = false;
-                    outcome = Outcome::NotStarted;
-                    break;
-                }
-                if (r == FileResult::Stop)
-                    break;
-            }
-            if (AbortRequested || AbortForced) {
-                wasAborted = true;
-                outcome = Outcome::Aborted;
-            }
-            if (loopReached) {
-                // An aborted script run writes nothing: half a job would pass for the whole one.
-                if (SaveBatMode && !wasAborted && !m_script.save(SaveBatFileName, &lastError)) {
-                    m_observer.warning(lastError);
-                }
-                m_observer.setAbortCaption(m_textClose);
-                if (!SaveBatMode) {
-                    const QString summary = BatchSummaryText(AppStrings.Main.BatchSummary, m_converted,
-                                                             m_errorLog.ErrorCount, m_skipped);
-                    m_observer.batchFinished(wasAborted ? AppStrings.Main.BatchSummaryAborted.arg(summary)
-                                                        : summary,
-                                             !wasAborted && m_errorLog.ErrorCount == 0);
-                }
+    if (prepare()) {
+        startJobs();
+        if (!m_running.isEmpty()) {
+            QEventLoop loop;
+            m_loop = &loop;
+            loop.exec();
+            m_loop = nullptr;
+        }
+        loopReached = !m_endedEarly;
+        const bool wasAborted = m_abortRequested || m_abortForced;
+        outcome = m_endedEarly ? Outcome::NotStarted : wasAborted ? Outcome::Aborted : Outcome::Finished;
+        if (loopReached) {
+            // An aborted script run writes nothing: half a job would pass for the whole one.
+            if (SaveBatMode() && !wasAborted && !m_script.save(m_saveBatFileName, &m_lastError))
+                m_observer.warning(m_lastError);
+            m_observer.setAbortCaption(m_textClose);
+            if (!SaveBatMode()) {
+                const QString summary = BatchSummaryText(AppStrings.Main.BatchSummary, m_converted,
+                                                         m_errorLog.ErrorCount, m_skipped);
+                m_observer.batchFinished(wasAborted ? AppStrings.Main.BatchSummaryAborted.arg(summary)
+                                                    : summary,
+                                         !wasAborted && m_errorLog.ErrorCount == 0);
             }
         }
-    } catch (const ConsoleProcessError &e) {
-        // A child that cannot be started ends the batch; the message reaches the user after clean-up.
-        lastError = e.message();
-        loopReached = false;
-        outcome = Outcome::NotStarted;
     }
 
     cleanUp();
-    if (!lastError.isEmpty() && outcome == Outcome::NotStarted)
-        m_observer.warning(lastError);
+    if (!m_lastError.isEmpty() && outcome == Outcome::NotStarted)
+        m_observer.warning(m_lastError);
     if (m_closeRequested) {
         m_observer.hideWindows();
         m_observer.closeApplication();
     }
     if (loopReached)
-        complete(wasAborted ? Outcome::Aborted : outcome);
+        complete(outcome);
     return outcome;
 }
 
 bool BatchDriver::prepare() {
-    GetEncodingParams(CurrentEncodingParams, settings, CurrentFileInfo, *appParams);
+    m_ffmpeg = GetFFmpegExe(*m_appParams);
+    m_mediaInfoLibrary = ResolveMediaInfoLibrary(m_appParams->MediaInfoDll);
     m_observer.setControlsEnabled(false);
     m_script = BatchScript();
-    if (CurrentEncodingParams.ffmpeg.isEmpty() || !QFileInfo::exists(CurrentEncodingParams.ffmpeg)) {
-        lastError = FFmpegNotExistsText();
-        m_observer.warning(lastError);
-        lastError.clear(); // already shown
+    if (m_ffmpeg.isEmpty() || !QFileInfo::exists(m_ffmpeg)) {
+        m_observer.warning(FFmpegNotExistsText());
         return false;
     }
-    m_script.ffmpegPath = CurrentEncodingParams.ffmpeg;
+    m_script.ffmpegPath = m_ffmpeg;
     m_observer.setProgressBar(0);
     m_observer.setAbortCaption(AppStrings.Main.Abort);
-    BatchFileCount = m_list.GetCheckedCount(true);
-    BatchFileNo = 0;
-    if (BatchFileCount == 0)
+    m_fileCount = m_list.GetCheckedCount(true);
+    m_fileNo = 0;
+    if (m_fileCount == 0)
         return false;
+    collectProtectedFiles();
+
+    m_slots = std::min(jobCount(), m_fileCount);
+    m_pendingRows.clear();
+    m_batchIndex.clear();
+    QList<int64_t> sizes;
+    for (int row = 0; row < m_list.count(); ++row) {
+        if (!m_list.isChecked(row))
+            continue;
+        m_pendingRows << row;
+        m_batchIndex.insert(row, int(sizes.size()));
+        sizes << QFileInfo(m_list.filePath(row)).size();
+    }
+    m_tally.reset(sizes);
+    m_clock.start();
+
+    const TRunParams &run = m_appParams->RunParams;
+    // A script for many files takes a probe per file: the window shows how far it got and offers Abort.
+    if (!(run.bAutoConvert && run.Silent >= 1))
+        m_observer.showProgressWindow();
+    if (inParallel())
+        reportBatchProgress();
+    return true;
+}
+
+void BatchDriver::collectProtectedFiles() {
     m_protected.clear();
     // What the program itself reads is as safe from an output as the sources are.
-    for (const QString &own : {CurrentEncodingParams.ffmpeg, CurrentEncodingParams.ffplay,
-                               ResolveMediaInfoLibrary(appParams->MediaInfoDll), appParams->IniName,
-                               appParams->LastProfileFile, appParams->AudioBitratesFile})
+    for (const QString &own : {m_ffmpeg, GetFFplayExe(*m_appParams), m_mediaInfoLibrary, m_appParams->IniName,
+                               m_appParams->LastProfileFile, m_appParams->AudioBitratesFile})
         m_protected.add(own);
     for (int row = 0; row < m_list.count(); ++row) {
         if (m_list.isChecked(row))
             m_protected.add(QFileInfo(m_list.filePath(row)).absoluteFilePath());
     }
-    const TRunParams &run = appParams->RunParams;
-    // A script for many files takes a probe per file: the window shows how far it got and offers Abort.
-    if (!(run.bAutoConvert && run.Silent >= 1))
-        m_observer.showProgressWindow();
-    SetConsoleOutputMonitor([this](qint64, const QString &) { onOutputLine(); });
-    return true;
+}
+
+void BatchDriver::startJobs() {
+    while (!m_pendingRows.isEmpty() && m_running.size() < m_slots && !m_endedEarly && !m_abortRequested &&
+           !m_abortForced)
+        startRow(m_pendingRows.takeFirst());
+    if (m_loop && m_running.isEmpty())
+        m_loop->quit();
 }
 
 bool BatchDriver::ensureDirectory(const OutputTarget &target) {
@@ -196,7 +193,7 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
     QDir().mkpath(dir);
     if (DirExists(dir))
         return true;
-    const TRunParams &run = appParams->RunParams;
+    const TRunParams &run = m_appParams->RunParams;
     if (target.fromRunOutDir && run.Silent >= 2)
         return true; // the run goes on; FFmpeg reports the missing directory per file
     m_observer.warning(FormatMsg(AppStrings.Main.CantCreateDirectory, dir));
@@ -205,250 +202,270 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
     return false;
 }
 
-BatchDriver::FileResult BatchDriver::processRow(int row) {
-    // The pauses let windows repaint around a running FFmpeg; a script run starts none, and its
-    // probe returns to the event loop anyway.
-    const int pauseMs = SaveBatMode ? 0 : probePauseMs;
-    pause(pauseMs);
-    ++BatchFileNo;
-    m_observer.setApplicationTitle(BatchAppTitle(BatchFileNo, BatchFileCount, 0));
+// Everything up to the job: the input is looked at once, the output planned and its name reserved, so
+// that two files of the batch never reach for one name, whatever order their jobs end in.
+void BatchDriver::startRow(int row) {
+    ++m_fileNo;
+    if (!inParallel())
+        m_observer.setApplicationTitle(BatchAppTitle(m_fileNo, m_fileCount, 0));
     // Children run in the program's directory: every path they get must be absolute.
     const QString input = QFileInfo(m_list.filePath(row)).absoluteFilePath();
 
-    // One stat before any child: a list of missing files or a FIFO (which would block the probe for
-    // ever) is reported by name without starting FFmpeg.
-    if (!SaveBatMode) {
+    // One stat before any child: a missing file or a FIFO (which would block the probe for ever) is
+    // reported by name without starting FFmpeg.
+    if (!SaveBatMode()) {
         const QString refusal = InputRefusal(input);
         if (!refusal.isEmpty()) {
-            m_observer.setInputFile(input);
-            return refuseRow(row, input, QString(), refusal);
+            if (!inParallel())
+                m_observer.setInputFile(input);
+            refuseRow(row, input, QString(), refusal);
+            return;
         }
     }
 
-    ClearVideoFileInfo(CurrentFileInfo);
-    TVideoFileInfo probed;
-    GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, probed,
-                     ResolveMediaInfoLibrary(appParams->MediaInfoDll));
-    CurrentFileInfo = probed;
-    pause(pauseMs);
-    if (SaveBatMode)
-        m_observer.setProgressBar(int(int64_t(BatchFileNo) * 100 / std::max(BatchFileCount, 1)));
-
-    m_observer.setInputFile(input);
-    const QString ext = GetExt(settings, true);
-    const TRunParams &run = appParams->RunParams;
-    const OutputTarget target = PlanOutput(input, ext, run, outputOptions, m_list.rec(row).baseFolder);
-    if (!ensureDirectory(target))
-        return FileResult::EndEarly;
-    if (!target.refusal.isEmpty())
-        return refuseRow(row, input, QString(), target.refusal);
+    if (!inParallel())
+        m_observer.setInputFile(input);
+    const TRunParams &run = m_appParams->RunParams;
+    const OutputTarget target =
+        PlanOutput(input, GetExt(m_settings, true), run, m_outputOptions, m_list.rec(row).baseFolder);
+    if (!ensureDirectory(target)) {
+        endEarly();
+        return;
+    }
+    if (!target.refusal.isEmpty()) {
+        refuseRow(row, input, QString(), target.refusal);
+        return;
+    }
     // A script only names the folders; it makes them itself when it runs.
     QString treeError;
-    if (!SaveBatMode && !MakeTreeDirectory(target, &treeError))
-        return refuseRow(row, input, QString(), treeError);
+    if (!SaveBatMode() && !MakeTreeDirectory(target, &treeError)) {
+        refuseRow(row, input, QString(), treeError);
+        return;
+    }
+
+    ConversionJobSetup setup;
+    setup.row = row;
+    setup.fileNo = m_fileNo;
+    setup.fileCount = m_fileCount;
+    setup.input = input;
+    setup.treeDirectory = target.treeDirectory;
+    setup.textError = m_textError;
+    setup.textAborted = m_textAborted;
+    setup.settings = m_settings;
+    setup.appParams = m_appParams;
+    setup.ffmpeg = m_ffmpeg;
+    setup.mediaInfoLibrary = m_mediaInfoLibrary;
+    setup.scriptOnly = SaveBatMode();
+    setup.tagCopier = m_tagCopier;
+    // The pauses let windows repaint around a probe; a script run starts no conversion, and jobs
+    // side by side keep the windows busy anyway.
+    setup.pauseMs = SaveBatMode() || inParallel() ? 0 : m_probePauseMs;
+
     QString output = QFileInfo(target.output).absoluteFilePath();
-
-    if (!SaveBatMode)
+    if (!SaveBatMode())
         m_list.setStatus(row, AppStrings.Main.Converting);
-    QString statusText = AppStrings.Main.Done;
-
-    const TOverwriteParams policy = EffectivePolicy(run, outputOptions);
+    const TOverwriteParams policy = EffectivePolicy(run, m_outputOptions);
     bool skip = false;
     bool existed = false;
-    bool claimed = false;
-    OutputClaim claim;
-    if (SaveBatMode) {
+    if (SaveBatMode()) {
         const PolicyDecision decision = ApplyOverwritePolicy(
             input, output, policy, [](const QString &p) { return QFileInfo::exists(p); }, IsSameFile);
         skip = decision.action == ExistingAction::Skip;
         existed = decision.existed;
         output = decision.output;
     } else {
-        claim = ClaimOutput(output, policy, m_protected);
-        if (claim.action == OutputClaim::Action::Fail)
-            return refuseRow(row, input, output, claim.reason);
-        skip = claim.action == OutputClaim::Action::Skip;
-        existed = claim.existed;
-        claimed = claim.claimed;
-        output = claim.output;
+        setup.claim = ClaimOutput(output, policy, m_protected);
+        if (setup.claim.action == OutputClaim::Action::Fail) {
+            refuseRow(row, input, output, setup.claim.reason);
+            return;
+        }
+        skip = setup.claim.action == OutputClaim::Action::Skip;
+        existed = setup.claim.existed;
+        output = setup.claim.output;
     }
-    // FFmpeg's file: the output itself, or the file that replaces an overwritten one once complete.
-    const QString writeTo = claim.writeTo.isEmpty() ? output : claim.writeTo;
-    // The empty file that holds a name for this row goes again when nothing usable is written into it.
-    const auto dropClaim = [&writeTo, &claimed] {
-        if (claimed)
-            DeleteFileForce(writeTo);
-        claimed = false;
-    };
     if (skip) {
-        statusText = AppStrings.Main.Skipped;
-        if (!SaveBatMode)
-            m_list.setStatus(row, statusText);
+        skipRow(row, input, output);
+        return;
+    }
+    setup.output = output;
+    setup.successStatus = !existed                ? AppStrings.Main.Done
+                          : policy == opOverwrite ? AppStrings.Main.OK_Overwritten
+                                                  : AppStrings.Main.OK_Renamed;
+    if (!inParallel()) {
+        m_observer.setProgressBar(0);
+        m_observer.setOutputFile(output);
+        m_observer.setProgressBarColor(m_appParams->ColorProgressDark);
+        m_observer.setStatus(AppStrings.Main.PleaseWait, Colors::SystemWindowText);
+    }
+    startJob(std::move(setup));
+}
+
+void BatchDriver::startJob(ConversionJobSetup setup) {
+    auto *job = new ConversionJob(std::move(setup), this);
+    connect(job, &ConversionJob::probed, this, [this, job] { onJobProbed(job); });
+    connect(job, &ConversionJob::conversionStarting, this, [this, job] {
+        if (!inParallel())
+            m_observer.clearProgressDetails();
+        m_lastParams = job->encodingParams();
+        m_tally.setSeconds(m_batchIndex.value(job->setup().row), double(job->totalSeconds()));
+    });
+    connect(job, &ConversionJob::progress, this,
+            [this, job](const ProgressDisplay &display) { onJobProgress(job, display); });
+    connect(job, &ConversionJob::finished, this,
+            [this, job](const ConversionJobResult &result) { onJobFinished(job, result); });
+    m_running << job;
+    job->start();
+    if (inParallel())
+        reportBatchProgress();
+}
+
+void BatchDriver::onJobProbed(ConversionJob *job) {
+    if (SaveBatMode())
+        m_observer.setProgressBar(int(int64_t(job->setup().fileNo) * 100 / std::max(m_fileCount, 1)));
+    m_tally.setSeconds(m_batchIndex.value(job->setup().row), job->fileInfo().Seconds);
+}
+
+void BatchDriver::onJobProgress(ConversionJob *job, const ProgressDisplay &display) {
+    if (!inParallel()) {
+        m_observer.showProgress(display);
+        return;
+    }
+    if (display.percent <= 0)
+        return;
+    m_tally.setFilePercent(m_batchIndex.value(job->setup().row), display.percent);
+    reportBatchProgress();
+}
+
+void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &result) {
+    m_running.removeAll(job);
+    job->deleteLater();
+    const ConversionJobSetup &setup = job->setup();
+    using Kind = ConversionJobResult::Kind;
+    switch (result.kind) {
+    case Kind::BadSettings:
+        endEarly();
+        break;
+    case Kind::NotStarted:
+        if (inParallel()) {
+            // The others go on; this file fails with the system's reason.
+            refuseRow(setup.row, setup.input, setup.output, result.reason);
+        } else {
+            // One at a time, a program that cannot be started ends the batch, with a message.
+            m_lastError = result.reason;
+            endEarly();
+        }
+        break;
+    case Kind::Refused:
+        refuseRow(setup.row, setup.input, setup.output, result.reason);
+        break;
+    case Kind::Recorded:
+        m_script.commands << result.command;
+        m_observer.setStatus(result.status, m_appParams->ColorOK);
+        m_observer.fileFinished(setup.row, setup.input, setup.output, result.status, 0);
+        break;
+    case Kind::Converted:
+    case Kind::Failed:
+    case Kind::Aborted: {
+        if (!result.logText.isEmpty())
+            addLogEntry(setup.input, result.logText);
+        const bool aborted = result.kind == Kind::Aborted;
+        if (!aborted && !inParallel())
+            m_observer.setProgressBar(100);
+        if (result.kind == Kind::Converted)
+            ++m_converted;
+        const bool bad = aborted || result.exitCode != 0;
+        endRow(setup.row, setup.input, setup.output, result.status, result.exitCode,
+               bad ? m_appParams->ColorError : m_appParams->ColorOK);
+        break;
+    }
+    }
+    startJobs();
+}
+
+void BatchDriver::skipRow(int row, const QString &input, const QString &output) {
+    const QString statusText = AppStrings.Main.Skipped;
+    if (!SaveBatMode())
+        m_list.setStatus(row, statusText);
+    ++m_skipped;
+    if (!inParallel()) {
         m_observer.setStatus(statusText, Colors::SystemWindowText);
         m_observer.setOutputFile(output);
-        ++m_skipped;
-        m_observer.fileFinished(row, input, output, statusText, 0);
-        return FileResult::Next;
     }
-    if (existed)
-        statusText = policy == opOverwrite ? AppStrings.Main.OK_Overwritten : AppStrings.Main.OK_Renamed;
-
-    m_observer.setProgressBar(0);
-    m_observer.setOutputFile(output);
-    m_observer.setProgressBarColor(appParams->ColorProgressDark);
-    m_observer.setStatus(AppStrings.Main.PleaseWait, Colors::SystemWindowText);
-    QCoreApplication::processEvents();
-
-    CurrentEncodingParams.fIn = input;
-    CurrentEncodingParams.fOut = writeTo;
-    GetEncodingParams(CurrentEncodingParams, settings, CurrentFileInfo, *appParams);
-
-    BatchTotalSeconds = CurrentEncodingParams.DurationMs / 1000;
-    if (CurrentEncodingParams.StartOffsetMs > 0 && CurrentEncodingParams.EndOffsetMs < 0)
-        BatchTotalSeconds = int64_t(CurrentFileInfo.Seconds) - CurrentEncodingParams.StartOffsetMs / 1000;
-
-    const QString sentinel = ParamsErrorSentinel();
-    if (CurrentEncodingParams.ParamsAudio == sentinel || CurrentEncodingParams.ParamsAdditional == sentinel) {
-        dropClaim();
-        return FileResult::EndEarly;
-    }
-    if (!SaveBatMode && !AbortForced && !AbortRequested) {
-        const QString refusal = TimeRangeRefusal(input, CurrentEncodingParams, CurrentFileInfo.Duration);
-        if (!refusal.isEmpty()) {
-            dropClaim();
-            return refuseRow(row, input, output, refusal);
-        }
-    }
-    m_script.commands << ScriptCommand{BatchFileNo, CurrentEncodingParams.Params_OnePass,
-                                       CurrentEncodingParams.OnePassArgs, target.treeDirectory};
-
-    uint32_t exitCode = 0;
-    bool converted = false; // FFmpeg ran to a good end on this row's output
-    bool wrote = false;     // the file at `output` is this run's doing
-    QString outputProblem;
-    if (!SaveBatMode) {
-        OutputLines.clear();
-        m_observer.clearProgressDetails();
-        if (!AbortForced && !AbortRequested) {
-            const OutputSnapshot before = OutputSnapshot::of(writeTo);
-            try {
-                exitCode = convert(input, writeTo);
-            } catch (const ConsoleProcessError &) {
-                dropClaim(); // nothing was started: the name is given back before the batch ends
-                throw;
-            }
-            wrote = claimed || !before.sameAs(OutputSnapshot::of(writeTo));
-            if (exitCode != 0) {
-                statusText = QStringLiteral("%1 (%2)").arg(m_textError).arg(exitCode);
-                logFailure(exitCode, input);
-            } else if (!AbortForced && !AbortRequested) {
-                outputProblem = OutputAudioProblem(writeTo, OutputLines);
-                converted = outputProblem.isEmpty();
-            }
-            // A failed or stopped run leaves nothing half-written behind, but a file FFmpeg never
-            // touched (it failed before opening its output) stays as it was.
-            if (!converted && wrote)
-                DeleteFileForce(writeTo);
-        }
-        if (!converted)
-            dropClaim();
-    }
-
-    const bool aborted = AbortForced || AbortRequested;
-    if (!aborted && outputProblem.isEmpty())
-        m_observer.setProgressBar(100);
-    if (!outputProblem.isEmpty() && !aborted)
-        return refuseRow(row, input, output, outputProblem);
-    if (aborted)
-        statusText = m_textAborted;
-
-    // Tags go only into a file this run has just converted successfully.
-    QString tagProblem;
-    if (converted && !aborted && settings.outputFormat == EncoderItems::OutputFormatMP3 && tagCopier) {
-        const int tagResult = tagCopier(input, writeTo, CurrentEncodingParams.ParamsAudio);
-        if (tagResult != 0)
-            tagProblem = QStringLiteral("The tags of %1 could not be written into %2 (code %3): the audio is "
-                                        "kept, without the source's tags and cover")
-                             .arg(input, output)
-                             .arg(tagResult);
-    }
-    QString replaceProblem;
-    if (converted && !aborted && !ReplaceWithConverted(claim, &replaceProblem))
-        return refuseRow(row, input, output, replaceProblem);
-    if (!tagProblem.isEmpty())
-        return refuseRow(row, input, output, tagProblem);
-
-    m_observer.setStatus(statusText, aborted || exitCode != 0 ? appParams->ColorError : appParams->ColorOK);
-    if (!SaveBatMode)
-        m_list.setStatus(row, statusText);
-    if (!SaveBatMode && exitCode == 0 && !aborted)
-        ++m_converted;
-    m_observer.fileFinished(row, input, output, statusText, exitCode);
-    return aborted ? FileResult::Stop : FileResult::Next;
+    m_tally.setDone(m_batchIndex.value(row));
+    m_observer.fileFinished(row, input, output, statusText, 0);
+    if (inParallel())
+        reportBatchProgress();
 }
 
-BatchDriver::FileResult BatchDriver::refuseRow(int row, const QString &input, const QString &output,
-                                               const QString &reason) {
-    logRefusal(input, reason);
-    m_observer.setStatus(m_textError, appParams->ColorError);
-    if (!SaveBatMode)
-        m_list.setStatus(row, m_textError);
-    m_observer.fileFinished(row, input, output, m_textError, RefusedExitCode);
-    return AbortForced || AbortRequested ? FileResult::Stop : FileResult::Next;
+// A file that fails without (or despite) FFmpeg: missing, not an ordinary file, nothing to convert,
+// no usable output, tags not written, a folder it may not go into. Counted and logged like a failed
+// conversion.
+void BatchDriver::refuseRow(int row, const QString &input, const QString &output, const QString &reason) {
+    addLogEntry(input, reason + QStringLiteral("\r\n"));
+    endRow(row, input, output, m_textError, RefusedExitCode, m_appParams->ColorError);
 }
 
-uint32_t BatchDriver::convert(const QString &, const QString &) {
-    return RunConsoleProcess(CurrentEncodingParams.ffmpeg, CurrentEncodingParams.OnePassArgs, &OutputLines);
+void BatchDriver::endRow(int row, const QString &input, const QString &output, const QString &status,
+                         uint32_t exitCode, TColor color) {
+    if (!inParallel())
+        m_observer.setStatus(status, color);
+    if (!SaveBatMode())
+        m_list.setStatus(row, status);
+    m_tally.setDone(m_batchIndex.value(row));
+    m_observer.fileFinished(row, input, output, status, exitCode);
+    if (inParallel())
+        reportBatchProgress();
 }
 
-void BatchDriver::logFailure(uint32_t exitCode, const QString &input) {
+// Each file's entry is written whole when the file ends, so entries of files side by side never mix.
+void BatchDriver::addLogEntry(const QString &input, const QString &text) {
     ++m_errorLog.ErrorCount;
-    RemoveFFmpegNoiseLines(&OutputLines);
-    QString text = QStringLiteral("ExitCode: %1\r\n").arg(exitCode);
-    for (const QString &line : std::as_const(OutputLines))
-        text += line + QStringLiteral("\r\n");
     m_errorLog.addEntry(text, m_errorLog.ErrorCount, QDateTime::currentDateTime(), input);
     m_observer.errorLogChanged();
 }
 
-void BatchDriver::logRefusal(const QString &input, const QString &reason) {
-    ++m_errorLog.ErrorCount;
-    m_errorLog.addEntry(reason + QStringLiteral("\r\n"), m_errorLog.ErrorCount, QDateTime::currentDateTime(),
-                        input);
-    m_observer.errorLogChanged();
+void BatchDriver::reportBatchProgress() {
+    BatchProgress progress;
+    progress.jobSlots = m_slots;
+    progress.fileCount = m_fileCount;
+    progress.filesDone = m_fileNo - int(m_running.size());
+    progress.percent = m_tally.percent();
+    progress.elapsedMs = m_clock.elapsed();
+    progress.remainingMs = m_tally.remainingMs(progress.elapsedMs);
+    for (const QPointer<ConversionJob> &job : std::as_const(m_running)) {
+        if (!job)
+            continue;
+        const ConversionJobSetup &setup = job->setup();
+        progress.running << JobProgress{setup.row, setup.input, setup.output, job->percent()};
+    }
+    m_observer.showBatchProgress(progress);
 }
 
-void BatchDriver::onOutputLine() {
-    if (AbortForced)
-        ForcedAbortStep(CurrentEncodingParams.ffmpeg);
-    const ProgressDisplay display =
-        ProgressFromOutput(OutputLines, ProgressCounters{BatchTotalSeconds, BatchFileNo, BatchFileCount});
-    if (!display.skipped)
-        m_observer.showProgress(display);
+void BatchDriver::endEarly() {
+    m_endedEarly = true;
 }
 
 void BatchDriver::cleanUp() {
-    SetConsoleOutputMonitor({});
-    RemoveFFmpegNoiseLines(&OutputLines);
     m_script = BatchScript();
-    IsConverting = false;
+    m_pendingRows.clear();
+    m_isConverting = false;
     m_observer.setControlsEnabled(true);
     m_observer.setApplicationTitle(ProgramTitle());
     m_observer.setProgressCaption(AppStrings.Progress.Caption);
-    AbortRequested = false;
+    m_abortRequested = false;
     if (m_observer.closeAfterConversion())
         m_observer.hideProgressWindow();
     m_observer.scrollSettingsToTop();
 }
 
 void BatchDriver::complete(Outcome outcome) {
-    const TRunParams &run = appParams->RunParams;
+    const TRunParams &run = m_appParams->RunParams;
     const int errors = m_errorLog.ErrorCount;
     const QString errorsCaption = QStringLiteral("%1 (%2)").arg(AppStrings.Main.Errors).arg(errors);
     if (run.bAutoClose) {
         if (errors > 0 && run.Silent != 2) {
             m_observer.setErrorLogCaption(errorsCaption);
-            if (!AbortForced)
+            if (!m_abortForced)
                 m_observer.showErrorLog(true);
         }
         m_observer.hideWindows();
@@ -456,17 +473,17 @@ void BatchDriver::complete(Outcome outcome) {
         return;
     }
     if (errors > 0) {
-        if (!AbortForced)
+        if (!m_abortForced)
             m_observer.showErrorLog(false);
         m_observer.setErrorLogCaption(errorsCaption);
     }
-    if (BatchFileCount > 0 && outcome != Outcome::Aborted && errors == 0 && !SaveBatMode) {
-        if (outputOptions.afterConversion == 1) {
+    if (m_fileCount > 0 && outcome != Outcome::Aborted && errors == 0 && !SaveBatMode()) {
+        if (m_outputOptions.afterConversion == 1) {
             m_observer.closeApplication();
-        } else if (outputOptions.afterConversion == 2) {
+        } else if (m_outputOptions.afterConversion == 2) {
             ShutdownWindows();
             m_observer.closeApplication();
         }
     }
-    AbortForced = false;
+    m_abortForced = false;
 }

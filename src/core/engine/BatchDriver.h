@@ -1,97 +1,137 @@
 #pragma once
-// The Convert action: every checked row of the file list, top to bottom, is probed, given an output
-// path and policy, converted by FFmpeg, marked with its result, logged when it fails and tagged when
-// it is an MP3. The same walk writes the job as a script instead when asked to. The driver talks to
-// windows only through a BatchObserver.
+// The Convert action: every checked row of the file list, top to bottom, is given an output path and
+// policy, probed, converted by FFmpeg, marked with its result, logged when it fails and tagged when
+// it is an MP3. Each file is a ConversionJob; up to jobCount() of them run at once, and with one at a
+// time the batch walks the list exactly file after file. The same walk writes the job as a script
+// instead when asked to. The driver talks to windows only through a BatchObserver.
 
 #include "config/AppParams.h"
 #include "engine/BatchFileGuard.h"
+#include "engine/BatchProgress.h"
 #include "engine/BatchScript.h"
+#include "engine/BatchTally.h"
+#include "engine/ConversionJob.h"
 #include "engine/EncoderSettings.h"
-#include "engine/EncodingParams.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputPathRules.h"
-#include "probe/VideoFileInfo.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
-#include <functional>
-
 class BatchObserver;
 class FileListModel;
+class QEventLoop;
 
 class BatchDriver : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {
-        Finished,   // the loop ran to its end (files may have failed: see ErrorCount)
+        Finished,   // every file was handled (files may have failed: see errorCount)
         Aborted,    // the user stopped it
         NotStarted, // ended early: no FFmpeg, nothing checked, no output directory, bad settings
     };
 
     // The exit code handed to the observer for a file that failed without an FFmpeg failure code.
     static constexpr uint32_t RefusedExitCode = 0xFFFFFFFFu;
+    // Most conversions one batch runs at once.
+    static constexpr int MaxJobs = 16;
 
     BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent = nullptr);
+    ~BatchDriver() override;
 
     // Inputs of the next run.
-    EncoderSettings settings;
-    BatchOutputOptions outputOptions;
-    TAppParams *appParams = &AppParams;
-    // Pause before and after each probe, so windows repaint; an unattended run without windows uses 0.
-    int probePauseMs = 150;
-    // Copies the source's tags into an MP3 output, with the encoder settings text of this conversion;
-    // returns the tag module's result (0 = success).
-    std::function<int(const QString &input, const QString &output, const QString &settingsText)> tagCopier;
-
-    // Script-only mode: the walk writes SaveBatFileName instead of converting.
-    bool SaveBatMode = false;
-    QString SaveBatFileName;
+    void setSettings(const EncoderSettings &settings) { m_settings = settings; }
+    const EncoderSettings &settings() const { return m_settings; }
+    void setOutputOptions(const BatchOutputOptions &options) { m_outputOptions = options; }
+    const BatchOutputOptions &outputOptions() const { return m_outputOptions; }
+    void setAppParams(TAppParams &params) { m_appParams = &params; }
+    // Pause before and after each probe of a one-at-a-time batch, so windows repaint; an unattended
+    // run without windows uses 0.
+    void setProbePauseMs(int ms) { m_probePauseMs = ms; }
+    void setTagCopier(TagCopier copier) { m_tagCopier = std::move(copier); }
+    // Conversions at once: 0 = as many as the machine has cores, otherwise 1..MaxJobs.
+    void setJobCount(int jobs);
+    // What a run will use: the setting with Auto resolved (a script run always walks one at a time).
+    int jobCount() const;
+    // Script-only mode: the walk writes `fileName` instead of converting; an empty name ends it.
+    void setScriptMode(const QString &fileName) { m_saveBatFileName = fileName; }
+    bool SaveBatMode() const { return !m_saveBatFileName.isEmpty(); }
+    const QString &SaveBatFileName() const { return m_saveBatFileName; }
 
     // actConvertExecute.
     Outcome run();
 
-    // actAbortExecute during a batch: q to FFmpeg now, the forced stage one second later.
+    // actAbortExecute during a batch: q to every running FFmpeg now, the forced stage one second later.
     // Returns false when nothing was running to abort (the caller then closes its window).
     bool requestAbort();
 
     // Batch state, readable by the windows.
-    bool IsConverting = false;
-    bool AbortRequested = false;
-    bool AbortForced = false;
-    int BatchFileCount = 0;
-    int BatchFileNo = 0;
-    int64_t BatchTotalSeconds = 0;
-    TEncodingParams CurrentEncodingParams;
-    QString lastError; // why the last run did not start, or the runner's start failure
-
+    bool IsConverting() const { return m_isConverting; }
+    bool AbortRequested() const { return m_abortRequested; }
+    bool AbortForced() const { return m_abortForced; }
+    int BatchFileCount() const { return m_fileCount; }
+    int BatchFileNo() const { return m_fileNo; }
+    QString lastError() const { return m_lastError; } // why the last run did not start
     int errorCount() const;
     int convertedCount() const { return m_converted; }
     int skippedCount() const { return m_skipped; }
+    // The arguments of the conversion started last, for what a window shows of the run.
+    const TEncodingParams &lastEncodingParams() const { return m_lastParams; }
 
 private:
-    enum class FileResult { Next, Stop, EndEarly };
-
     bool prepare();
-    FileResult processRow(int row);
+    void collectProtectedFiles();
+    bool inParallel() const { return m_slots > 1; }
+    void startJobs();
+    void startRow(int row);
     bool ensureDirectory(const OutputTarget &target);
-    uint32_t convert(const QString &input, const QString &output);
-    void logFailure(uint32_t exitCode, const QString &input);
-    // A file that fails without (or despite) FFmpeg: missing, not an ordinary file, nothing to
-    // convert, no usable output, tags not written, a folder it may not go into. Counted and logged
-    // like a failed conversion.
-    void logRefusal(const QString &input, const QString &reason);
-    FileResult refuseRow(int row, const QString &input, const QString &output, const QString &reason);
+    void startJob(ConversionJobSetup setup);
+    void onJobProbed(ConversionJob *job);
+    void onJobProgress(ConversionJob *job, const ProgressDisplay &display);
+    void onJobFinished(ConversionJob *job, const ConversionJobResult &result);
+    void skipRow(int row, const QString &input, const QString &output);
+    void refuseRow(int row, const QString &input, const QString &output, const QString &reason);
+    void endRow(int row, const QString &input, const QString &output, const QString &status,
+                uint32_t exitCode, TColor color);
+    void addLogEntry(const QString &input, const QString &text);
+    void reportBatchProgress();
+    void endEarly();
     void cleanUp();
     void complete(Outcome outcome);
-    void onOutputLine();
-    void pause(int ms);
 
     FileListModel &m_list;
     ErrorLog &m_errorLog;
     BatchObserver &m_observer;
+
+    EncoderSettings m_settings;
+    BatchOutputOptions m_outputOptions;
+    TAppParams *m_appParams = &AppParams;
+    int m_probePauseMs = 150;
+    TagCopier m_tagCopier;
+    int m_jobSetting = 1;
+    QString m_saveBatFileName;
+
+    bool m_isConverting = false;
+    bool m_abortRequested = false;
+    bool m_abortForced = false;
+    int m_fileCount = 0;
+    int m_fileNo = 0;
+    QString m_lastError;
+    TEncodingParams m_lastParams;
+    QString m_ffmpeg;
+    QString m_mediaInfoLibrary;
+    int m_slots = 1;
+    QList<int> m_pendingRows;
+    QList<QPointer<ConversionJob>> m_running;
+    QHash<int, int> m_batchIndex; // row -> the file's place among the checked rows
+    BatchTally m_tally;
+    QElapsedTimer m_clock;
+    QEventLoop *m_loop = nullptr;
+    bool m_endedEarly = false;
     QTimer m_abortTimer;
     BatchScript m_script;
     ProtectedFiles m_protected;

@@ -1,0 +1,270 @@
+#include "engine/ConversionJob.h"
+
+#include "engine/FFmpegArgs.h"
+#include "engine/OutputAudioCheck.h"
+#include "lang/AppStrings.h"
+#include "probe/FFmpegProbe.h"
+#include "probe/VideoFileProbe.h"
+#include "process/ConsoleProcess.h"
+#include "process/RunConsoleProcess.h"
+#include "util/FileUtils.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+ConversionJob::Snapshot ConversionJob::Snapshot::of(const QString &path) {
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return {};
+    return {true, fi.size(), fi.lastModified()};
+}
+
+ConversionJob::ConversionJob(ConversionJobSetup setup, QObject *parent)
+    : QObject(parent), m_setup(std::move(setup)) {
+    m_writeTo = m_setup.claim.writeTo.isEmpty() ? m_setup.output : m_setup.claim.writeTo;
+    m_claimed = m_setup.claim.claimed;
+}
+
+ConversionJob::~ConversionJob() {
+    // A job dropped while its child runs (the program is closing) leaves nothing half-written.
+    if (m_process && m_process->isRunning()) {
+        m_process->kill();
+        dropClaim();
+    }
+}
+
+void ConversionJob::start() {
+    after(m_setup.pauseMs, &ConversionJob::startProbe);
+}
+
+void ConversionJob::after(int ms, void (ConversionJob::*step)()) {
+    QTimer::singleShot(qMax(ms, 0), this, step);
+}
+
+void ConversionJob::requestStop() {
+    m_stopRequested = true;
+    if (m_process && m_process->isInputOpen())
+        m_process->write(QByteArrayLiteral("q"));
+}
+
+void ConversionJob::forceStop() {
+    m_stopRequested = true;
+    if (!m_process)
+        return;
+    if (m_process->isInputOpen())
+        m_process->write(QByteArrayLiteral("q"));
+    QPointer<ConsoleProcess> child = m_process;
+    QTimer::singleShot(500, this, [child] {
+        if (child && child->isRunning())
+            child->kill();
+    });
+}
+
+bool ConversionJob::startChild(const QStringList &args, ChildDone done) {
+    m_lines.clear();
+    m_process = new ConsoleProcess(this);
+    ConsoleProcess *proc = m_process;
+    connect(proc, &ConsoleProcess::lineReady, this, [this](const ConsoleLine &line) {
+        AddConsoleLine(m_lines, line);
+        if (!m_converting || m_stopRequested)
+            return;
+        const ProgressDisplay display = ProgressFromOutput(
+            m_lines, ProgressCounters{m_totalSeconds, m_setup.fileNo, m_setup.fileCount});
+        if (display.skipped)
+            return;
+        if (display.percent > 0)
+            m_percent = display.percent;
+        Q_EMIT progress(display);
+    });
+    connect(proc, &ConsoleProcess::finished, this, [this, done](uint32_t exitCode) {
+        releaseChild();
+        (this->*done)(exitCode);
+    });
+    if (!proc->start(m_setup.ffmpeg, args, ConsoleWorkingDir())) {
+        const QString reason = ConsoleProcessError(m_setup.ffmpeg, proc->errorString()).message();
+        m_process = nullptr;
+        proc->deleteLater();
+        dropClaim();
+        ConversionJobResult result;
+        result.kind = ConversionJobResult::Kind::NotStarted;
+        result.status = m_setup.textError;
+        result.reason = reason;
+        // Reported from the event loop, like every other end.
+        QTimer::singleShot(0, this, [this, result] { finish(result); });
+        return false;
+    }
+    return true;
+}
+
+void ConversionJob::releaseChild() {
+    ConsoleProcess *proc = m_process;
+    m_process = nullptr;
+    if (!proc)
+        return;
+    proc->disconnect(this);
+    if (proc->isRunning()) {
+        // It closed its output but goes on: it is reaped once it ends by itself.
+        proc->setParent(nullptr);
+        proc->deleteWhenEnded();
+    } else {
+        proc->deleteLater();
+    }
+}
+
+void ConversionJob::startProbe() {
+    m_info = UnprobedFileInfo(m_setup.input);
+    if (m_stopRequested || !CanProbe(m_setup.input, m_setup.ffmpeg)) {
+        afterProbe();
+        return;
+    }
+    startChild(FFmpegProbeArguments(m_setup.input), &ConversionJob::onProbeFinished);
+}
+
+void ConversionJob::onProbeFinished(uint32_t) {
+    // FFmpeg ends with an error here (no output given): the description is all we want.
+    CompleteFileInfo(m_lines, m_setup.mediaInfoLibrary, m_info);
+    afterProbe();
+}
+
+void ConversionJob::afterProbe() {
+    Q_EMIT probed();
+    after(m_setup.pauseMs, &ConversionJob::prepareConversion);
+}
+
+void ConversionJob::prepareConversion() {
+    m_params = TEncodingParams();
+    m_params.li = m_setup.row;
+    m_params.fIn = m_setup.input;
+    m_params.fOut = m_writeTo;
+    GetEncodingParams(m_params, m_setup.settings, m_info, *m_setup.appParams);
+    m_totalSeconds = m_params.DurationMs / 1000;
+    if (m_params.StartOffsetMs > 0 && m_params.EndOffsetMs < 0)
+        m_totalSeconds = int64_t(m_info.Seconds) - m_params.StartOffsetMs / 1000;
+
+    const QString sentinel = ParamsErrorSentinel();
+    if (m_params.ParamsAudio == sentinel || m_params.ParamsAdditional == sentinel) {
+        dropClaim();
+        ConversionJobResult result;
+        result.kind = ConversionJobResult::Kind::BadSettings;
+        finish(result);
+        return;
+    }
+    if (m_setup.scriptOnly) {
+        ConversionJobResult result;
+        result.kind = ConversionJobResult::Kind::Recorded;
+        result.status = m_setup.successStatus;
+        result.command =
+            ScriptCommand{m_setup.fileNo, m_params.Params_OnePass, m_params.OnePassArgs, m_setup.treeDirectory};
+        finish(result);
+        return;
+    }
+    if (m_stopRequested) {
+        dropClaim();
+        ConversionJobResult result;
+        result.kind = ConversionJobResult::Kind::Aborted;
+        result.status = m_setup.textAborted;
+        finish(result);
+        return;
+    }
+    const QString refusal = TimeRangeRefusal(m_setup.input, m_params, m_info.Duration);
+    if (!refusal.isEmpty()) {
+        dropClaim();
+        refuse(refusal);
+        return;
+    }
+    Q_EMIT conversionStarting();
+    m_before = Snapshot::of(m_writeTo);
+    m_converting = true;
+    startChild(m_params.OnePassArgs, &ConversionJob::onConversionFinished);
+}
+
+void ConversionJob::onConversionFinished(uint32_t exitCode) {
+    m_converting = false;
+    // A file at the output that FFmpeg never touched (it failed before opening it) stays as it was.
+    const bool wrote = m_claimed || !(m_before == Snapshot::of(m_writeTo));
+    const bool stopped = m_stopRequested;
+    ConversionJobResult result;
+    result.exitCode = exitCode;
+    result.status = m_setup.successStatus;
+    result.kind = ConversionJobResult::Kind::Converted;
+    QString outputProblem;
+    bool converted = false;
+    if (exitCode != 0) {
+        result.kind = ConversionJobResult::Kind::Failed;
+        result.status = QStringLiteral("%1 (%2)").arg(m_setup.textError).arg(exitCode);
+        RemoveFFmpegNoiseLines(&m_lines);
+        result.logText = QStringLiteral("ExitCode: %1\r\n").arg(exitCode);
+        for (const QString &line : std::as_const(m_lines))
+            result.logText += line + QStringLiteral("\r\n");
+    } else if (!stopped) {
+        outputProblem = OutputAudioProblem(m_writeTo, m_lines);
+        converted = outputProblem.isEmpty();
+    }
+    // A failed or stopped run leaves nothing half-written behind.
+    if (!converted && wrote)
+        DeleteFileForce(m_writeTo);
+    if (!converted)
+        dropClaim();
+
+    if (stopped) {
+        result.kind = ConversionJobResult::Kind::Aborted;
+        result.status = m_setup.textAborted;
+        finish(result);
+        return;
+    }
+    if (!outputProblem.isEmpty()) {
+        refuse(outputProblem);
+        return;
+    }
+    if (!converted) {
+        finish(result);
+        return;
+    }
+    // Tags go only into a file this run has just converted successfully.
+    const QString tags = tagProblem();
+    QString replaceProblem;
+    if (!ReplaceWithConverted(m_setup.claim, &replaceProblem)) {
+        refuse(replaceProblem);
+        return;
+    }
+    if (!tags.isEmpty()) {
+        refuse(tags);
+        return;
+    }
+    finish(result);
+}
+
+QString ConversionJob::tagProblem() const {
+    if (m_setup.settings.outputFormat != EncoderItems::OutputFormatMP3 || !m_setup.tagCopier)
+        return QString();
+    const int tagResult = m_setup.tagCopier(m_setup.input, m_writeTo, m_params.ParamsAudio);
+    if (tagResult == 0)
+        return QString();
+    return QStringLiteral("The tags of %1 could not be written into %2 (code %3): the audio is "
+                          "kept, without the source's tags and cover")
+        .arg(m_setup.input, m_setup.output)
+        .arg(tagResult);
+}
+
+void ConversionJob::dropClaim() {
+    // The empty file that held the name goes again when nothing usable was written into it.
+    if (m_claimed)
+        DeleteFileForce(m_writeTo);
+    m_claimed = false;
+}
+
+void ConversionJob::refuse(const QString &reason) {
+    ConversionJobResult result;
+    result.kind = ConversionJobResult::Kind::Refused;
+    result.status = m_setup.textError;
+    result.reason = reason;
+    finish(result);
+}
+
+void ConversionJob::finish(ConversionJobResult result) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    Q_EMIT finished(result);
+}

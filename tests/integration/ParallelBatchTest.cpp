@@ -1,0 +1,266 @@
+// Several conversions at once with the real FFmpeg: statuses, whole error-log entries, reserved
+// output names, abort, and files that go wrong while the others go on.
+
+#include "engine/BatchDriver.h"
+#include "engine/BatchObserver.h"
+#include "filelist/FileListModel.h"
+#include "lang/AppStrings.h"
+#include "support/TestSupport.h"
+#include "util/SystemServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+QString q(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+// What the windows would have been told.
+class Recorder : public BatchObserver {
+public:
+    QList<BatchProgress> reports;
+    int mostRunning = 0;
+    std::function<void(const BatchProgress &)> onProgress;
+
+    void showBatchProgress(const BatchProgress &p) override {
+        reports << p;
+        mostRunning = std::max(mostRunning, int(p.running.size()));
+        if (onProgress)
+            onProgress(p);
+    }
+    void fileFinished(int row, const QString &, const QString &output, const QString &status,
+                      uint32_t) override {
+        finished << row;
+        outputs[row] = output;
+        statuses[row] = status;
+    }
+    QList<int> finished;
+    QMap<int, QString> outputs;
+    QMap<int, QString> statuses;
+};
+
+double durationOf(const QString &path) {
+    const testsupport::ToolResult r =
+        testsupport::runTool(q("ffprobe"), {q("-v"), q("error"), q("-show_entries"), q("format=duration"), q("-of"),
+                                            q("csv=p=0"), path});
+    return r.exitCode == 0 ? QString::fromUtf8(r.output).trimmed().toDouble() : -1;
+}
+
+// This process's children still alive (zombies count: nobody reaped them).
+QList<qint64> livingChildren() {
+    return ChildProcessIds(::getpid());
+}
+
+class ParallelBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        AppStrings.SetEN();
+        InitAppParams(AppParams, dir.path());
+        AppParams.ffmpeg = q("ffmpeg");
+        AppParams.MediaInfoDll = q("/nonexistent/libmediainfo.so.0");
+        driver.setProbePauseMs(0);
+        BatchOutputOptions options;
+        options.outDirIsInDir = false;
+        options.outDir = path("out");
+        driver.setOutputOptions(options);
+        ASSERT_TRUE(QDir().mkpath(path("out")));
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QString path(const char *name) const { return dir.filePath(q(name)); }
+    QString tone(const QString &name, double seconds, const QStringList &codec = {q("-c:a"), q("aac")}) {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        EXPECT_TRUE(testsupport::makeTone(file, seconds, codec)) << name.toStdString();
+        return file;
+    }
+    QStringList outFiles() const {
+        return QDir(path("out")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    FileListModel list;
+    ErrorLog log;
+    Recorder observer;
+    BatchDriver driver{list, log, observer};
+};
+
+TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
+    struct Row {
+        const char *name;
+        enum { Good, Garbage, Deleted } kind;
+    };
+    const Row rows[] = {{"one.m4a", Row::Good},     {"two.m4a", Row::Garbage}, {"three.m4a", Row::Good},
+                        {"four.m4a", Row::Deleted}, {"five.m4a", Row::Good},   {"six.m4a", Row::Garbage}};
+    for (const Row &r : rows) {
+        const QString file = path(q("in/") + q(r.name));
+        if (r.kind == Row::Good)
+            tone(q("in/") + q(r.name), 3.0);
+        else
+            ASSERT_TRUE(testsupport::writeAll(file, QByteArray("not audio at all ").repeated(200)));
+        list.AddToList(file);
+    }
+    // Gone between listing and converting.
+    ASSERT_TRUE(QFile::remove(path("in/four.m4a")));
+    driver.setJobCount(3);
+
+    EXPECT_EQ(driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(observer.mostRunning, 3);
+    EXPECT_EQ(driver.convertedCount(), 3);
+    EXPECT_EQ(driver.errorCount(), 3);
+
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(rows[row].name);
+        const QString status = list.rec(row).Status;
+        const QString mp3 = path(q("out/") + QFileInfo(q(rows[row].name)).completeBaseName() + q(".mp3"));
+        switch (rows[row].kind) {
+        case Row::Good:
+            EXPECT_EQ(status, q("Done"));
+            EXPECT_NEAR(durationOf(mp3), 3.0, 0.15);
+            break;
+        case Row::Garbage:
+            EXPECT_TRUE(status.startsWith(q("Error ("))) << status.toStdString();
+            EXPECT_FALSE(QFile::exists(mp3));
+            break;
+        case Row::Deleted:
+            EXPECT_EQ(status, q("Error"));
+            EXPECT_FALSE(QFile::exists(mp3));
+            break;
+        }
+    }
+    // Only the three complete outputs: no claims, no hidden files.
+    EXPECT_EQ(outFiles(), (QStringList{q("five.mp3"), q("one.mp3"), q("three.mp3")}));
+
+    // Each entry is whole: between one entry's file line and the next, FFmpeg speaks of that file only.
+    const QStringList lines = log.lines();
+    QString current;
+    int entries = 0;
+    for (const QString &line : lines) {
+        if (line.startsWith(q("File: "))) {
+            current = QFileInfo(line.mid(6)).fileName();
+            ++entries;
+            continue;
+        }
+        for (const Row &r : rows) {
+            const QString other = q(r.name);
+            if (other != current && line.contains(q("/") + other))
+                ADD_FAILURE() << "entry of " << current.toStdString() << " holds a line of " << r.name << ": "
+                              << line.toStdString();
+        }
+    }
+    EXPECT_EQ(entries, 3) << log.text().toStdString();
+
+    // The whole-batch view only moves forward and ends complete.
+    ASSERT_FALSE(observer.reports.isEmpty());
+    int last = 0;
+    for (const BatchProgress &p : std::as_const(observer.reports)) {
+        EXPECT_GE(p.percent, last);
+        EXPECT_LE(int(p.running.size()), 3);
+        last = p.percent;
+    }
+    EXPECT_EQ(observer.reports.last().filesDone, 6);
+    EXPECT_EQ(observer.reports.last().percent, 100);
+    EXPECT_TRUE(observer.reports.last().running.isEmpty());
+}
+
+TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
+    // Different lengths tell the outputs apart.
+    const QString first = tone(q("left/a.m4a"), 2.0);
+    const QString second = tone(q("right/a.m4a"), 4.0);
+    list.AddToList(first);
+    list.AddToList(second);
+    driver.setJobCount(2);
+
+    EXPECT_EQ(driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(observer.mostRunning, 2);
+    ASSERT_EQ(observer.outputs.size(), 2);
+    const QString out0 = observer.outputs[0], out1 = observer.outputs[1];
+    EXPECT_NE(out0, out1);
+    for (const QString &out : {out0, out1}) {
+        EXPECT_NE(out, first);
+        EXPECT_NE(out, second);
+        EXPECT_EQ(QFileInfo(out).absolutePath(), path("out"));
+    }
+    // Names follow the list's order, whichever job ends first.
+    EXPECT_EQ(QFileInfo(out0).fileName(), q("a.mp3"));
+    EXPECT_NEAR(durationOf(out0), 2.0, 0.15);
+    EXPECT_NEAR(durationOf(out1), 4.0, 0.15);
+    EXPECT_EQ(list.rec(1).Status, AppStrings.Main.OK_Renamed) << list.rec(1).Status.toStdString();
+    EXPECT_EQ(outFiles().size(), 2);
+}
+
+TEST_F(ParallelBatchTest, AbortStopsEveryJobAndLeavesNothingBehind) {
+    // Long enough sources that each job is still converting when the abort comes.
+    for (int i = 1; i <= 5; ++i)
+        list.AddToList(tone(q("in/long%1.m4a").arg(i), 900.0, {q("-ac"), q("2"), q("-c:a"), q("alac")}));
+    driver.setJobCount(3);
+    bool asked = false;
+    observer.onProgress = [&](const BatchProgress &p) {
+        if (asked || p.running.size() < 3)
+            return;
+        for (const JobProgress &job : p.running) {
+            if (job.percent <= 0)
+                return;
+        }
+        asked = true;
+        driver.requestAbort();
+    };
+
+    EXPECT_EQ(driver.run(), BatchDriver::Outcome::Aborted);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(list.rec(0).Status, q("Aborted"));
+    EXPECT_EQ(list.rec(1).Status, q("Aborted"));
+    EXPECT_EQ(list.rec(2).Status, q("Aborted"));
+    EXPECT_EQ(list.rec(3).Status, AppStrings.Main.Ready); // never started
+    EXPECT_EQ(outFiles(), QStringList());
+    // Every FFmpeg has ended and been reaped.
+    QElapsedTimer t;
+    t.start();
+    while (!livingChildren().isEmpty() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(livingChildren(), QList<qint64>());
+}
+
+TEST_F(ParallelBatchTest, AFullOutputFolderFailsOnlyTheFilesThatDoNotFit) {
+    const QString disk = path("small");
+    testsupport::SmallDisk mount(disk, "600k");
+    if (!mount.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    BatchOutputOptions options = driver.outputOptions();
+    options.outDir = disk;
+    driver.setOutputOptions(options);
+    EncoderSettings settings = DefaultEncoderSettings();
+    settings.audioBitrateText = q("320");
+    settings.audioBitrateIndex = int(EncoderItems::cbAudioBitrate().indexOf(settings.audioBitrateText));
+    driver.setSettings(settings);
+    // Each output is about 400 kB: one fits, three at once do not.
+    for (int i = 1; i <= 6; ++i)
+        list.AddToList(tone(q("in/t%1.m4a").arg(i), 10.0));
+    driver.setJobCount(3);
+
+    EXPECT_EQ(driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_GE(driver.errorCount(), 1);
+    EXPECT_EQ(driver.convertedCount() + driver.errorCount(), 6);
+    // What is left on the disk is whole; the rest was removed.
+    const QStringList left = QDir(disk).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(int(left.size()), driver.convertedCount()) << left.join(q(", ")).toStdString();
+    for (const QString &name : left)
+        EXPECT_NEAR(durationOf(disk + q("/") + name), 10.0, 0.2) << name.toStdString();
+    for (int row = 0; row < 6; ++row) {
+        const QString status = list.rec(row).Status;
+        EXPECT_TRUE(status == q("Done") || status.startsWith(q("Error"))) << status.toStdString();
+    }
+}
+
+} // namespace

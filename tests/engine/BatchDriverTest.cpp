@@ -365,7 +365,32 @@ TEST_F(BatchDriverTest, AConversionThatCannotStartGivesItsNameBack) {
     const QString ffmpeg = dir.filePath(QStringLiteral("ffmpeg"));
     AppParams.ffmpeg = makeFFmpeg(dir, QStringLiteral("chmod a-x '%1';").arg(ffmpeg), QString());
     addInput(QStringLiteral("a.m4a"));
-    EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
-    EXPECT_EQ(observer.warnings.size(), 1);
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("in/a.mp3"))));
+    addInput(QStringLiteral("b.m4a"));
+    addInput(QStringLiteral("c.m4a"));
+    struct Case {
+        int jobs;
+        BatchDriver::Outcome outcome;
+        int warnings;
+        int errors;
+    };
+    // One at a time the batch ends with a message; side by side each file fails with the reason and the
+    // batch goes on to its end.
+    for (const Case &c :
+         {Case{1, BatchDriver::Outcome::NotStarted, 1, 0}, Case{2, BatchDriver::Outcome::Finished, 0, 3}}) {
+        SCOPED_TRACE(c.jobs);
+        QFile::setPermissions(ffmpeg, QFile::permissions(ffmpeg) | QFileDevice::ExeOwner);
+        observer.warnings.clear();
+        driver.setJobCount(c.jobs);
+        EXPECT_EQ(run(), c.outcome);
+        EXPECT_EQ(observer.warnings.size(), c.warnings);
+        EXPECT_EQ(driver.errorCount(), c.errors);
+        if (c.errors > 0) {
+            EXPECT_EQ(log.text().count(QStringLiteral("Permission denied")), c.errors)
+                << log.text().toStdString();
+            EXPECT_EQ(status(2), QStringLiteral("Error"));
+        }
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("in")))
+                      .entryList({QStringLiteral("*.mp3")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
 }

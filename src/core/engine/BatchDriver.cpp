@@ -213,41 +213,56 @@ void BatchDriver::startRow(int row) {
 
     // One stat before any child: a missing file or a FIFO (which would block the probe for ever) is
     // reported by name without starting FFmpeg.
-    if (!SaveBatMode()) {
-        const QString refusal = InputRefusal(input);
-        if (!refusal.isEmpty()) {
-            if (!inParallel())
-                m_observer.setInputFile(input);
-            refuseRow(row, input, QString(), refusal);
-            return;
-        }
-    }
-
+    const QString refusal = SaveBatMode() ? QString() : InputRefusal(input);
     if (!inParallel())
         m_observer.setInputFile(input);
-    const TRunParams &run = m_appParams->RunParams;
-    const OutputTarget target =
-        PlanOutput(input, GetExt(m_settings, true), run, m_outputOptions, m_list.rec(row).baseFolder);
+    if (!refusal.isEmpty()) {
+        refuseRow(row, input, QString(), refusal);
+        return;
+    }
+    OutputTarget target;
+    if (!planOutput(row, input, target))
+        return;
+    ConversionJobSetup setup = jobSetup(row, input, target);
+    if (!reserveOutput(setup))
+        return;
+    if (!inParallel()) {
+        m_observer.setProgressBar(0);
+        m_observer.setOutputFile(setup.output);
+        m_observer.setProgressBarColor(m_appParams->ColorProgressDark);
+        m_observer.setStatus(AppStrings.Main.PleaseWait, Colors::SystemWindowText);
+    }
+    startJob(std::move(setup));
+}
+
+// False when the row (or the whole batch) has ended here.
+bool BatchDriver::planOutput(int row, const QString &input, OutputTarget &target) {
+    target = PlanOutput(input, GetExt(m_settings, true), m_appParams->RunParams, m_outputOptions,
+                        m_list.rec(row).baseFolder);
     if (!ensureDirectory(target)) {
         endEarly();
-        return;
+        return false;
     }
     if (!target.refusal.isEmpty()) {
         refuseRow(row, input, QString(), target.refusal);
-        return;
+        return false;
     }
     // A script only names the folders; it makes them itself when it runs.
     QString treeError;
     if (!SaveBatMode() && !MakeTreeDirectory(target, &treeError)) {
         refuseRow(row, input, QString(), treeError);
-        return;
+        return false;
     }
+    return true;
+}
 
+ConversionJobSetup BatchDriver::jobSetup(int row, const QString &input, const OutputTarget &target) const {
     ConversionJobSetup setup;
     setup.row = row;
     setup.fileNo = m_fileNo;
     setup.fileCount = m_fileCount;
     setup.input = input;
+    setup.output = QFileInfo(target.output).absoluteFilePath();
     setup.treeDirectory = target.treeDirectory;
     setup.textError = m_textError;
     setup.textAborted = m_textAborted;
@@ -260,44 +275,43 @@ void BatchDriver::startRow(int row) {
     // The pauses let windows repaint around a probe; a script run starts no conversion, and jobs
     // side by side keep the windows busy anyway.
     setup.pauseMs = SaveBatMode() || inParallel() ? 0 : m_probePauseMs;
+    return setup;
+}
 
-    QString output = QFileInfo(target.output).absoluteFilePath();
+// Applies the existing-output policy to the planned name. False when the row has ended here (skipped,
+// or no name may be written).
+bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
+    const int row = setup.row;
+    const QString &input = setup.input;
     if (!SaveBatMode())
         m_list.setStatus(row, AppStrings.Main.Converting);
-    const TOverwriteParams policy = EffectivePolicy(run, m_outputOptions);
+    const TOverwriteParams policy = EffectivePolicy(m_appParams->RunParams, m_outputOptions);
     bool skip = false;
     bool existed = false;
     if (SaveBatMode()) {
         const PolicyDecision decision = ApplyOverwritePolicy(
-            input, output, policy, [](const QString &p) { return QFileInfo::exists(p); }, IsSameFile);
+            input, setup.output, policy, [](const QString &p) { return QFileInfo::exists(p); }, IsSameFile);
         skip = decision.action == ExistingAction::Skip;
         existed = decision.existed;
-        output = decision.output;
+        setup.output = decision.output;
     } else {
-        setup.claim = ClaimOutput(output, policy, m_protected);
+        setup.claim = ClaimOutput(setup.output, policy, m_protected);
         if (setup.claim.action == OutputClaim::Action::Fail) {
-            refuseRow(row, input, output, setup.claim.reason);
-            return;
+            refuseRow(row, input, setup.output, setup.claim.reason);
+            return false;
         }
         skip = setup.claim.action == OutputClaim::Action::Skip;
         existed = setup.claim.existed;
-        output = setup.claim.output;
+        setup.output = setup.claim.output;
     }
     if (skip) {
-        skipRow(row, input, output);
-        return;
+        skipRow(row, input, setup.output);
+        return false;
     }
-    setup.output = output;
     setup.successStatus = !existed                ? AppStrings.Main.Done
                           : policy == opOverwrite ? AppStrings.Main.OK_Overwritten
                                                   : AppStrings.Main.OK_Renamed;
-    if (!inParallel()) {
-        m_observer.setProgressBar(0);
-        m_observer.setOutputFile(output);
-        m_observer.setProgressBarColor(m_appParams->ColorProgressDark);
-        m_observer.setStatus(AppStrings.Main.PleaseWait, Colors::SystemWindowText);
-    }
-    startJob(std::move(setup));
+    return true;
 }
 
 void BatchDriver::startJob(ConversionJobSetup setup) {

@@ -88,7 +88,10 @@ private:
     bool inParallel() const { return m_slots > 1; }
     void startJobs();
     void startRow(int row);
+    bool planOutput(int row, const QString &input, OutputTarget &target);
     bool ensureDirectory(const OutputTarget &target);
+    ConversionJobSetup jobSetup(int row, const QString &input, const OutputTarget &target) const;
+    bool reserveOutput(ConversionJobSetup &setup);
     void startJob(ConversionJobSetup setup);
     void onJobProbed(ConversionJob *job);
     void onJobProgress(ConversionJob *job, const ProgressDisplay &display);

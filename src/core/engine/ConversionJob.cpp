@@ -69,8 +69,8 @@ bool ConversionJob::startChild(const QStringList &args, ChildDone done) {
         AddConsoleLine(m_lines, line);
         if (!m_converting || m_stopRequested)
             return;
-        const ProgressDisplay display = ProgressFromOutput(
-            m_lines, ProgressCounters{m_totalSeconds, m_setup.fileNo, m_setup.fileCount});
+        const ProgressDisplay display =
+            ProgressFromOutput(m_lines, ProgressCounters{m_totalSeconds, m_setup.fileNo, m_setup.fileCount});
         if (display.skipped)
             return;
         if (display.percent > 0)
@@ -154,8 +154,8 @@ void ConversionJob::prepareConversion() {
         ConversionJobResult result;
         result.kind = ConversionJobResult::Kind::Recorded;
         result.status = m_setup.successStatus;
-        result.command =
-            ScriptCommand{m_setup.fileNo, m_params.Params_OnePass, m_params.OnePassArgs, m_setup.treeDirectory};
+        result.command = ScriptCommand{m_setup.fileNo, m_params.Params_OnePass, m_params.OnePassArgs,
+                                       m_setup.treeDirectory};
         finish(result);
         return;
     }

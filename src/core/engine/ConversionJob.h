@@ -22,7 +22,8 @@ class ConsoleProcess;
 
 // Copies the source's tags into an MP3 output, with the encoder settings text of the conversion;
 // returns the tag module's result (0 = success).
-using TagCopier = std::function<int(const QString &input, const QString &output, const QString &settingsText)>;
+using TagCopier =
+    std::function<int(const QString &input, const QString &output, const QString &settingsText)>;
 
 // What the batch decided before the job starts.
 struct ConversionJobSetup {

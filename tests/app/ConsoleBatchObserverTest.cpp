@@ -91,6 +91,7 @@ QString runBatch(bool terminal, int columns) {
     observer.fileFinished(2, q("/m/c.m4a"), q("/o/c.mp3"), q("Error (1)"), 1);
     observer.showBatchProgress(progress(3, 100, {}));
     observer.batchFinished(q("2 converted, 1 failed, 0 skipped"), false);
+    observer.showBatchProgress(progress(3, 100, {})); // late: the run's last line follows
     err.flush();
     EXPECT_EQ(observer.warnings(), 1);
     return out;

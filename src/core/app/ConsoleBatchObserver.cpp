@@ -57,7 +57,7 @@ void ConsoleBatchObserver::showProgress(const ProgressDisplay &display) {
 
 void ConsoleBatchObserver::showBatchProgress(const BatchProgress &progress) {
     // Without a terminal the per-file lines are the whole record.
-    if (!m_progressLines)
+    if (!m_progressLines || m_batchEnded)
         return;
     if (!m_batchRuns) {
         endProgressLine();
@@ -65,7 +65,8 @@ void ConsoleBatchObserver::showBatchProgress(const BatchProgress &progress) {
     }
     // The last column stays free: a terminal may wrap a line that fills it, and "\r" would then
     // return to the wrapped part.
-    const int width = std::max(columns() - 1, 1);
+    // A COLUMNS far beyond any screen would only flood the terminal with blanks.
+    const int width = std::clamp(columns() - 1, 1, 1000);
     const QString line = BatchConsoleLine(progress, width);
     const QString padded = line + QString(std::max(width - TextColumns(line), 0), QLatin1Char(' '));
     if (padded == m_batchLine)
@@ -97,6 +98,8 @@ void ConsoleBatchObserver::batchFinished(const QString &, bool) {
     endProgressLine();
     m_err.flush();
     m_batchRuns = false;
+    // A report arriving after the end would stay on the line the run's last words are printed on.
+    m_batchEnded = true;
 }
 
 void ConsoleBatchObserver::showErrorLog(bool) {

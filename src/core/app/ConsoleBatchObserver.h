@@ -41,6 +41,7 @@ private:
     int m_columns = 0;
     // Several files convert at once: the batch line replaces the per-file status line.
     bool m_batchRuns = false;
+    bool m_batchEnded = false;
     // The batch line on screen (padded), to be wiped before any other line is written.
     QString m_batchLine;
 };

@@ -61,6 +61,15 @@ QColor ElidedLabel::textColor() const {
     return palette().color(QPalette::WindowText);
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    m_elideMode = mode;
+    update();
+}
+
+QString ElidedLabel::shownText() const {
+    return fontMetrics().elidedText(text(), m_elideMode, contentsRect().width());
+}
+
 QSize ElidedLabel::minimumSizeHint() const {
     return QSize(0, fontMetrics().height());
 }
@@ -72,7 +81,7 @@ QSize ElidedLabel::sizeHint() const {
 void ElidedLabel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    const QString shown = shownText();
     QPalette pal = palette();
     const QPalette &surroundings = window()->palette();
     pal.setColor(QPalette::WindowText,

@@ -1,5 +1,6 @@
 #include "gui/GuiBatchObserver.h"
 
+#include "engine/BatchProgressText.h"
 #include "engine/OutputMonitor.h"
 #include "engine/PreviewPlayer.h"
 #include "gui/ErrorLogWindow.h"
@@ -15,6 +16,10 @@ GuiBatchObserver::GuiBatchObserver(QWidget *mainWindow, TFormProgress *progress,
     : m_main(mainWindow), m_progress(progress), m_errors(errors), m_hooks(std::move(hooks)) {}
 
 void GuiBatchObserver::setControlsEnabled(bool enabled) {
+    // The controls go off when a batch starts: until it says otherwise it converts one file at a time.
+    if (!enabled)
+        m_progress->showSingleView();
+    m_batchRuns = false;
     if (m_hooks.setControlsEnabled)
         m_hooks.setControlsEnabled(enabled);
 }
@@ -67,6 +72,8 @@ void GuiBatchObserver::setProgressBarColor(TColor color) {
 }
 
 void GuiBatchObserver::setStatus(const QString &text, TColor color) {
+    if (m_batchRuns)
+        return;
     m_progress->setStatus(text, color);
 }
 
@@ -84,8 +91,16 @@ void GuiBatchObserver::clearProgressDetails() {
 
 void GuiBatchObserver::showProgress(const ProgressDisplay &display) {
     m_progress->showProgress(display);
-    if (!display.skipped && display.percent > 0)
+    if (!display.skipped && display.percent > 0 && !m_progress->isBatchView())
         setApplicationTitle(display.appTitle);
+}
+
+void GuiBatchObserver::showBatchProgress(const BatchProgress &progress) {
+    if (!m_batchRuns && m_progress->isBatchView())
+        return; // a late report after the end: the title is the program's again
+    m_batchRuns = true;
+    m_progress->showBatchProgress(progress);
+    setApplicationTitle(BatchProgressAppTitle(progress));
 }
 
 void GuiBatchObserver::fileFinished(int row, const QString &input, const QString &output,
@@ -96,7 +111,9 @@ void GuiBatchObserver::fileFinished(int row, const QString &input, const QString
 
 void GuiBatchObserver::batchFinished(const QString &summary, bool allWell) {
     // The progress window may close at the end of the batch; the main window's status line keeps it.
+    m_batchRuns = false;
     m_progress->setStatus(summary, allWell ? AppParams.ColorOK : AppParams.ColorError);
+    m_progress->finishBatchView();
     if (auto *main = qobject_cast<QMainWindow *>(m_main))
         main->statusBar()->showMessage(summary);
 }

@@ -45,6 +45,7 @@ public:
     void setOutputFile(const QString &path) override;
     void clearProgressDetails() override;
     void showProgress(const ProgressDisplay &display) override;
+    void showBatchProgress(const BatchProgress &progress) override;
 
     void fileFinished(int row, const QString &input, const QString &output, const QString &status,
                       uint32_t exitCode) override;
@@ -65,4 +66,7 @@ private:
     TFormProgress *m_progress;
     TFormErrors *m_errors;
     MainWindowHooks m_hooks;
+    // Several files convert at once: the window and the title show the whole batch, and what the
+    // driver says about one file (status, the monitor's title) would only make them flicker.
+    bool m_batchRuns = false;
 };

@@ -2,11 +2,15 @@
 // The progress window of a batch: what is being converted into what, the status line, time, size,
 // bitrate and the bar of the current file, and the Abort / Close command. The batch driver writes
 // the texts (through the desktop observer) and owns the abort protocol; this window asks it.
+// While several files convert at once the window shows the whole batch instead (files done, a bar
+// for all of it, elapsed and remaining time, a line per running conversion).
 
 #include "config/AppParams.h"
+#include "engine/BatchProgress.h"
 #include "gui/LanguageAware.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 
@@ -23,6 +27,17 @@ class TFormProgress : public QDialog, public LanguageAware {
     Q_OBJECT
 public:
     static constexpr int MinimumWidth = 600;
+    // Running conversions the batch view shows a line for.
+    static constexpr int MaxJobLines = 16;
+
+    // One running conversion in the batch view: its file name (shortened in the middle) and how far
+    // it is.
+    struct JobLine {
+        QWidget *box = nullptr;
+        ElidedLabel *name = nullptr;
+        QProgressBar *bar = nullptr;
+        QLabel *percent = nullptr;
+    };
 
     explicit TFormProgress(QWidget *owner = nullptr);
 
@@ -54,6 +69,18 @@ public:
     void showProgress(const ProgressDisplay &display);
     bool closeAfterConversion() const;
 
+    // The whole batch while it converts several files at once. The first call switches to the batch
+    // view: the labels of a single file are hidden and the window grows by a line per job slot.
+    void showBatchProgress(const BatchProgress &progress);
+    // The batch has ended: the status keeps what was written last (the summary), no line runs.
+    void finishBatchView();
+    // Back to the window of one file at a time, exactly as before any batch view.
+    void showSingleView();
+    bool isBatchView() const { return m_batchView; }
+    // Lines showing a running conversion, top to bottom.
+    int visibleJobLines() const;
+    const JobLine &jobLine(int index) const { return m_jobLines.at(index); }
+
     // Label pairs top to bottom, then the bar and the command.
     QLabel *lblStatusDesc;
     ElidedLabel *lblStatus;
@@ -69,6 +96,15 @@ public:
     ElidedLabel *lblBitrate;
     QLabel *lblProgress;
     QProgressBar *pbFile;
+    // The batch view.
+    QLabel *lblTotal;
+    QProgressBar *pbBatch;
+    QLabel *lblBatchPercent;
+    QLabel *lblElapsedDesc;
+    ElidedLabel *lblElapsed;
+    QLabel *lblTimeLeftDesc;
+    ElidedLabel *lblTimeLeft;
+    QLabel *lblRunning;
     QCheckBox *chCloseAfterConversion;
     QPushButton *btnAbort;
     QAction *actAbort;
@@ -88,6 +124,20 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QWidget *newBarBox(QProgressBar *&bar, QLabel *&percent, ElidedLabel *name);
+    void paintBarColor(QProgressBar *bar) const;
+    void setBatchView(bool on);
+    void showBatchTexts();
+    void fitHeight();
+
     AbortHandler m_abortHandler;
     QColor m_pbColor;
+    int m_singleHeight = 0;
+    bool m_batchView = false;
+    bool m_batchFinished = false;
+    int m_jobLinesShown = 0; // lines the window has room for in the batch view
+    BatchProgress m_batch;
+    QList<QWidget *> m_singleOnly; // hidden in the batch view
+    QList<QWidget *> m_batchOnly;  // shown only there (the job lines apart)
+    QList<JobLine> m_jobLines;
 };

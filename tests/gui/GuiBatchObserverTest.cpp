@@ -1,6 +1,8 @@
 // The desktop observer: warnings as modal boxes owned by the main window, the main window's title,
 // hooks and closing, and the progress window driven through it.
 #include "gui/GuiBatchObserver.h"
+#include "config/ProgramTitle.h"
+#include "engine/BatchProgress.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputMonitor.h"
 #include "gui/ElidedLabel.h"
@@ -93,6 +95,64 @@ TEST_F(GuiBatchObserverTest, ProgressReachesTheWindowAndTheMainTitle) {
     EXPECT_FALSE(observer.closeAfterConversion());
     observer.hideProgressWindow();
     EXPECT_FALSE(progress.isVisible());
+}
+
+TEST_F(GuiBatchObserverTest, ParallelBatchShowsTheWholeBatchAndTheNextBatchIsSingleAgain) {
+    GuiBatchObserver observer(&main, &progress, &errors);
+    const QString batchTitle = q("3 / 8  ::::  42% ") + ProgramTitle();
+    observer.setControlsEnabled(false); // a batch starts
+    observer.showProgressWindow();
+    observer.setStatus(q("Please wait..."), Colors::SystemWindowText);
+    BatchProgress p;
+    p.jobSlots = 2;
+    p.fileCount = 8;
+    p.filesDone = 3;
+    p.percent = 42;
+    JobProgress a;
+    a.input = q("/m/a.m4a");
+    a.percent = 40;
+    p.running = {a};
+    observer.showBatchProgress(p);
+    EXPECT_TRUE(progress.isBatchView());
+    EXPECT_EQ(progress.visibleJobLines(), 1);
+    EXPECT_EQ(main.windowTitle(), batchTitle);
+    EXPECT_EQ(progress.windowTitle(), q("Progress: 42% (3 / 8)"));
+
+    // What the driver says about one file does not reach the batch's status or titles.
+    observer.setStatus(q("Done"), Colors::Blue);
+    EXPECT_EQ(progress.lblStatus->text(), q("3 of 8 files done"));
+    ProgressDisplay d;
+    d.percent = 37;
+    d.statusText = q("Converting file: 2 / 5  ::::  Complete: 37 %");
+    d.appTitle = q("2 / 5  ::::  37% Sondrik 1.0");
+    d.caption = q("Progress: 37% (2 / 5)");
+    observer.showProgress(d);
+    EXPECT_EQ(main.windowTitle(), batchTitle);
+    EXPECT_EQ(progress.windowTitle(), q("Progress: 42% (3 / 8)"));
+
+    // The end as the driver reports it; a report arriving after it changes nothing.
+    observer.batchFinished(q("8 converted, 0 failed, 0 skipped"), true);
+    observer.setApplicationTitle(ProgramTitle());
+    observer.setProgressCaption(AppStrings.Progress.Caption);
+    observer.setControlsEnabled(true);
+    observer.showBatchProgress(p);
+    EXPECT_EQ(progress.lblStatus->text(), q("8 converted, 0 failed, 0 skipped"));
+    EXPECT_EQ(progress.lblStatus->textColor(), ToQColor(AppParams.ColorOK));
+    EXPECT_EQ(main.windowTitle(), ProgramTitle());
+    EXPECT_EQ(progress.windowTitle(), q("Conversion"));
+    EXPECT_EQ(progress.visibleJobLines(), 0);
+
+    // The next batch converts one file at a time: everything as before.
+    observer.setControlsEnabled(false);
+    EXPECT_FALSE(progress.isBatchView());
+    EXPECT_TRUE(progress.lblInputFile->isVisible());
+    EXPECT_FALSE(progress.pbBatch->isVisible());
+    observer.setStatus(q("Please wait..."), Colors::SystemWindowText);
+    EXPECT_EQ(progress.lblStatus->text(), q("Please wait..."));
+    observer.showProgress(d);
+    EXPECT_EQ(main.windowTitle(), d.appTitle);
+    EXPECT_EQ(progress.lblStatus->text(), d.statusText);
+    EXPECT_EQ(progress.pbFile->value(), 37);
 }
 
 TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {

@@ -1,9 +1,11 @@
 // The progress window: its geometry rules, the bar colour and status colours as painted, what a
-// monitor result changes, and the Abort / Close command against the driver's answer.
+// monitor result changes, the Abort / Close command against the driver's answer, and the batch view
+// of several conversions at once.
 
 #include "gui/ProgressWindow.h"
 #include "app/Settings.h"
 #include "config/AppParams.h"
+#include "engine/BatchProgress.h"
 #include "engine/OutputMonitor.h"
 #include "gui/ElidedLabel.h"
 #include "lang/AppStrings.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -244,6 +247,219 @@ TEST_F(ProgressWindowTest, LanguageTextsAreApplied) {
     EXPECT_EQ(w.lblStatusDesc->text(), q("Zustand:"));
     EXPECT_EQ(w.chCloseAfterConversion->text(), q("Danach schließen"));
     EXPECT_EQ(w.btnAbort->text(), q("Abbrechen"));
+    AppStrings.SetEN();
+}
+
+JobProgress job(const QString &input, int percent) {
+    JobProgress j;
+    j.input = input;
+    j.percent = percent;
+    return j;
+}
+
+// Which children are shown where: the window of one file must come back exactly.
+QStringList layoutOf(QWidget *w) {
+    QStringList out;
+    for (QWidget *child : w->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(w))
+            continue;
+        const QRect r = child->geometry();
+        out << QStringLiteral("%1 %2 %3,%4 %5x%6")
+                   .arg(QString::fromLatin1(child->metaObject()->className()), child->objectName())
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(r.width())
+                   .arg(r.height());
+    }
+    out.sort();
+    return out;
+}
+
+TEST_F(ProgressWindowTest, BatchViewFollowsTheRecordsAndGivesWayToTheSingleView) {
+    TFormProgress w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    const int singleHeight = w.height();
+    const QStringList singleLayout = layoutOf(&w);
+    const QList<QWidget *> singleOnly{w.lblInputFile, w.lblOutputFile, w.lblTime,
+                                      w.lblSize,      w.lblBitrate,    w.pbFile};
+    const QList<QWidget *> batchOnly{w.pbBatch, w.lblElapsed, w.lblTimeLeft, w.lblRunning};
+    for (QWidget *b : batchOnly)
+        EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
+
+    const QString longName = q("Chapter 01 - ") + QString(200, QLatin1Char('x')) + q(" - The End.m4a");
+    struct Step {
+        const char *name;
+        int done;
+        int percent;
+        int64_t elapsedMs;
+        int64_t remainingMs;
+        QList<JobProgress> running;
+        QStringList lines;    // names on the job lines, top to bottom
+        QStringList percents; // their percentages
+        const char *status;
+        const char *elapsed;
+        const char *left;
+    };
+    const Step steps[] = {
+        {"FirstJob",
+         0,
+         0,
+         0,
+         -1,
+         {job(q("/m/a.m4a"), 0)},
+         {q("a.m4a")},
+         {q("0%")},
+         "0 of 8 files done",
+         "00:00:00",
+         "unknown"},
+        {"ThreeRun",
+         0,
+         3,
+         4000,
+         -1,
+         {job(q("/m/a.m4a"), 40), job(q("/m/b.m4a"), 12), job(q("/m/") + longName, 3)},
+         {q("a.m4a"), q("b.m4a"), longName},
+         {q("40%"), q("12%"), q("3%")},
+         "0 of 8 files done",
+         "00:00:04",
+         "unknown"},
+        {"OneEnded",
+         1,
+         42,
+         70000,
+         95000,
+         {job(q("/m/b.m4a"), 50), job(q("/m/") + longName, 20)},
+         {q("b.m4a"), longName},
+         {q("50%"), q("20%")},
+         "1 of 8 files done",
+         "00:01:10",
+         "~00:01:35"},
+        {"AllDone", 8, 100, 300000, 0, {}, {}, {}, "8 of 8 files done", "00:05:00", "~00:00:00"},
+    };
+    int batchHeight = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        BatchProgress p;
+        p.jobSlots = 3;
+        p.fileCount = 8;
+        p.filesDone = step.done;
+        p.percent = step.percent;
+        p.elapsedMs = step.elapsedMs;
+        p.remainingMs = step.remainingMs;
+        p.running = step.running;
+        w.showBatchProgress(p);
+        QApplication::processEvents();
+
+        EXPECT_TRUE(w.isBatchView());
+        for (QWidget *single : singleOnly)
+            EXPECT_FALSE(single->isVisible()) << single->objectName().toStdString();
+        EXPECT_TRUE(w.lblStatus->isVisible());
+        EXPECT_EQ(w.lblStatus->text(), q(step.status));
+        EXPECT_EQ(w.pbBatch->value(), step.percent);
+        EXPECT_EQ(w.lblBatchPercent->text(), QString::number(step.percent) + q("%"));
+        EXPECT_EQ(w.lblElapsed->text(), q(step.elapsed));
+        EXPECT_EQ(w.lblTimeLeft->text(), q(step.left));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Progress: %1% (%2 / 8)").arg(step.percent).arg(step.done));
+        EXPECT_EQ(w.lblRunning->isVisible(), !step.lines.isEmpty());
+
+        ASSERT_EQ(w.visibleJobLines(), step.lines.size());
+        for (int i = 0; i < step.lines.size(); ++i) {
+            const TFormProgress::JobLine &line = w.jobLine(i);
+            EXPECT_EQ(line.name->text(), step.lines.at(i));
+            EXPECT_EQ(line.percent->text(), step.percents.at(i));
+            EXPECT_EQ(line.bar->value(), step.percents.at(i).chopped(1).toInt());
+            EXPECT_EQ(line.name->toolTip(), step.running.at(i).input);
+            // A long name keeps both its ends: the start and the extension say which file it is.
+            const QString shown = line.name->shownText();
+            if (step.lines.at(i) == longName) {
+                EXPECT_LT(shown.size(), longName.size());
+                EXPECT_TRUE(shown.startsWith(q("Chapter 01"))) << shown.toStdString();
+                EXPECT_TRUE(shown.endsWith(q("The End.m4a"))) << shown.toStdString();
+                EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+            } else {
+                EXPECT_EQ(shown, step.lines.at(i));
+            }
+        }
+        // Room for every job slot from the start: the window does not jump as jobs come and go.
+        EXPECT_EQ(w.minimumHeight(), w.maximumHeight());
+        if (batchHeight == 0)
+            batchHeight = w.height();
+        EXPECT_EQ(w.height(), batchHeight);
+        EXPECT_EQ(w.width(), TFormProgress::MinimumWidth);
+    }
+
+    // A job's own monitor line would overwrite the whole batch's status and caption.
+    ProgressDisplay d;
+    d.percent = 37;
+    d.statusText = q("Converting file: 2 / 5  ::::  Complete: 37 %");
+    d.caption = q("Progress: 37% (2 / 5)");
+    w.showProgress(d);
+    EXPECT_EQ(w.lblStatus->text(), q("8 of 8 files done"));
+    EXPECT_EQ(w.windowTitle(), q("Progress: 100% (8 / 8)"));
+
+    // The end: the summary stays, whatever report comes late.
+    w.setStatus(q("8 converted, 0 failed, 0 skipped"), Colors::Blue);
+    w.finishBatchView();
+    w.setWindowTitle(q("Conversion"));
+    BatchProgress late;
+    late.jobSlots = 3;
+    late.fileCount = 8;
+    late.filesDone = 8;
+    late.percent = 100;
+    late.running = {job(q("/m/z.m4a"), 5)};
+    w.showBatchProgress(late);
+    EXPECT_EQ(w.lblStatus->text(), q("8 converted, 0 failed, 0 skipped"));
+    EXPECT_EQ(w.windowTitle(), q("Conversion"));
+    EXPECT_EQ(w.visibleJobLines(), 0);
+
+    // The next batch converts one file at a time: the window is the one of before.
+    w.showSingleView();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isBatchView());
+    EXPECT_EQ(w.height(), singleHeight);
+    EXPECT_EQ(w.minimumHeight(), w.maximumHeight());
+    EXPECT_EQ(layoutOf(&w), singleLayout);
+    for (QWidget *b : batchOnly)
+        EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
+    w.showProgress(d);
+    EXPECT_EQ(w.lblStatus->text(), d.statusText);
+    EXPECT_EQ(w.pbFile->value(), 37);
+}
+
+TEST_F(ProgressWindowTest, BatchViewShowsAtMostSixteenJobsAndFollowsTheLanguage) {
+    TFormProgress w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    BatchProgress p;
+    p.jobSlots = 40;
+    p.fileCount = 100;
+    for (int i = 0; i < 40; ++i)
+        p.running << job(QStringLiteral("/m/%1.m4a").arg(i), i);
+    w.showBatchProgress(p);
+    QApplication::processEvents();
+    EXPECT_EQ(w.visibleJobLines(), TFormProgress::MaxJobLines);
+    EXPECT_EQ(w.jobLine(15).name->text(), q("15.m4a"));
+
+    // A batch of two slots makes room for two lines only.
+    const int sixteen = w.height();
+    p.jobSlots = 2;
+    p.running = {job(q("/m/a.m4a"), 1)};
+    w.showBatchProgress(p);
+    QApplication::processEvents();
+    EXPECT_EQ(w.visibleJobLines(), 1);
+    EXPECT_LT(w.height(), sixteen);
+
+    AppStrings.Progress.FilesDone = q("%1 von %2 Dateien fertig");
+    AppStrings.Progress.TimeLeftUnknown = q("unbekannt");
+    AppStrings.Progress.lblTimeLeft = q("Restzeit:");
+    AppStrings.Progress.lblProgress = q("Fortschritt:");
+    w.SetLang();
+    EXPECT_EQ(w.lblStatus->text(), q("0 von 100 Dateien fertig"));
+    EXPECT_EQ(w.lblTimeLeft->text(), q("unbekannt"));
+    EXPECT_EQ(w.lblTimeLeftDesc->text(), q("Restzeit:"));
+    EXPECT_EQ(w.windowTitle(), q("Fortschritt: 0% (0 / 100)"));
     AppStrings.SetEN();
 }
 

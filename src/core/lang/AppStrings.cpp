@@ -217,6 +217,12 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("Progress", Progress, lblTime, "Time:"),
     APP_STRING("Progress", Progress, lblSize, "Size:"),
     APP_STRING("Progress", Progress, lblBitrate, "Bitrate:"),
+    APP_STRING("Progress", Progress, FilesDone, "%1 of %2 files done"),
+    APP_STRING("Progress", Progress, lblTotal, "Total:"),
+    APP_STRING("Progress", Progress, lblElapsed, "Elapsed:"),
+    APP_STRING("Progress", Progress, lblTimeLeft, "Time left:"),
+    APP_STRING("Progress", Progress, TimeLeftUnknown, "unknown"),
+    APP_STRING("Progress", Progress, lblRunning, "Running:"),
 };
 
 #undef APP_STRING_FIXED

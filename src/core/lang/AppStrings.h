@@ -207,6 +207,13 @@ struct TProgressModuleStrings {
     QString lblTime;
     QString lblSize;
     QString lblBitrate;
+    // The batch view, while several files convert at once.
+    QString FilesDone;
+    QString lblTotal;
+    QString lblElapsed;
+    QString lblTimeLeft;
+    QString TimeLeftUnknown;
+    QString lblRunning;
 };
 
 struct TAboutModuleStrings {

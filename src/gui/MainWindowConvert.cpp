@@ -2,6 +2,7 @@
 
 #include "gui/MainWindow.h"
 
+#include "app/BatchSetUp.h"
 #include "engine/BatchDriver.h"
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
@@ -19,8 +20,7 @@ void MainWindow::actConvertExecute() {
     // One batch at a time: a command that slipped through while one runs does nothing.
     if (!batch || batch->IsConverting)
         return;
-    batch->settings = encoderSettings();
-    batch->outputOptions = outputOptions();
+    SetUpBatchDriver(*batch, encoderSettings(), outputOptions());
     // Powering the computer off is confirmed once per batch, while the user is still there; the
     // command line's automatic runs are unattended by design and are not asked.
     if (batch->outputOptions.afterConversion == 2 && !batch->SaveBatMode &&

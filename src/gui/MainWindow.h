@@ -92,7 +92,6 @@ public:
     bool LoadProfile(const QString &fileName);
     bool SaveProfile(const QString &fileName);
     void GetProfiles();
-    const QList<TProfileInfo> &profileInfos() const { return ProfileInfos; }
 
     // File list.
     FileListModel *fileList() const { return m_files; }

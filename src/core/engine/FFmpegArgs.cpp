@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <limits>
 
-TEncodingParams CurrentEncodingParams;
-
 namespace {
 
 // FFmpeg jumps by an input seek to this much before the wanted start, then decodes the rest exactly.

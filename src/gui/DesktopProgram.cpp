@@ -1,5 +1,6 @@
 #include "gui/DesktopProgram.h"
 
+#include "app/BatchSetUp.h"
 #include "app/Settings.h"
 #include "engine/BatchDriver.h"
 #include "engine/ErrorLog.h"
@@ -11,9 +12,6 @@
 #include "gui/OptionsWindow.h"
 #include "gui/Preview.h"
 #include "gui/ProgressWindow.h"
-#include "probe/MediaInfoLibrary.h"
-#include "probe/VideoFileProbe.h"
-#include "tags/TagCopy.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +35,7 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
 
     // The other windows in their fixed order: about, progress, options, error log (the main window
     // makes its file-information and command-line windows itself).
-    m_about = std::make_unique<TFormAbout>(m_main.get(), m_main->act.actAbout->shortcut());
+    m_about = std::make_unique<TFormAbout>(m_main.get(), m_main->mainActions().actAbout->shortcut());
     m_progress = std::make_unique<TFormProgress>(m_main.get());
     AppSettings progressSettings = m_main->currentSettings();
     LoadProgressSettings(AppParams.IniName, progressSettings);
@@ -58,21 +56,16 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     m_observer = std::make_unique<GuiBatchObserver>(main, m_progress.get(), m_errors.get(), hooks);
     m_batch = std::make_unique<BatchDriver>(*main->fileList(), *m_errorLog, *m_observer);
     BatchDriver *batch = m_batch.get();
-    batch->setTagCopier([](const QString &input, const QString &output, const QString &settingsText) {
-        return AddTag(input, output, settingsText);
-    });
+    SetUpBatchDriver(*batch, main->encoderSettings(), main->outputOptions());
     // Abort also scrolls the settings back to the top, as closing the progress window does.
     m_progress->setAbortHandler([batch, main] {
-        main->tmStart.start();
+        main->scrollSettingsToTopLater();
         return batch->requestAbort();
     });
     QObject::connect(m_progress.get(), &TFormProgress::closeCommandExecuted, main,
-                     [main] { main->tmStart.start(); });
+                     [main] { main->scrollSettingsToTopLater(); });
 
-    m_preview = std::make_unique<Preview>(
-        main, &AppParams, [](const QString &file, const QString &ffmpeg, TVideoFileInfo &info) {
-            GetVideoFileInfo(file, ffmpeg, info, ResolveMediaInfoLibrary(AppParams.MediaInfoDll));
-        });
+    m_preview = std::make_unique<Preview>(main, &AppParams);
 
     MainWindowCompanions companions;
     companions.progressWindow = m_progress.get();
@@ -96,13 +89,7 @@ bool DesktopProgram::autoConvert() {
     if (!AppParams.RunParams.bAutoConvert)
         return false;
     m_main->actConvertExecute();
-    const BatchDriver::Outcome outcome = m_main->lastBatchOutcome();
-    if (outcome == BatchDriver::Outcome::NotStarted)
-        m_exitStatus = 2;
-    else if (outcome == BatchDriver::Outcome::Aborted || m_errorLog->ErrorCount > 0)
-        m_exitStatus = 1;
-    else
-        m_exitStatus = 0;
+    m_exitStatus = BatchExitStatus(m_main->lastBatchOutcome(), m_errorLog->ErrorCount);
     return true;
 }
 

@@ -346,7 +346,7 @@ void MainWindow::actBrowseOutDirExecute() {
 
 void MainWindow::actExploreOutDirExecute() {
     const QString current = cpg->output->outDir();
-    OpenOrExplain(this, DirExists(current) ? current : AppDir);
+    OpenOrExplain(this, DirExists(current) ? current : AppFiles.appDir);
 }
 
 void MainWindow::actMinimizeToTrayExecute() {

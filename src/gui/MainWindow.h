@@ -54,7 +54,7 @@ struct MainWindowCompanions {
     std::function<void(AppSettings &)> readProgressSettings;
 };
 
-class MainWindow : public QMainWindow, public LanguageAware, private RunParamsActions {
+class MainWindow : public QMainWindow, public LanguageAware {
     Q_OBJECT
 public:
     static QString title() { return ProgramTitle(); }
@@ -92,7 +92,6 @@ public:
     bool LoadProfile(const QString &fileName);
     bool SaveProfile(const QString &fileName);
     void GetProfiles();
-    const QList<TProfileInfo> &profileInfos() const { return ProfileInfos; }
 
     // File list.
     FileListModel *fileList() const { return m_files; }
@@ -143,15 +142,13 @@ public:
     // The audio-track box for the selected file's probe (entry 0 alone when nothing is known).
     void UpdateCbAudioTrackNo(const TVideoFileInfo &info);
 
-    // Controls, by their names.
-    MainActions act;
-    FileListView *lv = nullptr;
-    SettingsPanelGroup *cpg = nullptr;
-    QSplitter *spl = nullptr;
-    QToolBar *tbMain = nullptr;
-    TrayIcon *ti = nullptr;
-    QTimer tmStart;
-    QTimer tmExit;
+    // The controls other windows and the tests reach.
+    const MainActions &mainActions() const { return act; }
+    SettingsPanelGroup *settingsPanels() const { return cpg; }
+    QToolBar *mainToolBar() const { return tbMain; }
+    TrayIcon *trayIcon() const { return ti; }
+    // Scrolls the settings back to the top a moment later (tmStart), after the window has settled.
+    void scrollSettingsToTopLater() { tmStart.start(); }
 
     OutputPanel *outputPanel() const;
     ProfilePanel *profilePanel() const;
@@ -178,13 +175,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // RunParamsActions: what the command line may ask of the window.
-    void setDefaultEncoderSettings() override;
-    void loadProfile(const QString &fileName) override;
-    void addFile(const QString &fileName) override;
-    void loadFileList(const QString &fileName) override;
-    void addFolder(const QString &folder) override;
-
     void buildLayout();
     void connectActions();
     void updateAbsentActions();
@@ -202,6 +192,16 @@ private:
     void selectionProbed(const FileProbeResult &result);
     void refreshCmdLine();
     void updateStartPoints();
+
+    // Controls, by their names.
+    MainActions act;
+    FileListView *lv = nullptr;
+    SettingsPanelGroup *cpg = nullptr;
+    QSplitter *spl = nullptr;
+    QToolBar *tbMain = nullptr;
+    TrayIcon *ti = nullptr;
+    QTimer tmStart;
+    QTimer tmExit;
 
     FileListModel *m_files = nullptr;
     MainWindowCompanions m_companions;

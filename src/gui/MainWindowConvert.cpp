@@ -2,6 +2,7 @@
 
 #include "gui/MainWindow.h"
 
+#include "app/BatchSetUp.h"
 #include "engine/BatchDriver.h"
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
@@ -19,7 +20,6 @@ void MainWindow::actConvertExecute() {
     // One batch at a time: a command that slipped through while one runs does nothing.
     if (!batch || batch->IsConverting())
         return;
-    batch->setSettings(encoderSettings());
     BatchOutputOptions options = outputOptions();
     // Powering the computer off is confirmed once per batch, while the user is still there; the
     // command line's automatic runs are unattended by design and are not asked.
@@ -28,7 +28,7 @@ void MainWindow::actConvertExecute() {
         options.afterConversion = 0;
         cpg->additional->setAfterConversion(0);
     }
-    batch->setOutputOptions(options);
+    SetUpBatchDriver(*batch, encoderSettings(), options);
     statusBar()->clearMessage();
     m_lastOutcome = batch->run();
     if (m_closeAfterBatch) {

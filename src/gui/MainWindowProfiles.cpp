@@ -88,12 +88,3 @@ void MainWindow::actSaveProfileExecute() {
         cpg->profile->selectItem(ProfileSelectorIndex(ProfileInfos, QFileInfo(file).fileName()));
     }
 }
-
-// What the command line asks of the window.
-void MainWindow::setDefaultEncoderSettings() {
-    actSetDefaultEncoderSettingsExecute();
-}
-
-void MainWindow::loadProfile(const QString &fileName) {
-    LoadProfile(fileName);
-}

@@ -2,12 +2,14 @@
 
 #include "gui/MainWindow.h"
 
+#include "app/StartUp.h"
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
 #include "gui/CollapsiblePanel.h"
 #include "gui/FileListView.h"
 #include "gui/GuiServices.h"
 #include "gui/OutputPanel.h"
+#include "gui/ProfilePanel.h"
 #include "gui/SettingsPanelGroup.h"
 #include "gui/TrayIcon.h"
 #include "gui/VisualStyles.h"
@@ -27,10 +29,11 @@
 
 namespace {
 
+// Empty without a screen: the start-up then uses its default size.
 QSize primaryScreenSize() {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return screen->size();
-    return QSize(1920, 1080);
+    return QSize();
 }
 
 } // namespace
@@ -39,39 +42,28 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
     setMinimumSize(600, 400);
     resize(892, 660);
     m_styleName = QStringLiteral("Windows");
-
-    if (appDir.isEmpty())
-        InitAppParams(AppParams);
-    else
-        InitAppParams(AppParams, appDir);
-
     ti->setToolTip(QStringLiteral("Sondrik"));
-    AppStrings.SetEN();
-    AppParams.BatPreview = GetPreviewBatName();
-    OutputLines.clear();
-    setWindowTitle(title());
 
-    // The language is chosen before the controls are filled, so their items come up translated.
-    InitLang(AppParams, CheckIniFile(AppParams.IniName), QLocale::system().language());
-    PrepareControls();
-    SetDefaultParams();
-    setInitialDirectories();
-    // Before the settings are read; the saved style is applied once the language is in place.
-    m_visualStyles = std::make_unique<TVisualStyles>(AppParams.StylesDir);
-    m_visualStyles->setMainWindow(this, [this](bool gradient) { cpg->setGradientHeaders(gradient); });
+    StartUpHooks hooks;
+    hooks.screen = primaryScreenSize();
+    hooks.languageChosen = [this](AppSettings &settings) {
+        setWindowTitle(title());
+        // The language is chosen before the controls are filled, so their items come up translated.
+        PrepareControls();
+        SetDefaultParams();
+        setInitialDirectories();
+        // Before the settings are read; the saved style is applied once the language is in place.
+        m_visualStyles = std::make_unique<TVisualStyles>(AppParams.StylesDir);
+        m_visualStyles->setMainWindow(this, [this](bool gradient) { cpg->setGradientHeaders(gradient); });
+        // A missing key keeps what start-up made: the record starts from the window as it is now.
+        settings = currentSettings();
+    };
+    StartUpState state;
+    RunStartUp(appDir.isEmpty() ? GetAppDir() : appDir, arguments, *m_files, state, hooks);
 
-    if (!DirExists(AppParams.ProfilesDir))
-        QDir().mkpath(AppParams.ProfilesDir);
-    if (QFileInfo::exists(AppParams.LastProfileFile))
-        LoadProfile(AppParams.LastProfileFile);
-
-    // A missing key keeps what start-up made: the record starts from the window as it is now.
-    AppSettings settings = currentSettings();
-    LoadSettingsFromIni(AppParams, settings, primaryScreenSize());
-    LoadLanguage(AppParams);
-    applySettings(settings);
-    m_settings = settings;
-    m_files->setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);
+    applyEncoderSettings(state.encoder);
+    applySettings(state.settings);
+    m_settings = state.settings;
     m_started = true;
     SetLang();
     ApplyTextDirection();
@@ -80,10 +72,18 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
 
     if (!m_styleName.isEmpty())
         m_visualStyles->SetStyle(m_styleName);
+    if (state.defaultsChosen) {
+        cpg->additional->setAfterConversion(0);
+        cpg->profile->selectItem(1);
+    }
+    if (!state.lastFileDirectory.isEmpty())
+        m_openDialogDir = state.lastFileDirectory;
     // No message of the window's own is defined for these; standard error names each one.
-    const RunParamsReport report = ParseRunParams(arguments, AppParams, *this);
-    for (const QString &e : report.switchErrors + report.fileErrors)
+    for (const QString &e : state.parsed.switchErrors + state.parsed.fileErrors)
         std::fprintf(stderr, "sondrik: %s\n", e.toLocal8Bit().constData());
+    // A list file that cannot be read is reported as one loaded from the menu is.
+    for (const QString &e : state.fileListErrors)
+        ShowError(this, e);
 
     scrollSettingsToTop();
     lv->setFocus();
@@ -204,17 +204,4 @@ void MainWindow::saveOnExit() {
     // A failed save of the last session is not worth a message while the program goes away.
     if (shouldSaveOnExit())
         SaveProfile(AppParams.LastProfileFile);
-}
-
-// What the command line asks of the window.
-void MainWindow::addFile(const QString &fileName) {
-    AddToList(fileName);
-}
-
-void MainWindow::loadFileList(const QString &fileName) {
-    LoadFileList(fileName);
-}
-
-void MainWindow::addFolder(const QString &folder) {
-    m_files->addFolder(folder);
 }

@@ -75,7 +75,7 @@ TFormOptions::TFormOptions(MainWindow *main) : QDialog(main), m_main(main) {
     actEsc = new QAction(this);
     actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
     actClose = new QAction(this);
-    actClose->setShortcut(m_main->act.actShowOptions->shortcut());
+    actClose->setShortcut(m_main->mainActions().actShowOptions->shortcut());
     for (QAction *a : {actEsc, actClose}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);

@@ -19,7 +19,7 @@ void Preview::showProblem(const QString &text) {
 bool Preview::play(const QString &input, const EncoderSettings &settings, int startPercent) {
     QString failure;
     try {
-        PlayPreview(input, settings, *m_params, m_probe, &OutputLines, startPercent, &failure);
+        PlayPreview(input, settings, *m_params, m_probe, nullptr, startPercent, &failure);
     } catch (const ConsoleProcessError &error) {
         // Qt lets no exception through its event loop: the command that started the player shows it.
         showProblem(error.message());

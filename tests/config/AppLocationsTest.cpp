@@ -134,7 +134,7 @@ TEST_F(AppLocationsTest, ParametersOfAnInstalledProgram) {
     e.insert(q("XDG_CONFIG_HOME"), at(q("cfg")));
     TAppParams p;
     InitAppParams(p, LocateAppFiles(at(q("usr/bin")), e));
-    EXPECT_EQ(AppDir, at(q("usr/bin")));
+    EXPECT_EQ(AppFiles.appDir, at(q("usr/bin")));
     EXPECT_TRUE(AppFiles.installed);
     EXPECT_EQ(p.IniName, at(q("cfg/Sondrik/Sondrik.ini")));
     EXPECT_EQ(p.ProfilesDir, at(q("cfg/Sondrik/profiles")));

@@ -38,7 +38,7 @@ TEST(InitAppParams, EverythingLivesBesideTheExecutable) {
     p.BatPreview = q("x");
     p.RunParams.bAutoClose = true;
     InitAppParams(p, q("/opt/sondrik"));
-    EXPECT_EQ(AppDir, q("/opt/sondrik"));
+    EXPECT_EQ(AppFiles.appDir, q("/opt/sondrik"));
     EXPECT_EQ(p.ToolsDir, q("/opt/sondrik/tools"));
     EXPECT_EQ(p.LangDir, q("/opt/sondrik/lang"));
     EXPECT_EQ(p.DataDir, q("/opt/sondrik/data"));
@@ -89,10 +89,10 @@ TEST(InitAppParams, ExecutableInTheRootDirectory) {
 TEST(InitAppParams, DefaultIsTheProgramDirectory) {
     TAppParams p;
     InitAppParams(p);
-    EXPECT_FALSE(AppDir.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(QFileInfo(AppDir).canonicalFilePath(),
+    EXPECT_FALSE(AppFiles.appDir.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(QFileInfo(AppFiles.appDir).canonicalFilePath(),
               QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
-    EXPECT_EQ(p.IniName, AppDir + q("/Sondrik.ini"));
+    EXPECT_EQ(p.IniName, AppFiles.appDir + q("/Sondrik.ini"));
 }
 
 class ToolResolution : public ::testing::Test {

@@ -75,7 +75,7 @@ TEST_F(DesktopConvertTest, ConvertsBothCheckedFiles) {
     bool controlsOff = false;
     whenConverting(p, [&] {
         progressShown = p.progressWindow().isVisible();
-        controlsOff = !w.act.actConvert->isEnabled() && !w.listView()->isEnabled();
+        controlsOff = !w.mainActions().actConvert->isEnabled() && !w.listView()->isEnabled();
     });
 
     w.actConvertExecute();
@@ -86,7 +86,7 @@ TEST_F(DesktopConvertTest, ConvertsBothCheckedFiles) {
     EXPECT_TRUE(progressShown);
     EXPECT_TRUE(controlsOff);
     // Back on after the batch.
-    EXPECT_TRUE(w.act.actConvert->isEnabled());
+    EXPECT_TRUE(w.mainActions().actConvert->isEnabled());
     EXPECT_TRUE(w.listView()->isEnabled());
     EXPECT_TRUE(services.messages.isEmpty());
     // What happened, where the user looks when the progress window has gone.
@@ -134,7 +134,7 @@ TEST_F(DesktopConvertTest, AbortStopsTheBatchAtTheCurrentFile) {
         p.progressWindow().actAbortExecute();
         // The tray menu refreshes the window's states; a running batch keeps its commands off.
         w.InitControls();
-        stayedOff = !w.act.actConvert->isEnabled();
+        stayedOff = !w.mainActions().actConvert->isEnabled();
     });
 
     // The command line's output directory applies to unattended runs only: into the input folder.
@@ -144,7 +144,7 @@ TEST_F(DesktopConvertTest, AbortStopsTheBatchAtTheCurrentFile) {
     EXPECT_TRUE(stayedOff);
     EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("second.mp3"))));
     EXPECT_EQ(w.lastBatchOutcome(), BatchDriver::Outcome::Aborted);
-    EXPECT_TRUE(w.act.actConvert->isEnabled());
+    EXPECT_TRUE(w.mainActions().actConvert->isEnabled());
 }
 
 TEST_F(DesktopConvertTest, ClosingDuringABatchAsksFirst) {
@@ -203,7 +203,7 @@ TEST_F(DesktopConvertTest, BatchTextsFollowTheStringTable) {
         s.BatchSummary = QStringLiteral("%3 übersprungen, %2 fehlgeschlagen, %1 konvertiert");
         s.BatchSummaryAborted = QStringLiteral("Abgebrochen – %1");
         w.SetLang();
-        EXPECT_EQ(w.act.actRemoveSelected->text(), QStringLiteral("Ausgewählte entfernen"));
+        EXPECT_EQ(w.mainActions().actRemoveSelected->text(), QStringLiteral("Ausgewählte entfernen"));
 
         w.outputPanel()->rbOutDir->click();
         w.outputPanel()->edOutDir->setText(outDir + (c.abort ? QStringLiteral("/a") : QStringLiteral("/f")));

@@ -95,7 +95,8 @@ TEST_F(ErrorLogWindowTest, ClearLogEmptiesTheTextButTheBatchNumberingGoesOn) {
 
 TEST_F(ErrorLogWindowTest, SaveWritesWhatTheBoxHoldsWithCrLfAtTheChosenPath) {
     TFormErrors w(&log);
-    AppDir = dir.filePath(q("app dir"));
+    const AppLocations before = AppFiles;
+    AppFiles.appDir = dir.filePath(q("app dir"));
     QString offered;
     QString offeredFilter;
     QString answer = dir.filePath(q("saved.log"));
@@ -129,7 +130,7 @@ TEST_F(ErrorLogWindowTest, SaveWritesWhatTheBoxHoldsWithCrLfAtTheChosenPath) {
     w.me->setPlainText(q("changed"));
     QTest::mouseClick(w.btnSaveLog, Qt::LeftButton);
     EXPECT_EQ(readAll(dir.filePath(q("saved.log"))), QByteArray("only line\r\n"));
-    AppDir.clear();
+    AppFiles = before;
 }
 
 TEST_F(ErrorLogWindowTest, FailedSaveIsReportedAndChangesNothing) {

@@ -158,7 +158,7 @@ TEST_F(FileListHandlingTest, RemoveTakesCheckedRowsDeleteAndSpaceTakeSelectedRow
     };
     const Case cases[] = {
         {"Remove button",
-         [this] { w.act.btnRemove->click(); },
+         [this] { w.mainActions().btnRemove->click(); },
          {q("a.m4a"), q("c.m4a"), q("e.m4a")},
          {false, false, false}},
         {"Delete key",
@@ -167,8 +167,8 @@ TEST_F(FileListHandlingTest, RemoveTakesCheckedRowsDeleteAndSpaceTakeSelectedRow
          {false, true, false}},
         {"pop-up item",
          [this] {
-             ASSERT_TRUE(w.act.popLv->actions().contains(w.act.actRemoveSelected));
-             w.act.actRemoveSelected->trigger();
+             ASSERT_TRUE(w.mainActions().popLv->actions().contains(w.mainActions().actRemoveSelected));
+             w.mainActions().actRemoveSelected->trigger();
          },
          {q("c.m4a"), q("d.m4a"), q("e.m4a")},
          {false, true, false}},
@@ -199,8 +199,8 @@ TEST_F(FileListHandlingTest, RemoveTakesCheckedRowsDeleteAndSpaceTakeSelectedRow
     QTest::keyClick(w.audioPanel()->cbAudioSampling, Qt::Key_Delete);
     EXPECT_EQ(w.fileList()->count(), 10);
     // The button says what it removes.
-    EXPECT_EQ(w.act.btnRemove->text(), q("Remove checked files from list"));
-    EXPECT_EQ(w.act.btnRemove->toolTip(), q("Remove checked files from list"));
+    EXPECT_EQ(w.mainActions().btnRemove->text(), q("Remove checked files from list"));
+    EXPECT_EQ(w.mainActions().btnRemove->toolTip(), q("Remove checked files from list"));
 }
 
 TEST_F(FileListHandlingTest, WheelChangesASettingsBoxOnlyWhenItHasFocus) {
@@ -289,7 +289,7 @@ TEST_F(FileListHandlingTest, OpeningWithoutAHandlerSaysWhy) {
     w.AddToList(touch(q("song.m4a")));
     w.listView()->selectRow(0);
     services.openFailure = q("no method available for opening it");
-    for (QAction *a : {w.act.actExploreDirectory, w.act.actGoToHomePage}) {
+    for (QAction *a : {w.mainActions().actExploreDirectory, w.mainActions().actGoToHomePage}) {
         SCOPED_TRACE(a->text().toStdString());
         services.messages.clear();
         a->trigger();

@@ -29,7 +29,8 @@ void reportChoice(const QString &appDir) {
     MainWindow main;
     main.FormCreate({}, appDir);
     const QString line =
-        q("CHOICE|%1|%2|%3\n").arg(AppParams.LanguageIni, AppStrings.LanguageName, main.act.mnuFile->title());
+        q("CHOICE|%1|%2|%3\n")
+            .arg(AppParams.LanguageIni, AppStrings.LanguageName, main.mainActions().mnuFile->title());
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
 }

@@ -411,7 +411,7 @@ TEST_F(InspectionWindowsTest, FilesThatCannotBeProbedClearTheWindowsAndSaySo) {
         EXPECT_EQ(trackEntries(w), QStringList{q("Auto (first audio track)")});
         EXPECT_TRUE(cl->problem().contains(q(c.reason))) << cl->problem().toStdString();
         EXPECT_TRUE(cl->commandText().contains(q(c.name)));
-        EXPECT_FALSE(w.act.miStartF[5]->isEnabled());
+        EXPECT_FALSE(w.mainActions().miStartF[5]->isEnabled());
     }
 }
 
@@ -423,17 +423,17 @@ TEST_F(InspectionWindowsTest, StartFromHalfPlaysFromHalfTheDuration) {
     const QString file = copy(s_tone, q("ten seconds.m4a"));
     DesktopProgram p({file}, appDir());
     MainWindow &w = p.mainWindow();
-    ASSERT_EQ(w.act.miStartF.size(), 10);
-    EXPECT_EQ(w.act.miStartF[5]->text(), q("Start from 50%"));
+    ASSERT_EQ(w.mainActions().miStartF.size(), 10);
+    EXPECT_EQ(w.mainActions().miStartF[5]->text(), q("Start from 50%"));
     // No duration known before a file is probed.
-    EXPECT_FALSE(w.act.miStartF[5]->isEnabled());
+    EXPECT_FALSE(w.mainActions().miStartF[5]->isEnabled());
     select(w, 0);
-    ASSERT_TRUE(w.act.miStartF[5]->isEnabled());
+    ASSERT_TRUE(w.mainActions().miStartF[5]->isEnabled());
     // Off while a batch has the window's commands off.
     w.DisableAll();
-    EXPECT_FALSE(w.act.miStartF[5]->isEnabled());
+    EXPECT_FALSE(w.mainActions().miStartF[5]->isEnabled());
     w.EnableAll();
-    ASSERT_TRUE(w.act.miStartF[5]->isEnabled());
+    ASSERT_TRUE(w.mainActions().miStartF[5]->isEnabled());
 
     // The player is looked for between events (the probe before it runs its own loop); once found,
     // its arguments are read from the system and it is stopped.
@@ -460,7 +460,7 @@ TEST_F(InspectionWindowsTest, StartFromHalfPlaysFromHalfTheDuration) {
         TerminateApp(ffplay);
     });
     guard.start(60000);
-    w.act.miStartF[5]->trigger();
+    w.mainActions().miStartF[5]->trigger();
     TerminateApp(ffplay);
 
     const qsizetype ss = playerArgs.indexOf(q("-ss"));
@@ -523,16 +523,16 @@ TEST_F(InspectionWindowsTest, ActionsAndTheBitrateTableAreReachable) {
     DesktopProgram p({copy(s_tone, q("a.m4a"))}, appDir());
     MainWindow &w = p.mainWindow();
     // The tool button and the keys reach the windows.
-    EXPECT_TRUE(w.actions().contains(w.act.actShowHideFileInfo));
-    EXPECT_TRUE(w.actions().contains(w.act.actShowCmdLine));
-    EXPECT_TRUE(w.act.mnuEncoder->actions().contains(w.act.mnuStartFrom->menuAction()));
-    EXPECT_TRUE(w.act.mnuFileList->actions().contains(w.act.actShowHideFileInfo));
-    EXPECT_TRUE(w.act.popLv->actions().contains(w.act.actShowHideFileInfo));
-    w.act.btnFileInfo->click();
+    EXPECT_TRUE(w.actions().contains(w.mainActions().actShowHideFileInfo));
+    EXPECT_TRUE(w.actions().contains(w.mainActions().actShowCmdLine));
+    EXPECT_TRUE(w.mainActions().mnuEncoder->actions().contains(w.mainActions().mnuStartFrom->menuAction()));
+    EXPECT_TRUE(w.mainActions().mnuFileList->actions().contains(w.mainActions().actShowHideFileInfo));
+    EXPECT_TRUE(w.mainActions().popLv->actions().contains(w.mainActions().actShowHideFileInfo));
+    w.mainActions().btnFileInfo->click();
     EXPECT_TRUE(w.fileInfoWindow()->isVisible());
-    w.act.btnFileInfo->click();
+    w.mainActions().btnFileInfo->click();
     EXPECT_FALSE(w.fileInfoWindow()->isVisible());
-    w.act.actShowCmdLine->trigger();
+    w.mainActions().actShowCmdLine->trigger();
     EXPECT_TRUE(w.cmdLineWindow()->isVisible());
 
     // The "Info" button opens the bitrate table shipped with the program.

@@ -83,7 +83,7 @@ TEST_F(MainWindowControlsTest, EncoderControlsFollowFormatAndBitrateMode) {
 }
 
 TEST_F(MainWindowControlsTest, ListCommandsFollowRowsAndChecks) {
-    const MainActions &act = w.act;
+    const MainActions &act = w.mainActions();
     struct Case {
         const char *name;
         int rows;
@@ -119,14 +119,14 @@ TEST_F(MainWindowControlsTest, OwnOutputDirectoryEnablesItsControls) {
     EXPECT_FALSE(o->edOutDir->isEnabled());
     EXPECT_FALSE(o->chKeepFolderStructure->isEnabled());
     EXPECT_FALSE(o->btnBrowseOutDir->isEnabled());
-    EXPECT_FALSE(w.act.actBrowseOutDir->isEnabled());
-    EXPECT_FALSE(w.act.actExploreOutDir->isEnabled());
+    EXPECT_FALSE(w.mainActions().actBrowseOutDir->isEnabled());
+    EXPECT_FALSE(w.mainActions().actExploreOutDir->isEnabled());
 
     o->rbOutDir->click();
     EXPECT_TRUE(o->edOutDir->isEnabled());
     EXPECT_TRUE(o->chKeepFolderStructure->isEnabled());
     EXPECT_TRUE(o->btnBrowseOutDir->isEnabled());
-    EXPECT_TRUE(w.act.actExploreOutDir->isEnabled());
+    EXPECT_TRUE(w.mainActions().actExploreOutDir->isEnabled());
     o->chKeepFolderStructure->click();
     EXPECT_TRUE(w.outputOptions().keepFolderStructure);
 
@@ -213,7 +213,7 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
                            QStringLiteral("File list"), QStringLiteral("Encoder"), QStringLiteral("Help")}));
 
     // Windows that do not exist yet keep their commands out of the menus.
-    const MainActions &act = w.act;
+    const MainActions &act = w.mainActions();
     EXPECT_EQ(menuTexts(act.mnuFile),
               (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
                            act.actAddFolder->text(), QStringLiteral("-"), act.actMinimizeToTray->text(),
@@ -265,10 +265,11 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
 
 TEST_F(MainWindowControlsTest, ExploreDirectoryNamesTheSelectedRowsFolder) {
     w.AddToList(work(QStringLiteral("a.m4a")));
-    EXPECT_FALSE(w.act.actExploreDirectory->isEnabled());
+    EXPECT_FALSE(w.mainActions().actExploreDirectory->isEnabled());
     w.listView()->selectRow(0);
-    EXPECT_TRUE(w.act.actExploreDirectory->isEnabled());
-    EXPECT_EQ(w.act.actExploreDirectory->text(), QStringLiteral("Open directory \"%1\"").arg(workDir()));
+    EXPECT_TRUE(w.mainActions().actExploreDirectory->isEnabled());
+    EXPECT_EQ(w.mainActions().actExploreDirectory->text(),
+              QStringLiteral("Open directory \"%1\"").arg(workDir()));
     w.actExploreDirectoryExecute();
     EXPECT_EQ(services.opened, QStringList{workDir()});
 }
@@ -282,14 +283,14 @@ TEST_F(MainWindowControlsTest, TrayShowsAndHidesTheWindow) {
     ASSERT_TRUE(w.isVisible());
     w.actShowHideMainWindowExecute();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.act.actShowHideMainWindow->text(), QStringLiteral("Show main window"));
+    EXPECT_EQ(w.mainActions().actShowHideMainWindow->text(), QStringLiteral("Show main window"));
 
     // Clicking the tray icon brings a hidden window back.
-    Q_EMIT w.ti->clicked();
+    Q_EMIT w.trayIcon()->clicked();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.act.actShowHideMainWindow->text(), QStringLiteral("Minimize to system tray"));
+    EXPECT_EQ(w.mainActions().actShowHideMainWindow->text(), QStringLiteral("Minimize to system tray"));
     // A visible window ignores the click.
-    Q_EMIT w.ti->clicked();
+    Q_EMIT w.trayIcon()->clicked();
     EXPECT_TRUE(w.isVisible());
 }
 

@@ -83,7 +83,7 @@ TEST_F(MainWindowFileListTest, DroppedFilesFoldersAndListFilesLandInSortedOrder)
                                         QStringLiteral("y.aac"), QStringLiteral("c.m4b")}));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4")}));
-    EXPECT_TRUE(w.act.actConvert->isEnabled());
+    EXPECT_TRUE(w.mainActions().actConvert->isEnabled());
     EXPECT_TRUE(services.messages.isEmpty());
 }
 
@@ -147,7 +147,7 @@ TEST_F(MainWindowFileListTest, RemovingCheckedRowsRenumbersTheRest) {
     EXPECT_EQ(fileNames(),
               (QStringList{QStringLiteral("f1.mp4"), QStringLiteral("f3.mp4"), QStringLiteral("f5.mp4")}));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_FALSE(w.act.actConvert->isEnabled());
+    EXPECT_FALSE(w.mainActions().actConvert->isEnabled());
 }
 
 TEST_F(MainWindowFileListTest, SavedListLoadsBackAsCheckedRows) {

@@ -90,8 +90,8 @@ TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
 
     pick(options.cbLanguage, "German");
     EXPECT_EQ(AppParams.LanguageIni, q("German.ini"));
-    EXPECT_EQ(main.act.mnuFile->title(), q("Datei"));
-    EXPECT_EQ(main.act.mnuHelp->title(), q("Hilfe"));
+    EXPECT_EQ(main.mainActions().mnuFile->title(), q("Datei"));
+    EXPECT_EQ(main.mainActions().mnuHelp->title(), q("Hilfe"));
     EXPECT_EQ(main.outputPanel()->cbOutputExists->itemText(0), q("Datei umbenennen"));
     EXPECT_EQ(main.audioPanel()->cbAudioChannels->itemText(0), q("Automatisch"));
     EXPECT_EQ(bitrate->currentText(), q("112")); // selections survive the rewrite
@@ -110,7 +110,7 @@ TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
 
     // The next start speaks German and shows it as the choice.
     DesktopProgram again({}, appDir());
-    EXPECT_EQ(again.mainWindow().act.mnuFile->title(), q("Datei"));
+    EXPECT_EQ(again.mainWindow().mainActions().mnuFile->title(), q("Datei"));
     EXPECT_EQ(again.optionsWindow().cbLanguage->currentText(), q("German"));
 }
 
@@ -135,13 +135,13 @@ TEST_F(OptionsWindowTest, RightToLeftLanguageTurnsTheLayout) {
     pick(program.optionsWindow().cbLanguage, "Arabic");
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(main.isRightToLeft());
-    EXPECT_TRUE(main.act.mnuFile->title().startsWith(q("نص")));
+    EXPECT_TRUE(main.mainActions().mnuFile->title().startsWith(q("نص")));
     EXPECT_FALSE(main.grab().isNull());
     EXPECT_FALSE(program.progressWindow().grab().isNull());
 
     pick(program.optionsWindow().cbLanguage, "English");
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
-    EXPECT_EQ(main.act.mnuFile->title(), q("File"));
+    EXPECT_EQ(main.mainActions().mnuFile->title(), q("File"));
 }
 
 TEST_F(OptionsWindowTest, OddLanguageFilesAtStartUp) {
@@ -170,8 +170,8 @@ TEST_F(OptionsWindowTest, OddLanguageFilesAtStartUp) {
         SCOPED_TRACE(c.languageIni);
         ASSERT_TRUE(writeAll(iniPath(), QByteArray("[MAIN]\nLeft=0\nLanguageIni=") + c.languageIni + "\n"));
         DesktopProgram program({}, appDir());
-        EXPECT_EQ(program.mainWindow().act.mnuFile->title(), q(c.mnuFile));
-        EXPECT_EQ(program.mainWindow().act.mnuHelp->title(), q(c.mnuHelp));
+        EXPECT_EQ(program.mainWindow().mainActions().mnuFile->title(), q(c.mnuFile));
+        EXPECT_EQ(program.mainWindow().mainActions().mnuHelp->title(), q(c.mnuHelp));
         EXPECT_EQ(program.progressWindow().windowTitle(), q(c.progress));
         EXPECT_EQ(AppParams.LanguageIni, q(c.languageIni)); // kept, and saved back as it was
         // The garbage is not offered.
@@ -248,7 +248,7 @@ TEST_F(OptionsWindowTest, ItsKeyAndEscCloseIt) {
     } cases[] = {{"F12", QKeySequence(Qt::Key_F12)}, {"Esc", QKeySequence(Qt::Key_Escape)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        main.act.actShowOptions->trigger();
+        main.mainActions().actShowOptions->trigger();
         ASSERT_TRUE(options.isVisible());
         ASSERT_TRUE(activate(&options));
         QTest::keySequence(&options, c.key);

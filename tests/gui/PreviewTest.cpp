@@ -113,8 +113,6 @@ TEST_F(PreviewTest, PlaysUntilClosePreviewStopsIt) {
     EXPECT_EQ(probed, QStringList{s_tone});
     EXPECT_EQ(probedWith, GetFFmpegExe(app));
     EXPECT_FALSE(probedWith.isEmpty());
-    EXPECT_EQ(CurrentEncodingParams.fIn, s_tone);
-    EXPECT_EQ(CurrentFileInfo.Seconds, 60u);
     EXPECT_EQ(ChildProcessInfo.process, nullptr);
     EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
     // It played the very file, name with quotes and blanks included.
@@ -210,7 +208,6 @@ TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
     // The real probe: the whole of the 60-second tone.
     QStringList lines;
     PlayPreview(s_tone, DefaultEncoderSettings(), app, {}, &lines);
-    EXPECT_EQ(CurrentFileInfo.Seconds, 60u);
     EXPECT_TRUE(QString::fromUtf8(testsupport::readAll(argsFile)).contains(q("\n-t\n0060.000\n")));
 }
 

@@ -139,8 +139,8 @@ TEST_F(VisualStylesTest, BrokenSavedStyleStartsQuietlyInTheDesktopLook) {
         MainWindow &main = program.mainWindow();
         EXPECT_EQ(main.visualStyles()->activeStyle().Name, q("Windows"));
         EXPECT_TRUE(qApp->styleSheet().isEmpty());
-        EXPECT_EQ(main.tbMain->height(), 42);
-        EXPECT_TRUE(main.cpg->cpOutput->hasGradientHeader());
+        EXPECT_EQ(main.mainToolBar()->height(), 42);
+        EXPECT_TRUE(main.settingsPanels()->cpOutput->hasGradientHeader());
         ASSERT_TRUE(main.close());
     }
     EXPECT_TRUE(services.messages.isEmpty());
@@ -165,14 +165,14 @@ TEST_F(VisualStylesTest, SwitchingKeepsThePlaceAndAdaptsTheMainWindow) {
 
     box->setCurrentIndex(box->findText(q("Dark")));
     EXPECT_EQ(main.visualStyles()->activeStyle().Name, q("Dark"));
-    EXPECT_EQ(main.tbMain->height(), 48);
-    EXPECT_FALSE(main.cpg->cpOutput->hasGradientHeader());
+    EXPECT_EQ(main.mainToolBar()->height(), 48);
+    EXPECT_FALSE(main.settingsPanels()->cpOutput->hasGradientHeader());
     EXPECT_EQ(main.pos(), place);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
 
     box->setCurrentIndex(box->findText(q("Windows")));
-    EXPECT_EQ(main.tbMain->height(), 42);
-    EXPECT_TRUE(main.cpg->cpAdditional->hasGradientHeader());
+    EXPECT_EQ(main.mainToolBar()->height(), 42);
+    EXPECT_TRUE(main.settingsPanels()->cpAdditional->hasGradientHeader());
     EXPECT_EQ(main.pos(), place);
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
 

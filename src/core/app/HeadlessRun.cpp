@@ -7,7 +7,6 @@
 #include "engine/ErrorLog.h"
 #include "engine/OutputMonitor.h"
 #include "filelist/FileListModel.h"
-#include "tags/TagCopy.h"
 
 #include <QTextStream>
 
@@ -75,13 +74,9 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     ErrorLog log;
     ConsoleBatchObserver observer(log, err, isatty(fileno(stderr)) != 0);
     BatchDriver driver(list, log, observer);
-    driver.setSettings(state.encoder);
-    driver.setOutputOptions(OutputOptionsOf(state.settings));
+    SetUpBatchDriver(driver, state);
     // No windows to repaint between probes.
     driver.setProbePauseMs(0);
-    driver.setTagCopier([](const QString &in, const QString &out, const QString &settingsText) {
-        return AddTag(in, out, settingsText);
-    });
 
     // Ctrl+C stops the batch the way the Abort button does: FFmpeg is stopped, its unfinished output removed.
     g_interrupted = 0;
@@ -104,21 +99,15 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
 
-    switch (outcome) {
-    case BatchDriver::Outcome::NotStarted:
-        return HeadlessExit::NotStarted;
-    case BatchDriver::Outcome::Aborted:
+    if (outcome == BatchDriver::Outcome::Aborted) {
         err << "sondrik: aborted\n";
-        return HeadlessExit::Failed;
-    case BatchDriver::Outcome::Finished:
-        break;
+    } else if (outcome == BatchDriver::Outcome::Finished) {
+        err << QStringLiteral("sondrik: ")
+            << BatchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount());
+        if (!named.fileErrors.isEmpty())
+            err << QStringLiteral(", %1 named on the command line could not be used")
+                       .arg(named.fileErrors.size());
+        err << "\n";
     }
-    err << QStringLiteral("sondrik: ")
-        << BatchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount());
-    if (!named.fileErrors.isEmpty())
-        err << QStringLiteral(", %1 named on the command line could not be used")
-                   .arg(named.fileErrors.size());
-    err << "\n";
-    return driver.errorCount() > 0 || !named.fileErrors.isEmpty() ? HeadlessExit::Failed
-                                                                  : HeadlessExit::Converted;
+    return BatchExitStatus(outcome, driver.errorCount(), !named.fileErrors.isEmpty());
 }

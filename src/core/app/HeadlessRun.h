@@ -3,6 +3,8 @@
 // failures on standard error. Exit status: 0 every file converted (or skipped by the policy), 1 a
 // file failed or the run was aborted, 2 the batch could not start.
 
+#include "app/BatchSetUp.h"
+
 #include <QStringList>
 
 // True when the arguments ask for a run that converts and closes by itself (-autoconvert).
@@ -12,9 +14,3 @@ bool ArgumentsAskForSilentRun(const QStringList &arguments);
 
 // `arguments` exclude the program name. Needs a QCoreApplication.
 int RunHeadless(const QString &appDir, const QStringList &arguments);
-
-namespace HeadlessExit {
-constexpr int Converted = 0;
-constexpr int Failed = 1;
-constexpr int NotStarted = 2;
-} // namespace HeadlessExit

@@ -15,27 +15,37 @@ namespace {
 // What the command line may do besides filling AppParams, carried out on the start-up state.
 class StartUpActions : public RunParamsActions {
 public:
-    StartUpActions(FileListModel &list, EncoderSettings &encoder, RunParamsReport &report)
-        : m_list(list), m_encoder(encoder), m_report(report) {}
-    void setDefaultEncoderSettings() override { SetDefaultParams(m_encoder); }
+    StartUpActions(FileListModel &list, StartUpState &state, RunParamsReport &report)
+        : m_list(list), m_state(state), m_report(report) {}
+    void setDefaultEncoderSettings() override {
+        SetDefaultParams(m_state.encoder);
+        m_state.defaultsChosen = true;
+    }
     void loadProfile(const QString &fileName) override {
-        if (!LoadProfile(fileName, m_encoder))
+        if (!LoadProfile(fileName, m_state.encoder))
             m_report.switchErrors << QStringLiteral("\"%1\": the profile cannot be read").arg(fileName);
     }
     void addFile(const QString &fileName) override {
-        if (!m_list.AddToList(QFileInfo(fileName).absoluteFilePath()))
+        if (m_list.AddToList(QFileInfo(fileName).absoluteFilePath()))
+            m_state.lastFileDirectory = m_list.lastFileDirectory();
+        else
             m_report.fileErrors << QStringLiteral("\"%1\": not a file type that is converted").arg(fileName);
     }
     void loadFileList(const QString &fileName) override {
         QString error;
-        if (!m_list.LoadFileList(fileName, &error))
+        const bool loaded = m_list.LoadFileList(fileName, &error);
+        if (m_list.count() > 0 && !m_list.lastFileDirectory().isEmpty())
+            m_state.lastFileDirectory = m_list.lastFileDirectory();
+        if (!loaded) {
             m_report.fileErrors << error;
+            m_state.fileListErrors << error;
+        }
     }
     void addFolder(const QString &folder) override { m_list.addFolder(folder); }
 
 private:
     FileListModel &m_list;
-    EncoderSettings &m_encoder;
+    StartUpState &m_state;
     RunParamsReport &m_report;
 };
 
@@ -55,29 +65,32 @@ BatchOutputOptions OutputOptionsOf(const AppSettings &settings) {
     return o;
 }
 
-void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list,
-                StartUpState &state) {
+void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state,
+                const StartUpHooks &hooks) {
     InitAppParams(AppParams, appDir);
     AppStrings.SetEN();
     AppParams.BatPreview = GetPreviewBatName();
-    OutputLines.clear();
 
     state.useSystemLanguage = CheckIniFile(AppParams.IniName);
     InitLang(AppParams, state.useSystemLanguage, QLocale::system().language());
+    if (hooks.languageChosen)
+        hooks.languageChosen(state.settings);
     SetDefaultParams(state.encoder);
     if (!DirExists(AppParams.ProfilesDir))
         QDir().mkpath(AppParams.ProfilesDir);
     if (QFileInfo::exists(AppParams.LastProfileFile))
         LoadProfile(AppParams.LastProfileFile, state.encoder);
-    LoadSettingsFromIni(AppParams, state.settings, DefaultScreenSize());
+    LoadSettingsFromIni(AppParams, state.settings,
+                        hooks.screen.isEmpty() ? DefaultScreenSize() : hooks.screen);
     LoadProgressSettings(AppParams.IniName, state.settings);
     LoadLanguage(AppParams);
     list.setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);
     list.SetLang();
 
     RunParamsReport loading; // what the actions themselves could not do
-    StartUpActions actions(list, state.encoder, loading);
-    state.commandLine = ParseRunParams(arguments, AppParams, actions);
+    StartUpActions actions(list, state, loading);
+    state.parsed = ParseRunParams(arguments, AppParams, actions);
+    state.commandLine = state.parsed;
     state.commandLine.switchErrors << loading.switchErrors;
     state.commandLine.fileErrors << loading.fileErrors;
 }

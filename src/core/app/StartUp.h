@@ -9,8 +9,11 @@
 #include "engine/EncoderSettings.h"
 #include "engine/OutputPathRules.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class FileListModel;
 
@@ -20,12 +23,30 @@ struct StartUpState {
     bool useSystemLanguage = false;
     // What the command line named but could not be used: list files that cannot be read count as files.
     RunParamsReport commandLine;
+    // The part of commandLine the parser itself refused (unknown switches, tools and files not found).
+    RunParamsReport parsed;
+    // The messages of list files that could not be read (also in commandLine.fileErrors).
+    QStringList fileListErrors;
+    // "-PROFILE=default" was given: the default encoder settings, with nothing to do after conversion.
+    bool defaultsChosen = false;
+    // The folder of the last file the command line added by name or list; empty when none was.
+    QString lastFileDirectory;
+};
+
+// The caller's part of the sequence.
+struct StartUpHooks {
+    // The primary screen; empty without one (DefaultScreenSize is used then).
+    QSize screen;
+    // Called once the language is chosen, before the encoder settings and the settings file are read:
+    // the desktop program fills its controls here, so that their items come up translated, and sets
+    // `settings` from them (a key missing from the file keeps what it holds).
+    std::function<void(AppSettings &settings)> languageChosen;
 };
 
 // Runs the sequence for an executable in `appDir`: fills AppParams, the string table and `state`,
 // adds the command line's files to `list`. `arguments` exclude the program name.
-void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list,
-                StartUpState &state);
+void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state,
+                const StartUpHooks &hooks = {});
 
 // The output controls as the batch driver reads them.
 BatchOutputOptions OutputOptionsOf(const AppSettings &settings);

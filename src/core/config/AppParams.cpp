@@ -9,12 +9,10 @@
 #include <QStandardPaths>
 
 TAppParams AppParams;
-QString AppDir;
-QStringList OutputLines;
 
 namespace {
 
-// dir + "/" + name; a root AppDir is "" and gives "/name".
+// dir + "/" + name; a root program directory is "" and gives "/name".
 QString joinPath(const QString &dir, const QString &name) {
     return dir + QLatin1Char('/') + name;
 }
@@ -72,7 +70,6 @@ void InitAppParams(TAppParams &params, const AppLocations &locations) {
     params = TAppParams{};
     AppFiles = locations;
     const QString &appDir = locations.appDir;
-    AppDir = appDir;
     params.ToolsDir = locations.toolsDir;
     params.LangDir = locations.langDir();
     params.DataDir = locations.dataDir();

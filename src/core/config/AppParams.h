@@ -1,6 +1,6 @@
 #pragma once
 // Where the program and its tools live, display colours and the options of the command line.
-// Every folder comes from AppLocations: beside the executable (AppDir) for a portable copy, the XDG
+// Every folder comes from AppLocations: beside the executable (AppFiles.appDir) for a portable copy, the XDG
 // folders and the install prefix for an installed program.
 
 #include "config/AppLocations.h"
@@ -88,15 +88,12 @@ struct TAppParams {
 };
 
 extern TAppParams AppParams;
-extern QString AppDir;
-// FFmpeg's lines of the current child, filled by the runner and the monitor.
-extern QStringList OutputLines;
 
 // Start-up values for an executable in GetAppDir().
 void InitAppParams(TAppParams &params);
-// The same for an executable in `appDir` (already without a trailing separator); sets AppDir.
+// The same for an executable in `appDir` (already without a trailing separator); sets AppFiles.
 void InitAppParams(TAppParams &params, const QString &appDir);
-// The same with the folders already decided; sets AppDir and AppFiles.
+// The same with the folders already decided; sets AppFiles.
 void InitAppParams(TAppParams &params, const AppLocations &locations);
 
 // The copies of the tools inside a tools directory.

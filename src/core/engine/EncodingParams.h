@@ -51,6 +51,3 @@ struct TEncodingParams {
     QStringList OnePassArgs;
     QStringList FFplayArgs;
 };
-
-// The job being converted, previewed or shown; refilled by GetEncodingParams before each use.
-extern TEncodingParams CurrentEncodingParams;

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <limits>
 
-TEncodingParams CurrentEncodingParams;
-
 namespace {
 
 // FFmpeg jumps by an input seek to this much before the wanted start, then decodes the rest exactly.
@@ -93,36 +91,45 @@ QString GetMapParams(const EncoderSettings &settings, const TVideoFileInfo &file
     return stream.isEmpty() ? QString() : QStringLiteral("-map ") + stream;
 }
 
-QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
-                          const TVideoFileInfo &fileInfo, QStringList *errors) {
-    int errorCount = 0;
-    ep.AudioCodec = GetAudioCodecStr(settings);
-    const bool isMp3 = settings.outputFormat == EncoderItems::OutputFormatMP3;
+namespace {
 
+bool usesBitrate(const TEncodingParams &ep) {
+    return ep.MP3BitrateMode == bmCbr || ep.MP3BitrateMode == bmAbr;
+}
+
+// The bitrate mode, and for an MP3 by CBR or ABR the bitrate: the box's number, or with Auto the
+// chosen stream's (128 when unknown), which CBR snaps to a standard MP3 bitrate.
+void decodeBitrate(TEncodingParams &ep, const EncoderSettings &settings, const TVideoFileInfo &fileInfo,
+                   bool isMp3, int &errorCount, QStringList *errors) {
     ep.MP3BitrateMode = settings.bitrateMode == 0 ? bmCbr : settings.bitrateMode == 1 ? bmAbr : bmPreset;
     ep.AudioBitrate = -1;
     ep.LamePreset = -1;
-    const bool bitrateMode = ep.MP3BitrateMode == bmCbr || ep.MP3BitrateMode == bmAbr;
-
-    if (isMp3 && bitrateMode) {
-        if (IsAutoText(settings.audioBitrateText)) {
-            const TAudioStreamInfo *stream = chosenAudioStream(settings, fileInfo);
-            const int source = stream ? stream->Bitrate : 0;
-            ep.AudioBitrate = source < 1 ? 128 : source;
-            if (ep.MP3BitrateMode == bmCbr)
-                ep.AudioBitrate = snapToMp3Bitrate(ep.AudioBitrate);
-        } else {
-            ep.AudioBitrate = boxNumber(settings.audioBitrateText, AppStrings.Main.AudioBitrateMustBeInteger,
-                                        errorCount, errors);
-        }
+    if (!isMp3 || !usesBitrate(ep))
+        return;
+    if (IsAutoText(settings.audioBitrateText)) {
+        const TAudioStreamInfo *stream = chosenAudioStream(settings, fileInfo);
+        const int source = stream ? stream->Bitrate : 0;
+        ep.AudioBitrate = source < 1 ? 128 : source;
+        if (ep.MP3BitrateMode == bmCbr)
+            ep.AudioBitrate = snapToMp3Bitrate(ep.AudioBitrate);
+    } else {
+        ep.AudioBitrate = boxNumber(settings.audioBitrateText, AppStrings.Main.AudioBitrateMustBeInteger,
+                                    errorCount, errors);
     }
+}
 
+// The sampling rate of the box; Auto (-1) keeps the source's.
+void decodeSampling(TEncodingParams &ep, const EncoderSettings &settings, int &errorCount,
+                    QStringList *errors) {
     ep.AudioSampling = -1;
     if (!IsAutoText(settings.audioSamplingText)) {
         ep.AudioSampling = boxNumber(settings.audioSamplingText, AppStrings.Main.AudioSamplingMustBeInteger,
                                      errorCount, errors);
     }
+}
 
+// The number that starts the channel item ("2 (stereo)"); an item without one leaves the layout alone.
+void decodeChannels(TEncodingParams &ep, const EncoderSettings &settings, bool isMp3) {
     ep.AudioChannels = -1;
     if (!IsAutoText(settings.audioChannelsText)) {
         const QString number = settings.audioChannelsText.section(QLatin1Char(' '), 0, 0);
@@ -131,12 +138,12 @@ QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
     } else if (isMp3) {
         ep.AudioChannels = 2; // Auto gives stereo MP3; WAV keeps the source layout
     }
+}
 
-    ep.AudioVolume = settings.audioVolume;
-
-    QString text;
-    QStringList args;
-    if (ep.AudioBitrate > 0 && bitrateMode) {
+// The codec, then bitrate or preset, sampling rate, channels and volume, each only when set.
+void addEncoderOptions(QString &text, QStringList &args, const TEncodingParams &ep,
+                       const EncoderSettings &settings, bool isMp3) {
+    if (ep.AudioBitrate > 0 && usesBitrate(ep)) {
         addPiece(text, args, {QStringLiteral("-b:a"), QStringLiteral("%1k").arg(ep.AudioBitrate)});
         if (ep.MP3BitrateMode == bmAbr)
             addPiece(text, args, {QStringLiteral("-abr"), QStringLiteral("1")});
@@ -160,22 +167,42 @@ QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
         text = QStringLiteral("-c:a ") + ep.AudioCodec + text;
         args = QStringList{QStringLiteral("-c:a"), ep.AudioCodec} + args;
     }
-
     text.remove(QLatin1Char('"'));
     for (QString &arg : args)
         arg.remove(QLatin1Char('"'));
+}
 
+// A chosen track adds its map; the text takes the blank even when the track is not in the file.
+void addTrackMap(QString &text, QStringList &args, const EncoderSettings &settings,
+                 const TVideoFileInfo &fileInfo) {
+    if (settings.audioTrack <= 0)
+        return;
+    text = text + QLatin1Char(' ') + GetMapParams(settings, fileInfo);
+    const QString stream = mappedStream(settings, fileInfo);
+    if (!stream.isEmpty())
+        args << QStringLiteral("-map") << stream;
+}
+
+} // namespace
+
+QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
+                          const TVideoFileInfo &fileInfo, QStringList *errors) {
+    int errorCount = 0;
+    ep.AudioCodec = GetAudioCodecStr(settings);
+    const bool isMp3 = settings.outputFormat == EncoderItems::OutputFormatMP3;
+    decodeBitrate(ep, settings, fileInfo, isMp3, errorCount, errors);
+    decodeSampling(ep, settings, errorCount, errors);
+    decodeChannels(ep, settings, isMp3);
+    ep.AudioVolume = settings.audioVolume;
+
+    QString text;
+    QStringList args;
+    addEncoderOptions(text, args, ep, settings, isMp3);
     if (errorCount > 0) {
         ep.ParamsAudioArgs.clear();
         return ParamsErrorSentinel();
     }
-
-    if (settings.audioTrack > 0) {
-        text = text + QLatin1Char(' ') + GetMapParams(settings, fileInfo);
-        const QString stream = mappedStream(settings, fileInfo);
-        if (!stream.isEmpty())
-            args << QStringLiteral("-map") << stream;
-    }
+    addTrackMap(text, args, settings, fileInfo);
     text = QStringLiteral("-vn -sn ") + text;
     args = QStringList{QStringLiteral("-vn"), QStringLiteral("-sn")} + args;
     ep.ParamsAudioArgs = args;

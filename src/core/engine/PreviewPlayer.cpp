@@ -80,27 +80,24 @@ uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, cons
         return 0;
 
     // First pass only resolves the tools; the second one computes the range against the probed file.
-    GetEncodingParams(CurrentEncodingParams, settings, CurrentFileInfo, params);
+    TEncodingParams ep;
     TVideoFileInfo info;
+    GetEncodingParams(ep, settings, info, params);
     if (probe)
-        probe(input, CurrentEncodingParams.ffmpeg, info);
+        probe(input, ep.ffmpeg, info);
     else
-        GetVideoFileInfo(input, CurrentEncodingParams.ffmpeg, info,
-                         ResolveMediaInfoLibrary(params.MediaInfoDll));
-    CurrentFileInfo = info;
-    CurrentEncodingParams.fIn = input;
-    GetEncodingParams(CurrentEncodingParams, settings, CurrentFileInfo, params);
+        GetVideoFileInfo(input, ep.ffmpeg, info, ResolveMediaInfoLibrary(params.MediaInfoDll));
+    ep.fIn = input;
+    GetEncodingParams(ep, settings, info, params);
     if (startPercent >= 0) {
-        TEncodingParams &ep = CurrentEncodingParams;
-        ep.StartOffsetMs = int32_t(int64_t(CurrentFileInfo.Seconds) * 1000 * qMin(startPercent, 100) / 100);
+        ep.StartOffsetMs = int32_t(int64_t(info.Seconds) * 1000 * qMin(startPercent, 100) / 100);
         ep.EndOffsetMs = -1;
         ep.DurationMs = -1;
         ep.ParamsFFplay = GetFFplayParamsStr(ep);
     }
 
-    // Copies: commands run while the player plays (a batch, another preview) refill the shared record.
-    const QString ffplay = CurrentEncodingParams.ffplay;
-    const QStringList args = CurrentEncodingParams.FFplayArgs;
+    const QString ffplay = ep.ffplay;
+    const QStringList args = ep.FFplayArgs;
     if (ffplay.isEmpty())
         throw ConsoleProcessError(QStringLiteral("ffplay"), QStringLiteral("No such file or directory"));
     PlayingGuard playing(ffplay);

@@ -18,15 +18,14 @@ struct TVideoFileInfo;
 using PreviewProbe =
     std::function<void(const QString &fileName, const QString &ffmpegExe, TVideoFileInfo &info)>;
 
-// Stops a running player first, then, unless `input` is empty, probes it into CurrentFileInfo, fills
-// CurrentEncodingParams for it (the range and the length need the probe) and plays it. Returns when
-// ffplay has ended, with its exit code (which nobody judges). ffplay's lines go to `lines` and the
-// output monitor. Throws ConsoleProcessError when ffplay is missing or cannot be started.
-// `startPercent` from 0 to 100 plays from that share of the file's playing time to its end instead
-// of the chosen range; -1 plays the range.
-// When `failure` is given, it receives ffplay's own reason when the player ended by itself without
-// ever playing (no audio device, a file it cannot open), empty otherwise; ffplay says so only in its
-// output, often with exit code 0.
+// Stops a running player first, then, unless `input` is empty, probes it, builds the encoding
+// parameters for it (the range and the length need the probe) and plays it; the probe result and the
+// parameters are this call's own. Returns when ffplay has ended, with its exit code (which nobody
+// judges). ffplay's lines go to `lines` (when given) and the output monitor. Throws ConsoleProcessError when
+// ffplay is missing or cannot be started. `startPercent` from 0 to 100 plays from that share of the file's
+// playing time to its end instead of the chosen range; -1 plays the range. When `failure` is given, it
+// receives ffplay's own reason when the player ended by itself without ever playing (no audio device, a file
+// it cannot open), empty otherwise; ffplay says so only in its output, often with exit code 0.
 uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, const TAppParams &params,
                      const PreviewProbe &probe, QStringList *lines, int startPercent = -1,
                      QString *failure = nullptr);

@@ -1,7 +1,5 @@
 #include "probe/VideoFileInfo.h"
 
-TVideoFileInfo CurrentFileInfo;
-
 void ClearVideoFileInfo(TVideoFileInfo &info) {
     info = TVideoFileInfo{};
 }

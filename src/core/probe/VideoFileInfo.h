@@ -84,6 +84,3 @@ struct TVideoFileInfo {
 
 // Every field to its cleared value, all slots included.
 void ClearVideoFileInfo(TVideoFileInfo &info);
-
-// The file being converted or previewed. Writers probe into a record of their own and copy it in.
-extern TVideoFileInfo CurrentFileInfo;

@@ -73,7 +73,7 @@ QByteArray TID3v2Tag::bodyToWrite(const TID3v2Frame &frame) const {
     return frame.Stream;
 }
 
-uint32_t TID3v2Tag::fullFrameSize(const TID3v2Frame &frame, qsizetype bodyLength) const {
+uint32_t TID3v2Tag::frameSizeForBody(const TID3v2Frame &frame, qsizetype bodyLength) const {
     uint64_t size = uint64_t(bodyLength);
     if (MajorVersion == 3) {
         // The indicator is only written (and only expected by readers) with compression.
@@ -92,7 +92,7 @@ uint32_t TID3v2Tag::FullFrameSize(int frameIndex) const {
     if (frameIndex < 0 || frameIndex >= Frames.size())
         return 0;
     const TID3v2Frame &f = Frames[frameIndex];
-    return fullFrameSize(f, bodyToWrite(f).size());
+    return frameSizeForBody(f, bodyToWrite(f).size());
 }
 
 uint32_t TID3v2Tag::CalculateTotalFramesSize() const {
@@ -113,7 +113,7 @@ uint32_t TID3v2Tag::CalculateTagSize(uint32_t paddingSize) const {
     } else {
         for (const TID3v2Frame &f : Frames)
             if (isWritten(f))
-                total += 10 + uint64_t(fullFrameSize(f, bodyToWrite(f).size()));
+                total += 10 + uint64_t(frameSizeForBody(f, bodyToWrite(f).size()));
     }
     return uint32_t(qMin<uint64_t>(total, UINT32_MAX));
 }
@@ -125,7 +125,7 @@ bool TID3v2Tag::renderFrames(QByteArray *out) const {
         if (!isWritten(f))
             continue;
         const QByteArray body = bodyToWrite(f);
-        const uint32_t size = fullFrameSize(f, body.size());
+        const uint32_t size = frameSizeForBody(f, body.size());
         if (v4 && size > MaxSynchsafe)
             return false;
         out->append(f.ID.toByteArray());

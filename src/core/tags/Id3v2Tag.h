@@ -228,7 +228,7 @@ private:
     // A frame's body as it will be written, and whether the frame is written at all.
     QByteArray bodyToWrite(const TID3v2Frame &frame) const;
     bool isWritten(const TID3v2Frame &frame) const;
-    uint32_t fullFrameSize(const TID3v2Frame &frame, qsizetype bodyLength) const;
+    uint32_t frameSizeForBody(const TID3v2Frame &frame, qsizetype bodyLength) const;
     bool renderFrames(QByteArray *out) const;
     bool writeBytes(QIODevice &device, const QByteArray &data) const;
 

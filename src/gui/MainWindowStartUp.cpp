@@ -68,6 +68,9 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
     // A missing key keeps what start-up made: the record starts from the window as it is now.
     AppSettings settings = currentSettings();
     LoadSettingsFromIni(AppParams, settings, primaryScreenSize());
+    EncoderSettings encoder = encoderSettings();
+    LoadSimultaneousConversions(AppParams.IniName, encoder);
+    applyEncoderSettings(encoder);
     LoadLanguage(AppParams);
     applySettings(settings);
     m_settings = settings;
@@ -198,7 +201,8 @@ bool MainWindow::shouldSaveOnExit() const {
 
 void MainWindow::saveOnExit() {
     if (shouldSaveOnExit())
-        SaveSettingsToIni(AppParams, currentSettings(), bool(m_companions.progressWindow));
+        SaveSettingsToIni(AppParams, currentSettings(), bool(m_companions.progressWindow),
+                          encoderSettings().simultaneousConversions);
     if (!AppParams.BatPreview.isEmpty() && QFileInfo::exists(AppParams.BatPreview))
         DeleteFileForce(AppParams.BatPreview);
     // A failed save of the last session is not worth a message while the program goes away.

@@ -70,6 +70,7 @@ void RunStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     if (QFileInfo::exists(AppParams.LastProfileFile))
         LoadProfile(AppParams.LastProfileFile, state.encoder);
     LoadSettingsFromIni(AppParams, state.settings, DefaultScreenSize());
+    LoadSimultaneousConversions(AppParams.IniName, state.encoder);
     LoadProgressSettings(AppParams.IniName, state.settings);
     LoadLanguage(AppParams);
     list.setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);

@@ -94,16 +94,17 @@ TEST_F(JobListTest, LineReachesTheProgramWordForWord) {
         SCOPED_TRACE(c.outSwitch.toStdString());
         const QString line = JobListLine(program, profile, input, c.outDir, c.outFile, c.policy);
         const QStringList words = shellWords(line);
-        EXPECT_EQ(words, (QStringList{str("-autoconvert"), str("-autoclose"), str("-silent=2"), str("-jobs=1"),
-                                      QStringLiteral("-profile=") + profile, c.outSwitch, str(c.policySwitch),
-                                      input}));
+        EXPECT_EQ(words, (QStringList{str("-autoconvert"), str("-autoclose"), str("-silent=2"),
+                                      str("-jobs=1"), QStringLiteral("-profile=") + profile, c.outSwitch,
+                                      str(c.policySwitch), input}));
 
         TAppParams params;
         InitAppParams(params, path("app"));
         Recorder recorder;
         const RunParamsReport report = ParseRunParams(words, params, recorder);
         EXPECT_TRUE(report.isEmpty()) << report.switchErrors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(recorder.calls, (QStringList{QStringLiteral("profile:") + profile, QStringLiteral("add:") + input}));
+        EXPECT_EQ(recorder.calls,
+                  (QStringList{QStringLiteral("profile:") + profile, QStringLiteral("add:") + input}));
         const TRunParams &run = params.RunParams;
         EXPECT_TRUE(run.bAutoConvert && run.bAutoClose);
         EXPECT_EQ(run.Silent, 2);
@@ -191,8 +192,8 @@ TEST_F(JobListTest, OutputsAsConvertPlansThem) {
         for (int i = 0; i < 2; ++i) {
             const QString input = i == 0 ? a : b;
             EXPECT_EQ(lines[i], JobListLine(program, result.profileFile, input,
-                                            c.outSwitches[i].mid(QStringLiteral("-outdir=").size()), QString(),
-                                            EffectivePolicy(c.run, c.options)));
+                                            c.outSwitches[i].mid(QStringLiteral("-outdir=").size()),
+                                            QString(), EffectivePolicy(c.run, c.options)));
             EXPECT_TRUE(lines[i].contains(QLatin1String(c.policy))) << lines[i].toStdString();
         }
         EncoderSettings loaded;
@@ -217,10 +218,12 @@ TEST_F(JobListTest, WhatCannotGoIntoAList) {
     ASSERT_TRUE(result.written) << result.error.toStdString();
     EXPECT_EQ(result.lines, 1);
     ASSERT_EQ(result.leftOut.size(), 2);
-    EXPECT_TRUE(result.leftOut[0].contains(QStringLiteral("double quote"))) << result.leftOut[0].toStdString();
+    EXPECT_TRUE(result.leftOut[0].contains(QStringLiteral("double quote")))
+        << result.leftOut[0].toStdString();
     EXPECT_TRUE(result.leftOut[1].contains(QStringLiteral("line break"))) << result.leftOut[1].toStdString();
     // Into a folder of its own the quoted folder no longer matters: only the output folder is a switch.
-    result = SaveJobList({listFile, program, DefaultEncoderSettings(), {0, 0, false, path("out"), false}, {}}, list);
+    result = SaveJobList({listFile, program, DefaultEncoderSettings(), {0, 0, false, path("out"), false}, {}},
+                         list);
     EXPECT_EQ(result.lines, 2);
     EXPECT_EQ(result.leftOut.size(), 1);
 
@@ -238,8 +241,20 @@ TEST_F(JobListTest, WhatCannotGoIntoAList) {
              r.encoder.audioBitrateText = QStringLiteral("fast");
          },
          "fast"},
-        {"ProfileNameWithQuote", [this](JobListRequest &r) { r.listFile = path("a \"b\".txt"); }, "double quote"},
-        {"ProgramWithLineBreak", [](JobListRequest &r) { r.program = QStringLiteral("/bin/x\ny"); }, "line break"},
+        {"ProfileNameWithQuote", [this](JobListRequest &r) { r.listFile = path("a \"b\".txt"); },
+         "double quote"},
+        {"ListOverAnInput", [good](JobListRequest &r) { r.listFile = good; }, "is a file of the batch"},
+        {"ListOverAnOutput", [this](JobListRequest &r) { r.listFile = path("in/good.mp3"); },
+         "is a file of the batch"},
+        {"ProfileOverAnOutput",
+         [this](JobListRequest &r) {
+             r.listFile = path("in/x.txt");
+             r.run.bAutoConvert = true;
+             r.run.OutFile = path("in/x.profile.ini");
+         },
+         "is a file of the batch"},
+        {"ProgramWithLineBreak", [](JobListRequest &r) { r.program = QStringLiteral("/bin/x\ny"); },
+         "line break"},
     };
     for (const RefusedCase &c : refused) {
         SCOPED_TRACE(c.name);
@@ -254,6 +269,7 @@ TEST_F(JobListTest, WhatCannotGoIntoAList) {
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.error, str("No file is checked."));
     EXPECT_EQ(testsupport::readAll(listFile), before);
+    EXPECT_EQ(testsupport::readAll(good), QByteArray("x"));
 }
 
 // A target that cannot be written fails and leaves whatever was there.
@@ -264,7 +280,8 @@ TEST_F(JobListTest, UnwritableTarget) {
     const BatchOutputOptions beside{0, 0, true, QString(), false};
 
     // No such folder: neither file appears.
-    JobListResult r = SaveJobList({path("missing/jobs.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
+    JobListResult r =
+        SaveJobList({path("missing/jobs.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
     EXPECT_FALSE(r.written);
     EXPECT_FALSE(QFile::exists(path("missing")));
 

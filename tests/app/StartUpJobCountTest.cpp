@@ -45,7 +45,8 @@ TEST_P(StartUpJobCount, LaterSourcesWin) {
     FileListModel list;
     StartUpState state;
     RunStartUp(dir.path(), c.arguments, list, state);
-    EXPECT_TRUE(state.commandLine.isEmpty()) << state.commandLine.switchErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(state.commandLine.isEmpty())
+        << state.commandLine.switchErrors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(state.encoder.simultaneousConversions, c.setting);
     EXPECT_EQ(EffectiveJobCount(AppParams.RunParams, state.encoder.simultaneousConversions), c.effective);
 }
@@ -62,11 +63,17 @@ const OrderCase kOrderCases[] = {
     {"OldProfileOnCommandLineIsAuto", kLast3, kIni5, {QStringLiteral("-profile=Old")}, 0, 0},
     {"JobsSwitchForTheRunOnly", kLast3, kIni5, {QStringLiteral("-jobs=2")}, 5, 2},
     {"JobsAutoForTheRun", kLast3, kIni5, {QStringLiteral("-jobs=auto")}, 5, 0},
-    {"JobsSwitchOverCommandLineProfile", kLast3, kIni5,
-     {QStringLiteral("-jobs=16"), QStringLiteral("-profile=Eight")}, 8, 16},
+    {"JobsSwitchOverCommandLineProfile",
+     kLast3,
+     kIni5,
+     {QStringLiteral("-jobs=16"), QStringLiteral("-profile=Eight")},
+     8,
+     16},
 };
 
 INSTANTIATE_TEST_SUITE_P(Order, StartUpJobCount, ::testing::ValuesIn(kOrderCases),
-                         [](const ::testing::TestParamInfo<OrderCase> &p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<OrderCase> &p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace

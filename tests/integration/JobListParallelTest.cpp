@@ -24,12 +24,13 @@ QString audioOf(const QString &path) {
 
 // Every ID3 frame with its text, as mutagen reads it.
 QString tagsOf(const QString &path) {
-    const auto r = testsupport::runPython(QStringLiteral("import sys\n"
-                                                         "from mutagen.id3 import ID3\n"
-                                                         "t = ID3(sys.argv[1], translate=False)\n"
-                                                         "for f in t.values():\n"
-                                                         "    print(f.FrameID, getattr(f, 'text', [''])[0])\n"),
-                                          {path});
+    const auto r =
+        testsupport::runPython(QStringLiteral("import sys\n"
+                                              "from mutagen.id3 import ID3\n"
+                                              "t = ID3(sys.argv[1], translate=False)\n"
+                                              "for f in t.values():\n"
+                                              "    print(f.FrameID, getattr(f, 'text', [''])[0])\n"),
+                               {path});
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     return QString::fromUtf8(r.output);
 }
@@ -49,10 +50,11 @@ TEST_F(JobListParallelTest, ParallelRunMatchesOneUnattendedRun) {
     QStringList inputs;
     for (int i = 0; i < names.size(); ++i) {
         const QString input = path(QStringLiteral("in/") + names[i]);
-        ASSERT_TRUE(testsupport::makeTone(input, 1.5,
-                                          {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-metadata"),
-                                           QStringLiteral("title=Title %1 ü").arg(i), QStringLiteral("-metadata"),
-                                           QStringLiteral("artist=Artist 'A' $B")}));
+        ASSERT_TRUE(
+            testsupport::makeTone(input, 1.5,
+                                  {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-metadata"),
+                                   QStringLiteral("title=Title %1 ü").arg(i), QStringLiteral("-metadata"),
+                                   QStringLiteral("artist=Artist 'A' $B")}));
         inputs << input;
     }
 
@@ -67,10 +69,11 @@ TEST_F(JobListParallelTest, ParallelRunMatchesOneUnattendedRun) {
     // The reference: one unattended run of the same settings.
     const QString reference = path(QStringLiteral("reference.ini"));
     ASSERT_TRUE(SaveProfile(reference, settings));
-    const headless::RunResult normal = run(headless::unattended() +
-                                           QStringList{QStringLiteral("-profile=") + reference,
-                                                       QStringLiteral("-outdir=") + path(QStringLiteral("out normal"))} +
-                                           inputs);
+    const headless::RunResult normal =
+        run(headless::unattended() +
+            QStringList{QStringLiteral("-profile=") + reference,
+                        QStringLiteral("-outdir=") + path(QStringLiteral("out normal"))} +
+            inputs);
     ASSERT_EQ(normal.exitCode, 0) << normal.errors.toStdString();
 
     FileListModel list;

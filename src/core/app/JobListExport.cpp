@@ -30,7 +30,8 @@ QString policySwitch(TOverwriteParams policy) {
 // line: names with either cannot travel in a switch. A file argument keeps its quotes.
 QString unusableInSwitch(const QString &value) {
     if (value.contains(QLatin1Char('"')))
-        return QStringLiteral("\"%1\" holds a double quote, which a command-line switch cannot carry").arg(value);
+        return QStringLiteral("\"%1\" holds a double quote, which a command-line switch cannot carry")
+            .arg(value);
     return QString();
 }
 
@@ -62,17 +63,15 @@ QString JobListProfileFile(const QString &listFile) {
 
 QString JobListLine(const QString &program, const QString &profileFile, const QString &input,
                     const QString &outDir, const QString &outFile, TOverwriteParams policy) {
-    QStringList words{ShellQuote(program),
-                      QStringLiteral("-autoconvert"),
-                      QStringLiteral("-autoclose"),
-                      QStringLiteral("-silent=2"),
-                      QStringLiteral("-jobs=1"),
-                      QStringLiteral("-profile=") + ShellQuote(profileFile)};
+    QStringList words{ShellQuote(program),          QStringLiteral("-autoconvert"),
+                      QStringLiteral("-autoclose"), QStringLiteral("-silent=2"),
+                      QStringLiteral("-jobs=1"),    QStringLiteral("-profile=") + ShellQuote(profileFile)};
     if (!outFile.isEmpty()) {
         words << QStringLiteral("-outfile=") + ShellQuote(outFile);
     } else {
         // The switch strips one trailing "/": the root folder has to be written twice.
-        words << QStringLiteral("-outdir=") + ShellQuote(outDir == QLatin1String("/") ? QStringLiteral("//") : outDir);
+        words << QStringLiteral("-outdir=") +
+                     ShellQuote(outDir == QLatin1String("/") ? QStringLiteral("//") : outDir);
     }
     words << policySwitch(policy) << ShellQuote(input);
     return words.join(QLatin1Char(' '));
@@ -108,6 +107,16 @@ JobListResult SaveJobList(const JobListRequest &request, const FileListModel &li
         }
     }
 
+    // The list and its profile must not replace a file of the batch, nor be what a job writes.
+    const auto collision = [&](const QString &batchFile) {
+        for (const QString &own : {listFile, result.profileFile}) {
+            if (QDir::cleanPath(own) == QDir::cleanPath(batchFile) || IsSameFile(own, batchFile))
+                return QStringLiteral("\"%1\" is a file of the batch; save the job list under another name.")
+                    .arg(own);
+        }
+        return QString();
+    };
+
     const QString ext = GetExt(request.encoder, true);
     const TOverwriteParams policy = EffectivePolicy(request.run, request.outputOptions);
     QStringList lines;
@@ -122,6 +131,11 @@ JobListResult SaveJobList(const JobListRequest &request, const FileListModel &li
             continue;
         }
         const QString output = QDir::cleanPath(QFileInfo(target.output).absoluteFilePath());
+        for (const QString &batchFile : {input, output}) {
+            result.error = collision(batchFile);
+            if (!result.error.isEmpty())
+                return result;
+        }
         // The run names its output after the input unless the command line named the file itself.
         const bool ownName = fileNamePart(output) != ReplaceExtension(fileNamePart(input), ext);
         const QString outDir = directoryPart(output);

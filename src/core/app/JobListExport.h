@@ -23,10 +23,10 @@ struct JobListRequest {
 
 struct JobListResult {
     bool written = false;
-    QString profileFile;    // written beside the list
-    int lines = 0;          // files in the list
-    QStringList leftOut;    // checked files without a line, each with the reason
-    QString error;          // why nothing (or only the profile) was written
+    QString profileFile; // written beside the list
+    int lines = 0;       // files in the list
+    QStringList leftOut; // checked files without a line, each with the reason
+    QString error;       // why nothing (or only the profile) was written
 };
 
 // The profile that goes with `listFile`: its name without the last extension, then ".profile.ini".

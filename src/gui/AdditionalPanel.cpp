@@ -2,6 +2,7 @@
 
 #include "gui/UpdatingControls.h"
 #include "lang/AppStrings.h"
+#include "util/JobCount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,15 @@ AdditionalPanel::AdditionalPanel(QWidget *parent) : QWidget(parent) {
     buildTime(timeStart, grid, 0);
     buildTime(timeEnd, grid, 3);
     layout->addWidget(m_gbTimeRange);
+
+    m_lblSimultaneousConversions = new QLabel(this);
+    cbSimultaneousConversions = new QComboBox(this);
+    m_lblSimultaneousConversions->setBuddy(cbSimultaneousConversions);
+    auto *jobsRow = new QHBoxLayout;
+    jobsRow->addWidget(m_lblSimultaneousConversions);
+    jobsRow->addWidget(cbSimultaneousConversions);
+    jobsRow->addStretch(1);
+    layout->addLayout(jobsRow);
 
     m_lblAfterConversion = new QLabel(this);
     cbAfterConversion = new QComboBox(this);
@@ -64,6 +74,12 @@ void AdditionalPanel::PrepareControls() {
     cbAfterConversion->addItems(
         {AppStrings.Main.cbAfterConversion_DoNothing, AppStrings.Main.cbAfterConversion_CloseApplication});
     cbAfterConversion->setCurrentIndex(0);
+    // Item k is k conversions at once; item 0 is Auto.
+    cbSimultaneousConversions->clear();
+    cbSimultaneousConversions->addItem(AppStrings.Main.Auto);
+    for (int k = 1; k <= JobCount::Max; ++k)
+        cbSimultaneousConversions->addItem(QString::number(k));
+    cbSimultaneousConversions->setCurrentIndex(JobCount::Auto);
     applyTime(timeStart, {});
     applyTime(timeEnd, {});
 }
@@ -80,6 +96,9 @@ void AdditionalPanel::SetLang() {
         timeEnd.labels[size_t(i)]->setText(labels[i]);
     }
     m_lblAfterConversion->setText(s.lblAfterConversion);
+    m_lblSimultaneousConversions->setText(s.lblSimultaneousConversions);
+    if (cbSimultaneousConversions->count() > 0)
+        cbSimultaneousConversions->setItemText(0, s.Auto);
     if (cbAfterConversion->count() == 2)
         cbAfterConversion->addItem(QString());
     const QString items[] = {s.cbAfterConversion_DoNothing, s.cbAfterConversion_CloseApplication,
@@ -102,12 +121,14 @@ void AdditionalPanel::InitControls() {
 void AdditionalPanel::readSettings(EncoderSettings &settings) const {
     settings.timeStart = readTime(timeStart);
     settings.timeEnd = readTime(timeEnd);
+    settings.simultaneousConversions = JobCountSetting(cbSimultaneousConversions->currentIndex());
 }
 
 void AdditionalPanel::applySettings(const EncoderSettings &settings) {
     UpdatingControlsGuard updating;
     applyTime(timeStart, settings.timeStart);
     applyTime(timeEnd, settings.timeEnd);
+    cbSimultaneousConversions->setCurrentIndex(JobCountSetting(settings.simultaneousConversions));
 }
 
 int AdditionalPanel::afterConversion() const {

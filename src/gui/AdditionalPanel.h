@@ -1,5 +1,6 @@
 #pragma once
-// The "Additional settings" panel: the time range to convert and what to do after a batch.
+// The "Additional settings" panel: the time range to convert, how many files convert at once and
+// what to do after a batch.
 
 #include "engine/EncoderSettings.h"
 
@@ -37,6 +38,7 @@ public:
     TimeControls timeStart; // chTimeStart, ledTimeStartH/udTimeStartH ...
     TimeControls timeEnd;   // chTimeEnd, ledTimeEndH/udTimeEndH ...
     QComboBox *cbAfterConversion = nullptr;
+    QComboBox *cbSimultaneousConversions = nullptr; // Auto, then 1 to 16
 
 Q_SIGNALS:
     // The user checked or unchecked one end of the range.
@@ -49,4 +51,5 @@ private:
 
     QGroupBox *m_gbTimeRange = nullptr;
     QLabel *m_lblAfterConversion = nullptr;
+    QLabel *m_lblSimultaneousConversions = nullptr;
 };

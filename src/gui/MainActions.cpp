@@ -64,6 +64,7 @@ void MainActions::create(QWidget *owner) {
     actAddFolder =
         makeAction(owner, QS(Qt::CTRL | Qt::Key_F), ThemeIcon("folder-open", QStyle::SP_DirOpenIcon));
     actSaveBAT = makeAction(owner, {}, ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
+    actSaveJobList = makeAction(owner, {}, ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
     actShowOptions = makeAction(owner, QS(Qt::Key_F12),
                                 ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
     actMinimizeToTray = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
@@ -118,8 +119,8 @@ void MainActions::create(QWidget *owner) {
 void MainActions::buildMenus(QMenuBar *bar, const QList<QAction *> &absent) {
     mnuFile = bar->addMenu(QString());
     fill(mnuFile,
-         {actConvert, nullptr, actAddFiles, actAddFolder, nullptr, actSaveBAT, nullptr, actShowOptions,
-          nullptr, actMinimizeToTray, actExit},
+         {actConvert, nullptr, actAddFiles, actAddFolder, nullptr, actSaveBAT, actSaveJobList, nullptr,
+          actShowOptions, nullptr, actMinimizeToTray, actExit},
          absent);
     mnuView = bar->addMenu(QString());
     mnuView->menuAction()->setVisible(false);
@@ -184,6 +185,7 @@ void MainActions::SetLang() {
     setCaption(actAddFiles, s.actAddFiles);
     setCaption(actAddFolder, s.actAddFolder);
     setCaption(actSaveBAT, s.actSaveBAT);
+    setCaption(actSaveJobList, s.actSaveJobList);
     setCaption(actShowOptions, s.actShowOptions);
     setCaption(actMinimizeToTray, s.actMinimizeToTray);
     setCaption(actExit, s.actExit);
@@ -235,6 +237,7 @@ QList<QAction *> MainActions::all() const {
             actAddFiles,
             actAddFolder,
             actSaveBAT,
+            actSaveJobList,
             actShowOptions,
             actMinimizeToTray,
             actExit,

@@ -18,6 +18,7 @@ struct MainActions {
     QAction *actAddFiles = nullptr;
     QAction *actAddFolder = nullptr;
     QAction *actSaveBAT = nullptr;
+    QAction *actSaveJobList = nullptr; // one unattended run per checked file, for GNU parallel
     QAction *actShowOptions = nullptr;
     QAction *actMinimizeToTray = nullptr;
     QAction *actExit = nullptr;

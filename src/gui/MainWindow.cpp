@@ -138,6 +138,7 @@ void MainWindow::connectActions() {
     on(act.actAddFiles, &MainWindow::actAddFilesExecute);
     on(act.actAddFolder, &MainWindow::actAddFolderExecute);
     on(act.actSaveBAT, &MainWindow::actSaveBATExecute);
+    on(act.actSaveJobList, &MainWindow::actSaveJobListExecute);
     on(act.actMinimizeToTray, &MainWindow::actMinimizeToTrayExecute);
     connect(act.actExit, &QAction::triggered, this, &MainWindow::close);
     on(act.actRemoveChecked, &MainWindow::actRemoveCheckedExecute);
@@ -259,7 +260,7 @@ void MainWindow::InitControls() {
         a->setEnabled(hasRows);
     act.btnFileInfo->setEnabled(hasRows);
     act.btnPlay->setEnabled(hasRows);
-    for (QAction *a : {act.actSaveBAT, act.actConvert, act.actRemoveChecked})
+    for (QAction *a : {act.actSaveBAT, act.actSaveJobList, act.actConvert, act.actRemoveChecked})
         a->setEnabled(hasChecked);
     act.btnConvert->setEnabled(hasChecked);
     act.btnRemove->setEnabled(hasChecked);

@@ -109,6 +109,7 @@ public:
     void actConvertExecute();
     void actPlayExecute();
     void actSaveBATExecute();
+    void actSaveJobListExecute();
     void actAddFilesExecute();
     void actAddFolderExecute();
     void actRemoveCheckedExecute();
@@ -209,8 +210,9 @@ private:
     AppSettings m_settings; // as read at start-up; the window's state replaces it when saving
     QString m_styleName = QStringLiteral("Windows"); // the saved style, applied at start-up
     std::unique_ptr<TVisualStyles> m_visualStyles;
-    QString m_openDialogDir;     // dlgOpen, follows the last added file
-    QString m_saveBatDialogDir;  // dlgSaveBAT
+    QString m_openDialogDir;    // dlgOpen, follows the last added file
+    QString m_saveBatDialogDir; // dlgSaveBAT
+    QString m_saveJobListDialogDir;
     QString m_fileListDialogDir; // dlgOpenFileList / dlgSaveFileList
     BatchDriver::Outcome m_lastOutcome = BatchDriver::Outcome::NotStarted;
     bool m_closeDeferred = false;

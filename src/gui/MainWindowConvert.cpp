@@ -1,8 +1,9 @@
-// The main window's side of a batch: Convert, Save BAT file, and stopping the preview.
+// The main window's side of a batch: Convert, Save BAT file, the job list, and stopping the preview.
 
 #include "gui/MainWindow.h"
 
 #include "app/BatchSetUp.h"
+#include "app/JobListExport.h"
 #include "engine/BatchDriver.h"
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
@@ -12,6 +13,7 @@
 #include "lang/AppStrings.h"
 #include "process/RunConsoleProcess.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStatusBar>
 
@@ -58,6 +60,29 @@ void MainWindow::actSaveBATExecute() {
         ~ResetMode() { b->setScriptMode(QString()); }
     } reset{batch};
     actConvertExecute();
+}
+
+void MainWindow::actSaveJobListExecute() {
+    const FileDialogRequest request{
+        DialogStartDir({m_saveJobListDialogDir, m_saveBatDialogDir, m_openDialogDir}),
+        DialogFilter(AppStrings.Main.dlgSaveJobList_Filter, QStringLiteral("*.txt")), QStringLiteral("txt")};
+    const QString file = guiServices().saveFileName(this, request);
+    if (file.isEmpty())
+        return;
+    m_saveJobListDialogDir = QFileInfo(file).absolutePath();
+    JobListRequest job;
+    job.listFile = file;
+    job.program = QCoreApplication::applicationFilePath();
+    job.encoder = encoderSettings();
+    job.outputOptions = outputOptions();
+    job.run = AppParams.RunParams;
+    const JobListResult result = SaveJobList(job, *m_files);
+    // The files a line could not carry are named either way: the list is not the whole batch.
+    QString leftOut = result.leftOut.join(QLatin1Char('\n'));
+    if (!result.written)
+        ShowError(this, leftOut.isEmpty() ? result.error : result.error + QStringLiteral("\n\n") + leftOut);
+    else if (!leftOut.isEmpty())
+        ShowWarning(this, leftOut);
 }
 
 void MainWindow::actPlayExecute() {

@@ -198,7 +198,8 @@ bool MainWindow::shouldSaveOnExit() const {
 
 void MainWindow::saveOnExit() {
     if (shouldSaveOnExit())
-        SaveSettingsToIni(AppParams, currentSettings(), bool(m_companions.progressWindow));
+        SaveSettingsToIni(AppParams, currentSettings(), bool(m_companions.progressWindow),
+                          encoderSettings().simultaneousConversions);
     if (!AppParams.BatPreview.isEmpty() && QFileInfo::exists(AppParams.BatPreview))
         DeleteFileForce(AppParams.BatPreview);
     // A failed save of the last session is not worth a message while the program goes away.

@@ -138,6 +138,13 @@ const LoadCase kLoadCases[] = {
      }},
     {"TimeCheckWordKeeps", "[ADDITIONAL]\nTimeStart=false\n", nullptr},
 
+    {"JobsCount", "[ADDITIONAL]\nSimultaneousConversions=12\n",
+     [](EncoderSettings &s) { s.simultaneousConversions = 12; }},
+    {"JobsAuto", "[ADDITIONAL]\nSimultaneousConversions=0\n", nullptr},
+    {"JobsTooManyIsAuto", "[ADDITIONAL]\nSimultaneousConversions=17\n", nullptr},
+    {"JobsNegativeIsAuto", "[ADDITIONAL]\nSimultaneousConversions=-1\n", nullptr},
+    {"JobsTextIsAuto", "[ADDITIONAL]\nSimultaneousConversions=many\n", nullptr},
+    {"JobsInOtherSectionIgnored", "[AUDIO]\nSimultaneousConversions=5\n", nullptr},
     {"NamesIgnoreCase", "[audio]\nvolume=50\noutputformat=Mp3\n[Additional]\ntimeendh=0\n",
      [](EncoderSettings &s) {
          s.audioVolume = 50;
@@ -208,14 +215,14 @@ TEST(ProfileSave, NewFileHoldsEveryKeyInOrder) {
     EncoderSettings s = currentSettings();
     s.audioChannelsIndex = -1;
     ASSERT_TRUE(SaveProfile(file, s));
-    EXPECT_EQ(
-        normalised(testsupport::readAll(file)).toStdString(),
-        QStringLiteral("[MAIN]\nAppName=Sondrik\nAppVer=1.0\n\n"
-                       "[AUDIO]\nOutputFormat=WAV\nAudioBitrate=128\nAudioBitrateMode=1\nLamePreset=5\n"
-                       "AudioSampling=44100\nAudioChannels=-1\nVolume=150\n\n"
-                       "[ADDITIONAL]\nTimeStart=1\nTimeStartH=1\nTimeStartM=2\nTimeStartS=3\nTimeStartMs=4\n"
-                       "TimeEnd=1\nTimeEndH=5\nTimeEndM=6\nTimeEndS=7\nTimeEndMs=8\n")
-            .toStdString());
+    EXPECT_EQ(normalised(testsupport::readAll(file)).toStdString(),
+              QStringLiteral(
+                  "[MAIN]\nAppName=Sondrik\nAppVer=1.0\n\n"
+                  "[AUDIO]\nOutputFormat=WAV\nAudioBitrate=128\nAudioBitrateMode=1\nLamePreset=5\n"
+                  "AudioSampling=44100\nAudioChannels=-1\nVolume=150\n\n"
+                  "[ADDITIONAL]\nTimeStart=1\nTimeStartH=1\nTimeStartM=2\nTimeStartS=3\nTimeStartMs=4\n"
+                  "TimeEnd=1\nTimeEndH=5\nTimeEndM=6\nTimeEndS=7\nTimeEndMs=8\nSimultaneousConversions=0\n")
+                  .toStdString());
 }
 
 TEST(ProfileSave, AutoTextsAreStoredAsEmptyAndZero) {
@@ -244,6 +251,7 @@ TEST(ProfileSave, RoundTrips) {
     const QString file = dir.filePath(QStringLiteral("rt.ini"));
     EncoderSettings chosen = currentSettings();
     chosen.audioTrack = 0; // not stored; the loaded record keeps its own
+    chosen.simultaneousConversions = 7;
     for (const EncoderSettings &s : {DefaultEncoderSettings(), chosen}) {
         ASSERT_TRUE(SaveProfile(file, s));
         EncoderSettings loaded = currentSettings();
@@ -251,6 +259,18 @@ TEST(ProfileSave, RoundTrips) {
         ASSERT_TRUE(LoadProfile(file, loaded));
         EXPECT_EQ(loaded, s);
     }
+}
+
+// Profiles from before the setting have no key: loading one gives Auto, whatever was chosen before.
+TEST(ProfileLoad, ProfileWithoutJobCountMeansAuto) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("old.ini"));
+    ASSERT_TRUE(testsupport::writeAll(file, "[AUDIO]\r\nVolume=80\r\n[ADDITIONAL]\r\nTimeStart=0\r\n"));
+    EncoderSettings settings = currentSettings();
+    settings.simultaneousConversions = 6;
+    ASSERT_TRUE(LoadProfile(file, settings));
+    EXPECT_EQ(settings.simultaneousConversions, 0);
+    EXPECT_EQ(settings.audioVolume, 80);
 }
 
 TEST(ProfileSave, KeepsHandWrittenLines) {

@@ -126,6 +126,7 @@ TEST_P(RunParamsTest, AppliesArguments) {
     EXPECT_EQ(run.Silent, want.Silent);
     EXPECT_EQ(run.bSaveHtml, want.bSaveHtml);
     EXPECT_EQ(run.keepTree, want.keepTree);
+    EXPECT_EQ(run.jobs, want.jobs);
 }
 
 void overwrite(TAppParams &p, TOverwriteParams policy) {
@@ -304,6 +305,17 @@ const Case kCases[] = {
     {"FolderSearched", {"{T}/a folder.m4a"}, nullptr, {"folder:{T}/a folder.m4a"}, {}},
     {"QuotedFolderSearched", {"\"{T}/a folder.m4a\""}, nullptr, {"folder:{T}/a folder.m4a"}, {}},
     {"KeepTree", {"-KeepTree"}, [](TAppParams &p, auto) { p.RunParams.keepTree = true; }, {}, {}},
+    {"JobsCount", {"-jobs=4"}, [](TAppParams &p, auto) { p.RunParams.jobs = 4; }, {}},
+    {"JobsLimits", {"-JOBS=16", "-Jobs=1"}, [](TAppParams &p, auto) { p.RunParams.jobs = 1; }, {}},
+    {"JobsAuto", {"-jobs=4", "-Jobs=\"Auto\""}, [](TAppParams &p, auto) { p.RunParams.jobs = 0; }, {}},
+    {"JobsBadValuesReportedAndKeepEarlier",
+     {"-jobs=3", "-jobs=0", "-jobs=17", "-jobs=", "-jobs=two", "-jobs=-1", "-jobs=4x", "-jobs=99999999999"},
+     [](TAppParams &p, auto) { p.RunParams.jobs = 3; },
+     {},
+     {"S:\"-jobs=0\": invalid value (1 to 16, or auto)", "S:\"-jobs=17\": invalid value (1 to 16, or auto)",
+      "S:\"-jobs=\": invalid value (1 to 16, or auto)", "S:\"-jobs=two\": invalid value (1 to 16, or auto)",
+      "S:\"-jobs=-1\": invalid value (1 to 16, or auto)", "S:\"-jobs=4x\": invalid value (1 to 16, or auto)",
+      "S:\"-jobs=99999999999\": invalid value (1 to 16, or auto)"}},
     {"EmptyArgumentIgnored", {"", "   "}, nullptr, {}},
     {"UnknownSwitchesReported",
      {"-foo=bar", "-", "--outdir=x"},
@@ -326,6 +338,22 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Switches, RunParamsTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
+
+// The command line's count replaces the setting for the run; a setting outside 1..16 is Auto.
+TEST(RunParamsJobs, EffectiveJobCount) {
+    struct JobsCase {
+        int commandLine; // -1 not given
+        int setting;
+        int expected;
+    };
+    const JobsCase cases[] = {{-1, 0, 0}, {-1, 5, 5}, {-1, 17, 0}, {-1, -3, 0},
+                              {0, 5, 0},  {2, 5, 2},  {16, 0, 16}};
+    for (const JobsCase &c : cases) {
+        TRunParams run;
+        run.jobs = c.commandLine;
+        EXPECT_EQ(EffectiveJobCount(run, c.setting), c.expected) << c.commandLine << " " << c.setting;
+    }
+}
 
 TEST(RunParamsProfileLookup, EmptyProfilesDirAndNoFile) {
     const ProfileArgument a = ResolveProfileArgument(QStringLiteral("none"), QStringLiteral("/nonexistent"));

@@ -259,17 +259,18 @@ std::string fileText(const QString &path) {
 
 TEST_F(SettingsDir, NewFileHoldsKeysInOrder) {
     m_params.LanguageIni = QStringLiteral("Polish.ini");
-    ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), true));
+    ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), true, 5));
     EXPECT_EQ(
         fileText(m_params.IniName),
-        expand("[MAIN]\nLanguageIni=Polish.ini\nMaximized=0\nLeft=100\nTop=50\nWidth=800\nHeight=600\n"
-               "cbOutputExists=1\ncbAfterConversion=1\nOutIn=0\nOutDir=/out\nKeepFolderStructure=1\n"
-               "lvColumn1=41\nlvColumn2=121\n"
-               "lvColumn3=122\nlvColumn4=61\nlvColumn5=62\nGridLines=1\nLastDir=/last\n"
-               "DragAcceptDirectories=1\nStylesDir={T}/app/styles\nStyleName=Dark\ncpOutputCollapsed=1\n"
-               "cpProfileCollapsed=1\ncpAudioCollapsed=1\ncpAdditionalCollapsed=0\n\n"
-               "[PROGRESS]\nCloseAfterConversion=0\nLeft=7\nTop=8\nWidth=640\nHeight=200\n",
-               m_tmp)
+        expand(
+            "[MAIN]\nLanguageIni=Polish.ini\nMaximized=0\nLeft=100\nTop=50\nWidth=800\nHeight=600\n"
+            "cbOutputExists=1\ncbAfterConversion=1\nOutIn=0\nOutDir=/out\nKeepFolderStructure=1\n"
+            "lvColumn1=41\nlvColumn2=121\n"
+            "lvColumn3=122\nlvColumn4=61\nlvColumn5=62\nGridLines=1\nLastDir=/last\n"
+            "DragAcceptDirectories=1\nStylesDir={T}/app/styles\nStyleName=Dark\ncpOutputCollapsed=1\n"
+            "cpProfileCollapsed=1\ncpAudioCollapsed=1\ncpAdditionalCollapsed=0\nSimultaneousConversions=5\n\n"
+            "[PROGRESS]\nCloseAfterConversion=0\nLeft=7\nTop=8\nWidth=640\nHeight=200\n",
+            m_tmp)
             .toStdString());
 }
 
@@ -277,7 +278,7 @@ TEST_F(SettingsDir, MaximizedKeepsLastNormalGeometry) {
     writeIni("[MAIN]\nLeft=10\nTop=20\nWidth=30\nHeight=40\n");
     AppSettings s = currentSettings();
     s.maximized = true;
-    ASSERT_TRUE(SaveSettingsToIni(m_params, s, false));
+    ASSERT_TRUE(SaveSettingsToIni(m_params, s, false, 0));
     const IniFile ini(m_params.IniName);
     const QString main = QStringLiteral("MAIN");
     EXPECT_TRUE(ini.readBool(main, QStringLiteral("Maximized"), false));
@@ -290,7 +291,7 @@ TEST_F(SettingsDir, MaximizedKeepsLastNormalGeometry) {
 TEST_F(SettingsDir, SaveKeepsLinesItDoesNotOwn) {
     writeIni("; hand-edited\n[main]\nffmpeg=/opt/ff\nMy Key=mine\nleft=3\n[PROGRESS]\nWidth=5\nExtra=1\n"
              "[Tools]\nx=y\n");
-    ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), false));
+    ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), false, 0));
     const std::string text = fileText(m_params.IniName);
     EXPECT_EQ(text.rfind("; hand-edited\n[main]\nffmpeg=/opt/ff\nMy Key=mine\nleft=100\n", 0), 0u) << text;
     // Without a progress window its section stays as it was.
@@ -308,7 +309,7 @@ TEST_F(SettingsDir, RoundTrip) {
     saved.cbAfterConversion = 0;
     m_params.LanguageIni = QStringLiteral("German.ini");
     m_params.DragAcceptDirectories = false;
-    ASSERT_TRUE(SaveSettingsToIni(m_params, saved, true));
+    ASSERT_TRUE(SaveSettingsToIni(m_params, saved, true, 0));
 
     TAppParams params;
     InitAppParams(params, m_tmp + QStringLiteral("/app"));
@@ -326,14 +327,58 @@ TEST_F(SettingsDir, RoundTrip) {
     EXPECT_EQ(params.StylesDir, m_params.StylesDir);
 }
 
+// The count lives in the encoder record; a missing key keeps it, anything but 0..16 reads as Auto.
+TEST_F(SettingsDir, SimultaneousConversionsReadsValidCountsOnly) {
+    struct JobsCase {
+        const char *ini;
+        int expected; // from 6
+    };
+    const JobsCase cases[] = {
+        {"", 6},
+        {"[MAIN]\nOther=1\n", 6},
+        {"[MAIN]\nSimultaneousConversions=4\n", 4},
+        {"[main]\nsimultaneousconversions=16\n", 16},
+        {"[MAIN]\nSimultaneousConversions=1\n", 1},
+        {"[MAIN]\nSimultaneousConversions=0\n", 0},
+        {"[MAIN]\nSimultaneousConversions=17\n", 0},
+        {"[MAIN]\nSimultaneousConversions=-2\n", 0},
+        {"[MAIN]\nSimultaneousConversions=four\n", 0},
+        {"[MAIN]\nSimultaneousConversions=\n", 0},
+        {"[ADDITIONAL]\nSimultaneousConversions=3\n", 6},
+    };
+    for (const JobsCase &c : cases) {
+        SCOPED_TRACE(c.ini);
+        writeIni(c.ini);
+        EncoderSettings encoder;
+        encoder.simultaneousConversions = 6;
+        LoadSimultaneousConversions(m_params.IniName, encoder);
+        EXPECT_EQ(encoder.simultaneousConversions, c.expected);
+    }
+}
+
+TEST_F(SettingsDir, SimultaneousConversionsRoundTrip) {
+    for (const int jobs : {0, 1, 9, 16}) {
+        ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), false, jobs));
+        EncoderSettings encoder;
+        encoder.simultaneousConversions = 3;
+        LoadSimultaneousConversions(m_params.IniName, encoder);
+        EXPECT_EQ(encoder.simultaneousConversions, jobs);
+    }
+    // A value the box cannot show is stored as Auto.
+    ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), false, 40));
+    EXPECT_EQ(IniFile(m_params.IniName)
+                  .readInteger(QStringLiteral("MAIN"), QStringLiteral("SimultaneousConversions"), -1),
+              0);
+}
+
 TEST_F(SettingsDir, UnwritableLocationFailsQuietly) {
     m_params.IniName = m_tmp + QStringLiteral("/missing/Sondrik.ini");
-    EXPECT_FALSE(SaveSettingsToIni(m_params, currentSettings(), true));
+    EXPECT_FALSE(SaveSettingsToIni(m_params, currentSettings(), true, 0));
     EXPECT_FALSE(QFileInfo::exists(m_params.IniName));
 
     // A folder in the way is left alone.
     m_params.IniName = m_tmp + QStringLiteral("/tools2");
-    EXPECT_FALSE(SaveSettingsToIni(m_params, currentSettings(), true));
+    EXPECT_FALSE(SaveSettingsToIni(m_params, currentSettings(), true, 0));
     EXPECT_TRUE(QFileInfo(m_params.IniName).isDir());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/BatchDriver.h"
 #include "filelist/FileListModel.h"
 #include "gui/AdditionalPanel.h"
+#include "gui/AudioPanel.h"
 #include "gui/DesktopProgram.h"
 #include "gui/ElidedLabel.h"
 #include "gui/FileListView.h"
@@ -13,6 +14,7 @@
 #include "gui/OutputPanel.h"
 #include "gui/ProgressWindow.h"
 #include "lang/AppStrings.h"
+#include "util/IniFile.h"
 #include "util/SystemServices.h"
 
 #include <QComboBox>
@@ -271,6 +273,43 @@ TEST_F(DesktopConvertTest, SaveBatWritesTheScriptAndConvertsNothing) {
     EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
     EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("first.mp3"))));
     EXPECT_FALSE(p.progressWindow().isVisible());
+}
+
+// The job list takes the window's output choices and settings; what it cannot do is said in a message.
+TEST_F(DesktopConvertTest, JobListFollowsTheWindow) {
+    DesktopProgram p(inputs, appDir());
+    MainWindow &w = p.mainWindow();
+    w.fileList()->setChecked(1, false);
+    w.outputPanel()->rbOutDir->click();
+    w.outputPanel()->edOutDir->setText(outDir);
+    w.outputPanel()->cbOutputExists->setCurrentIndex(2);
+    w.additionalPanel()->cbSimultaneousConversions->setCurrentIndex(3);
+    const QString list = work(QStringLiteral("jobs.txt"));
+    services.saveFileAnswer = list;
+    w.mainActions().actSaveJobList->trigger();
+    ASSERT_EQ(services.saveRequests.size(), 1);
+    EXPECT_EQ(services.saveRequests[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join(QLatin1Char('\n')).toStdString();
+    const QString text = QString::fromUtf8(testsupport::readAll(list));
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-outdir='") + outDir + QLatin1Char('\'')))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" -overwrite=skip "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1Char('\'') + inputs[0] + QStringLiteral("'\n"))) << text.toStdString();
+    EXPECT_EQ(IniFile(work(QStringLiteral("jobs.profile.ini")))
+                  .readInteger(QStringLiteral("ADDITIONAL"), QStringLiteral("SimultaneousConversions"), -1),
+              3);
+    // Nothing converted, no row touched.
+    EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
+
+    // A chosen audio track cannot travel: an error, and the list stays as it was.
+    w.audioPanel()->cbAudioTrackNo->addItem(QStringLiteral("2"));
+    w.audioPanel()->cbAudioTrackNo->setCurrentIndex(1);
+    w.mainActions().actSaveJobList->trigger();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].contains(QStringLiteral("audio track")))
+        << services.messages[0].toStdString();
+    EXPECT_EQ(QString::fromUtf8(testsupport::readAll(list)), text);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "gui/AdditionalPanel.h"
 #include "gui/AudioPanel.h"
 #include "gui/MainWindow.h"
 #include "gui/OutputPanel.h"
+#include "lang/AppStrings.h"
 #include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"
 #include "util/IniFile.h"
@@ -37,6 +39,32 @@ TEST_F(MainWindowCloseTest, NormalCloseSavesSettingsAndTheLastSession) {
     again.FormCreate({}, appDir());
     EXPECT_EQ(again.audioPanel()->tbAudioVolume->value(), 150);
     EXPECT_EQ(again.outputPanel()->cbOutputExists->currentIndex(), 2);
+}
+
+// The box is restored from the settings file, saved into both files at exit, and set by profiles.
+TEST_F(MainWindowCloseTest, SimultaneousConversionsSurviveARestart) {
+    ASSERT_TRUE(testsupport::writeAll(iniPath(), "[MAIN]\r\nSimultaneousConversions=5\r\n"));
+    MainWindow w;
+    w.FormCreate({}, appDir());
+    QComboBox *box = w.additionalPanel()->cbSimultaneousConversions;
+    ASSERT_EQ(box->count(), 17);
+    EXPECT_EQ(box->itemText(0), AppStrings.Main.Auto);
+    EXPECT_EQ(box->currentText(), QStringLiteral("5"));
+    box->setCurrentIndex(12);
+    ASSERT_TRUE(w.close());
+    const QString key = QStringLiteral("SimultaneousConversions");
+    EXPECT_EQ(IniFile(iniPath()).readInteger(QStringLiteral("MAIN"), key, -5), 12);
+    EXPECT_EQ(IniFile(lastProfilePath()).readInteger(QStringLiteral("ADDITIONAL"), key, -5), 12);
+
+    MainWindow again;
+    again.FormCreate({}, appDir());
+    QComboBox *restored = again.additionalPanel()->cbSimultaneousConversions;
+    EXPECT_EQ(restored->currentText(), QStringLiteral("12"));
+    // A profile from before the setting brings Auto.
+    const QString old = appDir() + QStringLiteral("/old.ini");
+    ASSERT_TRUE(testsupport::writeAll(old, "[AUDIO]\r\nVolume=90\r\n"));
+    ASSERT_TRUE(again.LoadProfile(old));
+    EXPECT_EQ(restored->currentIndex(), 0);
 }
 
 TEST_F(MainWindowCloseTest, RunWithAutomaticCloseLeavesSettingsAndProfileAlone) {

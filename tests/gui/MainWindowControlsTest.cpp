@@ -106,7 +106,7 @@ TEST_F(MainWindowControlsTest, ListCommandsFollowRowsAndChecks) {
             EXPECT_EQ(a->isEnabled(), rows) << a->text().toStdString();
         EXPECT_EQ(act.btnFileInfo->isEnabled(), rows);
         EXPECT_EQ(act.btnPlay->isEnabled(), rows);
-        for (QAction *a : {act.actConvert, act.actSaveBAT, act.actRemoveChecked})
+        for (QAction *a : {act.actConvert, act.actSaveBAT, act.actSaveJobList, act.actRemoveChecked})
             EXPECT_EQ(a->isEnabled(), checked) << a->text().toStdString();
         EXPECT_EQ(act.btnConvert->isEnabled(), checked);
         EXPECT_EQ(act.btnRemove->isEnabled(), checked);
@@ -216,8 +216,8 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
     const MainActions &act = w.mainActions();
     EXPECT_EQ(menuTexts(act.mnuFile),
               (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
-                           act.actAddFolder->text(), QStringLiteral("-"), act.actMinimizeToTray->text(),
-                           act.actExit->text()}));
+                           act.actAddFolder->text(), QStringLiteral("-"), act.actSaveJobList->text(),
+                           QStringLiteral("-"), act.actMinimizeToTray->text(), act.actExit->text()}));
     EXPECT_EQ(menuTexts(act.mnuFileList),
               (QStringList{act.actRemoveChecked->text(), act.actRemoveSelected->text(), QStringLiteral("-"),
                            act.actCheckAll->text(), act.actInvertSelection->text(), QStringLiteral("-"),

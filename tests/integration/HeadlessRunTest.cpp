@@ -192,7 +192,7 @@ TEST_F(HeadlessRunTest, HelpListsTheSwitches) {
         EXPECT_EQ(p.exitCode(), 0);
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_EQ(out.count(QStringLiteral("Usage:")), 1) << out.toStdString();
-        for (const char *sw : {"-autoconvert", "-profile=", "-overwrite=", "--version"})
+        for (const char *sw : {"-autoconvert", "-profile=", "-overwrite=", "-jobs=", "--version"})
             EXPECT_TRUE(out.contains(QLatin1String(sw))) << sw;
     }
 }

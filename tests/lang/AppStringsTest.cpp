@@ -24,7 +24,7 @@ TEST(AppStrings, TableCoversEveryFieldOnce) {
         {"Progress", sizeof(TProgressModuleStrings) / sizeof(QString)},
         {"About", sizeof(TAboutModuleStrings) / sizeof(QString)},
     };
-    EXPECT_EQ(sizes[0].fields, 121u);
+    EXPECT_EQ(sizes[0].fields, 124u);
     size_t total = 0;
     for (const auto &size : sizes) {
         QSet<QString> keys;

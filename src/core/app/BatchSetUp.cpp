@@ -1,9 +1,11 @@
 #include "app/BatchSetUp.h"
 
+#include "app/RunParams.h"
 #include "tags/TagCopy.h"
 
 void SetUpBatchDriver(BatchDriver &driver, const EncoderSettings &encoder, const BatchOutputOptions &output) {
     driver.setSettings(encoder);
+    driver.setJobCount(EffectiveJobCount(AppParams.RunParams, encoder.simultaneousConversions));
     driver.setOutputOptions(output);
     driver.setTagCopier([](const QString &input, const QString &mp3, const QString &settingsText) {
         return AddTag(input, mp3, settingsText);

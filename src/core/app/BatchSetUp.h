@@ -7,7 +7,8 @@
 #include "engine/EncoderSettings.h"
 #include "engine/OutputPathRules.h"
 
-// The encoder settings and output options to convert with; MP3 outputs get their sources' tags.
+// The encoder settings and output options to convert with, as many files at once as the command line or
+// the settings say; MP3 outputs get their sources' tags.
 void SetUpBatchDriver(BatchDriver &driver, const EncoderSettings &encoder, const BatchOutputOptions &output);
 // The same with the settings the start-up read.
 void SetUpBatchDriver(BatchDriver &driver, const StartUpState &state);

@@ -4,6 +4,7 @@
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"
 #include "util/IniFile.h"
+#include "util/JobCount.h"
 #include "util/TextUtils.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@ namespace {
 const QString kMain = QStringLiteral("MAIN");
 const QString kAudio = QStringLiteral("AUDIO");
 const QString kAdditional = QStringLiteral("ADDITIONAL");
+const QString kSimultaneousConversions = QStringLiteral("SimultaneousConversions");
 
 QString itemText(const QStringList &items, int index) {
     return index >= 0 && index < items.size() ? items.at(index) : QString();
@@ -106,6 +108,9 @@ bool LoadProfile(const QString &fileName, EncoderSettings &settings) {
 
     readTime(ini, QStringLiteral("TimeStart"), s.timeStart);
     readTime(ini, QStringLiteral("TimeEnd"), s.timeEnd);
+    // Profiles older than the setting have no key: they mean Auto, as every batch then did.
+    s.simultaneousConversions =
+        JobCountSetting(ini.readInteger(kAdditional, kSimultaneousConversions, JobCount::Auto));
     return true;
 }
 
@@ -131,6 +136,7 @@ bool SaveProfile(const QString &fileName, const EncoderSettings &settings) {
 
     writeTime(ini, QStringLiteral("TimeStart"), s.timeStart);
     writeTime(ini, QStringLiteral("TimeEnd"), s.timeEnd);
+    ini.writeInteger(kAdditional, kSimultaneousConversions, JobCountSetting(s.simultaneousConversions));
     return ini.save(fileName);
 }
 

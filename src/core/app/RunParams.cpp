@@ -1,6 +1,7 @@
 #include "app/RunParams.h"
 
 #include "util/FileUtils.h"
+#include "util/JobCount.h"
 
 #include <QFileInfo>
 
@@ -128,6 +129,24 @@ QString applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &pa
     return QString();
 }
 
+// "-JOBS=" with "AUTO" or a count of 1..16; nullopt for any other value.
+std::optional<int> jobsValue(const QString &upper) {
+    const QLatin1String prefix("-JOBS=");
+    if (!upper.startsWith(prefix))
+        return std::nullopt;
+    const QString value = withoutQuotes(upper.mid(prefix.size()));
+    if (value == QLatin1String("AUTO"))
+        return JobCount::Auto;
+    // Digits only: no sign, blank or hexadecimal form.
+    bool digitsOnly = !value.isEmpty();
+    for (const QChar c : value)
+        digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const int count = digitsOnly ? value.toInt() : 0; // 0 when it does not fit an int
+    if (count < 1 || count > JobCount::Max)
+        return std::nullopt;
+    return count;
+}
+
 // The plain switches; false when `upper` is none of them.
 bool applyPlainSwitch(const QString &upper, TRunParams &run) {
     if (upper == QLatin1String("-AUTOCONVERT"))
@@ -148,6 +167,8 @@ bool applyPlainSwitch(const QString &upper, TRunParams &run) {
         run.Silent = 2;
     else if (upper == QLatin1String("-KEEPTREE"))
         run.keepTree = true;
+    else if (const std::optional<int> jobs = jobsValue(upper))
+        run.jobs = *jobs;
     else
         return false;
     return true;
@@ -216,6 +237,9 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
         return;
     if (upper.startsWith(QLatin1String("-SILENT=")) || upper.startsWith(QLatin1String("-OVERWRITE=")))
         report.switchErrors << QStringLiteral("%1: invalid value").arg(quoted(rawArg));
+    else if (upper.startsWith(QLatin1String("-JOBS=")))
+        report.switchErrors
+            << QStringLiteral("%1: invalid value (1 to %2, or auto)").arg(quoted(rawArg)).arg(JobCount::Max);
     else if (looksLikeSwitch)
         report.switchErrors << QStringLiteral("%1: unknown switch, and no such file").arg(quoted(rawArg));
     else
@@ -271,6 +295,10 @@ QString ArgumentForDisplay(const QString &argument) {
     return out;
 }
 
+int EffectiveJobCount(const TRunParams &run, int setting) {
+    return run.jobs >= 0 ? JobCountSetting(run.jobs) : JobCountSetting(setting);
+}
+
 ProfileArgument ResolveProfileArgument(const QString &value, const QString &profilesDir) {
     ProfileArgument result;
     if (value.toUpper() == QLatin1String("DEFAULT")) {
@@ -308,6 +336,8 @@ QString RunParamsHelpText() {
         "  -keeptree                 outputs of a folder's files keep its subfolders under the\n"
         "                            output folder\n"
         "  -overwrite=rename|overwrite|skip   (or 0|1|2) when an output file exists\n"
+        "  -jobs=N|auto              conversions at once in this run, 1 to 16 (auto: one per\n"
+        "                            processor core); replaces the saved setting\n"
         "  -ffmpeg=FILE, -ffplay=FILE, -mediainfo=FILE   tool locations\n"
         "  -tools=DIR                folder holding FFmpeg/ and MediaInfo/\n"
         "  -h, --help                show this text\n");

@@ -50,5 +50,9 @@ struct ProfileArgument {
 };
 ProfileArgument ResolveProfileArgument(const QString &value, const QString &profilesDir);
 
+// The job count a batch of this run uses (0 = Auto): "-jobs=" when the command line gave it, else
+// the setting of the "Simultaneous conversions" box. Any value outside 1..16 is Auto.
+int EffectiveJobCount(const TRunParams &run, int setting);
+
 // The switches, for "-h" / "--help".
 QString RunParamsHelpText();

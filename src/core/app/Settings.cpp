@@ -2,6 +2,7 @@
 
 #include "util/FileUtils.h"
 #include "util/IniFile.h"
+#include "util/JobCount.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@ namespace {
 
 const QString kMain = QStringLiteral("MAIN");
 const QString kProgress = QStringLiteral("PROGRESS");
+const QString kSimultaneousConversions = QStringLiteral("SimultaneousConversions");
 
 QString fullPath(const QString &path) {
     return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -92,6 +94,16 @@ void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize 
     s.styleName = ini.readString(kMain, QStringLiteral("StyleName"), s.styleName);
 }
 
+void LoadSimultaneousConversions(const QString &iniName, EncoderSettings &encoder) {
+    if (!FileExists(iniName))
+        return;
+    const IniFile ini(iniName);
+    if (!ini.valueExists(kMain, kSimultaneousConversions))
+        return;
+    encoder.simultaneousConversions =
+        JobCountSetting(ini.readInteger(kMain, kSimultaneousConversions, JobCount::Auto));
+}
+
 void LoadProgressSettings(const QString &iniName, AppSettings &settings) {
     if (!FileExists(iniName))
         return;
@@ -102,7 +114,8 @@ void LoadProgressSettings(const QString &iniName, AppSettings &settings) {
         ini.readBool(kProgress, QStringLiteral("CloseAfterConversion"), settings.closeAfterConversion);
 }
 
-bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bool progressWindowExists) {
+bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bool progressWindowExists,
+                       int simultaneousConversions) {
     IniFile ini;
     // An existing file we cannot read would lose the user's other lines on rewrite.
     if (!ini.load(params.IniName) && QFileInfo::exists(params.IniName))
@@ -134,6 +147,7 @@ bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bo
     ini.writeBool(kMain, QStringLiteral("cpProfileCollapsed"), s.cpProfileCollapsed);
     ini.writeBool(kMain, QStringLiteral("cpAudioCollapsed"), s.cpAudioCollapsed);
     ini.writeBool(kMain, QStringLiteral("cpAdditionalCollapsed"), s.cpAdditionalCollapsed);
+    ini.writeInteger(kMain, kSimultaneousConversions, JobCountSetting(simultaneousConversions));
 
     if (progressWindowExists) {
         ini.writeBool(kProgress, QStringLiteral("CloseAfterConversion"), s.closeAfterConversion);

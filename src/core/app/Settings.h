@@ -6,6 +6,7 @@
 // language, directories and drop behaviour go straight into AppParams.
 
 #include "config/AppParams.h"
+#include "engine/EncoderSettings.h"
 
 #include <QSize>
 #include <QString>
@@ -55,9 +56,17 @@ bool CheckIniFile(const QString &iniName);
 // The caller reloads the string table for the LanguageIni read here and applies StyleName later.
 void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize &screen);
 
+// "SimultaneousConversions" of "MAIN" (0 Auto, 1..16; any other number or text reads as Auto).
+// The value lives in EncoderSettings, where profiles load and save it too. Start-up reads it after
+// the last-session profile, so the settings file's value wins over that profile's, and a profile
+// named on the command line (read later still) over both. A missing key keeps what `encoder` holds.
+void LoadSimultaneousConversions(const QString &iniName, EncoderSettings &encoder);
+
 // What the progress window reads when it is created: "Width", then "CloseAfterConversion".
 void LoadProgressSettings(const QString &iniName, AppSettings &settings);
 
 // Writes "MAIN", and "PROGRESS" when the progress window exists, keeping every other line. The file
 // is replaced at once or not at all; false when that failed (callers ignore it, as at exit).
-bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bool progressWindowExists);
+// `simultaneousConversions` is the encoder record's value (see LoadSimultaneousConversions).
+bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bool progressWindowExists,
+                       int simultaneousConversions);

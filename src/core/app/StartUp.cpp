@@ -82,6 +82,7 @@ void RunStartUp(const QString &appDir, const QStringList &arguments, FileListMod
         LoadProfile(AppParams.LastProfileFile, state.encoder);
     LoadSettingsFromIni(AppParams, state.settings,
                         hooks.screen.isEmpty() ? DefaultScreenSize() : hooks.screen);
+    LoadSimultaneousConversions(AppParams.IniName, state.encoder);
     LoadProgressSettings(AppParams.IniName, state.settings);
     LoadLanguage(AppParams);
     list.setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);

@@ -56,6 +56,7 @@ struct TRunParams {
     int32_t Silent = 0; // 0 windows, 1 no progress window, 2 also no error reports
     bool bSaveHtml = true;
     bool keepTree = false; // "-keeptree": outputs keep the folders below a searched folder
+    int jobs = -1;         // "-jobs=": conversions at once, 0 Auto; -1 when not given
 };
 
 struct TAppParams {

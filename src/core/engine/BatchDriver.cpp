@@ -7,6 +7,7 @@
 #include "lang/AppStrings.h"
 #include "probe/MediaInfoLibrary.h"
 #include "util/FileUtils.h"
+#include "util/JobCount.h"
 #include "util/SystemServices.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 
@@ -42,9 +42,7 @@ void BatchDriver::setJobCount(int jobs) {
 int BatchDriver::jobCount() const {
     if (SaveBatMode())
         return 1;
-    if (m_jobSetting > 0)
-        return m_jobSetting;
-    return std::clamp(QThread::idealThreadCount(), 1, MaxJobs);
+    return ResolveJobCount(m_jobSetting);
 }
 
 int BatchDriver::errorCount() const {

@@ -14,6 +14,7 @@
 #include "engine/EncoderSettings.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputPathRules.h"
+#include "util/JobCount.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -38,7 +39,7 @@ public:
     // The exit code handed to the observer for a file that failed without an FFmpeg failure code.
     static constexpr uint32_t RefusedExitCode = 0xFFFFFFFFu;
     // Most conversions one batch runs at once.
-    static constexpr int MaxJobs = 16;
+    static constexpr int MaxJobs = JobCount::Max;
 
     BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent = nullptr);
     ~BatchDriver() override;

@@ -54,6 +54,8 @@ struct EncoderSettings {
     int audioTrack = 0;    // cbAudioTrackNo index; 0 = Auto
     TimeSetting timeStart; // chTimeStart, udTimeStart*
     TimeSetting timeEnd;   // chTimeEnd, udTimeEnd*
+    // Conversions at once, 0 Auto (see util/JobCount.h). Kept here because profiles carry it.
+    int simultaneousConversions = 0;
 
     bool operator==(const EncoderSettings &) const = default;
 };

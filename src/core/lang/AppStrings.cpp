@@ -144,6 +144,9 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, lblBitrateMode, "Bitrate mode:"),
     APP_STRING("MAIN", Main, lblLamePreset, "LAME preset:"),
     APP_STRING_FIXED("MAIN", Main, ExtractAudioStream, ""),
+    APP_STRING("MAIN", Main, lblSimultaneousConversions, "Simultaneous conversions"),
+    APP_STRING("MAIN", Main, actSaveJobList, "Save job list for GNU parallel..."),
+    APP_STRING("MAIN", Main, dlgSaveJobList_Filter, "Job lists"),
     // [Errors]
     APP_STRING("Errors", Errors, Caption, "Errors"),
     APP_STRING("Errors", Errors, actClose, "Close"),

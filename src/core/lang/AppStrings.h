@@ -129,6 +129,9 @@ struct TMainModuleStrings {
     QString lblBitrateMode;
     QString lblLamePreset;
     QString ExtractAudioStream;
+    QString lblSimultaneousConversions;
+    QString actSaveJobList;
+    QString dlgSaveJobList_Filter;
 };
 
 struct TErrorsModuleStrings {

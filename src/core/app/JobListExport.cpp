@@ -1,0 +1,171 @@
+#include "app/JobListExport.h"
+
+#include "app/EncoderProfile.h"
+#include "engine/BatchScript.h"
+#include "engine/EncodingParams.h"
+#include "engine/FFmpegArgs.h"
+#include "filelist/FileListModel.h"
+#include "probe/VideoFileInfo.h"
+#include "util/FileUtils.h"
+#include "util/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString policySwitch(TOverwriteParams policy) {
+    switch (policy) {
+    case opOverwrite:
+        return QStringLiteral("-overwrite=overwrite");
+    case opSkip:
+        return QStringLiteral("-overwrite=skip");
+    case opRename:
+        break;
+    }
+    return QStringLiteral("-overwrite=rename");
+}
+
+// The command line drops every double quote from a switch's value, and the list holds one job per
+// line: names with either cannot travel in a switch. A file argument keeps its quotes.
+QString unusableInSwitch(const QString &value) {
+    if (value.contains(QLatin1Char('"')))
+        return QStringLiteral("\"%1\" holds a double quote, which a command-line switch cannot carry")
+            .arg(value);
+    return QString();
+}
+
+QString unusableOnLine(const QString &value) {
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        return QStringLiteral("\"%1\" holds a line break, which a job list cannot carry").arg(value);
+    return QString();
+}
+
+QString fileNamePart(const QString &path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString directoryPart(const QString &path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+} // namespace
+
+QString JobListProfileFile(const QString &listFile) {
+    const QFileInfo info(listFile);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // ".jobs" is a name, not an extension.
+    const QString base = dot > 0 ? name.left(dot) : name;
+    return QDir(info.absolutePath()).filePath(base + QStringLiteral(".profile.ini"));
+}
+
+QString JobListLine(const QString &program, const QString &profileFile, const QString &input,
+                    const QString &outDir, const QString &outFile, TOverwriteParams policy) {
+    QStringList words{ShellQuote(program),          QStringLiteral("-autoconvert"),
+                      QStringLiteral("-autoclose"), QStringLiteral("-silent=2"),
+                      QStringLiteral("-jobs=1"),    QStringLiteral("-profile=") + ShellQuote(profileFile)};
+    if (!outFile.isEmpty()) {
+        words << QStringLiteral("-outfile=") + ShellQuote(outFile);
+    } else {
+        // The switch strips one trailing "/": the root folder has to be written twice.
+        words << QStringLiteral("-outdir=") +
+                     ShellQuote(outDir == QLatin1String("/") ? QStringLiteral("//") : outDir);
+    }
+    words << policySwitch(policy) << ShellQuote(input);
+    return words.join(QLatin1Char(' '));
+}
+
+JobListResult SaveJobList(const JobListRequest &request, const FileListModel &list) {
+    JobListResult result;
+    const QString listFile = QFileInfo(request.listFile).absoluteFilePath();
+    result.profileFile = JobListProfileFile(listFile);
+
+    // Settings a conversion would refuse must not turn into a list of failing (or Auto) jobs.
+    TEncodingParams ep;
+    TVideoFileInfo noFile;
+    ClearVideoFileInfo(noFile);
+    QStringList settingErrors;
+    if (GetAudioParamsStr(ep, request.encoder, noFile, &settingErrors) == ParamsErrorSentinel()) {
+        result.error = settingErrors.join(QLatin1Char('\n'));
+        return result;
+    }
+    // Neither a profile nor a switch holds the audio track: the runs would take the first one.
+    if (request.encoder.audioTrack > 0) {
+        result.error = QStringLiteral("A job list converts the first audio track of each file; choose Auto "
+                                      "for the audio track to save one.");
+        return result;
+    }
+    for (const QString &path : {request.program, result.profileFile}) {
+        QString reason = unusableOnLine(path);
+        if (reason.isEmpty() && path == result.profileFile)
+            reason = unusableInSwitch(path);
+        if (!reason.isEmpty()) {
+            result.error = reason;
+            return result;
+        }
+    }
+
+    // The list and its profile must not replace a file of the batch, nor be what a job writes.
+    const auto collision = [&](const QString &batchFile) {
+        for (const QString &own : {listFile, result.profileFile}) {
+            if (QDir::cleanPath(own) == QDir::cleanPath(batchFile) || IsSameFile(own, batchFile))
+                return QStringLiteral("\"%1\" is a file of the batch; save the job list under another name.")
+                    .arg(own);
+        }
+        return QString();
+    };
+
+    const QString ext = GetExt(request.encoder, true);
+    const TOverwriteParams policy = EffectivePolicy(request.run, request.outputOptions);
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row) {
+        if (!list.isChecked(row))
+            continue;
+        const QString input = QFileInfo(list.filePath(row)).absoluteFilePath();
+        const OutputTarget target =
+            PlanOutput(input, ext, request.run, request.outputOptions, list.rec(row).baseFolder);
+        if (!target.refusal.isEmpty()) {
+            result.leftOut << target.refusal;
+            continue;
+        }
+        const QString output = QDir::cleanPath(QFileInfo(target.output).absoluteFilePath());
+        for (const QString &batchFile : {input, output}) {
+            result.error = collision(batchFile);
+            if (!result.error.isEmpty())
+                return result;
+        }
+        // The run names its output after the input unless the command line named the file itself.
+        const bool ownName = fileNamePart(output) != ReplaceExtension(fileNamePart(input), ext);
+        const QString outDir = directoryPart(output);
+        QString reason = unusableOnLine(input);
+        if (reason.isEmpty())
+            reason = unusableOnLine(output);
+        if (reason.isEmpty())
+            reason = ownName ? unusableInSwitch(output) : unusableInSwitch(outDir);
+        if (!reason.isEmpty()) {
+            result.leftOut << reason;
+            continue;
+        }
+        lines << JobListLine(request.program, result.profileFile, input, outDir, ownName ? output : QString(),
+                             policy);
+    }
+    if (lines.isEmpty()) {
+        result.error = result.leftOut.isEmpty() ? QStringLiteral("No file is checked.")
+                                                : QStringLiteral("No checked file can go into a job list.");
+        return result;
+    }
+
+    if (!SaveProfile(result.profileFile, request.encoder)) {
+        result.error = QStringLiteral("Could not write \"%1\".").arg(result.profileFile);
+        return result;
+    }
+    if (!TextFile::writeBytes(listFile, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8())) {
+        result.error = QStringLiteral("Could not write \"%1\".").arg(listFile);
+        return result;
+    }
+    result.written = true;
+    result.lines = int(lines.size());
+    return result;
+}

@@ -1,0 +1,318 @@
+// The job list for GNU parallel: what each line asks of the program, read back through a real shell
+// and the program's own command-line parser, and which files cannot go into a list.
+
+#include "app/JobListExport.h"
+
+#include "app/EncoderProfile.h"
+#include "app/RunParams.h"
+#include "filelist/FileListModel.h"
+#include "support/TestSupport.h"
+#include "util/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString str(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+// The words /bin/sh makes of a line whose program prints its arguments, NUL-terminated.
+QStringList shellWords(const QString &line) {
+    QProcess sh;
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+    EXPECT_TRUE(sh.waitForFinished(30000));
+    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+    QStringList words = QString::fromUtf8(sh.readAllStandardOutput()).split(QChar(0));
+    if (!words.isEmpty() && words.last().isEmpty())
+        words.removeLast();
+    return words;
+}
+
+class Recorder : public RunParamsActions {
+public:
+    QStringList calls;
+    void setDefaultEncoderSettings() override { calls << QStringLiteral("defaults"); }
+    void loadProfile(const QString &f) override { calls << QStringLiteral("profile:") + f; }
+    void addFile(const QString &f) override { calls << QStringLiteral("add:") + f; }
+    void loadFileList(const QString &f) override { calls << QStringLiteral("list:") + f; }
+    void addFolder(const QString &f) override { calls << QStringLiteral("folder:") + f; }
+};
+
+class JobListTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const char *name) const { return m_dir.filePath(str(name)); }
+    QString touch(const char *name) const {
+        const QString p = path(name);
+        QDir().mkpath(QFileInfo(p).path());
+        EXPECT_TRUE(testsupport::writeAll(p, "x"));
+        return p;
+    }
+    // A stand-in for the program: prints each argument it gets.
+    QString argumentPrinter(const char *name) const {
+        const QString p = path(name);
+        QDir().mkpath(QFileInfo(p).path());
+        EXPECT_TRUE(testsupport::writeAll(p, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done\n"));
+        QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::ExeOwner);
+        return p;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// Hostile names survive the shell, and the program's parser takes each word for what it was meant.
+TEST_F(JobListTest, LineReachesTheProgramWordForWord) {
+    const QString program = argumentPrinter("bin dir/it's $HOME/sondrik");
+    const QString profile = touch("lists 'a'/jobs $x.profile.ini");
+    const QString input = touch("in/-dash 'single' \"double\" $x `id` ü & ;.m4a");
+    const QString outDir = path("out 'dir' $y `z`");
+    struct LineCase {
+        QString outDir;
+        QString outFile;
+        TOverwriteParams policy;
+        QString outSwitch;
+        const char *policySwitch;
+    };
+    const LineCase cases[] = {
+        {outDir, QString(), opRename, QStringLiteral("-outdir=") + outDir, "-overwrite=rename"},
+        {QStringLiteral("/"), QString(), opSkip, QStringLiteral("-outdir=//"), "-overwrite=skip"},
+        {outDir, outDir + QStringLiteral("/named.mp3"), opOverwrite,
+         QStringLiteral("-outfile=") + outDir + QStringLiteral("/named.mp3"), "-overwrite=overwrite"},
+    };
+    for (const LineCase &c : cases) {
+        SCOPED_TRACE(c.outSwitch.toStdString());
+        const QString line = JobListLine(program, profile, input, c.outDir, c.outFile, c.policy);
+        const QStringList words = shellWords(line);
+        EXPECT_EQ(words, (QStringList{str("-autoconvert"), str("-autoclose"), str("-silent=2"),
+                                      str("-jobs=1"), QStringLiteral("-profile=") + profile, c.outSwitch,
+                                      str(c.policySwitch), input}));
+
+        TAppParams params;
+        InitAppParams(params, path("app"));
+        Recorder recorder;
+        const RunParamsReport report = ParseRunParams(words, params, recorder);
+        EXPECT_TRUE(report.isEmpty()) << report.switchErrors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(recorder.calls,
+                  (QStringList{QStringLiteral("profile:") + profile, QStringLiteral("add:") + input}));
+        const TRunParams &run = params.RunParams;
+        EXPECT_TRUE(run.bAutoConvert && run.bAutoClose);
+        EXPECT_EQ(run.Silent, 2);
+        EXPECT_EQ(run.jobs, 1);
+        EXPECT_TRUE(run.bOverwriteParams);
+        EXPECT_EQ(run.Overwrite, c.policy);
+        EXPECT_EQ(run.OutFile, c.outFile);
+        EXPECT_EQ(run.OutDir, c.outFile.isEmpty() ? c.outDir : QString());
+    }
+}
+
+TEST_F(JobListTest, ProfileFileBesideTheList) {
+    EXPECT_EQ(JobListProfileFile(str("/a/jobs.txt")), str("/a/jobs.profile.ini"));
+    EXPECT_EQ(JobListProfileFile(str("/a/jobs")), str("/a/jobs.profile.ini"));
+    EXPECT_EQ(JobListProfileFile(str("/a.b/.jobs")), str("/a.b/.jobs.profile.ini"));
+    EXPECT_EQ(JobListProfileFile(str("/a/x.profile.ini")), str("/a/x.profile.profile.ini"));
+}
+
+// Each checked file gets the output folder and policy a conversion would give it.
+TEST_F(JobListTest, OutputsAsConvertPlansThem) {
+    const QString program = path("bin/sondrik");
+    const QString a = touch("music/a.m4a");
+    const QString b = touch("music/sub/b.m4a");
+    const QString unchecked = touch("music/c.m4a");
+    FileListModel list;
+    ASSERT_EQ(list.addFiles({a, unchecked}), 2);
+    ASSERT_EQ(list.addFiles({b}, path("music")), 1);
+    list.setChecked(1, false);
+
+    struct OutputCase {
+        const char *name;
+        BatchOutputOptions options;
+        TRunParams run;
+        QStringList outSwitches; // for a, then b
+        const char *policy;
+    };
+    TRunParams skipRun;
+    skipRun.bOverwriteParams = true;
+    skipRun.Overwrite = opSkip;
+    TRunParams autoRun; // an automatic run's output folder applies, as it would to Convert
+    autoRun.bAutoConvert = true;
+    autoRun.OutDir = path("cmd out");
+    const QString own = path("own out");
+    const OutputCase cases[] = {
+        {"BesideInput",
+         {0, 0, true, own, true},
+         {},
+         {QStringLiteral("-outdir=") + path("music"), QStringLiteral("-outdir=") + path("music/sub")},
+         "-overwrite=rename"},
+        {"OwnFolder",
+         {1, 0, false, own, false},
+         {},
+         {QStringLiteral("-outdir=") + own, QStringLiteral("-outdir=") + own},
+         "-overwrite=overwrite"},
+        {"OwnFolderKeepsStructure",
+         {2, 0, false, own, true},
+         {},
+         {QStringLiteral("-outdir=") + own, QStringLiteral("-outdir=") + own + QStringLiteral("/sub")},
+         "-overwrite=skip"},
+        {"CommandLinePolicyWins",
+         {1, 0, false, own, false},
+         skipRun,
+         {QStringLiteral("-outdir=") + own, QStringLiteral("-outdir=") + own},
+         "-overwrite=skip"},
+        {"CommandLineFolder",
+         {0, 0, false, own, false},
+         autoRun,
+         {QStringLiteral("-outdir=") + autoRun.OutDir, QStringLiteral("-outdir=") + autoRun.OutDir},
+         "-overwrite=rename"},
+    };
+    const QString listFile = path("lists/jobs.txt");
+    QDir().mkpath(path("lists"));
+    for (const OutputCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        JobListRequest request{listFile, program, DefaultEncoderSettings(), c.options, c.run};
+        request.encoder.simultaneousConversions = 4; // the list runs one file per line anyway
+        const JobListResult result = SaveJobList(request, list);
+        ASSERT_TRUE(result.written) << result.error.toStdString();
+        EXPECT_EQ(result.lines, 2);
+        EXPECT_TRUE(result.leftOut.isEmpty());
+        EXPECT_EQ(result.profileFile, path("lists/jobs.profile.ini"));
+        const QStringList lines = QString::fromUtf8(testsupport::readAll(listFile)).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[2].isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            const QString input = i == 0 ? a : b;
+            EXPECT_EQ(lines[i], JobListLine(program, result.profileFile, input,
+                                            c.outSwitches[i].mid(QStringLiteral("-outdir=").size()),
+                                            QString(), EffectivePolicy(c.run, c.options)));
+            EXPECT_TRUE(lines[i].contains(QLatin1String(c.policy))) << lines[i].toStdString();
+        }
+        EncoderSettings loaded;
+        ASSERT_TRUE(LoadProfile(result.profileFile, loaded));
+        EXPECT_EQ(loaded, request.encoder);
+    }
+}
+
+// Names the command line or a list line cannot carry are left out and named; settings a conversion
+// would refuse, or that no switch carries, write nothing.
+TEST_F(JobListTest, WhatCannotGoIntoAList) {
+    const QString program = path("bin/sondrik");
+    const QString good = touch("in/good.m4a");
+    const QString quoteDir = touch("in/say \"hi\"/q.m4a");
+    const QString lineBreak = touch("in/two\nlines.m4a");
+    FileListModel list;
+    ASSERT_EQ(list.addFiles({good, quoteDir, lineBreak}), 3);
+    const QString listFile = path("jobs.txt");
+    const BatchOutputOptions beside{0, 0, true, QString(), false};
+
+    JobListResult result = SaveJobList({listFile, program, DefaultEncoderSettings(), beside, {}}, list);
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+    EXPECT_EQ(result.lines, 1);
+    ASSERT_EQ(result.leftOut.size(), 2);
+    EXPECT_TRUE(result.leftOut[0].contains(QStringLiteral("double quote")))
+        << result.leftOut[0].toStdString();
+    EXPECT_TRUE(result.leftOut[1].contains(QStringLiteral("line break"))) << result.leftOut[1].toStdString();
+    // Into a folder of its own the quoted folder no longer matters: only the output folder is a switch.
+    result = SaveJobList({listFile, program, DefaultEncoderSettings(), {0, 0, false, path("out"), false}, {}},
+                         list);
+    EXPECT_EQ(result.lines, 2);
+    EXPECT_EQ(result.leftOut.size(), 1);
+
+    const QByteArray before = testsupport::readAll(listFile);
+    struct RefusedCase {
+        const char *name;
+        std::function<void(JobListRequest &)> change;
+        const char *error;
+    };
+    const RefusedCase refused[] = {
+        {"AudioTrack", [](JobListRequest &r) { r.encoder.audioTrack = 2; }, "audio track"},
+        {"BitrateNotANumber",
+         [](JobListRequest &r) {
+             r.encoder.audioBitrateIndex = -1;
+             r.encoder.audioBitrateText = QStringLiteral("fast");
+         },
+         "fast"},
+        {"ProfileNameWithQuote", [this](JobListRequest &r) { r.listFile = path("a \"b\".txt"); },
+         "double quote"},
+        {"ListOverAnInput", [good](JobListRequest &r) { r.listFile = good; }, "is a file of the batch"},
+        {"ListOverAnOutput", [this](JobListRequest &r) { r.listFile = path("in/good.mp3"); },
+         "is a file of the batch"},
+        {"ProfileOverAnOutput",
+         [this](JobListRequest &r) {
+             r.listFile = path("in/x.txt");
+             r.run.bAutoConvert = true;
+             r.run.OutFile = path("in/x.profile.ini");
+         },
+         "is a file of the batch"},
+        {"ProgramWithLineBreak", [](JobListRequest &r) { r.program = QStringLiteral("/bin/x\ny"); },
+         "line break"},
+    };
+    for (const RefusedCase &c : refused) {
+        SCOPED_TRACE(c.name);
+        JobListRequest request{listFile, program, DefaultEncoderSettings(), beside, {}};
+        c.change(request);
+        const JobListResult r = SaveJobList(request, list);
+        EXPECT_FALSE(r.written);
+        EXPECT_TRUE(r.error.contains(str(c.error))) << r.error.toStdString();
+    }
+    list.setCheckedRows({0, 1, 2}, false);
+    result = SaveJobList({listFile, program, DefaultEncoderSettings(), beside, {}}, list);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.error, str("No file is checked."));
+    EXPECT_EQ(testsupport::readAll(listFile), before);
+    EXPECT_EQ(testsupport::readAll(good), QByteArray("x"));
+}
+
+// A target that cannot be written fails and leaves whatever was there.
+TEST_F(JobListTest, UnwritableTarget) {
+    const QString good = touch("in/good.m4a");
+    FileListModel list;
+    ASSERT_EQ(list.addFiles({good}), 1);
+    const BatchOutputOptions beside{0, 0, true, QString(), false};
+
+    // No such folder: neither file appears.
+    JobListResult r =
+        SaveJobList({path("missing/jobs.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
+    EXPECT_FALSE(r.written);
+    EXPECT_FALSE(QFile::exists(path("missing")));
+
+    // A folder in place of the list: the profile is complete, the folder untouched.
+    QDir().mkpath(path("taken.txt"));
+    r = SaveJobList({path("taken.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
+    EXPECT_FALSE(r.written);
+    EXPECT_TRUE(r.error.contains(path("taken.txt"))) << r.error.toStdString();
+    EXPECT_TRUE(QFileInfo(path("taken.txt")).isDir());
+
+    // The profile cannot be written (a folder has its name): an existing list keeps its bytes.
+    QDir().mkpath(path("kept/jobs.profile.ini"));
+    ASSERT_TRUE(testsupport::writeAll(path("kept/jobs.txt"), "old\n"));
+    r = SaveJobList({path("kept/jobs.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
+    EXPECT_FALSE(r.written);
+    EXPECT_TRUE(r.error.contains(path("kept/jobs.profile.ini"))) << r.error.toStdString();
+    EXPECT_EQ(testsupport::readAll(path("kept/jobs.txt")), QByteArray("old\n"));
+
+    // A read-only folder (root writes anyway): both files keep their bytes, no temporary file is left.
+    if (::geteuid() != 0) {
+        QDir().mkpath(path("ro"));
+        ASSERT_TRUE(testsupport::writeAll(path("ro/jobs.txt"), "old\n"));
+        ASSERT_TRUE(testsupport::writeAll(path("ro/jobs.profile.ini"), "[MAIN]\n"));
+        ASSERT_EQ(::chmod(QFile::encodeName(path("ro")).constData(), 0500), 0);
+        r = SaveJobList({path("ro/jobs.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
+        ::chmod(QFile::encodeName(path("ro")).constData(), 0700);
+        EXPECT_FALSE(r.written);
+        EXPECT_EQ(testsupport::readAll(path("ro/jobs.txt")), QByteArray("old\n"));
+        EXPECT_EQ(testsupport::readAll(path("ro/jobs.profile.ini")), QByteArray("[MAIN]\n"));
+        EXPECT_EQ(QDir(path("ro")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+}
+
+} // namespace

@@ -62,6 +62,11 @@ protected:
                          });
     }
 
+    // The tests of one file at a time: the second file waits for the first.
+    static void oneAtATime(MainWindow &w) {
+        w.additionalPanel()->cbSimultaneousConversions->setCurrentIndex(1);
+    }
+
     QStringList arguments() const { return QStringList{QStringLiteral("-outdir=") + outDir} + inputs; }
 
     QStringList inputs;
@@ -131,6 +136,7 @@ TEST_F(DesktopConvertTest, ShutDownIsConfirmedOncePerBatch) {
 TEST_F(DesktopConvertTest, AbortStopsTheBatchAtTheCurrentFile) {
     DesktopProgram p(arguments(), appDir());
     MainWindow &w = p.mainWindow();
+    oneAtATime(w);
     bool stayedOff = false;
     whenConverting(p, [&] {
         p.progressWindow().actAbortExecute();
@@ -168,6 +174,7 @@ TEST_F(DesktopConvertTest, ClosingDuringABatchAsksFirst) {
         services.questionAnswer = c.answer;
         DesktopProgram p(arguments(), appDir());
         MainWindow &w = p.mainWindow();
+        oneAtATime(w);
         whenConverting(p, [&w] { w.close(); });
 
         w.actConvertExecute();
@@ -197,6 +204,7 @@ TEST_F(DesktopConvertTest, BatchTextsFollowTheStringTable) {
         services.questionAnswer = false;
         DesktopProgram p(inputs, appDir());
         MainWindow &w = p.mainWindow();
+        oneAtATime(w);
         TMainModuleStrings &s = AppStrings.Main;
         s.actRemoveSelected = QStringLiteral("Ausgewählte entfernen");
         s.ConfirmShutDown = QStringLiteral("Danach herunterfahren?\\n\\nWirklich?");

@@ -326,6 +326,9 @@ void BatchDriver::startJob(ConversionJobSetup setup) {
     connect(job, &ConversionJob::finished, this,
             [this, job](const ConversionJobResult &result) { onJobFinished(job, result); });
     m_running << job;
+    // An abort that came while this row was being prepared reaches its job too.
+    if (m_abortRequested || m_abortForced)
+        job->requestStop();
     job->start();
     if (inParallel())
         reportBatchProgress();

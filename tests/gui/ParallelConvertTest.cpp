@@ -1,0 +1,155 @@
+// Several files at once through the real windows and the real FFmpeg: the row statuses, the error log,
+// the batch view of the progress window, and Abort with three conversions running.
+
+#include "GuiTestSupport.h"
+#include "MainWindowTestSupport.h"
+
+#include "engine/BatchDriver.h"
+#include "engine/ErrorLog.h"
+#include "filelist/FileListModel.h"
+#include "gui/AdditionalPanel.h"
+#include "gui/DesktopProgram.h"
+#include "gui/ElidedLabel.h"
+#include "gui/MainWindow.h"
+#include "gui/OutputPanel.h"
+#include "gui/ProgressWindow.h"
+#include "lang/AppStrings.h"
+#include "util/SystemServices.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <unistd.h>
+
+using guitest::MainWindowFixture;
+
+namespace {
+
+QString q(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+double durationOf(const QString &path) {
+    const testsupport::ToolResult r = testsupport::runTool(
+        q("ffprobe"), {q("-v"), q("error"), q("-show_entries"), q("format=duration"), q("-of"), q("csv=p=0"), path});
+    return r.exitCode == 0 ? QString::fromUtf8(r.output).trimmed().toDouble() : -1;
+}
+
+class ParallelConvertTest : public MainWindowFixture {
+protected:
+    // The window converts `jobs` files at once into `outDir`.
+    void prepare(MainWindow &w, int jobs, const QString &outDir) {
+        w.additionalPanel()->cbSimultaneousConversions->setCurrentIndex(jobs);
+        w.outputPanel()->rbOutDir->click();
+        w.outputPanel()->edOutDir->setText(outDir);
+        QDir().mkpath(outDir);
+    }
+    static QStringList statuses(DesktopProgram &p) {
+        QStringList s;
+        FileListModel *files = p.mainWindow().fileList();
+        for (int i = 0; i < files->count(); ++i)
+            s << files->rec(i).Status;
+        return s;
+    }
+};
+
+TEST_F(ParallelConvertTest, SixFilesThreeAtOnceOneBad) {
+    QStringList inputs;
+    for (int i = 1; i <= 6; ++i) {
+        const QString file = work(q("in/track %1.m4a").arg(i));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (i == 4)
+            ASSERT_TRUE(testsupport::writeAll(file, QByteArray("no audio in here ").repeated(100)));
+        else
+            ASSERT_TRUE(testsupport::makeTone(file, 20.0, {q("-c:a"), q("aac")}));
+        inputs << file;
+    }
+    DesktopProgram p(inputs, appDir());
+    MainWindow &w = p.mainWindow();
+    prepare(w, 3, work(q("out")));
+    int mostLines = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (p.progressWindow().isBatchView())
+            mostLines = std::max(mostLines, p.progressWindow().visibleJobLines());
+    });
+    watch.start(5);
+
+    w.actConvertExecute();
+    watch.stop();
+
+    EXPECT_EQ(mostLines, 3);
+    const QStringList s = statuses(p);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const QString mp3 = work(q("out/track %1.mp3").arg(i + 1));
+        if (i == 3) {
+            EXPECT_TRUE(s[i].startsWith(q("Error ("))) << s[i].toStdString();
+            EXPECT_FALSE(QFileInfo::exists(mp3));
+        } else {
+            EXPECT_EQ(s[i], q("Done"));
+            EXPECT_NEAR(durationOf(mp3), 20.0, 0.2);
+        }
+    }
+    // One entry, whole: its header, its file, FFmpeg's words about that file and nothing of the others.
+    const ErrorLog &log = p.errorLog();
+    EXPECT_EQ(log.ErrorCount, 1);
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains(q("File: ") + inputs[3])) << text.toStdString();
+    EXPECT_TRUE(text.contains(q("ExitCode: "))) << text.toStdString();
+    for (int i = 0; i < 6; ++i) {
+        if (i != 3)
+            EXPECT_FALSE(text.contains(QFileInfo(inputs[i]).fileName())) << text.toStdString();
+    }
+    EXPECT_EQ(QDir(work(q("out"))).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
+TEST_F(ParallelConvertTest, AbortWithThreeRunningLeavesNoOutputAndNoChild) {
+    QStringList inputs;
+    for (int i = 1; i <= 5; ++i) {
+        const QString file = work(q("long/part %1.m4a").arg(i));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_TRUE(testsupport::makeTone(file, 900.0, {q("-ac"), q("2"), q("-c:a"), q("alac")}));
+        inputs << file;
+    }
+    DesktopProgram p(inputs, appDir());
+    MainWindow &w = p.mainWindow();
+    p.progressWindow().resize(700, p.progressWindow().height());
+    prepare(w, 3, work(q("out")));
+    bool sawThree = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TFormProgress &window = p.progressWindow();
+        if (!window.isBatchView() || window.visibleJobLines() < 3)
+            return;
+        for (int i = 0; i < 3; ++i) {
+            if (window.jobLine(i).bar->value() <= 0)
+                return;
+        }
+        watch.stop();
+        sawThree = ChildProcessIds(::getpid()).size() == 3;
+        // SONDRIK_SHOTS=folder keeps a picture of the window as it is now.
+        const QString shots = qEnvironmentVariable("SONDRIK_SHOTS");
+        if (!shots.isEmpty())
+            window.grab().save(shots + q("/parallel-progress.png"));
+        window.actAbortExecute();
+    });
+    watch.start(20);
+
+    w.actConvertExecute();
+
+    EXPECT_TRUE(sawThree);
+    EXPECT_EQ(statuses(p), (QStringList{q("Aborted"), q("Aborted"), q("Aborted"), q("Ready"), q("Ready")}));
+    EXPECT_EQ(w.lastBatchOutcome(), BatchDriver::Outcome::Aborted);
+    // Nothing half-written, no claimed name left behind.
+    EXPECT_EQ(QDir(work(q("out"))).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    // Every FFmpeg has ended and been reaped.
+    EXPECT_TRUE(waitUntil([] { return ChildProcessIds(::getpid()).isEmpty(); }, 5000));
+}
+
+} // namespace

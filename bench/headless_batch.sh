@@ -11,7 +11,7 @@
 #                                                                 per-file probe weighs most (500, 2 s, 3)
 #
 # Needs a built tree (scripts/build); uses build/bin/sondrik. The baseline runs exactly the conversion
-# command sondrik runs for each file (the default settings: CBR at FFmpeg's bitrate, two channels), but
+# command sondrik runs for each file (default settings: CBR at the source's 128 kbit/s, two channels), but
 # neither the probe sondrik runs before each conversion nor the tag copy after it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,7 +42,7 @@ now() { date +%s.%N; }
 # The conversion command of one file, as the program builds it with its default settings.
 convert_one() {
   name=$(basename "$1" .m4a)
-  ffmpeg -y -i "$1" -vn -sn -c:a libmp3lame -ac 2 "$2/$name.mp3" </dev/null >/dev/null 2>&1
+  ffmpeg -y -i "$1" -vn -sn -c:a libmp3lame -b:a 128k -ac 2 "$2/$name.mp3" </dev/null >/dev/null 2>&1
 }
 export -f convert_one
 

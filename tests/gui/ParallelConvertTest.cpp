@@ -35,8 +35,9 @@ QString q(const char *s) {
 }
 
 double durationOf(const QString &path) {
-    const testsupport::ToolResult r = testsupport::runTool(
-        q("ffprobe"), {q("-v"), q("error"), q("-show_entries"), q("format=duration"), q("-of"), q("csv=p=0"), path});
+    const testsupport::ToolResult r =
+        testsupport::runTool(q("ffprobe"), {q("-v"), q("error"), q("-show_entries"), q("format=duration"),
+                                            q("-of"), q("csv=p=0"), path});
     return r.exitCode == 0 ? QString::fromUtf8(r.output).trimmed().toDouble() : -1;
 }
 

@@ -390,7 +390,7 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
             ++m_converted;
         const bool bad = aborted || result.exitCode != 0;
         endRow(setup.row, setup.input, setup.output, result.status, result.exitCode,
-               bad ? m_appParams->ColorError : m_appParams->ColorOK);
+               bad ? m_appParams->ColorError : m_appParams->ColorOK, !aborted);
         break;
     }
     }
@@ -421,12 +421,14 @@ void BatchDriver::refuseRow(int row, const QString &input, const QString &output
 }
 
 void BatchDriver::endRow(int row, const QString &input, const QString &output, const QString &status,
-                         uint32_t exitCode, TColor color) {
+                         uint32_t exitCode, TColor color, bool workDone) {
     if (!inParallel())
         m_observer.setStatus(status, color);
     if (!SaveBatMode())
         m_list.setStatus(row, status);
-    m_tally.setDone(m_batchIndex.value(row));
+    // A stopped file keeps the share it had reached: the bar does not leap forward on Abort.
+    if (workDone)
+        m_tally.setDone(m_batchIndex.value(row));
     m_observer.fileFinished(row, input, output, status, exitCode);
     if (inParallel())
         reportBatchProgress();

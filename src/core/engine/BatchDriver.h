@@ -100,7 +100,7 @@ private:
     void skipRow(int row, const QString &input, const QString &output);
     void refuseRow(int row, const QString &input, const QString &output, const QString &reason);
     void endRow(int row, const QString &input, const QString &output, const QString &status,
-                uint32_t exitCode, TColor color);
+                uint32_t exitCode, TColor color, bool workDone = true);
     void addLogEntry(const QString &input, const QString &text);
     void reportBatchProgress();
     void endEarly();

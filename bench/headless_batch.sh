@@ -31,8 +31,13 @@ mkdir -p "$work/in" "$work/app"
 cp "$program" "$work/app/sondrik"
 
 # One source made, the others copied: generating 500 files would take longer than the benchmark.
-ffmpeg -hide_banner -loglevel error -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" \
-  -ac 2 -c:a aac -b:a 128k "$work/source.m4a"
+# BENCH_SOURCE=noise gives pink noise, which the MP3 encoder works on about as hard as on music; a
+# sine tone (the default) encodes several times faster, so the fixed costs per file weigh more.
+case "${BENCH_SOURCE:-sine}" in
+  noise) signal="anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=$seconds" ;;
+  *) signal="sine=frequency=440:sample_rate=44100:duration=$seconds" ;;
+esac
+ffmpeg -hide_banner -loglevel error -f lavfi -i "$signal" -ac 2 -c:a aac -b:a 128k "$work/source.m4a"
 for i in $(seq 1 "$files"); do
   cp "$work/source.m4a" "$work/in/track $i.m4a"
 done
@@ -61,7 +66,7 @@ program_run() {
     "-jobs=$jobs" "-outdir=$work/out" "$work/in" 2>/dev/null
 }
 
-echo "mode=$mode files=$files seconds=$seconds rounds=$rounds cores=$cores jobs=$jobs"
+echo "mode=$mode source=${BENCH_SOURCE:-sine} files=$files seconds=$seconds rounds=$rounds cores=$cores jobs=$jobs"
 ratios=()
 for r in $(seq 1 "$rounds"); do
   # Alternate which side goes first, so neither always meets a warm cache.

@@ -3,6 +3,7 @@
 
 #include "app/JobListExport.h"
 
+#include "RunParamsRecorder.h"
 #include "app/EncoderProfile.h"
 #include "app/RunParams.h"
 #include "filelist/FileListModel.h"
@@ -38,16 +39,6 @@ QStringList shellWords(const QString &line) {
         words.removeLast();
     return words;
 }
-
-class Recorder : public RunParamsActions {
-public:
-    QStringList calls;
-    void setDefaultEncoderSettings() override { calls << QStringLiteral("defaults"); }
-    void loadProfile(const QString &f) override { calls << QStringLiteral("profile:") + f; }
-    void addFile(const QString &f) override { calls << QStringLiteral("add:") + f; }
-    void loadFileList(const QString &f) override { calls << QStringLiteral("list:") + f; }
-    void addFolder(const QString &f) override { calls << QStringLiteral("folder:") + f; }
-};
 
 class JobListTest : public ::testing::Test {
 protected:
@@ -100,7 +91,7 @@ TEST_F(JobListTest, LineReachesTheProgramWordForWord) {
 
         TAppParams params;
         InitAppParams(params, path("app"));
-        Recorder recorder;
+        RunParamsRecorder recorder;
         const RunParamsReport report = ParseRunParams(words, params, recorder);
         EXPECT_TRUE(report.isEmpty()) << report.switchErrors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(recorder.calls,

@@ -1,5 +1,6 @@
 #include "app/RunParams.h"
 
+#include "RunParamsRecorder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -13,17 +14,6 @@
 #include <functional>
 
 namespace {
-
-// Records what the command line asked of the main window, in order.
-class Recorder : public RunParamsActions {
-public:
-    QStringList calls;
-    void setDefaultEncoderSettings() override { calls << QStringLiteral("defaults"); }
-    void loadProfile(const QString &f) override { calls << QStringLiteral("profile:") + f; }
-    void addFile(const QString &f) override { calls << QStringLiteral("add:") + f; }
-    void loadFileList(const QString &f) override { calls << QStringLiteral("list:") + f; }
-    void addFolder(const QString &f) override { calls << QStringLiteral("folder:") + f; }
-};
 
 // "{T}" in a case stands for the temporary folder.
 QString expand(const char *text, const QString &tmp) {
@@ -94,7 +84,7 @@ TEST_P(RunParamsTest, AppliesArguments) {
     QStringList args;
     for (const char *a : c.args)
         args << expand(a, m_tmp);
-    Recorder recorder;
+    RunParamsRecorder recorder;
     const RunParamsReport report = ParseRunParams(args, params, recorder);
 
     QStringList calls;
@@ -399,7 +389,7 @@ TEST(RunParamsArguments, FileNameThatIsNotUtf8IsReportedNotReplaced) {
     }
     TAppParams params;
     InitAppParams(params, dir.path());
-    Recorder recorder;
+    RunParamsRecorder recorder;
     const RunParamsReport report = ParseRunParams(
         {DecodeArgument(base + "/caf\xE9.m4a"), DecodeArgument("-outdir=/tmp/\xE9")}, params, recorder);
     EXPECT_TRUE(recorder.calls.isEmpty()) << recorder.calls.join(QLatin1Char(' ')).toStdString();

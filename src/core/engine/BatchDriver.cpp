@@ -177,9 +177,15 @@ void BatchDriver::collectProtectedFiles() {
 }
 
 void BatchDriver::startJobs() {
+    // A message box shown while a row is prepared lets other jobs end meanwhile; the loop that is
+    // already here fills their slots.
+    if (m_startingJobs)
+        return;
+    m_startingJobs = true;
     while (!m_pendingRows.isEmpty() && m_running.size() < m_slots && !m_endedEarly && !m_abortRequested &&
            !m_abortForced)
         startRow(m_pendingRows.takeFirst());
+    m_startingJobs = false;
     if (m_loop && m_running.isEmpty())
         m_loop->quit();
 }

@@ -136,6 +136,7 @@ private:
     QElapsedTimer m_clock;
     QEventLoop *m_loop = nullptr;
     bool m_endedEarly = false;
+    bool m_startingJobs = false;
     QTimer m_abortTimer;
     BatchScript m_script;
     ProtectedFiles m_protected;

@@ -24,6 +24,16 @@ QString q(const char *text) {
     return QString::fromUtf8(text);
 }
 
+// What the monitor makes of a line 37 % into the second of five files.
+ProgressDisplay sampleDisplay() {
+    ProgressDisplay d;
+    d.percent = 37;
+    d.statusText = q("Converting file: 2 / 5  ::::  Complete: 37 %");
+    d.appTitle = q("2 / 5  ::::  37% Sondrik 1.0");
+    d.caption = q("Progress: 37% (2 / 5)");
+    return d;
+}
+
 // A main window that records being closed.
 class MainStandIn : public QWidget {
 public:
@@ -70,11 +80,7 @@ TEST_F(GuiBatchObserverTest, ProgressReachesTheWindowAndTheMainTitle) {
     observer.showProgressWindow();
     EXPECT_TRUE(progress.isVisible());
 
-    ProgressDisplay d;
-    d.percent = 37;
-    d.statusText = q("Converting file: 2 / 5  ::::  Complete: 37 %");
-    d.appTitle = q("2 / 5  ::::  37% Sondrik 1.0");
-    d.caption = q("Progress: 37% (2 / 5)");
+    const ProgressDisplay d = sampleDisplay();
     observer.showProgress(d);
     EXPECT_EQ(main.windowTitle(), d.appTitle);
     EXPECT_EQ(progress.windowTitle(), d.caption);
@@ -121,11 +127,7 @@ TEST_F(GuiBatchObserverTest, ParallelBatchShowsTheWholeBatchAndTheNextBatchIsSin
     // What the driver says about one file does not reach the batch's status or titles.
     observer.setStatus(q("Done"), Colors::Blue);
     EXPECT_EQ(progress.lblStatus->text(), q("3 of 8 files done"));
-    ProgressDisplay d;
-    d.percent = 37;
-    d.statusText = q("Converting file: 2 / 5  ::::  Complete: 37 %");
-    d.appTitle = q("2 / 5  ::::  37% Sondrik 1.0");
-    d.caption = q("Progress: 37% (2 / 5)");
+    const ProgressDisplay d = sampleDisplay();
     observer.showProgress(d);
     EXPECT_EQ(main.windowTitle(), batchTitle);
     EXPECT_EQ(progress.windowTitle(), q("Progress: 42% (3 / 8)"));

@@ -87,28 +87,4 @@ TEST_F(TerminateAppTest, OtherProgramsAndOtherParentsAreLeftAlone) {
     ::kill(static_cast<pid_t>(detached), SIGKILL);
 }
 
-// The forced stage of an abort against a child that ignores the stop key and goes on printing.
-TEST_F(TerminateAppTest, ForcedAbortStepEndsAChildThatIgnoresQ) {
-    const QString shell = copyProgram(dir, QStringLiteral("/bin/sh"), QStringLiteral("ffmpeg"));
-    ASSERT_FALSE(shell.isEmpty());
-    const testsupport::ScopedEnv steps("FAKE_FFMPEG_STEPS", "3000");
-    const testsupport::ScopedEnv delay("FAKE_FFMPEG_STEP_DELAY", "0.1");
-    int progressLines = 0;
-    bool forced = false;
-    SetConsoleOutputMonitor([&](qint64, const QString &line) {
-        if (!line.contains(QStringLiteral("time=")) || ++progressLines != 2)
-            return;
-        forced = true;
-        ForcedAbortStep(shell);
-    });
-    QStringList lines;
-    const uint32_t code =
-        RunConsoleProcess(shell, {testsupport::fakeFFmpeg(), QStringLiteral("out.mp3")}, &lines);
-    SetConsoleOutputMonitor({});
-    EXPECT_TRUE(forced);
-    EXPECT_EQ(code, 128u + SIGKILL);
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("size=")));
-    EXPECT_EQ(ChildProcessInfo.process, nullptr);
-}
-
 } // namespace

@@ -17,6 +17,7 @@
 #include "util/JobCount.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>

@@ -3,11 +3,13 @@
 #include "config/ProgramTitle.h"
 #include "engine/BatchProgress.h"
 #include "lang/AppStrings.h"
+#include "util/TimeText.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 namespace {
@@ -24,12 +26,9 @@ int filesDoneOf(const BatchProgress &p) {
     return std::clamp(p.filesDone, 0, fileCountOf(p));
 }
 
+// "HH:MM:SS", also for nothing elapsed yet.
 QString hms(int64_t seconds) {
-    seconds = std::max<int64_t>(seconds, 0);
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return seconds > 0 ? SecToTimeStr(int(std::min<int64_t>(seconds, INT_MAX))) : QStringLiteral("00:00:00");
 }
 
 int charColumns(char32_t c) {

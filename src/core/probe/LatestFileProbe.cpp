@@ -2,6 +2,7 @@
 
 #include "probe/FFmpegProbe.h"
 #include "probe/MediaInfoReader.h"
+#include "probe/VideoFileProbe.h"
 #include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"
 
@@ -74,14 +75,13 @@ void LatestFileProbe::request(const QString &fileName, const QString &ffmpegExe,
 
     FileProbeResult early;
     early.fileName = fileName;
-    early.info.FileName = fileName;
+    early.info = UnprobedFileInfo(fileName);
     const QFileInfo file(fileName);
     if (!file.exists())
         early.failure = systemReason(fileName, ENOENT);
     else if (ffmpegExe.isEmpty() || !QFileInfo::exists(ffmpegExe))
         early.failure = systemReason(ffmpegExe.isEmpty() ? QStringLiteral("ffmpeg") : ffmpegExe, ENOENT);
     if (!early.ok()) {
-        early.info.FileSize = file.exists() ? uint32_t(file.size()) : 0;
         // Reported from the event loop, as a probe that ran would be.
         QTimer::singleShot(0, this, [this, generation, early] { report(generation, early); });
         return;
@@ -94,7 +94,6 @@ void LatestFileProbe::request(const QString &fileName, const QString &ffmpegExe,
             [this, generation] { onProcessFinished(generation); });
     if (!m_process->start(ffmpegExe, FFmpegProbeArguments(fileName), ConsoleWorkingDir())) {
         early.failure = ffmpegExe + QStringLiteral(": ") + m_process->errorString();
-        early.info.FileSize = uint32_t(file.size());
         stopProcess();
         QTimer::singleShot(0, this, [this, generation, early] { report(generation, early); });
     }
@@ -112,10 +111,7 @@ void LatestFileProbe::onProcessFinished(quint64 generation) {
 
     FileProbeResult result;
     result.fileName = m_fileName;
-    TVideoFileInfo work;
-    work.FileName = m_fileName;
-    const QFileInfo file(m_fileName);
-    work.FileSize = file.exists() ? uint32_t(file.size()) : 0;
+    TVideoFileInfo work = UnprobedFileInfo(m_fileName);
     ParseFFmpegProbeLines(m_lines, work);
     if (describesMedia(work)) {
         ReadMediaInfo(m_fileName, m_mediaInfoLibrary, work);

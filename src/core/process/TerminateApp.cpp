@@ -1,12 +1,9 @@
 #include "process/TerminateApp.h"
 
-#include "process/RunConsoleProcess.h"
 #include "util/SystemServices.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -67,13 +64,4 @@ bool TerminateApp(const QString &appPath) {
             any = true;
     }
     return any;
-}
-
-void ForcedAbortStep(const QString &ffmpegPath) {
-    if (WriteToConsoleProcess(QStringLiteral("q"))) {
-        QEventLoop loop;
-        QTimer::singleShot(500, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    TerminateApp(ffmpegPath);
 }

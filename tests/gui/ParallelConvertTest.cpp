@@ -104,8 +104,9 @@ TEST_F(ParallelConvertTest, SixFilesThreeAtOnceOneBad) {
     EXPECT_TRUE(text.contains(q("File: ") + inputs[3])) << text.toStdString();
     EXPECT_TRUE(text.contains(q("ExitCode: "))) << text.toStdString();
     for (int i = 0; i < 6; ++i) {
-        if (i != 3)
+        if (i != 3) {
             EXPECT_FALSE(text.contains(QFileInfo(inputs[i]).fileName())) << text.toStdString();
+        }
     }
     EXPECT_EQ(QDir(work(q("out"))).entryList(QDir::Files | QDir::Hidden).size(), 5);
 }

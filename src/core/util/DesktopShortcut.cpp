@@ -49,7 +49,7 @@ QString quoteExecArgument(const QString &argument) {
 }
 
 QString shortcutPath(const QString &folderName, const QString &fileName) {
-    const QString folder = ShellFolderPath(folderName);
+    const QString folder = shellFolderPath(folderName);
     // A name with a folder part would reach outside the shell folder.
     if (folder.isEmpty() || fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
         return {};
@@ -58,18 +58,18 @@ QString shortcutPath(const QString &folderName, const QString &fileName) {
 
 } // namespace
 
-QString ShellFolderPath(const QString &folderName) {
+QString shellFolderPath(const QString &folderName) {
     if (folderName.compare(QLatin1String("Desktop"), Qt::CaseInsensitive) == 0)
-        return RemoveTrailingBackslash(GetDesktopDir());
+        return removeTrailingBackslash(getDesktopDir());
     return {};
 }
 
-bool ShortcutExists(const QString &folderName, const QString &fileName) {
+bool shortcutExists(const QString &folderName, const QString &fileName) {
     const QString path = shortcutPath(folderName, fileName);
-    return !path.isEmpty() && FileExists(path);
+    return !path.isEmpty() && fileExists(path);
 }
 
-QByteArray DesktopEntryText(const QString &description, const QString &target) {
+QByteArray desktopEntryText(const QString &description, const QString &target) {
     const QFileInfo info(target);
     QString text;
     text += QLatin1String("[Desktop Entry]\n");
@@ -86,22 +86,22 @@ QByteArray DesktopEntryText(const QString &description, const QString &target) {
     return text.toUtf8();
 }
 
-bool CreateShortcut(const QString &description, const QString &target, const QString &folderName,
+bool createShortcut(const QString &description, const QString &target, const QString &folderName,
                     const QString &fileName) {
     const QString path = shortcutPath(folderName, fileName);
     if (path.isEmpty() || target.isEmpty())
         return false;
     const QString folder = QFileInfo(path).absolutePath();
-    if (!DirExists(folder) && !QDir().mkpath(folder))
+    if (!dirExists(folder) && !QDir().mkpath(folder))
         return false;
-    if (!TextFile::writeBytes(path, DesktopEntryText(description, target)))
+    if (!TextFile::writeBytes(path, desktopEntryText(description, target)))
         return false;
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    return FileExists(path);
+    return fileExists(path);
 }
 
-void DeleteShortcut(const QString &folderName, const QString &fileName) {
+void deleteShortcut(const QString &folderName, const QString &fileName) {
     const QString path = shortcutPath(folderName, fileName);
-    if (!path.isEmpty() && FileExists(path))
+    if (!path.isEmpty() && fileExists(path))
         QFile::remove(path);
 }

@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QString RemoveTrailingBackslash(const QString &path) {
+QString removeTrailingBackslash(const QString &path) {
     QString p = path;
     if (p.endsWith(QLatin1Char('/')))
         p.chop(1);
@@ -26,36 +26,36 @@ QString RemoveTrailingBackslash(const QString &path) {
     return p;
 }
 
-QString GetAppDir() {
+QString getAppDir() {
     QString dir;
     if (QCoreApplication::instance())
         dir = QCoreApplication::applicationDirPath();
     else
-        dir = QFileInfo(GetProcessExePath(getpid())).path();
-    return RemoveTrailingBackslash(dir);
+        dir = QFileInfo(getProcessExePath(getpid())).path();
+    return removeTrailingBackslash(dir);
 }
 
-QString GetTempDir() {
+QString getTempDir() {
     const QString dir = QDir::tempPath();
     if (dir.isEmpty())
         return QStringLiteral("/tmp/");
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
-QString GetDesktopDir() {
+QString getDesktopDir() {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-bool DirExists(const QString &path) {
+bool dirExists(const QString &path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-bool FileExists(const QString &path) {
+bool fileExists(const QString &path) {
     const QFileInfo info(path);
     return !path.isEmpty() && info.exists() && !info.isDir();
 }
 
-int64_t GetFileSizeInt64(const QString &fileName) {
+int64_t getFileSizeInt64(const QString &fileName) {
     if (fileName.isEmpty())
         return 0;
     const QFileInfo info(fileName);
@@ -70,9 +70,9 @@ int64_t GetFileSizeInt64(const QString &fileName) {
     return file.size();
 }
 
-QString GetFileSizeStr(int64_t size) {
+QString getFileSizeStr(int64_t size) {
     if (size < 1024)
-        return PadLeft(QString::number(size), 2, QLatin1Char(' ')) + QLatin1String(" bytes");
+        return padLeft(QString::number(size), 2, QLatin1Char(' ')) + QLatin1String(" bytes");
     struct Unit {
         int64_t limit;
         double divisor;
@@ -89,7 +89,7 @@ QString GetFileSizeStr(int64_t size) {
     return QString::number(double(size) / 1073741824.0, 'f', 2) + QLatin1String(" GB");
 }
 
-void DeleteFileForce(const QString &fileName) {
+void deleteFileForce(const QString &fileName) {
     if (fileName.isEmpty() || QFile::remove(fileName))
         return;
     // The counterpart of clearing a read-only attribute; removal itself depends on the directory.
@@ -106,7 +106,7 @@ bool nameTaken(const QString &path) {
 
 } // namespace
 
-QString GetUniqueFileName(const QString &fileName, const QString &sep, int width) {
+QString getUniqueFileName(const QString &fileName, const QString &sep, int width) {
     if (!nameTaken(fileName))
         return fileName;
     const qsizetype nameStart = fileName.lastIndexOf(QLatin1Char('/')) + 1;
@@ -114,16 +114,16 @@ QString GetUniqueFileName(const QString &fileName, const QString &sep, int width
     const QString ext = dot >= nameStart ? fileName.mid(dot) : QString();
     const QString base = fileName.left(fileName.size() - ext.size());
     for (int n = 1; n <= 100000; ++n) {
-        const QString candidate = base + sep + PadLeft(QString::number(n), width, QLatin1Char('0')) + ext;
+        const QString candidate = base + sep + padLeft(QString::number(n), width, QLatin1Char('0')) + ext;
         if (!nameTaken(candidate))
             return candidate;
     }
     return {};
 }
 
-bool MatchesFileMask(const QString &name, const QString &mask) {
+bool matchesFileMask(const QString &name, const QString &mask) {
     // "x.*" also matches "x", as the wildcard of the platform this program came from does.
-    if (mask.endsWith(QLatin1String(".*")) && MatchesFileMask(name, mask.chopped(2)))
+    if (mask.endsWith(QLatin1String(".*")) && matchesFileMask(name, mask.chopped(2)))
         return true;
     qsizetype n = 0, m = 0;
     qsizetype starMask = -1, starName = 0;
@@ -169,7 +169,7 @@ bool dirIdentity(const QString &dir, QPair<quint64, quint64> *id) {
 
 } // namespace
 
-void FindSubDirs(const QString &searchPath, QStringList *list) {
+void findSubDirs(const QString &searchPath, QStringList *list) {
     if (!list)
         return;
     const QString dir = searchPath.chopped(qMin<qsizetype>(2, searchPath.size()));
@@ -180,18 +180,18 @@ void FindSubDirs(const QString &searchPath, QStringList *list) {
     }
 }
 
-void FindFilesInDir(const QString &mask, const QString &dir, QStringList *list) {
+void findFilesInDir(const QString &mask, const QString &dir, QStringList *list) {
     if (!list)
         return;
     QDirIterator it(listable(dir), QDir::Files | QDir::Hidden);
     while (it.hasNext()) {
         it.next();
-        if (it.fileInfo().isFile() && MatchesFileMask(it.fileName(), mask))
+        if (it.fileInfo().isFile() && matchesFileMask(it.fileName(), mask))
             list->append(joined(dir, it.fileName()));
     }
 }
 
-void FindFiles(const QString &mask, const QString &dir, QStringList *list,
+void findFiles(const QString &mask, const QString &dir, QStringList *list,
                const FindContinueCallback &callback, int depth) {
     if (!list)
         return;
@@ -221,7 +221,7 @@ void FindFiles(const QString &mask, const QString &dir, QStringList *list,
     QStringList level;
     if (depth > 0) {
         QStringList found;
-        FindSubDirs(start + QLatin1String("/*"), &found);
+        findSubDirs(start + QLatin1String("/*"), &found);
         addNew(found, &dirs, &level);
     }
     for (int i = 1; i < depth; ++i) {
@@ -230,7 +230,7 @@ void FindFiles(const QString &mask, const QString &dir, QStringList *list,
             if (callback && !callback())
                 return;
             QStringList found;
-            FindSubDirs(d + QLatin1String("/*"), &found);
+            findSubDirs(d + QLatin1String("/*"), &found);
             addNew(found, &dirs, &next);
         }
         level = next;
@@ -244,6 +244,6 @@ void FindFiles(const QString &mask, const QString &dir, QStringList *list,
     for (const QString &d : std::as_const(dirs)) {
         if (callback && !callback())
             return;
-        FindFilesInDir(mask, d, list);
+        findFilesInDir(mask, d, list);
     }
 }

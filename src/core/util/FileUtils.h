@@ -9,28 +9,28 @@
 #include <functional>
 
 // Drops one trailing "/", then a trailing "/." ("/music/" and "/music/." give "/music", "/" gives "").
-QString RemoveTrailingBackslash(const QString &path);
+QString removeTrailingBackslash(const QString &path);
 // Directory of the running executable, without a trailing "/".
-QString GetAppDir();
+QString getAppDir();
 // The temporary directory with a trailing "/" ($TMPDIR, else "/tmp/").
-QString GetTempDir();
+QString getTempDir();
 // The user's desktop directory (XDG), empty when it cannot be determined.
-QString GetDesktopDir();
-bool DirExists(const QString &path);
+QString getDesktopDir();
+bool dirExists(const QString &path);
 // True when the path exists and is not a directory (a link to a file counts).
-bool FileExists(const QString &path);
+bool fileExists(const QString &path);
 
 // 0 when the file does not exist; -1 when it exists but cannot be opened for reading (a directory, no
 // permission); otherwise its size in bytes.
-int64_t GetFileSizeInt64(const QString &fileName);
+int64_t getFileSizeInt64(const QString &fileName);
 // " 5 bytes", "512 bytes", "1.50 KB", "2.00 MB", "1.00 GB": two decimals with "." in any locale.
-QString GetFileSizeStr(int64_t size);
+QString getFileSizeStr(int64_t size);
 // Deletes the file; a failure is ignored.
-void DeleteFileForce(const QString &fileName);
+void deleteFileForce(const QString &fileName);
 // The name itself when nothing of that name exists, else base + sep + counter padded to `width` +
 // extension for the first free counter 1..100000 ("song.mp3" -> "song_001.mp3"); empty when none is free.
 // Any directory entry takes a name, a directory or a dangling link too.
-QString GetUniqueFileName(const QString &fileName, const QString &sep, int width);
+QString getUniqueFileName(const QString &fileName, const QString &sep, int width);
 
 // Asked before each directory is searched; false stops the search at once.
 using FindContinueCallback = std::function<bool()>;
@@ -39,14 +39,14 @@ using FindContinueCallback = std::function<bool()>;
 // directory alone). Directories are searched in case-insensitive, locale-aware order of their paths;
 // the files of one directory come in the order the file system lists them. Hidden entries count;
 // a directory reached twice (through a symbolic link) is searched once.
-void FindFiles(const QString &mask, const QString &dir, QStringList *list,
+void findFiles(const QString &mask, const QString &dir, QStringList *list,
                const FindContinueCallback &callback, int depth);
 // `searchPath` is a directory followed by "/*"; appends every subdirectory (hidden ones too) as
 // directory + "/" + name.
-void FindSubDirs(const QString &searchPath, QStringList *list);
+void findSubDirs(const QString &searchPath, QStringList *list);
 // Appends dir + "/" + name for each file of `dir` (not descending) whose name matches `mask`.
-void FindFilesInDir(const QString &mask, const QString &dir, QStringList *list);
+void findFilesInDir(const QString &mask, const QString &dir, QStringList *list);
 // Wildcard match: '*' any run of characters, '?' one character, letter case ignored (masks name
 // extensions, which files copied from other systems often carry in capitals). "*.*" matches every name,
 // with or without a dot.
-bool MatchesFileMask(const QString &name, const QString &mask);
+bool matchesFileMask(const QString &name, const QString &mask);

@@ -177,7 +177,7 @@ int IniFile::readInteger(const QString &section, const QString &key, int def) co
         int v = 0;
         return parseHex(value.mid(2), &v) ? v : def;
     }
-    return StrToIntDef(value, def);
+    return strToIntDef(value, def);
 }
 
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const {
@@ -186,7 +186,7 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 double IniFile::readFloat(const QString &section, const QString &key, double def) const {
     const qsizetype *line = findKeyLine(section, key);
-    return line ? TextToFloatDef(valueOf(m_lines.at(*line)), def) : def;
+    return line ? textToFloatDef(valueOf(m_lines.at(*line)), def) : def;
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-int JobCountSetting(int value) {
+int jobCountSetting(int value) {
     return value >= 1 && value <= JobCount::Max ? value : JobCount::Auto;
 }
 
-int ResolveJobCount(int jobs) {
+int resolveJobCount(int jobs) {
     // idealThreadCount gives 1 when the count cannot be found out.
     const int count = jobs == JobCount::Auto ? QThread::idealThreadCount() : jobs;
     return std::clamp(count, 1, JobCount::Max);

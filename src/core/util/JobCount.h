@@ -8,8 +8,8 @@ constexpr int Max = 16;
 } // namespace JobCount
 
 // A stored or typed setting as the program keeps it: 1..16 as is, anything else Auto.
-int JobCountSetting(int value);
+int jobCountSetting(int value);
 
 // The number of conversions a batch runs at once for `jobs` (0 = Auto: the processor cores),
 // always within 1..16.
-int ResolveJobCount(int jobs);
+int resolveJobCount(int jobs);

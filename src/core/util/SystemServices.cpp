@@ -8,11 +8,11 @@
 
 #include <vector>
 
-QByteArray StrToOem(const QString &text) {
+QByteArray strToOem(const QString &text) {
     return text.toLocal8Bit();
 }
 
-QString GetProcessExePath(qint64 pid) {
+QString getProcessExePath(qint64 pid) {
     if (pid <= 0)
         return {};
     const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
@@ -27,7 +27,7 @@ QString GetProcessExePath(qint64 pid) {
     }
 }
 
-QList<qint64> ChildProcessIds(qint64 pid) {
+QList<qint64> childProcessIds(qint64 pid) {
     QList<qint64> children;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
@@ -80,6 +80,6 @@ PowerOffService *setPowerOffService(PowerOffService *service) {
     return previous;
 }
 
-bool ShutdownWindows() {
+bool shutdownWindows() {
     return powerOffService().powerOff();
 }

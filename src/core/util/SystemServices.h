@@ -7,13 +7,13 @@
 
 // The text in the console's encoding, the locale's one (UTF-8 here). A character outside ASCII takes
 // more than one byte, so the result is longer than the text whenever the text is not plain ASCII.
-QByteArray StrToOem(const QString &text);
+QByteArray strToOem(const QString &text);
 
 // The executable of a process as the kernel reports it (/proc/PID/exe; a replaced executable carries
 // " (deleted)"), empty when there is no such process or it is not ours to inspect.
-QString GetProcessExePath(qint64 pid);
+QString getProcessExePath(qint64 pid);
 // The processes whose parent is `pid`, in no particular order.
-QList<qint64> ChildProcessIds(qint64 pid);
+QList<qint64> childProcessIds(qint64 pid);
 
 // Powers the machine off; true when the request was accepted. Behind an interface so that tests (and
 // anything else that must never power off) can put a stand-in in its place.
@@ -47,4 +47,4 @@ private:
 };
 
 // Asks the installed service to power the computer off.
-bool ShutdownWindows();
+bool shutdownWindows();

@@ -2,25 +2,25 @@
 
 #include <cmath>
 
-bool IsIntegerText(const QString &text) {
+bool isIntegerText(const QString &text) {
     bool ok = false;
     text.trimmed().toInt(&ok, 10);
     return ok;
 }
 
-int StrToIntDef(const QString &text, int def) {
+int strToIntDef(const QString &text, int def) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok, 10);
     return ok ? v : def;
 }
 
-bool IsFloatText(const QString &text) {
+bool isFloatText(const QString &text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(v);
 }
 
-double TextToFloatDef(const QString &text, double def) {
+double textToFloatDef(const QString &text, double def) {
     QString t = text;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -28,14 +28,14 @@ double TextToFloatDef(const QString &text, double def) {
     return ok && std::isfinite(v) ? v : def;
 }
 
-int64_t RoundHalfEven(double value) {
+int64_t roundHalfEven(double value) {
     const double r = std::nearbyint(value); // the default rounding mode rounds ties to even
     if (!std::isfinite(r))
         return 0;
     return static_cast<int64_t>(r);
 }
 
-QString IntToStrSep(int64_t value, QChar separator) {
+QString intToStrSep(int64_t value, QChar separator) {
     const QString digits = QString::number(value);
     const bool negative = digits.startsWith(QLatin1Char('-'));
     const QString body = negative ? digits.mid(1) : digits;
@@ -49,7 +49,7 @@ QString IntToStrSep(int64_t value, QChar separator) {
     return ((negative ? QStringLiteral("-") : QString()) + out).trimmed();
 }
 
-QString PadLeft(const QString &text, int width, QChar fill) {
+QString padLeft(const QString &text, int width, QChar fill) {
     if (text.size() >= width)
         return text;
     return QString(width - text.size(), fill) + text;
@@ -67,7 +67,7 @@ QString trimControls(const QString &s) {
 }
 } // namespace
 
-void SplitText(const QString &text, const QString &delimiter, QStringList *list) {
+void splitText(const QString &text, const QString &delimiter, QStringList *list) {
     if (!list || delimiter.isEmpty())
         return;
     QString rest = text;
@@ -83,11 +83,11 @@ void SplitText(const QString &text, const QString &delimiter, QStringList *list)
     }
 }
 
-QString TrimText(const QString &text) {
+QString trimText(const QString &text) {
     return trimControls(text);
 }
 
-int NaturalCompare(const QString &a, const QString &b) {
+int naturalCompare(const QString &a, const QString &b) {
     const qsizetype na = a.size();
     const qsizetype nb = b.size();
     qsizetype i = 0;

@@ -2,7 +2,7 @@
 
 #include "util/TextUtils.h"
 
-double ParseTimeText(const QString &text) {
+double parseTimeText(const QString &text) {
     QString t = text;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     t.remove(QLatin1Char(' '));
@@ -10,20 +10,20 @@ double ParseTimeText(const QString &text) {
     if (colon < 0)
         return 0;
     const QString hText = t.left(colon);
-    const int64_t h = IsIntegerText(hText) ? hText.toInt() : 0;
+    const int64_t h = isIntegerText(hText) ? hText.toInt() : 0;
     t = t.mid(colon + 1);
     colon = t.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return double(h * 3600);
     const QString mText = t.left(colon);
-    const int m = IsIntegerText(mText) ? mText.toInt() : 0;
+    const int m = isIntegerText(mText) ? mText.toInt() : 0;
     const QString sText = t.mid(colon + 1);
-    const double s = IsFloatText(sText) ? sText.toDouble() : 0.0;
+    const double s = isFloatText(sText) ? sText.toDouble() : 0.0;
     // The whole minutes and hours as a 32-bit value; a huge field wraps instead of overflowing.
     return double(int32_t(h * 3600 + int64_t(m) * 60)) + s;
 }
 
-QString MsToTimeStr(int ms) {
+QString msToTimeStr(int ms) {
     if (ms <= 0)
         return QStringLiteral("00:00:00.000");
     const int h = ms / 3600000;
@@ -37,7 +37,7 @@ QString MsToTimeStr(int ms) {
         .arg(rest, 3, 10, QLatin1Char('0'));
 }
 
-QString SecToTimeStr(int seconds) {
+QString secToTimeStr(int seconds) {
     if (seconds <= 0)
         return {};
     return QStringLiteral("%1:%2:%3")
@@ -46,13 +46,13 @@ QString SecToTimeStr(int seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString MsToSecStr(int64_t ms, int width) {
+QString msToSecStr(int64_t ms, int width) {
     const int64_t whole = ms / 1000;
     const int64_t rest = ms % 1000;
-    const QString sec = PadLeft(QString::number(whole), width, QLatin1Char('0'));
-    return sec + QLatin1Char('.') + PadLeft(QString::number(rest < 0 ? -rest : rest), 3, QLatin1Char('0'));
+    const QString sec = padLeft(QString::number(whole), width, QLatin1Char('0'));
+    return sec + QLatin1Char('.') + padLeft(QString::number(rest < 0 ? -rest : rest), 3, QLatin1Char('0'));
 }
 
-int64_t SecToMs(int64_t seconds) {
+int64_t secToMs(int64_t seconds) {
     return seconds * 1000;
 }

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 // "01:02:03.45" gives 3723.45 seconds; text without ":" gives 0; "1:30" gives 3600.
-double ParseTimeText(const QString &text);
+double parseTimeText(const QString &text);
 // "HH:MM:SS.mmm"; "00:00:00.000" for 0 or less.
-QString MsToTimeStr(int ms);
+QString msToTimeStr(int ms);
 // "HH:MM:SS"; empty for 0 or less.
-QString SecToTimeStr(int seconds);
+QString secToTimeStr(int seconds);
 // Whole seconds padded to `width` digits (0: no padding), ".", milliseconds in 3 digits: "83.450".
-QString MsToSecStr(int64_t ms, int width);
-int64_t SecToMs(int64_t seconds);
+QString msToSecStr(int64_t ms, int width);
+int64_t secToMs(int64_t seconds);

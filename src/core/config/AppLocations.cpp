@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-AppLocations AppFiles;
+AppLocations g_appFiles;
 
 namespace {
 
@@ -29,7 +29,7 @@ QString installPrefixOf(const QString &appDir) {
 
 QString homeDir(const QProcessEnvironment &env) {
     const QString home = env.value(QStringLiteral("HOME"));
-    return RemoveTrailingBackslash(
+    return removeTrailingBackslash(
         QDir::cleanPath(!home.isEmpty() && QDir::isAbsolutePath(home) ? home : QDir::homePath()));
 }
 
@@ -38,7 +38,7 @@ QString homeDir(const QProcessEnvironment &env) {
 QString xdgDir(const QProcessEnvironment &env, const QString &variable, const QString &homeRelative) {
     const QString value = env.value(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return RemoveTrailingBackslash(QDir::cleanPath(value));
+        return removeTrailingBackslash(QDir::cleanPath(value));
     return joinPath(homeDir(env), homeRelative);
 }
 
@@ -97,7 +97,7 @@ QString AppLocations::desktopIcon() const {
     return installed ? kProgramName : joinPath(shippedDir, QStringLiteral("icons/sondrik-256.png"));
 }
 
-AppLocations LocateAppFiles(const QString &appDir, const QProcessEnvironment &env) {
+AppLocations locateAppFiles(const QString &appDir, const QProcessEnvironment &env) {
     AppLocations l;
     l.appDir = appDir;
     const QString prefix = installPrefixOf(appDir);
@@ -120,6 +120,6 @@ AppLocations LocateAppFiles(const QString &appDir, const QProcessEnvironment &en
     return l;
 }
 
-AppLocations LocateAppFiles(const QString &appDir) {
-    return LocateAppFiles(appDir, QProcessEnvironment::systemEnvironment());
+AppLocations locateAppFiles(const QString &appDir) {
+    return locateAppFiles(appDir, QProcessEnvironment::systemEnvironment());
 }

@@ -37,9 +37,9 @@ struct AppLocations {
 
 // Decides the mode for an executable in `appDir` (without a trailing "/") and derives every folder;
 // HOME, XDG_CONFIG_HOME and XDG_DATA_HOME are taken from `env`.
-AppLocations LocateAppFiles(const QString &appDir, const QProcessEnvironment &env);
+AppLocations locateAppFiles(const QString &appDir, const QProcessEnvironment &env);
 // The same with the process's environment.
-AppLocations LocateAppFiles(const QString &appDir);
+AppLocations locateAppFiles(const QString &appDir);
 
-// The locations the program runs with, set by InitAppParams.
-extern AppLocations AppFiles;
+// The locations the program runs with, set by initAppParams.
+extern AppLocations g_appFiles;

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QStandardPaths>
 
-TAppParams AppParams;
+AppParams g_appParams;
 
 namespace {
 
@@ -17,7 +17,7 @@ QString joinPath(const QString &dir, const QString &name) {
     return dir + QLatin1Char('/') + name;
 }
 
-bool fileExists(const QString &path) {
+bool existsAsFile(const QString &path) {
     const QFileInfo info(path);
     return !path.isEmpty() && info.exists() && !info.isDir();
 }
@@ -25,18 +25,18 @@ bool fileExists(const QString &path) {
 QString resolveTool(const QString &configured, const QString &toolsCopy, const QString &programName) {
     if (!configured.isEmpty()) {
         const QString full = QFileInfo(configured).absoluteFilePath();
-        if (fileExists(full))
+        if (existsAsFile(full))
             return full;
     }
-    if (fileExists(toolsCopy))
+    if (existsAsFile(toolsCopy))
         return toolsCopy;
     return QStandardPaths::findExecutable(programName);
 }
 
 } // namespace
 
-QColor ToQColor(TColor color) {
-    if (IsSystemColor(color)) {
+QColor toQColor(Color color) {
+    if (isSystemColor(color)) {
         // The system colours we use: the button face (stored) and the window text (status line).
         const bool text = color == Colors::SystemWindowText;
         if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -46,64 +46,64 @@ QColor ToQColor(TColor color) {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-QString FFmpegPathIn(const QString &toolsDir) {
+QString ffmpegPathIn(const QString &toolsDir) {
     return toolsDir + QLatin1String("/FFmpeg/ffmpeg");
 }
 
-QString FFplayPathIn(const QString &toolsDir) {
+QString ffplayPathIn(const QString &toolsDir) {
     return toolsDir + QLatin1String("/FFmpeg/ffplay");
 }
 
-QString MediaInfoPathIn(const QString &toolsDir) {
+QString mediaInfoPathIn(const QString &toolsDir) {
     return toolsDir + QLatin1String("/MediaInfo/libmediainfo.so.0");
 }
 
-void InitAppParams(TAppParams &params) {
-    InitAppParams(params, GetAppDir());
+void initAppParams(AppParams &params) {
+    initAppParams(params, getAppDir());
 }
 
-void InitAppParams(TAppParams &params, const QString &appDir) {
-    InitAppParams(params, LocateAppFiles(appDir));
+void initAppParams(AppParams &params, const QString &appDir) {
+    initAppParams(params, locateAppFiles(appDir));
 }
 
-void InitAppParams(TAppParams &params, const AppLocations &locations) {
-    params = TAppParams{};
-    AppFiles = locations;
+void initAppParams(AppParams &params, const AppLocations &locations) {
+    params = AppParams{};
+    g_appFiles = locations;
     const QString &appDir = locations.appDir;
-    params.ToolsDir = locations.toolsDir;
-    params.LangDir = locations.langDir();
-    params.DataDir = locations.dataDir();
-    params.StylesDir = locations.stylesDir();
-    params.ffmpeg = FFmpegPathIn(params.ToolsDir);
-    params.MediaInfoDll = MediaInfoPathIn(params.ToolsDir);
-    params.LastDir = appDir;
-    params.LanguageIni.clear();
-    params.IniName = locations.iniName();
-    params.AudioBitratesFile = joinPath(params.DataDir, QStringLiteral("audio_bitrates.txt"));
-    params.ProfilesDir = locations.profilesDir();
-    params.LastProfileFile = locations.lastProfileFile();
-    params.ColorProgressDark = RgbColor(0x2D, 0x3F, 0x68);
-    params.ColorProgressLight = Colors::Blue;
-    params.ColorOK = Colors::Blue;
-    params.ColorError = Colors::Red;
-    params.DragAcceptDirectories = true;
-    params.RunParams = TRunParams{};
-    params.AcceptAllMediaFiles = false;
-    params.PanelProfile.ColorPanelBackground = Colors::SystemButtonFace;
-    params.PanelProfile.ColorItem1 = Colors::White;
-    params.PanelProfile.ColorItem2 = Colors::White;
-    params.PanelProfile.ColorItemFocused = RgbColor(0x9B, 0x99, 0x92);
-    params.PanelProfile.ColorFont = Colors::Black;
+    params.toolsDir = locations.toolsDir;
+    params.langDir = locations.langDir();
+    params.dataDir = locations.dataDir();
+    params.stylesDir = locations.stylesDir();
+    params.ffmpeg = ffmpegPathIn(params.toolsDir);
+    params.mediaInfoDll = mediaInfoPathIn(params.toolsDir);
+    params.lastDir = appDir;
+    params.languageIni.clear();
+    params.iniName = locations.iniName();
+    params.audioBitratesFile = joinPath(params.dataDir, QStringLiteral("audio_bitrates.txt"));
+    params.profilesDir = locations.profilesDir();
+    params.lastProfileFile = locations.lastProfileFile();
+    params.colorProgressDark = rgbColor(0x2D, 0x3F, 0x68);
+    params.colorProgressLight = Colors::Blue;
+    params.colorOk = Colors::Blue;
+    params.colorError = Colors::Red;
+    params.dragAcceptDirectories = true;
+    params.runParams = RunParams{};
+    params.acceptAllMediaFiles = false;
+    params.panelProfile.colorPanelBackground = Colors::SystemButtonFace;
+    params.panelProfile.colorItem1 = Colors::White;
+    params.panelProfile.colorItem2 = Colors::White;
+    params.panelProfile.colorItemFocused = rgbColor(0x9B, 0x99, 0x92);
+    params.panelProfile.colorFont = Colors::Black;
 }
 
-QString GetFFmpegExe(const TAppParams &params) {
-    return resolveTool(params.ffmpeg, FFmpegPathIn(params.ToolsDir), QStringLiteral("ffmpeg"));
+QString getFFmpegExe(const AppParams &params) {
+    return resolveTool(params.ffmpeg, ffmpegPathIn(params.toolsDir), QStringLiteral("ffmpeg"));
 }
 
-QString GetFFplayExe(const TAppParams &params) {
-    return resolveTool(params.ffplay, FFplayPathIn(params.ToolsDir), QStringLiteral("ffplay"));
+QString getFFplayExe(const AppParams &params) {
+    return resolveTool(params.ffplay, ffplayPathIn(params.toolsDir), QStringLiteral("ffplay"));
 }
 
-QString GetPreviewBatName() {
-    return joinPath(RemoveTrailingBackslash(GetTempDir()), QStringLiteral("sondrik_preview.bat"));
+QString getPreviewBatName() {
+    return joinPath(removeTrailingBackslash(getTempDir()), QStringLiteral("sondrik_preview.bat"));
 }

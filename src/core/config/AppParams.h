@@ -1,7 +1,7 @@
 #pragma once
 // Where the program and its tools live, display colours and the options of the command line.
-// Every folder comes from AppLocations: beside the executable (AppFiles.appDir) for a portable copy, the XDG
-// folders and the install prefix for an installed program.
+// Every folder comes from AppLocations: beside the executable (g_appFiles.appDir) for a portable copy, the
+// XDG folders and the install prefix for an installed program.
 
 #include "config/AppLocations.h"
 
@@ -13,100 +13,100 @@
 
 // A colour in the stored convention: 0x00BBGGRR, red in the low byte. A value whose top byte is
 // 0xFF names a system colour by its index in the low byte.
-using TColor = uint32_t;
+using Color = uint32_t;
 
 namespace Colors {
-constexpr TColor Black = 0x000000;
-constexpr TColor White = 0xFFFFFF;
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
-constexpr TColor SystemButtonFace = 0xFF00000F; // system colour 15
-constexpr TColor SystemWindowText = 0xFF000008; // system colour 8: the status line between files
+constexpr Color Black = 0x000000;
+constexpr Color White = 0xFFFFFF;
+constexpr Color Red = 0x0000FF;
+constexpr Color Blue = 0xFF0000;
+constexpr Color SystemButtonFace = 0xFF00000F; // system colour 15
+constexpr Color SystemWindowText = 0xFF000008; // system colour 8: the status line between files
 } // namespace Colors
 
-constexpr TColor RgbColor(int red, int green, int blue) {
-    return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
+constexpr Color rgbColor(int red, int green, int blue) {
+    return Color(red & 0xFF) | (Color(green & 0xFF) << 8) | (Color(blue & 0xFF) << 16);
 }
-constexpr bool IsSystemColor(TColor color) {
+constexpr bool isSystemColor(Color color) {
     return (color >> 24) == 0xFF;
 }
 // The colour as Qt sees it; system colours map to the application palette (button face: Button,
 // window text: WindowText).
-QColor ToQColor(TColor color);
+QColor toQColor(Color color);
 
-struct TPanelProfileInfo {
-    TColor ColorPanelBackground = 0;
-    TColor ColorItem1 = 0;
-    TColor ColorItem2 = 0;
-    TColor ColorItemFocused = 0;
-    TColor ColorFont = 0;
+struct PanelProfileInfo {
+    Color colorPanelBackground = 0;
+    Color colorItem1 = 0;
+    Color colorItem2 = 0;
+    Color colorItemFocused = 0;
+    Color colorFont = 0;
 };
 
 // What to do when an output file exists.
-enum TOverwriteParams { opRename, opOverwrite, opSkip };
+enum OverwriteParams { opRename, opOverwrite, opSkip };
 
 // Options of an unattended run, filled from the command line.
-struct TRunParams {
-    bool bAutoConvert = false;
-    bool bAutoClose = false;
-    TOverwriteParams Overwrite = opRename;
-    bool bOverwriteParams = false; // Overwrite was given and replaces the main window's choice
-    QString OutFile;
-    QString OutDir;     // without a trailing separator
-    int32_t Silent = 0; // 0 windows, 1 no progress window, 2 also no error reports
-    bool bSaveHtml = true;
+struct RunParams {
+    bool autoConvert = false;
+    bool autoClose = false;
+    OverwriteParams overwrite = opRename;
+    bool overwriteGiven = false; // Overwrite was given and replaces the main window's choice
+    QString outFile;
+    QString outDir;     // without a trailing separator
+    int32_t silent = 0; // 0 windows, 1 no progress window, 2 also no error reports
+    bool saveHtml = true;
     bool keepTree = false; // "-keeptree": outputs keep the folders below a searched folder
     int jobs = -1;         // "-jobs=": conversions at once, 0 Auto; -1 when not given
 };
 
-struct TAppParams {
-    bool DeleteIncomplete = false;
-    bool AcceptAllMediaFiles = false;
-    QString LanguageIni; // short name of the active language file inside LangDir
-    QString ffmpeg;      // configured paths; resolve with GetFFmpegExe / GetFFplayExe
+struct AppParams {
+    bool deleteIncomplete = false;
+    bool acceptAllMediaFiles = false;
+    QString languageIni; // short name of the active language file inside langDir
+    QString ffmpeg;      // configured paths; resolve with getFFmpegExe / getFFplayExe
     QString ffplay;
-    QString MediaInfoDll;
-    QString ToolsDir;
-    QString LangDir;
-    QString DataDir;
-    QString StylesDir;
-    QString DirListFile;
-    QString LastDir;
-    QString IniName;
-    QString LnkShortName;
-    QString AudioBitratesFile;
-    QString ProfilesDir;
-    QString LastProfileFile;
-    QString LogDir;
-    TColor ColorProgressDark = 0;
-    TColor ColorProgressLight = 0;
-    TColor ColorOK = 0;
-    TColor ColorError = 0;
-    bool DragAcceptDirectories = false;
-    TPanelProfileInfo PanelProfile;
-    QString BatPreview;
-    TRunParams RunParams;
+    QString mediaInfoDll;
+    QString toolsDir;
+    QString langDir;
+    QString dataDir;
+    QString stylesDir;
+    QString dirListFile;
+    QString lastDir;
+    QString iniName;
+    QString lnkShortName;
+    QString audioBitratesFile;
+    QString profilesDir;
+    QString lastProfileFile;
+    QString logDir;
+    Color colorProgressDark = 0;
+    Color colorProgressLight = 0;
+    Color colorOk = 0;
+    Color colorError = 0;
+    bool dragAcceptDirectories = false;
+    PanelProfileInfo panelProfile;
+    QString batPreview;
+    RunParams runParams;
 };
 
-extern TAppParams AppParams;
+extern AppParams g_appParams;
 
-// Start-up values for an executable in GetAppDir().
-void InitAppParams(TAppParams &params);
-// The same for an executable in `appDir` (already without a trailing separator); sets AppFiles.
-void InitAppParams(TAppParams &params, const QString &appDir);
-// The same with the folders already decided; sets AppFiles.
-void InitAppParams(TAppParams &params, const AppLocations &locations);
+// Start-up values for an executable in getAppDir().
+void initAppParams(AppParams &params);
+// The same for an executable in `appDir` (already without a trailing separator); sets g_appFiles.
+void initAppParams(AppParams &params, const QString &appDir);
+// The same with the folders already decided; sets g_appFiles.
+void initAppParams(AppParams &params, const AppLocations &locations);
 
 // The copies of the tools inside a tools directory.
-QString FFmpegPathIn(const QString &toolsDir);
-QString FFplayPathIn(const QString &toolsDir);
-QString MediaInfoPathIn(const QString &toolsDir);
+QString ffmpegPathIn(const QString &toolsDir);
+QString ffplayPathIn(const QString &toolsDir);
+QString mediaInfoPathIn(const QString &toolsDir);
 
 // The configured path (relative to the current directory) when a file is there, else the copy under
-// ToolsDir, else the program of that name on PATH; empty when none exists. Resolved at each call,
+// toolsDir, else the program of that name on PATH; empty when none exists. Resolved at each call,
 // so a tool installed while the program runs is found by the next operation.
-QString GetFFmpegExe(const TAppParams &params);
-QString GetFFplayExe(const TAppParams &params);
+QString getFFmpegExe(const AppParams &params);
+QString getFFplayExe(const AppParams &params);
 
 // The scratch script in the temporary directory.
-QString GetPreviewBatName();
+QString getPreviewBatName();

@@ -3,6 +3,6 @@
 
 #include <QString>
 
-inline QString ProgramTitle() {
+inline QString programTitle() {
     return QStringLiteral("Sondrik " SONDRIK_VERSION);
 }

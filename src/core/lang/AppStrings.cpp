@@ -10,7 +10,7 @@ namespace {
 // The key is spelled once: the macro makes it the field name too, so table and records cannot drift.
 #define APP_STRING_ENTRY(section, record, key, english, fromFile)                                            \
     AppStringDef {                                                                                           \
-        section, #key, [](TAppStrings &s) -> QString & { return s.record.key; }, english, fromFile           \
+        section, #key, [](AppStrings &s) -> QString & { return s.record.key; }, english, fromFile            \
     }
 #define APP_STRING(section, record, key, english) APP_STRING_ENTRY(section, record, key, english, true)
 #define APP_STRING_FIXED(section, record, key, english) APP_STRING_ENTRY(section, record, key, english, false)
@@ -234,24 +234,24 @@ constexpr AppStringDef kAppStrings[] = {
 
 } // namespace
 
-TAppStrings AppStrings;
+AppStrings appStrings;
 
-std::span<const AppStringDef> AppStringTable() {
+std::span<const AppStringDef> appStringTable() {
     return kAppStrings;
 }
 
-TAppStrings::TAppStrings() {
-    SetEN();
+AppStrings::AppStrings() {
+    setEnglish();
 }
 
-void TAppStrings::SetEN() {
+void AppStrings::setEnglish() {
     for (const AppStringDef &def : kAppStrings)
         def.field(*this) = QString::fromUtf8(def.english);
     Main.FFmpegNotExists += QLatin1Char(' ') + WebAddresses::domain() + QLatin1Char('.');
     LanguageName = QStringLiteral("English");
 }
 
-bool TAppStrings::LoadFromFile(const QString &fileName) {
+bool AppStrings::loadFromFile(const QString &fileName) {
     if (!QFileInfo(fileName).isFile())
         return false;
     IniFile ini;
@@ -267,7 +267,7 @@ bool TAppStrings::LoadFromFile(const QString &fileName) {
     return true;
 }
 
-QString FormatMsg(const QString &text, const QString &arg1, const QString &arg2) {
+QString formatMsg(const QString &text, const QString &arg1, const QString &arg2) {
     QString s = text;
     s.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
     s.replace(QLatin1String("\\t"), QLatin1String("\t"));
@@ -281,14 +281,14 @@ QString FormatMsg(const QString &text, const QString &arg1, const QString &arg2)
     return s;
 }
 
-QString MessageText(const QString &text) {
+QString messageText(const QString &text) {
     QString s = text;
     s.replace(QLatin1String("\\n"), QLatin1String("\n"));
     s.replace(QLatin1String("\\t"), QLatin1String("\t"));
     return s;
 }
 
-QString FFmpegNotExistsText() {
-    return FormatMsg(AppStrings.Main.FFmpegNotExists, QStringLiteral("Sondrik_PORTABLE.zip"),
+QString ffmpegNotExistsText() {
+    return formatMsg(appStrings.Main.FFmpegNotExists, QStringLiteral("Sondrik_PORTABLE.zip"),
                      QStringLiteral("Sondrik"));
 }

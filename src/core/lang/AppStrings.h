@@ -1,13 +1,13 @@
 #pragma once
 // Every translatable text of the program: one record per window, English by default, overwritten from a
-// language file. Windows copy the texts they show from the one global instance `AppStrings`.
+// language file. Windows copy the texts they show from the one global instance `appStrings`.
 
 #include <QString>
 
 #include <span>
 
 // The record field names are the keys of the language file; each record is one section of it.
-struct TMainModuleStrings {
+struct MainModuleStrings {
     QString Auto;
     QString UAuto;
     QString actShowCmdLine;
@@ -134,7 +134,7 @@ struct TMainModuleStrings {
     QString dlgSaveJobList_Filter;
 };
 
-struct TErrorsModuleStrings {
+struct ErrorsModuleStrings {
     QString Caption;
     QString actClose;
     QString actSaveLog;
@@ -142,7 +142,7 @@ struct TErrorsModuleStrings {
     QString dlgSaveLogFilter;
 };
 
-struct TFileInfoModuleStrings {
+struct FileInfoModuleStrings {
     QString Caption;
     QString lblDataStreams;
     QString ColumnTitle_Stream;
@@ -181,7 +181,7 @@ struct TFileInfoModuleStrings {
     QString Report_DataStream;
 };
 
-struct TOptionsModuleStrings {
+struct OptionsModuleStrings {
     QString Caption;
     QString gbShortcuts;
     QString chShortcutDesktop;
@@ -191,7 +191,7 @@ struct TOptionsModuleStrings {
     QString chGridLines;
 };
 
-struct TProgressModuleStrings {
+struct ProgressModuleStrings {
     QString Caption;
     QString lblEncoderOutput;
     QString lblStatus;
@@ -219,51 +219,51 @@ struct TProgressModuleStrings {
     QString lblRunning;
 };
 
-struct TAboutModuleStrings {
+struct AboutModuleStrings {
     QString Caption;
     QString Donation;
 };
-class TAppStrings {
+class AppStrings {
 public:
-    TAppStrings();
+    AppStrings();
 
     // Every text back to English; LanguageName "English".
-    void SetEN();
+    void setEnglish();
     // Overwrites the texts a language file gives (an empty value included) and leaves the others; the
     // language name becomes that of the file's INFO section, empty when it has none. A missing or
     // unreadable file changes nothing and gives false.
-    bool LoadFromFile(const QString &fileName);
+    bool loadFromFile(const QString &fileName);
 
-    TMainModuleStrings Main;
-    TErrorsModuleStrings Errors;
-    TFileInfoModuleStrings FileInfo;
-    TOptionsModuleStrings Options;
-    TProgressModuleStrings Progress;
-    TAboutModuleStrings About;
+    MainModuleStrings Main;
+    ErrorsModuleStrings Errors;
+    FileInfoModuleStrings FileInfo;
+    OptionsModuleStrings Options;
+    ProgressModuleStrings Progress;
+    AboutModuleStrings About;
     QString LanguageName; // English name of the active language
 };
 
-extern TAppStrings AppStrings;
+extern AppStrings appStrings;
 
 // One text of the table: its language-file section and key, where it lives and its English text.
 struct AppStringDef {
     const char *section;
     const char *key;
-    QString &(*field)(TAppStrings &strings);
-    const char *english; // UTF-8; FFmpegNotExists gets the download domain appended by SetEN
+    QString &(*field)(AppStrings &strings);
+    const char *english; // UTF-8; FFmpegNotExists gets the download domain appended by setEnglish
     bool readFromFile;   // false for the two internal texts a language file never changes
 };
 
 // All texts, sections in the order a language file is read, keys in declaration order.
-std::span<const AppStringDef> AppStringTable();
+std::span<const AppStringDef> appStringTable();
 
 // Expands the two-character escapes backslash-n (to CR LF) and backslash-t (to a tab), then puts arg1 in
 // place of the first "%s" and arg2 in place of the first "%s" of that result.
-QString FormatMsg(const QString &text, const QString &arg1, const QString &arg2 = QString());
+QString formatMsg(const QString &text, const QString &arg1, const QString &arg2 = QString());
 
 // Expands backslash-n to a line break and backslash-t to a tab, for the texts filled in with
-// QString::arg ("%1", "%2"...) rather than FormatMsg. Expand before arg so an inserted name stays as it is.
-QString MessageText(const QString &text);
+// QString::arg ("%1", "%2"...) rather than formatMsg. Expand before arg so an inserted name stays as it is.
+QString messageText(const QString &text);
 
 // The warning shown when FFmpeg cannot be found, in the current language.
-QString FFmpegNotExistsText();
+QString ffmpegNotExistsText();

@@ -5,63 +5,63 @@
 
 #include <QFileInfo>
 
-TLangIniList LangIniList;
+LangIniList g_langIniList;
 
-bool IsReadableLanguageFile(const QString &path) {
+bool isReadableLanguageFile(const QString &path) {
     const QFileInfo info(path);
     // isFile() is false for pipes and devices, which would block or never end when read.
     return info.isFile() && info.size() <= kMaxLanguageFileSize;
 }
 
-void TLangIniList::AddIniFilesFromDir(const QString &dir, const QString &ext) {
-    if (!DirExists(dir))
+void LangIniList::addIniFilesFromDir(const QString &dir, const QString &ext) {
+    if (!dirExists(dir))
         return;
     QString extension = ext;
     if (extension.startsWith(QLatin1Char('.')))
         extension.remove(0, 1);
     QStringList files;
-    FindFiles(QStringLiteral("*.") + extension, dir, &files, {}, 0);
+    findFiles(QStringLiteral("*.") + extension, dir, &files, {}, 0);
     for (const QString &file : files) {
-        if (!IsReadableLanguageFile(file))
+        if (!isReadableLanguageFile(file))
             continue;
         const IniFile ini(file);
-        const QString display = ini.readString(SectionWithDisplayName, DisplayNameID, QString());
+        const QString display = ini.readString(m_sectionWithDisplayName, displayNameId, QString());
         if (display.isEmpty())
             continue;
-        TLangIniListItem &item = Add();
-        item.FileName = file;
-        item.DisplayName = display;
-        item.LangName_InEnglish =
+        LangIniListItem &item = add();
+        item.fileName = file;
+        item.displayName = display;
+        item.langNameInEnglish =
             ini.readString(QStringLiteral("INFO"), QStringLiteral("LangName_InEnglish"), QString());
-        item.LangName_Native =
+        item.langNameNative =
             ini.readString(QStringLiteral("INFO"), QStringLiteral("LangName_Native"), QString());
     }
 }
 
-const TLangIniListItem *TLangIniList::GetItemByDisplayName(const QString &name) const {
+const LangIniListItem *LangIniList::getItemByDisplayName(const QString &name) const {
     const QString wanted = name.trimmed().toUpper();
-    for (const TLangIniListItem &item : m_items) {
-        if (item.DisplayName.trimmed().toUpper() == wanted)
+    for (const LangIniListItem &item : m_items) {
+        if (item.displayName.trimmed().toUpper() == wanted)
             return &item;
     }
     return nullptr;
 }
 
-const TLangIniListItem *TLangIniList::GetItemByShortFileName(const QString &name) const {
+const LangIniListItem *LangIniList::getItemByShortFileName(const QString &name) const {
     const QString wanted = name.trimmed().toUpper();
-    for (const TLangIniListItem &item : m_items) {
-        if (QFileInfo(item.FileName).fileName().trimmed().toUpper() == wanted)
+    for (const LangIniListItem &item : m_items) {
+        if (QFileInfo(item.fileName).fileName().trimmed().toUpper() == wanted)
             return &item;
     }
     return nullptr;
 }
 
-TLangIniListItem &TLangIniList::Add() {
-    m_items.append(TLangIniListItem{});
+LangIniListItem &LangIniList::add() {
+    m_items.append(LangIniListItem{});
     return m_items.last();
 }
 
-void PrepareLangIniList(const QString &langDir) {
-    LangIniList = TLangIniList{};
-    LangIniList.AddIniFilesFromDir(langDir, QStringLiteral("ini"));
+void prepareLangIniList(const QString &langDir) {
+    g_langIniList = LangIniList{};
+    g_langIniList.addIniFilesFromDir(langDir, QStringLiteral("ini"));
 }

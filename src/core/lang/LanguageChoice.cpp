@@ -11,19 +11,19 @@
 
 namespace {
 
-QString langFile(const TAppParams &params, const QString &name) {
-    return params.LangDir + QLatin1Char('/') + name;
+QString langFile(const AppParams &params, const QString &name) {
+    return params.langDir + QLatin1Char('/') + name;
 }
 
-// A language that is neither readable nor small enough is not read at all (see LangIniList).
+// A language that is neither readable nor small enough is not read at all (see g_langIniList).
 void loadFile(const QString &path) {
-    if (IsReadableLanguageFile(path))
-        AppStrings.LoadFromFile(path);
+    if (isReadableLanguageFile(path))
+        appStrings.loadFromFile(path);
 }
 
 } // namespace
 
-QString LanguageFileForSystemLanguage(QLocale::Language language) {
+QString languageFileForSystemLanguage(QLocale::Language language) {
     static const std::pair<QLocale::Language, const char *> files[] = {
         {QLocale::Arabic, "Arabic"},
         {QLocale::Bulgarian, "Bulgarian"},
@@ -72,43 +72,43 @@ QString LanguageFileForSystemLanguage(QLocale::Language language) {
     return QStringLiteral("English.ini");
 }
 
-void InitLang(TAppParams &params, bool useSystemLanguage, QLocale::Language systemLanguage) {
-    PrepareLangIniList(params.LangDir);
+void initLang(AppParams &params, bool useSystemLanguage, QLocale::Language systemLanguage) {
+    prepareLangIniList(params.langDir);
     if (!useSystemLanguage) {
-        params.LanguageIni =
-            IniFile(params.IniName)
+        params.languageIni =
+            IniFile(params.iniName)
                 .readString(QStringLiteral("MAIN"), QStringLiteral("LanguageIni"), QString());
-        loadFile(langFile(params, params.LanguageIni));
+        loadFile(langFile(params, params.languageIni));
         return;
     }
-    const QString name = LanguageFileForSystemLanguage(systemLanguage);
+    const QString name = languageFileForSystemLanguage(systemLanguage);
     const QString path = langFile(params, name);
-    if (FileExists(path))
-        params.LanguageIni = name;
+    if (fileExists(path))
+        params.languageIni = name;
     loadFile(path);
 }
 
-void LoadLanguage(const TAppParams &params) {
-    AppStrings.SetEN();
-    if (!params.LanguageIni.isEmpty())
-        loadFile(langFile(params, params.LanguageIni));
+void loadLanguage(const AppParams &params) {
+    appStrings.setEnglish();
+    if (!params.languageIni.isEmpty())
+        loadFile(langFile(params, params.languageIni));
 }
 
-bool ChangeLanguage(TAppParams &params, const QString &displayName) {
-    const TLangIniListItem *item = LangIniList.GetItemByDisplayName(displayName);
+bool changeLanguage(AppParams &params, const QString &displayName) {
+    const LangIniListItem *item = g_langIniList.getItemByDisplayName(displayName);
     if (!item)
         return false;
-    params.LanguageIni = QFileInfo(item->FileName).fileName();
-    AppStrings.SetEN();
-    loadFile(item->FileName);
+    params.languageIni = QFileInfo(item->fileName).fileName();
+    appStrings.setEnglish();
+    loadFile(item->fileName);
     return true;
 }
 
-Qt::LayoutDirection TextDirectionOfStrings() {
+Qt::LayoutDirection textDirectionOfStrings() {
     int rightToLeft = 0;
     int leftToRight = 0;
-    for (const AppStringDef &def : AppStringTable()) {
-        const QString &text = def.field(AppStrings);
+    for (const AppStringDef &def : appStringTable()) {
+        const QString &text = def.field(appStrings);
         if (text.isEmpty())
             continue;
         if (text.isRightToLeft())

@@ -41,7 +41,7 @@ ConsoleLine ConsoleLineSplitter::complete() {
     return line;
 }
 
-void AddConsoleLine(QStringList &lines, const ConsoleLine &line) {
+void addConsoleLine(QStringList &lines, const ConsoleLine &line) {
     if (line.final && line.text.isEmpty())
         return;
     if (line.newEntry || lines.isEmpty())

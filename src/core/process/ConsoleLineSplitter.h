@@ -38,4 +38,4 @@ private:
 // Applies a completed line to a line list: appended, or written over the last entry. An empty
 // leftover at the end of the output changes nothing, so it can neither add a blank entry nor wipe out
 // the last progress line.
-void AddConsoleLine(QStringList &lines, const ConsoleLine &line);
+void addConsoleLine(QStringList &lines, const ConsoleLine &line);

@@ -1,6 +1,6 @@
 #pragma once
 // One console child with its merged output read as lines and its standard input kept open for
-// keystrokes. It holds no global state, so several can run side by side; RunConsoleProcess is the
+// keystrokes. It holds no global state, so several can run side by side; runConsoleProcess is the
 // blocking form built on it.
 
 #include "process/ConsoleLineSplitter.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-TChildProcessInfo ChildProcessInfo;
+ChildProcessInfo g_childProcessInfo;
 
 namespace {
 ConsoleOutputMonitor &outputMonitor() {
@@ -18,30 +18,30 @@ ConsoleOutputMonitor &outputMonitor() {
 } // namespace
 
 ConsoleProcessError::ConsoleProcessError(const QString &program_, const QString &systemText_)
-    : std::runtime_error((program_ + QStringLiteral(": ") + systemText_).toStdString()), program(program_),
-      systemText(systemText_) {}
+    : std::runtime_error((program_ + QStringLiteral(": ") + systemText_).toStdString()), m_program(program_),
+      m_systemText(systemText_) {}
 
 QString ConsoleProcessError::message() const {
-    return program + QStringLiteral(": ") + systemText;
+    return m_program + QStringLiteral(": ") + m_systemText;
 }
 
-void SetConsoleOutputMonitor(ConsoleOutputMonitor monitor) {
+void setConsoleOutputMonitor(ConsoleOutputMonitor monitor) {
     outputMonitor() = std::move(monitor);
 }
 
-QString ConsoleWorkingDir() {
-    const QString dir = GetAppDir();
+QString consoleWorkingDir() {
+    const QString dir = getAppDir();
     return dir.isEmpty() ? QStringLiteral("/") : dir;
 }
 
-uint32_t RunConsoleProcess(const QString &exePath, const QStringList &args, QStringList *lines) {
-    ChildProcessInfo = {};
+uint32_t runConsoleProcess(const QString &exePath, const QStringList &args, QStringList *lines) {
+    g_childProcessInfo = {};
     auto child = std::make_unique<ConsoleProcess>();
     ConsoleProcess *proc = child.get();
     QEventLoop loop;
     QObject::connect(proc, &ConsoleProcess::lineReady, proc, [proc, lines](const ConsoleLine &line) {
         if (lines)
-            AddConsoleLine(*lines, line);
+            addConsoleLine(*lines, line);
         // Copy: the monitor may replace itself while it runs.
         const ConsoleOutputMonitor monitor = outputMonitor();
         if (monitor)
@@ -49,14 +49,14 @@ uint32_t RunConsoleProcess(const QString &exePath, const QStringList &args, QStr
     });
     QObject::connect(proc, &ConsoleProcess::finished, &loop, &QEventLoop::quit);
 
-    if (!proc->start(exePath, args, ConsoleWorkingDir())) {
-        ChildProcessInfo = {};
+    if (!proc->start(exePath, args, consoleWorkingDir())) {
+        g_childProcessInfo = {};
         throw ConsoleProcessError(exePath, proc->errorString());
     }
-    ChildProcessInfo = {proc, proc->processId()};
+    g_childProcessInfo = {proc, proc->processId()};
     if (!proc->isFinished())
         loop.exec();
-    ChildProcessInfo = {};
+    g_childProcessInfo = {};
 
     const uint32_t exitCode = proc->exitCode();
     if (proc->isRunning()) {
@@ -66,8 +66,8 @@ uint32_t RunConsoleProcess(const QString &exePath, const QStringList &args, QStr
     return exitCode;
 }
 
-bool WriteToConsoleProcess(const QString &text) {
-    if (!ChildProcessInfo.process || !ChildProcessInfo.process->isInputOpen())
+bool writeToConsoleProcess(const QString &text) {
+    if (!g_childProcessInfo.process || !g_childProcessInfo.process->isInputOpen())
         return false;
-    return ChildProcessInfo.process->write(text.toLocal8Bit());
+    return g_childProcessInfo.process->write(text.toLocal8Bit());
 }

@@ -14,7 +14,7 @@
 namespace {
 
 bool runsOneOf(qint64 pid, const QStringList &paths) {
-    const QString exe = GetProcessExePath(pid);
+    const QString exe = getProcessExePath(pid);
     if (exe.isEmpty())
         return false;
     for (const QString &path : paths) {
@@ -31,7 +31,7 @@ bool killChild(qint64 pid, const QStringList &paths) {
     const long fd = ::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0);
     if (fd >= 0) {
         bool killed = false;
-        if (ChildProcessIds(::getpid()).contains(pid) && runsOneOf(pid, paths))
+        if (childProcessIds(::getpid()).contains(pid) && runsOneOf(pid, paths))
             killed = ::syscall(SYS_pidfd_send_signal, static_cast<int>(fd), SIGKILL, nullptr, 0) == 0;
         ::close(static_cast<int>(fd));
         return killed;
@@ -44,7 +44,7 @@ bool killChild(qint64 pid, const QStringList &paths) {
 
 } // namespace
 
-bool TerminateApp(const QString &appPath) {
+bool terminateApp(const QString &appPath) {
     if (appPath.isEmpty())
         return false;
     QString path = appPath;
@@ -58,7 +58,7 @@ bool TerminateApp(const QString &appPath) {
         paths << canonical;
 
     bool any = false;
-    const QList<qint64> children = ChildProcessIds(::getpid());
+    const QList<qint64> children = childProcessIds(::getpid());
     for (const qint64 pid : children) {
         if (runsOneOf(pid, paths) && killChild(pid, paths))
             any = true;

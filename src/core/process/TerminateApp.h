@@ -7,4 +7,4 @@
 // Kills every direct child of this process whose executable is appPath (compared ignoring case;
 // a bare name is taken relative to the current directory). True when at least one was killed.
 // Children that cannot be signalled are skipped.
-bool TerminateApp(const QString &appPath);
+bool terminateApp(const QString &appPath);

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-QString AudioTrackEntry(int number, const TAudioStreamInfo &stream) {
-    const TMainModuleStrings &s = AppStrings.Main;
+QString audioTrackEntry(int number, const AudioStreamInfo &stream) {
+    const MainModuleStrings &s = appStrings.Main;
     const QString codec =
-        stream.Codec.contains(QStringLiteral("(MP3)")) ? QStringLiteral("MP3") : stream.Codec;
-    const QString language = stream.Language.isEmpty() ? s.AudioLanguageUndefined : stream.Language;
+        stream.codec.contains(QStringLiteral("(MP3)")) ? QStringLiteral("MP3") : stream.codec;
+    const QString language = stream.language.isEmpty() ? s.AudioLanguageUndefined : stream.language;
     QString entry = QString::number(number) + QStringLiteral(": ") + codec + QStringLiteral(" - ") +
-                    QString::number(stream.Bitrate) + QStringLiteral(" kbit/s - ") + s.AudioChannels +
-                    QLatin1Char(' ') + QString::number(stream.Channels) + QStringLiteral(" - ") +
+                    QString::number(stream.bitrate) + QStringLiteral(" kbit/s - ") + s.AudioChannels +
+                    QLatin1Char(' ') + QString::number(stream.channels) + QStringLiteral(" - ") +
                     s.AudioLanguage + QLatin1Char(' ') + language;
     const QString unknownBitrate = QStringLiteral(" - 0 kbit/s");
     const qsizetype pos = entry.indexOf(unknownBitrate);
@@ -20,10 +20,10 @@ QString AudioTrackEntry(int number, const TAudioStreamInfo &stream) {
     return entry;
 }
 
-QStringList AudioTrackEntries(const TVideoFileInfo &info) {
+QStringList audioTrackEntries(const VideoFileInfo &info) {
     QStringList entries;
-    const int count = std::min<int>(info.NumberOfAudioStreams, MaxAudioStreams);
+    const int count = std::min<int>(info.numberOfAudioStreams, MaxAudioStreams);
     for (int k = 1; k <= count; ++k)
-        entries << AudioTrackEntry(k, info.AudioStreams[size_t(k - 1)]);
+        entries << audioTrackEntry(k, info.audioStreams[size_t(k - 1)]);
     return entries;
 }

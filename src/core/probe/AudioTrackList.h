@@ -9,7 +9,7 @@
 
 // Entry `number` (1-based) for one audio stream, e.g. "1: AAC - 128 kbit/s - Channels: 2 -
 // Language: (undefined)". A stream without a known bitrate shows no bitrate part.
-QString AudioTrackEntry(int number, const TAudioStreamInfo &stream);
+QString audioTrackEntry(int number, const AudioStreamInfo &stream);
 
 // Entries 1.. for the described audio streams of a probe (never more than the record holds).
-QStringList AudioTrackEntries(const TVideoFileInfo &info);
+QStringList audioTrackEntries(const VideoFileInfo &info);

@@ -19,7 +19,7 @@ const QString kAudio = QStringLiteral("Audio:");
 // If the text contains `mark`, the trimmed part before its first occurrence; else the text as is.
 QString cutBefore(const QString &text, const QString &mark) {
     const qsizetype pos = text.indexOf(mark);
-    return pos < 0 ? text : TrimText(text.left(pos));
+    return pos < 0 ? text : trimText(text.left(pos));
 }
 
 QString afterFirst(const QString &text, const QString &mark) {
@@ -35,9 +35,9 @@ QString normalised(QString text) {
 
 bool toNumber(const QString &text, double *value) {
     const QString t = normalised(text);
-    if (!IsFloatText(t))
+    if (!isFloatText(t))
         return false;
-    *value = TextToFloatDef(t, 0.0);
+    *value = textToFloatDef(t, 0.0);
     return true;
 }
 
@@ -48,12 +48,12 @@ uint32_t roundToUInt32(double value) {
         return 0;
     if (value >= top)
         return std::numeric_limits<uint32_t>::max();
-    return uint32_t(RoundHalfEven(value));
+    return uint32_t(roundHalfEven(value));
 }
 
 // Items of a stream line: split at the commas outside parentheses, so that FFmpeg's
 // "yuv420p(tv, bt709, progressive)" stays one item and later items keep their positions.
-// Pieces are trimmed like SplitText's; an empty last piece is dropped.
+// Pieces are trimmed like splitText's; an empty last piece is dropped.
 QStringList streamItems(const QString &line) {
     QStringList items;
     int depth = 0;
@@ -65,11 +65,11 @@ QStringList streamItems(const QString &line) {
         else if (c == QLatin1Char(')') && depth > 0)
             --depth;
         else if (c == QLatin1Char(',') && depth == 0) {
-            items.append(TrimText(line.mid(from, i - from)));
+            items.append(trimText(line.mid(from, i - from)));
             from = i + 1;
         }
     }
-    const QString last = TrimText(line.mid(from));
+    const QString last = trimText(line.mid(from));
     if (!last.isEmpty())
         items.append(last);
     return items;
@@ -80,48 +80,48 @@ QString codecText(const QString &item, const QString &kind) {
     const qsizetype pos = item.indexOf(kind);
     if (pos < 0)
         return item;
-    return TrimText(item.mid(pos + kind.size() + 1));
+    return trimText(item.mid(pos + kind.size() + 1));
 }
 
-void parseDurationLine(const QString &line, TVideoFileInfo &info) {
+void parseDurationLine(const QString &line, VideoFileInfo &info) {
     const QString afterDuration = afterFirst(line, kDuration);
     const qsizetype comma = afterDuration.indexOf(QLatin1Char(','));
     if (comma < 0)
         return;
-    info.DurationStr = TrimText(afterDuration.left(comma));
-    double d = ParseTimeText(info.DurationStr);
-    info.Duration = d * 1000.0;
-    info.Seconds = roundToUInt32(d);
+    info.durationStr = trimText(afterDuration.left(comma));
+    double d = parseTimeText(info.durationStr);
+    info.duration = d * 1000.0;
+    info.seconds = roundToUInt32(d);
 
     QString rest = afterDuration.mid(comma + 1);
     if (rest.contains(kStart)) {
-        rest = TrimText(afterFirst(rest, kStart));
+        rest = trimText(afterFirst(rest, kStart));
         const qsizetype startComma = rest.indexOf(QLatin1Char(','));
         if (startComma >= 0) {
             double s = 0.0;
             if (toNumber(rest.left(startComma), &s)) {
                 // A negative start would wrap in the unsigned field; it counts as 0 there.
-                info.Start = roundToUInt32(s);
+                info.start = roundToUInt32(s);
                 d -= s;
             }
             if (d < 0)
                 d = 0;
-            info.Seconds = roundToUInt32(d);
+            info.seconds = roundToUInt32(d);
         }
     }
 
     if (!rest.contains(kBitrate))
         return;
     const QString bitrateText = cutBefore(afterFirst(rest, kBitrate), kKbs);
-    if (!IsIntegerText(bitrateText))
+    if (!isIntegerText(bitrateText))
         return;
-    int n = StrToIntDef(bitrateText, 0);
+    int n = strToIntDef(bitrateText, 0);
     // The container rate includes the audio; a rough video estimate until a stream line says more.
     if (n > 100)
         n -= 60;
     if (n < 0)
         n = 0;
-    info.VideoStreams[0].Bitrate = n;
+    info.videoStreams[0].bitrate = n;
 }
 
 // FFmpeg's stream number: the digits after the first ":" following the "#".
@@ -136,28 +136,28 @@ bool streamNumber(const QString &line, int *number) {
     while (end < line.size() && line.at(end) >= QLatin1Char('0') && line.at(end) <= QLatin1Char('9'))
         ++end;
     const QString digits = line.mid(colon + 1, end - colon - 1);
-    if (!IsIntegerText(digits))
+    if (!isIntegerText(digits))
         return false;
-    *number = StrToIntDef(digits, 0);
+    *number = strToIntDef(digits, 0);
     return true;
 }
 
-void setFrameRate(const QString &item, TVideoStreamInfo &v) {
+void setFrameRate(const QString &item, VideoStreamInfo &v) {
     double fps = 0.0;
     if (toNumber(cutBefore(cutBefore(item, QStringLiteral("fps")), QStringLiteral("tbr")), &fps))
-        v.FPS = fps;
+        v.fps = fps;
 }
 
-void parseVideoItems(const QStringList &items, uint32_t seconds, TVideoStreamInfo &v) {
+void parseVideoItems(const QStringList &items, uint32_t seconds, VideoStreamInfo &v) {
     for (qsizetype i = 0; i < items.size(); ++i) {
         QString item = items.at(i);
         switch (i) {
         case 0:
-            v.Exists = true;
-            v.Codec = codecText(item, kVideo);
+            v.exists = true;
+            v.codec = codecText(item, kVideo);
             break;
         case 1:
-            v.PixelFormat = item;
+            v.pixelFormat = item;
             break;
         case 2: {
             const qsizetype x = item.indexOf(QLatin1Char('x'));
@@ -165,22 +165,22 @@ void parseVideoItems(const QStringList &items, uint32_t seconds, TVideoStreamInf
                 break;
             const QString w = item.left(x);
             const QString h = cutBefore(item.mid(x + 1), QStringLiteral("["));
-            if (IsIntegerText(w))
-                v.Width = uint16_t(StrToIntDef(w, 0));
-            if (IsIntegerText(h))
-                v.Height = uint16_t(StrToIntDef(h, 0));
+            if (isIntegerText(w))
+                v.width = uint16_t(strToIntDef(w, 0));
+            if (isIntegerText(h))
+                v.height = uint16_t(strToIntDef(h, 0));
             break;
         }
         case 3: {
             item = cutBefore(item, kKbs);
-            if (IsIntegerText(item)) {
-                const int b = StrToIntDef(item, 0);
-                const int32_t old = v.Bitrate;
+            if (isIntegerText(item)) {
+                const int b = strToIntDef(item, 0);
+                const int32_t old = v.bitrate;
                 if (b > 0)
-                    v.Bitrate = b;
+                    v.bitrate = b;
                 // FFmpeg prints a maximum, not the real rate, for this codec.
-                if (b >= 10000 && v.Codec == QLatin1String("mpeg1video"))
-                    v.Bitrate = old;
+                if (b >= 10000 && v.codec == QLatin1String("mpeg1video"))
+                    v.bitrate = old;
             }
             if (item.contains(QLatin1String("tbr")) || item.contains(QLatin1String("fps")))
                 setFrameRate(item, v);
@@ -190,93 +190,93 @@ void parseVideoItems(const QStringList &items, uint32_t seconds, TVideoStreamInf
             setFrameRate(item, v);
             break;
         case 5:
-            if (v.FPS == 0.0)
+            if (v.fps == 0.0)
                 setFrameRate(item, v);
             break;
         default:
             break;
         }
     }
-    if (v.Bitrate > 0 && v.Width > 0 && v.Height > 0 && v.FPS > 0)
-        v.BitsPerPixel = v.Bitrate * 1000.0 / (double(v.Width) * v.Height * v.FPS);
-    v.Frames = roundToUInt32(seconds * v.FPS);
+    if (v.bitrate > 0 && v.width > 0 && v.height > 0 && v.fps > 0)
+        v.bitsPerPixel = v.bitrate * 1000.0 / (double(v.width) * v.height * v.fps);
+    v.frames = roundToUInt32(seconds * v.fps);
 }
 
-void parseAudioItems(const QStringList &items, TAudioStreamInfo &a) {
+void parseAudioItems(const QStringList &items, AudioStreamInfo &a) {
     for (qsizetype i = 0; i < items.size(); ++i) {
         QString item = items.at(i);
         if (i == 0) {
             const QString codec = codecText(item, kAudio);
-            a.Exists = true;
-            a.Codec = codec;
+            a.exists = true;
+            a.codec = codec;
             const qsizetype blank = codec.indexOf(QLatin1Char(' '));
             item = blank < 0 ? codec : codec.left(blank);
-            a.CodecFF = TrimText(item);
+            a.codecFF = trimText(item);
         }
         if (item.contains(kKbs)) {
             item = cutBefore(item, kKbs);
-            if (IsIntegerText(item))
-                a.Bitrate = StrToIntDef(item, 0);
+            if (isIntegerText(item))
+                a.bitrate = strToIntDef(item, 0);
         }
         if (i == 3) {
             item = cutBefore(item, QStringLiteral("("));
             // "s16" is 16 bits; planar and float formats ("s16p", "fltp") say nothing here.
             const QString bits = item.startsWith(QLatin1Char('s')) ? item.mid(1) : item;
-            if (IsIntegerText(bits))
-                a.BitsPerSample = uint8_t(StrToIntDef(bits, 0));
+            if (isIntegerText(bits))
+                a.bitsPerSample = uint8_t(strToIntDef(bits, 0));
         }
-        if (item == QLatin1String("stereo") && a.Channels == 0)
-            a.Channels = 2;
-        if (item == QLatin1String("mono") && a.Channels == 0)
-            a.Channels = 1;
+        if (item == QLatin1String("stereo") && a.channels == 0)
+            a.channels = 2;
+        if (item == QLatin1String("mono") && a.channels == 0)
+            a.channels = 1;
     }
 }
 
-void parseStreamLine(const QString &line, TVideoFileInfo &info) {
+void parseStreamLine(const QString &line, VideoFileInfo &info) {
     int number = 0;
     const bool hasNumber = streamNumber(line, &number);
     const QStringList items = streamItems(line);
 
     if (line.contains(kVideo)) {
-        ++info.NumberOfVideoStreams;
-        if (info.NumberOfVideoStreams > MaxVideoStreams)
+        ++info.numberOfVideoStreams;
+        if (info.numberOfVideoStreams > MaxVideoStreams)
             return;
-        TVideoStreamInfo &v = info.VideoStreams[info.NumberOfVideoStreams - 1];
+        VideoStreamInfo &v = info.videoStreams[info.numberOfVideoStreams - 1];
         if (hasNumber)
-            v.StreamIndex = uint8_t(number);
-        parseVideoItems(items, info.Seconds, v);
+            v.streamIndex = uint8_t(number);
+        parseVideoItems(items, info.seconds, v);
     }
     if (line.contains(kAudio)) {
-        ++info.NumberOfAudioStreams;
-        if (info.NumberOfAudioStreams > MaxAudioStreams)
+        ++info.numberOfAudioStreams;
+        if (info.numberOfAudioStreams > MaxAudioStreams)
             return;
-        TAudioStreamInfo &a = info.AudioStreams[info.NumberOfAudioStreams - 1];
+        AudioStreamInfo &a = info.audioStreams[info.numberOfAudioStreams - 1];
         if (hasNumber)
-            a.StreamIndex = uint8_t(number);
+            a.streamIndex = uint8_t(number);
         parseAudioItems(items, a);
     }
 }
 
 } // namespace
 
-void ParseFFmpegProbeLines(const QStringList &lines, TVideoFileInfo &info) {
+void parseFFmpegProbeLines(const QStringList &lines, VideoFileInfo &info) {
     int stored = 0;
     for (const QString &line : lines) {
         if (line.contains(kDuration))
             parseDurationLine(line, info);
         if (line.contains(QLatin1String("Stream #")) && !line.startsWith(QLatin1String("Guess")) &&
             stored < MaxStreamLines) {
-            info.StreamsStr[stored].StreamExists = true;
-            info.StreamsStr[stored].Str1 = TrimText(line);
+            info.streamsStr[stored].streamExists = true;
+            info.streamsStr[stored].str1 = trimText(line);
             ++stored;
         }
     }
-    for (const TSTreamInfoStr &s : info.StreamsStr) {
-        if (s.StreamExists)
-            parseStreamLine(s.Str1, info);
+    for (const StreamInfoTexts &s : info.streamsStr) {
+        if (s.streamExists)
+            parseStreamLine(s.str1, info);
     }
 }
 
-QStringList FFmpegProbeArguments(const QString &fileName) {
+QStringList ffmpegProbeArguments(const QString &fileName) {
     return {QStringLiteral("-i"), QFileInfo(fileName).absoluteFilePath()};
 }

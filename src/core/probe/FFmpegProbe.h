@@ -8,9 +8,9 @@
 
 // Adds what the description lines say to `info` (duration, start, stream lines, video and audio
 // streams). Expects a cleared record; text that does not parse leaves its field cleared.
-void ParseFFmpegProbeLines(const QStringList &lines, TVideoFileInfo &info);
+void parseFFmpegProbeLines(const QStringList &lines, VideoFileInfo &info);
 
 // The argument list of the probe run: the option -i and the file, nothing else. A relative name is
 // made absolute, so that it means the same file in the child's working directory and can never be
 // read as an option or a protocol.
-QStringList FFmpegProbeArguments(const QString &fileName);
+QStringList ffmpegProbeArguments(const QString &fileName);

@@ -11,7 +11,7 @@
 namespace {
 
 QString withSeparators(int64_t value) {
-    return IntToStrSep(value, QLatin1Char(' '));
+    return intToStrSep(value, QLatin1Char(' '));
 }
 
 QString reportLine(const QString &label, const QString &value) {
@@ -20,53 +20,53 @@ QString reportLine(const QString &label, const QString &value) {
 
 } // namespace
 
-FileInfoGeneralTexts GeneralInfoTexts(const TVideoFileInfo &info) {
+FileInfoGeneralTexts generalInfoTexts(const VideoFileInfo &info) {
     FileInfoGeneralTexts t;
-    t.fileSize = GetFileSizeStr(info.FileSize);
-    t.duration = info.DurationStr;
-    t.overallBitrate = withSeparators(info.OverallBitrate) + QStringLiteral(" kb/s");
-    t.format = info.Format;
-    if (!info.FormatInfo.isEmpty())
-        t.format += QStringLiteral(" (") + info.FormatInfo + QLatin1Char(')');
-    t.encodedApplication = info.EncodedApplication;
-    t.numberOfDataStreams = QString::number(info.NumberOfDataStreams);
-    t.numberOfAudioStreams = QString::number(info.NumberOfAudioStreams);
+    t.fileSize = getFileSizeStr(info.fileSize);
+    t.duration = info.durationStr;
+    t.overallBitrate = withSeparators(info.overallBitrate) + QStringLiteral(" kb/s");
+    t.format = info.format;
+    if (!info.formatInfo.isEmpty())
+        t.format += QStringLiteral(" (") + info.formatInfo + QLatin1Char(')');
+    t.encodedApplication = info.encodedApplication;
+    t.numberOfDataStreams = QString::number(info.numberOfDataStreams);
+    t.numberOfAudioStreams = QString::number(info.numberOfAudioStreams);
     return t;
 }
 
-bool HasAudioStreamTexts(const TVideoFileInfo &info, int streamNo) {
-    return streamNo >= 1 && streamNo <= std::min<int>(info.NumberOfAudioStreams, MaxAudioStreams);
+bool hasAudioStreamTexts(const VideoFileInfo &info, int streamNo) {
+    return streamNo >= 1 && streamNo <= std::min<int>(info.numberOfAudioStreams, MaxAudioStreams);
 }
 
-FileInfoAudioTexts AudioStreamTexts(const TVideoFileInfo &info, int streamNo) {
+FileInfoAudioTexts audioStreamTexts(const VideoFileInfo &info, int streamNo) {
     FileInfoAudioTexts t;
-    if (!HasAudioStreamTexts(info, streamNo))
+    if (!hasAudioStreamTexts(info, streamNo))
         return t;
-    const TAudioStreamInfo &a = info.AudioStreams[size_t(streamNo - 1)];
-    t.codec = a.Codec;
-    t.profile = a.Profile;
-    const QString bitrate = withSeparators(a.Bitrate);
+    const AudioStreamInfo &a = info.audioStreams[size_t(streamNo - 1)];
+    t.codec = a.codec;
+    t.profile = a.profile;
+    const QString bitrate = withSeparators(a.bitrate);
     if (bitrate != QLatin1String("0"))
-        t.bitrate = bitrate + QStringLiteral(" kb/s  ") + a.BitrateMode;
-    t.channels = QString::number(a.Channels);
-    const QString sampling = withSeparators(a.SamplingRate);
+        t.bitrate = bitrate + QStringLiteral(" kb/s  ") + a.bitrateMode;
+    t.channels = QString::number(a.channels);
+    const QString sampling = withSeparators(a.samplingRate);
     if (sampling != QLatin1String("0"))
         t.samplingRate = sampling + QStringLiteral(" Hz");
-    if (a.BitsPerSample != 0)
-        t.bitsPerSample = QString::number(a.BitsPerSample);
-    t.samples = QStringLiteral("~ ") + withSeparators(a.Frames);
-    t.language = a.Language;
-    if (!a.StreamSizeStr.isEmpty() && a.StreamSizeStr != QLatin1String("0"))
-        t.streamSize = a.StreamSizeStr + QStringLiteral(" (") + QString::number(a.StreamSizeInPercent) +
+    if (a.bitsPerSample != 0)
+        t.bitsPerSample = QString::number(a.bitsPerSample);
+    t.samples = QStringLiteral("~ ") + withSeparators(a.frames);
+    t.language = a.language;
+    if (!a.streamSizeStr.isEmpty() && a.streamSizeStr != QLatin1String("0"))
+        t.streamSize = a.streamSizeStr + QStringLiteral(" (") + QString::number(a.streamSizeInPercent) +
                        QStringLiteral("%)");
-    t.encodedLibrary = a.EncodedLibrary;
-    t.streamIndex = QString::number(a.StreamIndex);
-    if (a.DurationMs > 0)
-        t.duration = MsToTimeStr(a.DurationMs);
+    t.encodedLibrary = a.encodedLibrary;
+    t.streamIndex = QString::number(a.streamIndex);
+    if (a.durationMs > 0)
+        t.duration = msToTimeStr(a.durationMs);
     return t;
 }
 
-DataStreamRow SplitStreamLine(const QString &line) {
+DataStreamRow splitStreamLine(const QString &line) {
     const qsizetype first = line.indexOf(QLatin1Char(':'));
     const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(':'), first + 1);
     if (second < 0)
@@ -74,21 +74,21 @@ DataStreamRow SplitStreamLine(const QString &line) {
     return {line.left(second).trimmed(), line.mid(second + 1).trimmed()};
 }
 
-QList<DataStreamRow> DataStreamRows(const TVideoFileInfo &info) {
+QList<DataStreamRow> dataStreamRows(const VideoFileInfo &info) {
     QList<DataStreamRow> rows;
-    for (const TSTreamInfoStr &s : info.StreamsStr) {
-        if (s.StreamExists)
-            rows << SplitStreamLine(s.Str1);
+    for (const StreamInfoTexts &s : info.streamsStr) {
+        if (s.streamExists)
+            rows << splitStreamLine(s.str1);
     }
     return rows;
 }
 
-QStringList FileInfoReport(const QString &path, const FileInfoGeneralTexts &general,
-                           const TVideoFileInfo &fresh, const QList<DataStreamRow> &grid) {
-    const TFileInfoModuleStrings &s = AppStrings.FileInfo;
+QStringList fileInfoReport(const QString &path, const FileInfoGeneralTexts &general,
+                           const VideoFileInfo &fresh, const QList<DataStreamRow> &grid) {
+    const FileInfoModuleStrings &s = appStrings.FileInfo;
     const QString separator(71, QLatin1Char('-'));
     QStringList lines;
-    lines << FormatMsg(s.Report_Info, ProgramTitle()) << QString();
+    lines << formatMsg(s.Report_Info, programTitle()) << QString();
     lines << reportLine(s.Report_File, path) << QString();
     lines << separator << s.Report_GeneralInfo << QString();
     lines << reportLine(s.lblFileSize, general.fileSize) << reportLine(s.lblDuration, general.duration)
@@ -98,9 +98,9 @@ QStringList FileInfoReport(const QString &path, const FileInfoGeneralTexts &gene
           << reportLine(s.lblNumberOfDataStreams, general.numberOfDataStreams)
           << reportLine(s.lblNumberOfAudioStreams, general.numberOfAudioStreams);
 
-    const int streams = std::min<int>(fresh.NumberOfAudioStreams, MaxAudioStreams);
+    const int streams = std::min<int>(fresh.numberOfAudioStreams, MaxAudioStreams);
     for (int k = 1; k <= streams; ++k) {
-        const FileInfoAudioTexts a = AudioStreamTexts(fresh, k);
+        const FileInfoAudioTexts a = audioStreamTexts(fresh, k);
         lines << QString() << separator << reportLine(s.Report_AudioStream, QString::number(k));
         lines << reportLine(s.lblAudioCodec, a.codec) << reportLine(s.lblAudioProfile, a.profile)
               << reportLine(s.lblAudioBitrate, a.bitrate) << reportLine(s.lblChannels, a.channels)
@@ -114,7 +114,7 @@ QStringList FileInfoReport(const QString &path, const FileInfoGeneralTexts &gene
     if (!grid.isEmpty()) {
         lines << QString() << separator << s.Report_DataStreams;
         for (qsizetype r = 0; r < grid.size(); ++r)
-            lines << QStringLiteral("  ") + PadLeft(QString::number(r + 1), 2, QLatin1Char(' ')) +
+            lines << QStringLiteral("  ") + padLeft(QString::number(r + 1), 2, QLatin1Char(' ')) +
                          QStringLiteral(": ") + grid[r].key + QStringLiteral(" - ") + grid[r].value;
     }
     return lines;

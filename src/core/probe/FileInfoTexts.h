@@ -40,19 +40,19 @@ struct DataStreamRow {
     bool operator==(const DataStreamRow &) const = default;
 };
 
-FileInfoGeneralTexts GeneralInfoTexts(const TVideoFileInfo &info);
+FileInfoGeneralTexts generalInfoTexts(const VideoFileInfo &info);
 
 // True when `streamNo` (1-based) names a described audio stream of `info`.
-bool HasAudioStreamTexts(const TVideoFileInfo &info, int streamNo);
+bool hasAudioStreamTexts(const VideoFileInfo &info, int streamNo);
 // The texts of audio stream `streamNo` (1-based); all empty when there is no such described stream.
-FileInfoAudioTexts AudioStreamTexts(const TVideoFileInfo &info, int streamNo);
+FileInfoAudioTexts audioStreamTexts(const VideoFileInfo &info, int streamNo);
 
 // "Stream #0:1(und): Audio: aac ..." gives the key "Stream #0:1(und)" and the value "Audio: aac ...";
 // a line without a second ":" gives an empty key and the whole line.
-DataStreamRow SplitStreamLine(const QString &line);
-QList<DataStreamRow> DataStreamRows(const TVideoFileInfo &info);
+DataStreamRow splitStreamLine(const QString &line);
+QList<DataStreamRow> dataStreamRows(const VideoFileInfo &info);
 
 // The report: `general` as the window shows it, every audio stream of `fresh` (a new probe of the
 // file), and the grid rows as the window shows them. Captions from the string table.
-QStringList FileInfoReport(const QString &path, const FileInfoGeneralTexts &general,
-                           const TVideoFileInfo &fresh, const QList<DataStreamRow> &grid);
+QStringList fileInfoReport(const QString &path, const FileInfoGeneralTexts &general,
+                           const VideoFileInfo &fresh, const QList<DataStreamRow> &grid);

@@ -35,8 +35,8 @@ QString ffmpegReason(const QStringList &lines, const QString &probedName) {
 }
 
 // A description with neither a duration nor a single stream line is no description.
-bool describesMedia(const TVideoFileInfo &info) {
-    return info.StreamsStr[0].StreamExists || info.Duration > 0.0;
+bool describesMedia(const VideoFileInfo &info) {
+    return info.streamsStr[0].streamExists || info.duration > 0.0;
 }
 
 } // namespace
@@ -75,7 +75,7 @@ void LatestFileProbe::request(const QString &fileName, const QString &ffmpegExe,
 
     FileProbeResult early;
     early.fileName = fileName;
-    early.info = UnprobedFileInfo(fileName);
+    early.info = unprobedFileInfo(fileName);
     const QFileInfo file(fileName);
     if (!file.exists())
         early.failure = systemReason(fileName, ENOENT);
@@ -89,10 +89,10 @@ void LatestFileProbe::request(const QString &fileName, const QString &ffmpegExe,
 
     m_process = new ConsoleProcess(this);
     connect(m_process, &ConsoleProcess::lineReady, this,
-            [this](const ConsoleLine &line) { AddConsoleLine(m_lines, line); });
+            [this](const ConsoleLine &line) { addConsoleLine(m_lines, line); });
     connect(m_process, &ConsoleProcess::finished, this,
             [this, generation] { onProcessFinished(generation); });
-    if (!m_process->start(ffmpegExe, FFmpegProbeArguments(fileName), ConsoleWorkingDir())) {
+    if (!m_process->start(ffmpegExe, ffmpegProbeArguments(fileName), consoleWorkingDir())) {
         early.failure = ffmpegExe + QStringLiteral(": ") + m_process->errorString();
         stopProcess();
         QTimer::singleShot(0, this, [this, generation, early] { report(generation, early); });
@@ -111,16 +111,16 @@ void LatestFileProbe::onProcessFinished(quint64 generation) {
 
     FileProbeResult result;
     result.fileName = m_fileName;
-    TVideoFileInfo work = UnprobedFileInfo(m_fileName);
-    ParseFFmpegProbeLines(m_lines, work);
+    VideoFileInfo work = unprobedFileInfo(m_fileName);
+    parseFFmpegProbeLines(m_lines, work);
     if (describesMedia(work)) {
-        ReadMediaInfo(m_fileName, m_mediaInfoLibrary, work);
+        readMediaInfo(m_fileName, m_mediaInfoLibrary, work);
         result.info = work;
     } else {
         // Whatever FFmpeg printed besides its complaint is not about this file.
-        result.info.FileName = work.FileName;
-        result.info.FileSize = work.FileSize;
-        result.failure = ffmpegReason(m_lines, FFmpegProbeArguments(m_fileName).constLast());
+        result.info.fileName = work.fileName;
+        result.info.fileSize = work.fileSize;
+        result.failure = ffmpegReason(m_lines, ffmpegProbeArguments(m_fileName).constLast());
         if (result.failure.isEmpty())
             result.failure = m_fileName;
     }

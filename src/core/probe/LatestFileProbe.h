@@ -14,7 +14,7 @@ class ConsoleProcess;
 
 struct FileProbeResult {
     QString fileName;
-    TVideoFileInfo info; // cleared but for FileName and FileSize when the probe failed
+    VideoFileInfo info; // cleared but for FileName and fileSize when the probe failed
     // Why nothing is known about the file, in the words of the system or of FFmpeg; empty on success.
     QString failure;
     bool ok() const { return failure.isEmpty(); }
@@ -27,7 +27,7 @@ public:
     ~LatestFileProbe() override;
 
     // Probes `fileName` with the FFmpeg program at `ffmpegExe` (resolved) and the MediaInfo library at
-    // `mediaInfoLibrary` (as ResolveMediaInfoLibrary gives it). Returns at once; `finished` follows.
+    // `mediaInfoLibrary` (as resolveMediaInfoLibrary gives it). Returns at once; `finished` follows.
     void request(const QString &fileName, const QString &ffmpegExe, const QString &mediaInfoLibrary);
     // Drops the request in hand: nothing is reported for it.
     void cancel();

@@ -2,37 +2,37 @@
 
 #include <QFileInfo>
 
-QString ResolveMediaInfoLibrary(const QString &configuredPath) {
+QString resolveMediaInfoLibrary(const QString &configuredPath) {
     if (!configuredPath.isEmpty() && QFileInfo(configuredPath).isFile())
         return configuredPath;
     return QString::fromLatin1(SystemMediaInfoLibrary);
 }
 
 bool MediaInfoLibrary::load(const QString &path) {
-    if (!library_.isLoaded()) {
-        library_.setFileName(path);
-        if (!library_.load())
+    if (!m_library.isLoaded()) {
+        m_library.setFileName(path);
+        if (!m_library.load())
             return false;
     }
-    New = reinterpret_cast<NewFn>(library_.resolve("MediaInfo_New"));
-    Open = reinterpret_cast<OpenFn>(library_.resolve("MediaInfo_Open"));
-    Close = reinterpret_cast<CloseFn>(library_.resolve("MediaInfo_Close"));
-    Delete = reinterpret_cast<DeleteFn>(library_.resolve("MediaInfo_Delete"));
-    Get = reinterpret_cast<GetFn>(library_.resolve("MediaInfo_Get"));
-    CountGet = reinterpret_cast<CountGetFn>(library_.resolve("MediaInfo_Count_Get"));
+    m_create = reinterpret_cast<NewFn>(m_library.resolve("MediaInfo_New"));
+    m_open = reinterpret_cast<OpenFn>(m_library.resolve("MediaInfo_Open"));
+    m_close = reinterpret_cast<CloseFn>(m_library.resolve("MediaInfo_Close"));
+    m_destroy = reinterpret_cast<DeleteFn>(m_library.resolve("MediaInfo_Delete"));
+    m_get = reinterpret_cast<GetFn>(m_library.resolve("MediaInfo_Get"));
+    m_countGet = reinterpret_cast<CountGetFn>(m_library.resolve("MediaInfo_Count_Get"));
     return true;
 }
 
 bool MediaInfoLibrary::isComplete() const {
-    return New && Open && Close && Delete && Get && CountGet;
+    return m_create && m_open && m_close && m_destroy && m_get && m_countGet;
 }
 
-MediaInfoLibrary &ProcessMediaInfoLibrary() {
+MediaInfoLibrary &processMediaInfoLibrary() {
     // Deliberately leaked: the library stays mapped until the process ends.
     static MediaInfoLibrary *library = new MediaInfoLibrary;
     return *library;
 }
 
-bool LoadMediaInfoLibrary(const QString &path) {
-    return ProcessMediaInfoLibrary().load(path);
+bool loadMediaInfoLibrary(const QString &path) {
+    return processMediaInfoLibrary().load(path);
 }

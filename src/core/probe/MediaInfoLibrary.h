@@ -8,7 +8,7 @@
 #include <cstddef>
 
 // Stream kinds as the library numbers them.
-enum TMediaInfoStreamKind {
+enum MediaInfoStreamKind {
     mikGeneral = 0,
     mikVideo = 1,
     mikAudio = 2,
@@ -22,7 +22,7 @@ enum TMediaInfoStreamKind {
 inline constexpr char SystemMediaInfoLibrary[] = "libmediainfo.so.0";
 
 // The configured path when a file is there, else the system library by its name.
-QString ResolveMediaInfoLibrary(const QString &configuredPath);
+QString resolveMediaInfoLibrary(const QString &configuredPath);
 
 class MediaInfoLibrary {
 public:
@@ -36,23 +36,23 @@ public:
     // Loads the library when none is loaded yet (the first success sticks, later paths are ignored),
     // then looks up the entry points. False when no library is loaded.
     bool load(const QString &path);
-    bool isLoaded() const { return library_.isLoaded(); }
+    bool isLoaded() const { return m_library.isLoaded(); }
     // All six entry points were found.
     bool isComplete() const;
 
-    NewFn New = nullptr;
-    OpenFn Open = nullptr;
-    CloseFn Close = nullptr;
-    DeleteFn Delete = nullptr;
-    GetFn Get = nullptr;
-    CountGetFn CountGet = nullptr;
+    NewFn m_create = nullptr;
+    OpenFn m_open = nullptr;
+    CloseFn m_close = nullptr;
+    DeleteFn m_destroy = nullptr;
+    GetFn m_get = nullptr;
+    CountGetFn m_countGet = nullptr;
 
 private:
-    QLibrary library_;
+    QLibrary m_library;
 };
 
 // The process-wide library; never unloaded.
-MediaInfoLibrary &ProcessMediaInfoLibrary();
+MediaInfoLibrary &processMediaInfoLibrary();
 
 // Loads the process-wide library. True when a library is loaded.
-bool LoadMediaInfoLibrary(const QString &path);
+bool loadMediaInfoLibrary(const QString &path);

@@ -24,11 +24,11 @@ QString numberText(QString text) {
 }
 
 bool isNumber(const QString &text) {
-    return IsFloatText(numberText(text));
+    return isFloatText(numberText(text));
 }
 
 double toNumber(const QString &text) {
-    return TextToFloatDef(numberText(text), -1.0);
+    return textToFloatDef(numberText(text), -1.0);
 }
 
 // "3.52 MiB (95%)" gives "3.52 MB" and 95; without a percentage the percent stays.
@@ -44,22 +44,22 @@ void splitSizeText(QString text, QString &sizeText, uint8_t &percent) {
         sizeText = text;
         return;
     }
-    sizeText = TrimText(text.left(paren));
+    sizeText = trimText(text.left(paren));
     QString rest = text.mid(paren + 1);
     const qsizetype close = rest.indexOf(QLatin1String("%)"));
     if (close >= 0)
         rest.remove(close, 2);
-    if (IsIntegerText(rest))
-        percent = uint8_t(StrToIntDef(rest, 0));
+    if (isIntegerText(rest))
+        percent = uint8_t(strToIntDef(rest, 0));
 }
 
 class StreamReader {
 public:
     StreamReader(MediaInfoSource &source, int kind, int number)
-        : source_(source), kind_(kind), number_(number) {}
+        : m_source(source), m_kind(kind), m_number(number) {}
 
     QString text(const char *parameter) const {
-        return source_.get(kind_, number_, QString::fromLatin1(parameter));
+        return m_source.get(m_kind, m_number, QString::fromLatin1(parameter));
     }
     QString firstNonEmpty(const char *parameter, const char *fallback) const {
         const QString t = text(parameter);
@@ -67,16 +67,16 @@ public:
     }
     bool integer(const char *parameter, int *value) const {
         const QString t = text(parameter);
-        if (!IsIntegerText(t))
+        if (!isIntegerText(t))
             return false;
-        *value = StrToIntDef(t, 0);
+        *value = strToIntDef(t, 0);
         return true;
     }
 
 private:
-    MediaInfoSource &source_;
-    int kind_;
-    int number_;
+    MediaInfoSource &m_source;
+    int m_kind;
+    int m_number;
 };
 
 QString codecText(const QString &format, const QString &version, const QString &id) {
@@ -88,117 +88,117 @@ QString codecText(const QString &format, const QString &version, const QString &
     return codec;
 }
 
-void readGeneral(const StreamReader &r, TVideoFileInfo &info) {
-    info.Format = r.text("Format");
-    info.FormatInfo = r.text("Format/Info");
+void readGeneral(const StreamReader &r, VideoFileInfo &info) {
+    info.format = r.text("Format");
+    info.formatInfo = r.text("Format/Info");
     int bitrate = 0;
     if (r.integer("OverallBitRate", &bitrate))
-        info.OverallBitrate = bitrate / 1000;
-    info.EncodedApplication = r.firstNonEmpty("Encoded_Application", "Encoded_Library");
+        info.overallBitrate = bitrate / 1000;
+    info.encodedApplication = r.firstNonEmpty("Encoded_Application", "Encoded_Library");
 }
 
-void readVideo(const StreamReader &r, TVideoStreamInfo &v) {
+void readVideo(const StreamReader &r, VideoStreamInfo &v) {
     const QString format = r.text("Format");
     QString id = r.firstNonEmpty("CodecID/Hint", "CodecID");
     if (id == format)
         id.clear();
     if (id.isEmpty())
         id = r.text("CodecID/Info");
-    v.Codec = codecText(format, r.text("Format_Version"), id);
-    v.Profile = r.text("Format_Profile");
+    v.codec = codecText(format, r.text("Format_Version"), id);
+    v.profile = r.text("Format_Profile");
 
     int value = 0;
     if (r.integer("BitRate", &value))
-        v.Bitrate = value / 1000;
-    if (v.Bitrate < 0)
-        v.Bitrate = 0;
-    if (v.Bitrate > 0 && v.Width > 0 && v.Height > 0 && v.FPS > 0)
-        v.BitsPerPixel = v.Bitrate * 1000.0 / (double(v.Width) * v.Height * v.FPS);
+        v.bitrate = value / 1000;
+    if (v.bitrate < 0)
+        v.bitrate = 0;
+    if (v.bitrate > 0 && v.width > 0 && v.height > 0 && v.fps > 0)
+        v.bitsPerPixel = v.bitrate * 1000.0 / (double(v.width) * v.height * v.fps);
     if (r.integer("Width", &value))
-        v.Width = uint16_t(value);
+        v.width = uint16_t(value);
     if (r.integer("Height", &value))
-        v.Height = uint16_t(value);
+        v.height = uint16_t(value);
 
     QString t = r.text("DisplayAspectRatio");
     if (isNumber(t))
-        v.DAR = toNumber(t);
-    v.DARStr = numberText(r.text("DisplayAspectRatio/String"));
+        v.dar = toNumber(t);
+    v.darStr = numberText(r.text("DisplayAspectRatio/String"));
     t = r.text("FrameRate");
     if (isNumber(t))
-        v.FPS = toNumber(t);
+        v.fps = toNumber(t);
     if (r.integer("FrameCount", &value))
-        v.Frames = uint32_t(value);
+        v.frames = uint32_t(value);
     t = r.text("Bits-(Pixel*Frame)");
     if (isNumber(t))
-        v.BitsPerPixel = toNumber(t);
-    v.ScanType = r.text("ScanType/String");
+        v.bitsPerPixel = toNumber(t);
+    v.scanType = r.text("ScanType/String");
     if (r.integer("StreamSize", &value))
-        v.StreamSize = uint32_t(value);
-    splitSizeText(r.text("StreamSize/String"), v.StreamSizeStr, v.StreamSizeInPercent);
-    v.EncodedLibrary = r.firstNonEmpty("Encoded_Application", "Encoded_Library/String");
+        v.streamSize = uint32_t(value);
+    splitSizeText(r.text("StreamSize/String"), v.streamSizeStr, v.streamSizeInPercent);
+    v.encodedLibrary = r.firstNonEmpty("Encoded_Application", "Encoded_Library/String");
 }
 
 // "128000 / 96000" (two rates of one stream) gives their mean.
 int audioBitrate(const QString &text) {
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
     if (slash >= 0) {
-        const QString a = TrimText(text.left(slash));
-        const QString b = TrimText(text.mid(slash + 1));
-        if (IsIntegerText(a) && IsIntegerText(b))
-            return int((int64_t(StrToIntDef(a, 0)) + StrToIntDef(b, 0)) / 2);
+        const QString a = trimText(text.left(slash));
+        const QString b = trimText(text.mid(slash + 1));
+        if (isIntegerText(a) && isIntegerText(b))
+            return int((int64_t(strToIntDef(a, 0)) + strToIntDef(b, 0)) / 2);
         return 0;
     }
-    return StrToIntDef(text, 0);
+    return strToIntDef(text, 0);
 }
 
-void readAudio(const StreamReader &r, TVideoFileInfo &info, TAudioStreamInfo &a) {
+void readAudio(const StreamReader &r, VideoFileInfo &info, AudioStreamInfo &a) {
     const QString format = r.text("Format");
     QString id = r.text("CodecID/Hint");
-    if (id.isEmpty() || IsIntegerText(id))
+    if (id.isEmpty() || isIntegerText(id))
         id = r.text("CodecID/Info");
     if (id == format)
         id.clear();
-    a.Codec = codecText(format, r.text("Format_Version"), id);
+    a.codec = codecText(format, r.text("Format_Version"), id);
 
-    a.DurationMs = 0;
+    a.durationMs = 0;
     int value = 0;
     if (r.integer("Duration", &value)) {
-        if (!(info.Duration > 0)) {
-            info.Duration = value;
-            info.DurationStr = MsToTimeStr(value);
+        if (!(info.duration > 0)) {
+            info.duration = value;
+            info.durationStr = msToTimeStr(value);
         }
-        a.DurationMs = value;
+        a.durationMs = value;
     }
-    a.Profile = r.text("Format_Profile");
+    a.profile = r.text("Format_Profile");
 
     const int bitrate = audioBitrate(r.text("BitRate"));
     if (bitrate > 0)
-        a.Bitrate = bitrate / 1000;
-    if (a.Bitrate < 0)
-        a.Bitrate = 0;
-    a.BitrateMode = r.text("BitRate_Mode");
+        a.bitrate = bitrate / 1000;
+    if (a.bitrate < 0)
+        a.bitrate = 0;
+    a.bitrateMode = r.text("BitRate_Mode");
     // A constant rate is an even number of kb/s; the odd one is a rounding artefact.
-    if (a.BitrateMode.toUpper() == QLatin1String("CBR") && a.Bitrate % 2 != 0)
-        ++a.Bitrate;
+    if (a.bitrateMode.toUpper() == QLatin1String("CBR") && a.bitrate % 2 != 0)
+        ++a.bitrate;
 
     if (r.integer("Channel(s)_Original", &value))
-        a.Channels = uint8_t(value);
-    if (a.Channels == 0 && r.integer("Channel(s)", &value))
-        a.Channels = uint8_t(value);
-    a.ChannelsStr = r.text("Channel(s)/String");
+        a.channels = uint8_t(value);
+    if (a.channels == 0 && r.integer("Channel(s)", &value))
+        a.channels = uint8_t(value);
+    a.channelsStr = r.text("Channel(s)/String");
     if (r.integer("SamplingRate", &value))
-        a.SamplingRate = value;
+        a.samplingRate = value;
     if (r.integer("BitDepth", &value))
-        a.BitsPerSample = uint8_t(value);
+        a.bitsPerSample = uint8_t(value);
     if (r.integer("SamplingCount", &value))
-        a.Frames = uint32_t(value);
+        a.frames = uint32_t(value);
     if (r.integer("Video_Delay", &value))
-        a.VideoDelay = value;
-    a.Language = r.text("Language/String");
+        a.videoDelay = value;
+    a.language = r.text("Language/String");
     if (r.integer("StreamSize", &value))
-        a.StreamSize = uint32_t(value);
-    splitSizeText(r.text("StreamSize/String"), a.StreamSizeStr, a.StreamSizeInPercent);
-    a.EncodedLibrary = r.firstNonEmpty("Encoded_Library", "Encoded_Library/String");
+        a.streamSize = uint32_t(value);
+    splitSizeText(r.text("StreamSize/String"), a.streamSizeStr, a.streamSizeInPercent);
+    a.encodedLibrary = r.firstNonEmpty("Encoded_Library", "Encoded_Library/String");
 }
 
 // The library turns a wide file name into bytes with the C library's character set; under a
@@ -210,56 +210,56 @@ public:
         if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
             return;
         const char *current = std::setlocale(LC_CTYPE, nullptr);
-        saved_ = current ? current : "C";
-        changed_ = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+        m_saved = current ? current : "C";
+        m_changed = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
     }
     ~Utf8NamesScope() {
-        if (changed_)
-            std::setlocale(LC_CTYPE, saved_.c_str());
+        if (m_changed)
+            std::setlocale(LC_CTYPE, m_saved.c_str());
     }
     Utf8NamesScope(const Utf8NamesScope &) = delete;
     Utf8NamesScope &operator=(const Utf8NamesScope &) = delete;
 
 private:
-    std::string saved_;
-    bool changed_ = false;
+    std::string m_saved;
+    bool m_changed = false;
 };
 
 class LibrarySource : public MediaInfoSource {
 public:
-    LibrarySource(MediaInfoLibrary &library, void *handle) : library_(library), handle_(handle) {}
+    LibrarySource(MediaInfoLibrary &library, void *handle) : m_library(library), m_handle(handle) {}
 
     int count(int kind) override {
-        const size_t n = library_.CountGet(handle_, kind, size_t(-1));
+        const size_t n = m_library.m_countGet(m_handle, kind, size_t(-1));
         return n > size_t(INT_MAX) ? 0 : int(n);
     }
     QString get(int kind, int number, const QString &parameter) override {
         const std::wstring name = parameter.toStdWString();
-        const wchar_t *value = library_.Get(handle_, kind, size_t(number), name.c_str(), 1, 0);
+        const wchar_t *value = m_library.m_get(m_handle, kind, size_t(number), name.c_str(), 1, 0);
         return value ? QString::fromWCharArray(value) : QString();
     }
 
 private:
-    MediaInfoLibrary &library_;
-    void *handle_;
+    MediaInfoLibrary &m_library;
+    void *m_handle;
 };
 
 } // namespace
 
-void ApplyMediaInfo(MediaInfoSource &source, TVideoFileInfo &info) {
+void applyMediaInfo(MediaInfoSource &source, VideoFileInfo &info) {
     for (int kind = mikGeneral; kind <= mikMenu; ++kind) {
         const QString text = source.get(kind, 0, QStringLiteral("StreamCount"));
-        if (!IsIntegerText(text))
+        if (!isIntegerText(text))
             continue;
-        const int n = StrToIntDef(text, 0);
-        info.NumberOfDataStreams = uint16_t(info.NumberOfDataStreams + n);
+        const int n = strToIntDef(text, 0);
+        info.numberOfDataStreams = uint16_t(info.numberOfDataStreams + n);
         if (kind == mikVideo)
-            info.NumberOfVideoStreams = uint8_t(n);
+            info.numberOfVideoStreams = uint8_t(n);
         else if (kind == mikAudio)
-            info.NumberOfAudioStreams = uint8_t(n);
+            info.numberOfAudioStreams = uint8_t(n);
     }
-    if (info.NumberOfDataStreams > 0)
-        --info.NumberOfDataStreams; // the general stream is not a data stream
+    if (info.numberOfDataStreams > 0)
+        --info.numberOfDataStreams; // the general stream is not a data stream
 
     // Slots follow MediaInfo's own numbering of the streams it found; a stream only FFmpeg lists
     // (a cover picture in the tags, for one) keeps FFmpeg's values.
@@ -267,38 +267,38 @@ void ApplyMediaInfo(MediaInfoSource &source, TVideoFileInfo &info) {
         readGeneral(StreamReader(source, mikGeneral, 0), info);
     const int videos = std::min(source.count(mikVideo), MaxVideoStreams);
     for (int k = 0; k < videos; ++k)
-        readVideo(StreamReader(source, mikVideo, k), info.VideoStreams[k]);
+        readVideo(StreamReader(source, mikVideo, k), info.videoStreams[k]);
     const int audios = std::min(source.count(mikAudio), MaxAudioStreams);
     for (int k = 0; k < audios; ++k)
-        readAudio(StreamReader(source, mikAudio, k), info, info.AudioStreams[k]);
+        readAudio(StreamReader(source, mikAudio, k), info, info.audioStreams[k]);
 }
 
-void ReadMediaInfoWith(MediaInfoLibrary &library, const QString &fileName, TVideoFileInfo &info) {
+void readMediaInfoWith(MediaInfoLibrary &library, const QString &fileName, VideoFileInfo &info) {
     if (!library.isComplete())
         return;
-    void *handle = library.New();
+    void *handle = library.m_create();
     if (!handle)
         return;
     const std::wstring name = fileName.toStdWString();
     size_t opened = 0;
     {
         const Utf8NamesScope utf8;
-        opened = library.Open(handle, name.c_str());
+        opened = library.m_open(handle, name.c_str());
     }
     if (opened != 0) {
         LibrarySource source(library, handle);
-        ApplyMediaInfo(source, info);
+        applyMediaInfo(source, info);
     }
-    library.Close(handle);
-    library.Delete(handle);
+    library.m_close(handle);
+    library.m_destroy(handle);
 }
 
-void ReadMediaInfo(const QString &fileName, const QString &libraryPath, TVideoFileInfo &info) {
+void readMediaInfo(const QString &fileName, const QString &libraryPath, VideoFileInfo &info) {
     // A bare name is for the dynamic loader to find; a path must name a file.
     if (libraryPath.isEmpty() || (libraryPath.contains(QLatin1Char('/')) && !QFileInfo(libraryPath).isFile()))
         return;
-    MediaInfoLibrary &library = ProcessMediaInfoLibrary();
+    MediaInfoLibrary &library = processMediaInfoLibrary();
     if (!library.load(libraryPath))
         return;
-    ReadMediaInfoWith(library, fileName, info);
+    readMediaInfoWith(library, fileName, info);
 }

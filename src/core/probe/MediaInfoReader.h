@@ -19,12 +19,12 @@ public:
 
 // Adds and overrides the fields MediaInfo knows. Text that does not convert leaves numeric fields as
 // they are; text fields are always assigned for the streams read.
-void ApplyMediaInfo(MediaInfoSource &source, TVideoFileInfo &info);
+void applyMediaInfo(MediaInfoSource &source, VideoFileInfo &info);
 
 // Opens `fileName` with `library` and applies what it says. Nothing changes when the library is
 // incomplete or cannot open the file.
-void ReadMediaInfoWith(MediaInfoLibrary &library, const QString &fileName, TVideoFileInfo &info);
+void readMediaInfoWith(MediaInfoLibrary &library, const QString &fileName, VideoFileInfo &info);
 
 // The same with the process-wide library loaded from `libraryPath` (a path, or a library name for
-// the dynamic loader; see ResolveMediaInfoLibrary). A path with no file leaves the record untouched.
-void ReadMediaInfo(const QString &fileName, const QString &libraryPath, TVideoFileInfo &info);
+// the dynamic loader; see resolveMediaInfoLibrary). A path with no file leaves the record untouched.
+void readMediaInfo(const QString &fileName, const QString &libraryPath, VideoFileInfo &info);

@@ -1,5 +1,5 @@
 #include "probe/VideoFileInfo.h"
 
-void ClearVideoFileInfo(TVideoFileInfo &info) {
-    info = TVideoFileInfo{};
+void clearVideoFileInfo(VideoFileInfo &info) {
+    info = VideoFileInfo{};
 }

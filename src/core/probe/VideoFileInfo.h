@@ -13,74 +13,74 @@ inline constexpr int MaxStreamLines = 64;
 inline constexpr int MaxVideoStreams = 10;
 inline constexpr int MaxAudioStreams = 48;
 
-struct TSTreamInfoStr {
-    bool StreamExists = false; // the slot holds a line
-    QString Str1;              // the stream line, trimmed
+struct StreamInfoTexts {
+    bool streamExists = false; // the slot holds a line
+    QString str1;              // the stream line, trimmed
 };
 
-struct TVideoStreamInfo {
-    bool Exists = false;
-    QString Codec;
-    QString Profile;
-    QString PixelFormat;
-    double DAR = 0.0;
-    QString DARStr;
-    QString ScanType;
-    uint16_t Width = 0;
-    uint16_t Height = 0;
-    int32_t Bitrate = 0; // kb/s
-    double FPS = 0.0;
-    double BitsPerPixel = 0.0;
-    uint32_t Frames = 0;
-    uint32_t StreamSize = 0; // bytes
-    QString StreamSizeStr;
-    uint8_t StreamSizeInPercent = 0;
-    QString EncodedLibrary;
-    uint8_t StreamIndex = 0; // the N of "Stream #0:N"
+struct VideoStreamInfo {
+    bool exists = false;
+    QString codec;
+    QString profile;
+    QString pixelFormat;
+    double dar = 0.0;
+    QString darStr;
+    QString scanType;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    int32_t bitrate = 0; // kb/s
+    double fps = 0.0;
+    double bitsPerPixel = 0.0;
+    uint32_t frames = 0;
+    uint32_t streamSize = 0; // bytes
+    QString streamSizeStr;
+    uint8_t streamSizeInPercent = 0;
+    QString encodedLibrary;
+    uint8_t streamIndex = 0; // the N of "Stream #0:N"
 };
 
-struct TAudioStreamInfo {
-    bool Exists = false;
-    QString Codec;
-    QString CodecFF; // FFmpeg's short codec name, e.g. "aac"
-    QString Profile;
-    int32_t SamplingRate = 0; // Hz
-    uint8_t Channels = 0;
-    QString ChannelsStr;
-    uint8_t BitsPerSample = 0;
-    uint32_t Frames = 0; // samples
-    int32_t Bitrate = 0; // kb/s
-    QString BitrateMode;
-    QString Language;
-    int32_t VideoDelay = 0;  // ms
-    uint32_t StreamSize = 0; // bytes
-    QString StreamSizeStr;
-    uint8_t StreamSizeInPercent = 0;
-    QString EncodedLibrary;
-    uint8_t StreamIndex = 0; // the N of "Stream #0:N"
-    int32_t DurationMs = 0;
+struct AudioStreamInfo {
+    bool exists = false;
+    QString codec;
+    QString codecFF; // FFmpeg's short codec name, e.g. "aac"
+    QString profile;
+    int32_t samplingRate = 0; // Hz
+    uint8_t channels = 0;
+    QString channelsStr;
+    uint8_t bitsPerSample = 0;
+    uint32_t frames = 0; // samples
+    int32_t bitrate = 0; // kb/s
+    QString bitrateMode;
+    QString language;
+    int32_t videoDelay = 0;  // ms
+    uint32_t streamSize = 0; // bytes
+    QString streamSizeStr;
+    uint8_t streamSizeInPercent = 0;
+    QString encodedLibrary;
+    uint8_t streamIndex = 0; // the N of "Stream #0:N"
+    int32_t durationMs = 0;
 };
 
-struct TVideoFileInfo {
+struct VideoFileInfo {
     // Full path. Kept whole: a Linux path may be longer than any fixed buffer would allow.
-    QString FileName;
-    uint32_t FileSize = 0; // bytes, modulo 2^32
-    uint32_t Seconds = 0;  // playing time: duration minus start, rounded
-    double Duration = 0.0; // container duration in ms, not reduced by the start time
-    QString DurationStr;
-    uint32_t Start = 0; // whole seconds
-    QString Format;
-    QString FormatInfo;
-    int32_t OverallBitrate = 0; // kb/s
-    std::array<TSTreamInfoStr, MaxStreamLines> StreamsStr{};
-    std::array<TVideoStreamInfo, MaxVideoStreams> VideoStreams{};
-    std::array<TAudioStreamInfo, MaxAudioStreams> AudioStreams{};
+    QString fileName;
+    uint32_t fileSize = 0; // bytes, modulo 2^32
+    uint32_t seconds = 0;  // playing time: duration minus start, rounded
+    double duration = 0.0; // container duration in ms, not reduced by the start time
+    QString durationStr;
+    uint32_t start = 0; // whole seconds
+    QString format;
+    QString formatInfo;
+    int32_t overallBitrate = 0; // kb/s
+    std::array<StreamInfoTexts, MaxStreamLines> streamsStr{};
+    std::array<VideoStreamInfo, MaxVideoStreams> videoStreams{};
+    std::array<AudioStreamInfo, MaxAudioStreams> audioStreams{};
     // Counts can exceed the capacities above; index the arrays only below them.
-    uint8_t NumberOfAudioStreams = 0;
-    uint8_t NumberOfVideoStreams = 0;
-    uint16_t NumberOfDataStreams = 0; // streams of every kind, from MediaInfo
-    QString EncodedApplication;
+    uint8_t numberOfAudioStreams = 0;
+    uint8_t numberOfVideoStreams = 0;
+    uint16_t numberOfDataStreams = 0; // streams of every kind, from MediaInfo
+    QString encodedApplication;
 };
 
 // Every field to its cleared value, all slots included.
-void ClearVideoFileInfo(TVideoFileInfo &info);
+void clearVideoFileInfo(VideoFileInfo &info);

@@ -7,32 +7,32 @@
 #include <QFileInfo>
 #include <QStringList>
 
-TVideoFileInfo UnprobedFileInfo(const QString &fileName) {
-    TVideoFileInfo info;
-    info.FileName = fileName;
+VideoFileInfo unprobedFileInfo(const QString &fileName) {
+    VideoFileInfo info;
+    info.fileName = fileName;
     const QFileInfo file(fileName);
-    info.FileSize = file.exists() ? uint32_t(file.size()) : 0; // sizes past 4 GiB wrap, as the field says
+    info.fileSize = file.exists() ? uint32_t(file.size()) : 0; // sizes past 4 GiB wrap, as the field says
     return info;
 }
 
-bool CanProbe(const QString &fileName, const QString &ffmpegExe) {
+bool canProbe(const QString &fileName, const QString &ffmpegExe) {
     return QFileInfo::exists(fileName) && !ffmpegExe.isEmpty() && QFileInfo::exists(ffmpegExe);
 }
 
-void CompleteFileInfo(const QStringList &ffmpegLines, const QString &mediaInfoLibrary, TVideoFileInfo &info) {
-    ParseFFmpegProbeLines(ffmpegLines, info);
-    ReadMediaInfo(info.FileName, mediaInfoLibrary, info);
+void completeFileInfo(const QStringList &ffmpegLines, const QString &mediaInfoLibrary, VideoFileInfo &info) {
+    parseFFmpegProbeLines(ffmpegLines, info);
+    readMediaInfo(info.fileName, mediaInfoLibrary, info);
 }
 
-void GetVideoFileInfo(const QString &fileName, const QString &ffmpegExe, TVideoFileInfo &info,
+void getVideoFileInfo(const QString &fileName, const QString &ffmpegExe, VideoFileInfo &info,
                       const QString &mediaInfoLibrary) {
-    info = UnprobedFileInfo(fileName);
-    if (!CanProbe(fileName, ffmpegExe))
+    info = unprobedFileInfo(fileName);
+    if (!canProbe(fileName, ffmpegExe))
         return;
     // FFmpeg ends with an error here (no output given): the description is all we want.
     QStringList lines;
-    RunConsoleProcess(ffmpegExe, FFmpegProbeArguments(fileName), &lines);
-    TVideoFileInfo work = info;
-    CompleteFileInfo(lines, mediaInfoLibrary, work);
+    runConsoleProcess(ffmpegExe, ffmpegProbeArguments(fileName), &lines);
+    VideoFileInfo work = info;
+    completeFileInfo(lines, mediaInfoLibrary, work);
     info = work;
 }

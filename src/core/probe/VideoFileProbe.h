@@ -6,18 +6,18 @@
 #include <QString>
 #include <QStringList>
 
-// Probes `fileName` with the FFmpeg program at `ffmpegExe` (as GetFFmpegExe resolves it), then
-// completes the record with the MediaInfo library at `mediaInfoLibrary` (ResolveMediaInfoLibrary of
+// Probes `fileName` with the FFmpeg program at `ffmpegExe` (as getFFmpegExe resolves it), then
+// completes the record with the MediaInfo library at `mediaInfoLibrary` (resolveMediaInfoLibrary of
 // the configured path). `info` is always overwritten; when the file or the program is missing it
-// holds only FileName and FileSize. FFmpeg's exit code is not judged; ConsoleProcessError, raised
+// holds only FileName and fileSize. FFmpeg's exit code is not judged; ConsoleProcessError, raised
 // when FFmpeg cannot be started, reaches the caller.
-// The steps of the same probe, for a caller that runs FFmpeg itself (FFmpegProbeArguments):
-// the record before FFmpeg runs (FileName and FileSize only),
-TVideoFileInfo UnprobedFileInfo(const QString &fileName);
+// The steps of the same probe, for a caller that runs FFmpeg itself (ffmpegProbeArguments):
+// the record before FFmpeg runs (FileName and fileSize only),
+VideoFileInfo unprobedFileInfo(const QString &fileName);
 // whether FFmpeg can be asked at all (the file and the program exist),
-bool CanProbe(const QString &fileName, const QString &ffmpegExe);
+bool canProbe(const QString &fileName, const QString &ffmpegExe);
 // and FFmpeg's lines and the MediaInfo library into that record.
-void CompleteFileInfo(const QStringList &ffmpegLines, const QString &mediaInfoLibrary, TVideoFileInfo &info);
+void completeFileInfo(const QStringList &ffmpegLines, const QString &mediaInfoLibrary, VideoFileInfo &info);
 
-void GetVideoFileInfo(const QString &fileName, const QString &ffmpegExe, TVideoFileInfo &info,
+void getVideoFileInfo(const QString &fileName, const QString &ffmpegExe, VideoFileInfo &info,
                       const QString &mediaInfoLibrary);

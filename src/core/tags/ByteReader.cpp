@@ -64,31 +64,31 @@ QByteArray ByteReader::rest() {
     return bytes(remaining());
 }
 
-uint32_t DecodeSynchsafe32(uint32_t raw) {
+uint32_t decodeSynchsafe32(uint32_t raw) {
     return ((raw >> 24) & 0x7F) << 21 | ((raw >> 16) & 0x7F) << 14 | ((raw >> 8) & 0x7F) << 7 | (raw & 0x7F);
 }
 
-uint32_t EncodeSynchsafe32(uint32_t value) {
+uint32_t encodeSynchsafe32(uint32_t value) {
     return ((value >> 21) & 0x7F) << 24 | ((value >> 14) & 0x7F) << 16 | ((value >> 7) & 0x7F) << 8 |
            (value & 0x7F);
 }
 
-bool IsSynchsafe32(uint32_t raw) {
+bool isSynchsafe32(uint32_t raw) {
     return (raw & 0x80808080u) == 0;
 }
 
-void AppendU16BE(QByteArray &out, uint16_t v) {
+void appendU16BE(QByteArray &out, uint16_t v) {
     out.append(char(v >> 8)).append(char(v & 0xFF));
 }
 
-void AppendU32BE(QByteArray &out, uint32_t v) {
+void appendU32BE(QByteArray &out, uint32_t v) {
     out.append(char(v >> 24))
         .append(char((v >> 16) & 0xFF))
         .append(char((v >> 8) & 0xFF))
         .append(char(v & 0xFF));
 }
 
-void AppendU32LE(QByteArray &out, uint32_t v) {
+void appendU32LE(QByteArray &out, uint32_t v) {
     out.append(char(v & 0xFF))
         .append(char((v >> 8) & 0xFF))
         .append(char((v >> 16) & 0xFF))

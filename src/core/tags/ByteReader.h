@@ -43,11 +43,11 @@ private:
 };
 
 // ID3v2 "synchsafe" integers: seven bits per byte, the top bit of every byte clear.
-uint32_t DecodeSynchsafe32(uint32_t raw);
-uint32_t EncodeSynchsafe32(uint32_t value); // values up to 2^28 - 1
-bool IsSynchsafe32(uint32_t raw);
+uint32_t decodeSynchsafe32(uint32_t raw);
+uint32_t encodeSynchsafe32(uint32_t value); // values up to 2^28 - 1
+bool isSynchsafe32(uint32_t raw);
 
 // Appends big-endian integers to a byte array, the writer-side counterpart of ByteReader.
-void AppendU16BE(QByteArray &out, uint16_t v);
-void AppendU32BE(QByteArray &out, uint32_t v);
-void AppendU32LE(QByteArray &out, uint32_t v);
+void appendU16BE(QByteArray &out, uint16_t v);
+void appendU32BE(QByteArray &out, uint32_t v);
+void appendU32LE(QByteArray &out, uint32_t v);

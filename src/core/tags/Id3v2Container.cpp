@@ -14,7 +14,7 @@ QByteArray readAt(QIODevice &device, qint64 offset, qint64 count) {
 
 } // namespace
 
-bool ExamineId3v2Container(QIODevice &device, qint64 start, Id3v2Container *c) {
+bool examineId3v2Container(QIODevice &device, qint64 start, Id3v2Container *c) {
     const QByteArray head = readAt(device, start, 12);
     if (head.size() < 12)
         return false;

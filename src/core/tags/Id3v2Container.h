@@ -27,4 +27,4 @@ struct Id3v2Container {
 };
 
 // Examines the container starting at `start`; false when it is no wave or AIFF file.
-bool ExamineId3v2Container(QIODevice &device, qint64 start, Id3v2Container *container);
+bool examineId3v2Container(QIODevice &device, qint64 start, Id3v2Container *container);

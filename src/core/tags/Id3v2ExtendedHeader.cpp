@@ -2,34 +2,34 @@
 
 #include "tags/ByteReader.h"
 
-bool TID3v2ExtendedHeader3::read(ByteReader &reader) {
-    DecodeExtendedHeaderSize(reader.u32(ByteOrder::BigEndian));
-    DecodeExtendedHeaderFlags(reader.u16(ByteOrder::BigEndian));
-    if (!reader.ok() || Size < 2)
+bool Id3v2ExtendedHeader3::read(ByteReader &reader) {
+    decodeExtendedHeaderSize(reader.u32(ByteOrder::BigEndian));
+    decodeExtendedHeaderFlags(reader.u16(ByteOrder::BigEndian));
+    if (!reader.ok() || m_size < 2)
         return false;
-    Data = reader.bytes(qsizetype(Size) - 2);
+    m_data = reader.bytes(qsizetype(m_size) - 2);
     return reader.ok();
 }
 
-void TID3v2ExtendedHeader4::DecodeExtendedHeaderSize(uint32_t coded) {
-    CodedSize = coded;
-    Size = DecodeSynchsafe32(coded);
+void Id3v2ExtendedHeader4::decodeExtendedHeaderSize(uint32_t coded) {
+    m_codedSize = coded;
+    m_size = decodeSynchsafe32(coded);
 }
 
-void TID3v2ExtendedHeader4::DecodeExtendedHeaderFlags(uint8_t flags) {
-    Flags = flags;
-    TagIsAnUpdate = flags & 0x40;
-    CRCPresent = flags & 0x20;
-    TagRestrictions = flags & 0x10;
+void Id3v2ExtendedHeader4::decodeExtendedHeaderFlags(uint8_t flags) {
+    m_flags = flags;
+    m_tagIsAnUpdate = flags & 0x40;
+    m_crcPresent = flags & 0x20;
+    m_tagRestrictions = flags & 0x10;
 }
 
-bool TID3v2ExtendedHeader4::read(ByteReader &reader) {
-    DecodeExtendedHeaderSize(reader.u32(ByteOrder::BigEndian));
-    FlagBytes = reader.u8();
-    DecodeExtendedHeaderFlags(reader.u8());
-    if (!reader.ok() || Size < 6)
+bool Id3v2ExtendedHeader4::read(ByteReader &reader) {
+    decodeExtendedHeaderSize(reader.u32(ByteOrder::BigEndian));
+    m_flagBytes = reader.u8();
+    decodeExtendedHeaderFlags(reader.u8());
+    if (!reader.ok() || m_size < 6)
         return false;
-    ExtendedFlagsDataSize = CalculateExtendedFlagsDataSize();
-    ExtendedFlagsData = reader.bytes(qsizetype(ExtendedFlagsDataSize));
+    m_extendedFlagsDataSize = calculateExtendedFlagsDataSize();
+    m_extendedFlagsData = reader.bytes(qsizetype(m_extendedFlagsDataSize));
     return reader.ok();
 }

@@ -2,37 +2,37 @@
 
 #include <zlib.h>
 
-TFrameID TFrameID::fromText(const QString &text) {
-    TFrameID id;
+FrameId FrameId::fromText(const QString &text) {
+    FrameId id;
     for (int i = 0; i < 4 && i < text.size(); ++i)
         id.bytes[i] = char(text.at(i).unicode() & 0xFF);
     return id;
 }
 
-TFrameID TFrameID::fromBytes(const char *data, int count) {
-    TFrameID id;
+FrameId FrameId::fromBytes(const char *data, int count) {
+    FrameId id;
     for (int i = 0; i < 4 && i < count; ++i)
         id.bytes[i] = data[i];
     return id;
 }
 
-QString TFrameID::toString() const {
+QString FrameId::toString() const {
     const int length = bytes[3] == 0 ? 3 : 4;
     return QString::fromLatin1(bytes.data(), length);
 }
 
-TLanguageID TLanguageID::fromText(const QString &text) {
-    TLanguageID id;
+LanguageId LanguageId::fromText(const QString &text) {
+    LanguageId id;
     for (int i = 0; i < 3 && i < text.size(); ++i)
         id.bytes[i] = char(text.at(i).unicode() & 0xFF);
     return id;
 }
 
-QString TLanguageID::toString() const {
+QString LanguageId::toString() const {
     return QString::fromLatin1(bytes.data(), 3);
 }
 
-bool IsValidFrameID(const TFrameID &id, int idLength) {
+bool isValidFrameId(const FrameId &id, int idLength) {
     for (int i = 0; i < idLength; ++i) {
         const char c = id.bytes[i];
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
@@ -41,7 +41,7 @@ bool IsValidFrameID(const TFrameID &id, int idLength) {
     return true;
 }
 
-QByteArray ApplyUnsynchronisation(const QByteArray &data) {
+QByteArray applyUnsynchronisation(const QByteArray &data) {
     QByteArray out;
     out.reserve(data.size() + data.size() / 64 + 1);
     const qsizetype n = data.size();
@@ -57,7 +57,7 @@ QByteArray ApplyUnsynchronisation(const QByteArray &data) {
     return out;
 }
 
-QByteArray RemoveUnsynchronisation(const QByteArray &data) {
+QByteArray removeUnsynchronisation(const QByteArray &data) {
     QByteArray out;
     out.reserve(data.size());
     bool afterFF = false;
@@ -73,7 +73,7 @@ QByteArray RemoveUnsynchronisation(const QByteArray &data) {
     return out;
 }
 
-bool InflateBytes(const QByteArray &compressed, QByteArray *out, qsizetype maxSize) {
+bool inflateBytes(const QByteArray &compressed, QByteArray *out, qsizetype maxSize) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return false;
@@ -102,115 +102,115 @@ bool InflateBytes(const QByteArray &compressed, QByteArray *out, qsizetype maxSi
     return true;
 }
 
-void TID3v2Frame::Clear() {
-    const TFrameID id = ID;
-    *this = TID3v2Frame(id);
+void Id3v2Frame::clear() {
+    const FrameId id = m_id;
+    *this = Id3v2Frame(id);
 }
 
-void TID3v2Frame::DecodeFlags3(uint16_t flags) {
-    Flags = flags;
-    TagAlterPreservation = flags & 0x8000;
-    FileAlterPreservation = flags & 0x4000;
-    ReadOnly = flags & 0x2000;
-    Compressed = flags & 0x0080;
-    Encrypted = flags & 0x0040;
-    GroupingIdentity = flags & 0x0020;
+void Id3v2Frame::decodeFlags3(uint16_t flags) {
+    m_flags = flags;
+    m_tagAlterPreservation = flags & 0x8000;
+    m_fileAlterPreservation = flags & 0x4000;
+    m_readOnly = flags & 0x2000;
+    m_compressed = flags & 0x0080;
+    m_encrypted = flags & 0x0040;
+    m_groupingIdentity = flags & 0x0020;
 }
 
-uint16_t TID3v2Frame::EncodeFlags3() const {
+uint16_t Id3v2Frame::encodeFlags3() const {
     uint16_t f = 0;
-    f |= TagAlterPreservation ? 0x8000 : 0;
-    f |= FileAlterPreservation ? 0x4000 : 0;
-    f |= ReadOnly ? 0x2000 : 0;
-    f |= Compressed ? 0x0080 : 0;
-    f |= Encrypted ? 0x0040 : 0;
-    f |= GroupingIdentity ? 0x0020 : 0;
+    f |= m_tagAlterPreservation ? 0x8000 : 0;
+    f |= m_fileAlterPreservation ? 0x4000 : 0;
+    f |= m_readOnly ? 0x2000 : 0;
+    f |= m_compressed ? 0x0080 : 0;
+    f |= m_encrypted ? 0x0040 : 0;
+    f |= m_groupingIdentity ? 0x0020 : 0;
     return f;
 }
 
-void TID3v2Frame::DecodeFlags4(uint16_t flags) {
-    Flags = flags;
-    TagAlterPreservation = flags & 0x4000;
-    FileAlterPreservation = flags & 0x2000;
-    ReadOnly = flags & 0x1000;
-    GroupingIdentity = flags & 0x0040;
-    Compressed = flags & 0x0008;
-    Encrypted = flags & 0x0004;
-    Unsynchronised = flags & 0x0002;
-    DataLengthIndicator = flags & 0x0001;
+void Id3v2Frame::decodeFlags4(uint16_t flags) {
+    m_flags = flags;
+    m_tagAlterPreservation = flags & 0x4000;
+    m_fileAlterPreservation = flags & 0x2000;
+    m_readOnly = flags & 0x1000;
+    m_groupingIdentity = flags & 0x0040;
+    m_compressed = flags & 0x0008;
+    m_encrypted = flags & 0x0004;
+    m_unsynchronised = flags & 0x0002;
+    m_dataLengthIndicator = flags & 0x0001;
 }
 
-uint16_t TID3v2Frame::EncodeFlags4() const {
+uint16_t Id3v2Frame::encodeFlags4() const {
     uint16_t f = 0;
-    f |= TagAlterPreservation ? 0x4000 : 0;
-    f |= FileAlterPreservation ? 0x2000 : 0;
-    f |= ReadOnly ? 0x1000 : 0;
-    f |= GroupingIdentity ? 0x0040 : 0;
-    f |= Compressed ? 0x0008 : 0;
-    f |= Encrypted ? 0x0004 : 0;
-    f |= Unsynchronised ? 0x0002 : 0;
-    f |= DataLengthIndicator ? 0x0001 : 0;
+    f |= m_tagAlterPreservation ? 0x4000 : 0;
+    f |= m_fileAlterPreservation ? 0x2000 : 0;
+    f |= m_readOnly ? 0x1000 : 0;
+    f |= m_groupingIdentity ? 0x0040 : 0;
+    f |= m_compressed ? 0x0008 : 0;
+    f |= m_encrypted ? 0x0004 : 0;
+    f |= m_unsynchronised ? 0x0002 : 0;
+    f |= m_dataLengthIndicator ? 0x0001 : 0;
     return f;
 }
 
-bool TID3v2Frame::Compress() {
-    if (Stream.isEmpty())
+bool Id3v2Frame::compress() {
+    if (m_stream.isEmpty())
         return false;
-    uLongf length = compressBound(uLong(Stream.size()));
+    uLongf length = compressBound(uLong(m_stream.size()));
     QByteArray packed(qsizetype(length), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef *>(packed.data()), &length,
-                  reinterpret_cast<const Bytef *>(Stream.constData()), uLong(Stream.size()),
+                  reinterpret_cast<const Bytef *>(m_stream.constData()), uLong(m_stream.size()),
                   Z_BEST_COMPRESSION) != Z_OK ||
         length == 0)
         return false;
     packed.truncate(qsizetype(length));
-    DataLengthIndicatorValue = uint32_t(Stream.size());
-    Stream = packed;
-    Compressed = true;
-    DataLengthIndicator = true;
+    m_dataLengthIndicatorValue = uint32_t(m_stream.size());
+    m_stream = packed;
+    m_compressed = true;
+    m_dataLengthIndicator = true;
     return true;
 }
 
-bool TID3v2Frame::DeCompress() {
-    if (Stream.size() <= 4)
+bool Id3v2Frame::decompress() {
+    if (m_stream.size() <= 4)
         return false;
     QByteArray plain;
-    if (!InflateBytes(Stream, &plain))
+    if (!inflateBytes(m_stream, &plain))
         return false;
-    Stream = plain;
-    Compressed = false;
-    DataLengthIndicator = false;
+    m_stream = plain;
+    m_compressed = false;
+    m_dataLengthIndicator = false;
     return true;
 }
 
-bool TID3v2Frame::RemoveUnsynchronisation() {
-    Stream = ::RemoveUnsynchronisation(Stream);
-    Unsynchronised = false;
+bool Id3v2Frame::removeUnsynchronisation() {
+    m_stream = ::removeUnsynchronisation(m_stream);
+    m_unsynchronised = false;
     return true;
 }
 
-bool TID3v2Frame::ApplyUnsynchronisation() {
-    Stream = ::ApplyUnsynchronisation(Stream);
-    Unsynchronised = true;
+bool Id3v2Frame::applyUnsynchronisation() {
+    m_stream = ::applyUnsynchronisation(m_stream);
+    m_unsynchronised = true;
     return true;
 }
 
-void TID3v2Frame::setPlainBody(const QByteArray &body) {
-    Stream = body;
-    Compressed = false;
-    Encrypted = false;
-    Unsynchronised = false;
-    DataLengthIndicator = false;
-    DataLengthIndicatorValue = 0;
+void Id3v2Frame::setPlainBody(const QByteArray &body) {
+    m_stream = body;
+    m_compressed = false;
+    m_encrypted = false;
+    m_unsynchronised = false;
+    m_dataLengthIndicator = false;
+    m_dataLengthIndicatorValue = 0;
 }
 
-QByteArray TID3v2Frame::plainBody() const {
-    if (Encrypted)
+QByteArray Id3v2Frame::plainBody() const {
+    if (m_encrypted)
         return {};
-    QByteArray body = Unsynchronised ? ::RemoveUnsynchronisation(Stream) : Stream;
-    if (Compressed) {
+    QByteArray body = m_unsynchronised ? ::removeUnsynchronisation(m_stream) : m_stream;
+    if (m_compressed) {
         QByteArray plain;
-        if (!InflateBytes(body, &plain))
+        if (!inflateBytes(body, &plain))
             return {};
         body = plain;
     }

@@ -9,72 +9,72 @@
 #include <cstdint>
 
 // Four ID bytes; version 2.2 IDs that have no four-letter counterpart keep a zero fourth byte.
-struct TFrameID {
+struct FrameId {
     std::array<char, 4> bytes{};
 
     // Low byte of each of the first four UTF-16 code units, as frame IDs are plain ASCII.
-    static TFrameID fromText(const QString &text);
-    static TFrameID fromBytes(const char *data, int count);
+    static FrameId fromText(const QString &text);
+    static FrameId fromBytes(const char *data, int count);
     QByteArray toByteArray() const { return QByteArray(bytes.data(), 4); }
     QString toString() const;
-    bool operator==(const TFrameID &other) const = default;
+    bool operator==(const FrameId &other) const = default;
 };
 
 // An ISO-639-2 language code such as "eng".
-struct TLanguageID {
+struct LanguageId {
     std::array<char, 3> bytes{};
 
-    static TLanguageID fromText(const QString &text);
+    static LanguageId fromText(const QString &text);
     QString toString() const;
-    bool operator==(const TLanguageID &other) const = default;
+    bool operator==(const LanguageId &other) const = default;
 };
 
 // Upper-case letters and digits only: 4 bytes, or the first 3 for a version 2.2 ID.
-bool IsValidFrameID(const TFrameID &id, int idLength = 4);
+bool isValidFrameId(const FrameId &id, int idLength = 4);
 
 // Unsynchronisation: a zero byte after every 0xFF that a sync reader could mistake for a frame sync.
-QByteArray ApplyUnsynchronisation(const QByteArray &data);
-QByteArray RemoveUnsynchronisation(const QByteArray &data);
+QByteArray applyUnsynchronisation(const QByteArray &data);
+QByteArray removeUnsynchronisation(const QByteArray &data);
 
 // Inflates a zlib stream; false (output untouched) when it is damaged or would exceed `maxSize`.
-bool InflateBytes(const QByteArray &compressed, QByteArray *out, qsizetype maxSize = 0x0FFFFFFF);
+bool inflateBytes(const QByteArray &compressed, QByteArray *out, qsizetype maxSize = 0x0FFFFFFF);
 
-class TID3v2Frame {
+class Id3v2Frame {
 public:
-    TID3v2Frame() = default;
-    explicit TID3v2Frame(const TFrameID &id) : ID(id) {}
+    Id3v2Frame() = default;
+    explicit Id3v2Frame(const FrameId &id) : m_id(id) {}
 
-    TFrameID ID;
-    uint32_t Size = 0; // body length as read
-    QByteArray Stream; // the body, without header or extra header bytes
-    uint16_t Flags = 0;
+    FrameId m_id;
+    uint32_t m_size = 0; // body length as read
+    QByteArray m_stream; // the body, without header or extra header bytes
+    uint16_t m_flags = 0;
 
-    bool TagAlterPreservation = false;
-    bool FileAlterPreservation = false;
-    bool ReadOnly = false;
-    bool Compressed = false;
-    bool Encrypted = false;
-    bool GroupingIdentity = false;
-    bool Unsynchronised = false;
-    bool DataLengthIndicator = false;
+    bool m_tagAlterPreservation = false;
+    bool m_fileAlterPreservation = false;
+    bool m_readOnly = false;
+    bool m_compressed = false;
+    bool m_encrypted = false;
+    bool m_groupingIdentity = false;
+    bool m_unsynchronised = false;
+    bool m_dataLengthIndicator = false;
 
-    uint8_t GroupIdentifier = 0;
-    uint8_t EncryptionMethod = 0;
-    uint32_t DataLengthIndicatorValue = 0;
+    uint8_t m_groupIdentifier = 0;
+    uint8_t m_encryptionMethod = 0;
+    uint32_t m_dataLengthIndicatorValue = 0;
 
     // Empty body, every flag false, indicator value 0; the ID stays.
-    void Clear();
-    void Assign(const TID3v2Frame &other) { *this = other; }
+    void clear();
+    void assign(const Id3v2Frame &other) { *this = other; }
 
-    void DecodeFlags3(uint16_t flags);
-    uint16_t EncodeFlags3() const;
-    void DecodeFlags4(uint16_t flags);
-    uint16_t EncodeFlags4() const;
+    void decodeFlags3(uint16_t flags);
+    uint16_t encodeFlags3() const;
+    void decodeFlags4(uint16_t flags);
+    uint16_t encodeFlags4() const;
 
-    bool Compress();
-    bool DeCompress();
-    bool RemoveUnsynchronisation();
-    bool ApplyUnsynchronisation();
+    bool compress();
+    bool decompress();
+    bool removeUnsynchronisation();
+    bool applyUnsynchronisation();
 
     // Replaces the body with plain bytes: the marks that describe a transformed body no longer hold.
     void setPlainBody(const QByteArray &body);

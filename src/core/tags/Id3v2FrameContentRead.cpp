@@ -22,13 +22,13 @@ bool isTextEncoding(int encoding) {
 }
 
 // Encoding, 3 language bytes, description, then the content values.
-QStringList readContent(const QByteArray &body, TLanguageID &languageID, QString &description) {
-    languageID = TLanguageID();
+QStringList readContent(const QByteArray &body, LanguageId &languageID, QString &description) {
+    languageID = LanguageId();
     description.clear();
     if (body.size() < 4)
         return {};
     const int encoding = encodingOf(body);
-    languageID = TLanguageID::fromText(QString::fromLatin1(body.mid(1, 3)));
+    languageID = LanguageId::fromText(QString::fromLatin1(body.mid(1, 3)));
     qsizetype pos = 4;
     description = readTerminated(body, &pos, encoding);
     return readValues(body, pos, encoding);
@@ -72,24 +72,24 @@ double doubleFromExtended(const QByteArray &bytes) {
 
 } // namespace
 
-const TID3v2Frame *TID3v2Tag::frameForRead(const FrameRef &frame) const {
-    const int index = frame.byIndex() ? frame.index() : FrameExists(frame.id());
-    return index >= 0 && index < Frames.size() ? &Frames[index] : nullptr;
+const Id3v2Frame *Id3v2Tag::frameForRead(const FrameRef &frame) const {
+    const int index = frame.byIndex() ? frame.index() : frameExists(frame.id());
+    return index >= 0 && index < m_frames.size() ? &m_frames[index] : nullptr;
 }
 
-QByteArray TID3v2Tag::bodyOf(const FrameRef &frame) const {
-    const TID3v2Frame *f = frameForRead(frame);
+QByteArray Id3v2Tag::bodyOf(const FrameRef &frame) const {
+    const Id3v2Frame *f = frameForRead(frame);
     return f ? f->plainBody() : QByteArray();
 }
 
-int TID3v2Tag::findFrameByDescription(const TFrameID &id, const QString &description) const {
-    const bool withLanguage = id == TFrameID::fromBytes("COMM", 4) || id == TFrameID::fromBytes("USLT", 4);
-    for (int i = 0; i < Frames.size(); ++i) {
-        if (!(Frames[i].ID == id))
+int Id3v2Tag::findFrameByDescription(const FrameId &id, const QString &description) const {
+    const bool withLanguage = id == FrameId::fromBytes("COMM", 4) || id == FrameId::fromBytes("USLT", 4);
+    for (int i = 0; i < m_frames.size(); ++i) {
+        if (!(m_frames[i].m_id == id))
             continue;
-        const QByteArray body = Frames[i].plainBody();
+        const QByteArray body = m_frames[i].plainBody();
         QString found;
-        TLanguageID language;
+        LanguageId language;
         if (withLanguage)
             readContent(body, language, found);
         else
@@ -100,7 +100,7 @@ int TID3v2Tag::findFrameByDescription(const TFrameID &id, const QString &descrip
     return -1;
 }
 
-QString TID3v2Tag::GetUnicodeText(const FrameRef &frame, bool returnNativeText) const {
+QString Id3v2Tag::getUnicodeText(const FrameRef &frame, bool returnNativeText) const {
     const QByteArray body = bodyOf(frame);
     if (body.isEmpty())
         return {};
@@ -111,7 +111,7 @@ QString TID3v2Tag::GetUnicodeText(const FrameRef &frame, bool returnNativeText) 
     return readValues(body, 1, encoding, returnNativeText).join(LineBreak);
 }
 
-bool TID3v2Tag::GetUnicodeTextMultiple(const FrameRef &frame, QStringList &list) const {
+bool Id3v2Tag::getUnicodeTextMultiple(const FrameRef &frame, QStringList &list) const {
     list.clear();
     const QByteArray body = bodyOf(frame);
     if (body.isEmpty())
@@ -121,31 +121,31 @@ bool TID3v2Tag::GetUnicodeTextMultiple(const FrameRef &frame, QStringList &list)
     return true;
 }
 
-QString TID3v2Tag::GetUnicodeContent(const FrameRef &frame, TLanguageID &languageID,
-                                     QString &description) const {
+QString Id3v2Tag::getUnicodeContent(const FrameRef &frame, LanguageId &languageID,
+                                    QString &description) const {
     return readContent(bodyOf(frame), languageID, description).join(LineBreak);
 }
 
-QString TID3v2Tag::GetUnicodeComment(const FrameRef &frame, TLanguageID &languageID,
-                                     QString &description) const {
-    return GetUnicodeContent(frame, languageID, description);
-}
-
-QString TID3v2Tag::GetUnicodeLyrics(const FrameRef &frame, TLanguageID &languageID,
+QString Id3v2Tag::getUnicodeComment(const FrameRef &frame, LanguageId &languageID,
                                     QString &description) const {
-    return GetUnicodeContent(frame, languageID, description);
+    return getUnicodeContent(frame, languageID, description);
 }
 
-int TID3v2Tag::FindUnicodeCommentByDescription(const QString &description, TLanguageID &languageID,
-                                               QString &comment) const {
-    const int index = findFrameByDescription(TFrameID::fromBytes("COMM", 4), description);
+QString Id3v2Tag::getUnicodeLyrics(const FrameRef &frame, LanguageId &languageID,
+                                   QString &description) const {
+    return getUnicodeContent(frame, languageID, description);
+}
+
+int Id3v2Tag::findUnicodeCommentByDescription(const QString &description, LanguageId &languageID,
+                                              QString &comment) const {
+    const int index = findFrameByDescription(FrameId::fromBytes("COMM", 4), description);
     QString found;
-    comment = index >= 0 ? GetUnicodeComment(index, languageID, found) : QString();
+    comment = index >= 0 ? getUnicodeComment(index, languageID, found) : QString();
     return index;
 }
 
-bool TID3v2Tag::GetUnicodeCoverPictureStream(const FrameRef &frame, QByteArray &picture, QString &mimeType,
-                                             QString &description, int &coverType) const {
+bool Id3v2Tag::getUnicodeCoverPictureStream(const FrameRef &frame, QByteArray &picture, QString &mimeType,
+                                            QString &description, int &coverType) const {
     picture.clear();
     mimeType.clear();
     description.clear();
@@ -164,18 +164,18 @@ bool TID3v2Tag::GetUnicodeCoverPictureStream(const FrameRef &frame, QByteArray &
     return true;
 }
 
-bool TID3v2Tag::GetUnicodeCoverPictureInfo(const FrameRef &frame, QString &mimeType, QString &description,
-                                           int &coverType) const {
+bool Id3v2Tag::getUnicodeCoverPictureInfo(const FrameRef &frame, QString &mimeType, QString &description,
+                                          int &coverType) const {
     QByteArray picture;
-    return GetUnicodeCoverPictureStream(frame, picture, mimeType, description, coverType);
+    return getUnicodeCoverPictureStream(frame, picture, mimeType, description, coverType);
 }
 
-QString TID3v2Tag::GetURL(const FrameRef &frame) const {
+QString Id3v2Tag::getURL(const FrameRef &frame) const {
     qsizetype pos = 0;
     return terminatedSingleBytes(bodyOf(frame), &pos);
 }
 
-QString TID3v2Tag::GetUnicodeUserDefinedURLLink(const FrameRef &frame, QString &description) const {
+QString Id3v2Tag::getUnicodeUserDefinedURLLink(const FrameRef &frame, QString &description) const {
     const QByteArray body = bodyOf(frame);
     description.clear();
     if (body.isEmpty())
@@ -186,62 +186,62 @@ QString TID3v2Tag::GetUnicodeUserDefinedURLLink(const FrameRef &frame, QString &
     return terminatedSingleBytes(body, &pos);
 }
 
-int TID3v2Tag::FindUnicodeUserDefinedURLLinkByDescription(const QString &description, QString &url) const {
-    const int index = findFrameByDescription(TFrameID::fromBytes("WXXX", 4), description);
+int Id3v2Tag::findUnicodeUserDefinedURLLinkByDescription(const QString &description, QString &url) const {
+    const int index = findFrameByDescription(FrameId::fromBytes("WXXX", 4), description);
     QString found;
-    url = index >= 0 ? GetUnicodeUserDefinedURLLink(index, found) : QString();
+    url = index >= 0 ? getUnicodeUserDefinedURLLink(index, found) : QString();
     return index;
 }
 
-QString TID3v2Tag::GetUnicodeUserDefinedTextInformation(const FrameRef &frame, QString &description) const {
+QString Id3v2Tag::getUnicodeUserDefinedTextInformation(const FrameRef &frame, QString &description) const {
     return readUserText(bodyOf(frame), description).join(LineBreak);
 }
 
-bool TID3v2Tag::GetUnicodeUserDefinedTextInformationMultiple(const FrameRef &frame, QString &description,
-                                                             QStringList &list) const {
+bool Id3v2Tag::getUnicodeUserDefinedTextInformationMultiple(const FrameRef &frame, QString &description,
+                                                            QStringList &list) const {
     const QByteArray body = bodyOf(frame);
     list = readUserText(body, description);
     return !body.isEmpty();
 }
 
-QString TID3v2Tag::FindTXXXByDescription(const QString &description) const {
+QString Id3v2Tag::findTXXXByDescription(const QString &description) const {
     QStringList list;
-    FindTXXXByDescriptionMultiple(description, list);
+    findTXXXByDescriptionMultiple(description, list);
     return list.join(LineBreak);
 }
 
-bool TID3v2Tag::FindTXXXByDescriptionMultiple(const QString &description, QStringList &list) const {
+bool Id3v2Tag::findTXXXByDescriptionMultiple(const QString &description, QStringList &list) const {
     list.clear();
-    const int index = findFrameByDescription(TFrameID::fromBytes("TXXX", 4), description);
+    const int index = findFrameByDescription(FrameId::fromBytes("TXXX", 4), description);
     QString found;
-    return index >= 0 && GetUnicodeUserDefinedTextInformationMultiple(index, found, list);
+    return index >= 0 && getUnicodeUserDefinedTextInformationMultiple(index, found, list);
 }
 
-int TID3v2Tag::FindCustomFrame(const QString &frameID, const QString &description) const {
-    return findFrameByDescription(TFrameID::fromText(frameID), description);
+int Id3v2Tag::findCustomFrame(const QString &frameID, const QString &description) const {
+    return findFrameByDescription(FrameId::fromText(frameID), description);
 }
 
-bool TID3v2Tag::GetUnicodeListFrame(const FrameRef &frame, QStringList &list) const {
+bool Id3v2Tag::getUnicodeListFrame(const FrameRef &frame, QStringList &list) const {
     list.clear();
     QStringList values;
-    if (!GetUnicodeTextMultiple(frame, values))
+    if (!getUnicodeTextMultiple(frame, values))
         return false;
     for (qsizetype i = 0; i < values.size(); i += 2)
         list.append(values[i] + QLatin1Char('=') + (i + 1 < values.size() ? values[i + 1] : QString()));
     return true;
 }
 
-bool TID3v2Tag::GetTime(const FrameRef &frame, QDateTime &dateTime) const {
-    dateTime = QDateTime::fromString(GetUnicodeText(frame), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+bool Id3v2Tag::getTime(const FrameRef &frame, QDateTime &dateTime) const {
+    dateTime = QDateTime::fromString(getUnicodeText(frame), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     return dateTime.isValid();
 }
 
-uint32_t TID3v2Tag::GetPlayCount(const FrameRef &frame) const {
+uint32_t Id3v2Tag::getPlayCount(const FrameRef &frame) const {
     return bigEndianSaturated(bodyOf(frame));
 }
 
-bool TID3v2Tag::GetPopularimeter(const FrameRef &frame, QString &email, uint8_t &rating,
-                                 uint32_t &playCounter) const {
+bool Id3v2Tag::getPopularimeter(const FrameRef &frame, QString &email, uint8_t &rating,
+                                uint32_t &playCounter) const {
     email.clear();
     rating = 0;
     playCounter = 0;
@@ -256,11 +256,11 @@ bool TID3v2Tag::GetPopularimeter(const FrameRef &frame, QString &email, uint8_t 
     return true;
 }
 
-int TID3v2Tag::FindPopularimeter(const QString &email, uint8_t &rating, uint32_t &playCounter) const {
-    const TFrameID id = TFrameID::fromBytes("POPM", 4);
-    for (int i = 0; i < Frames.size(); ++i) {
+int Id3v2Tag::findPopularimeter(const QString &email, uint8_t &rating, uint32_t &playCounter) const {
+    const FrameId id = FrameId::fromBytes("POPM", 4);
+    for (int i = 0; i < m_frames.size(); ++i) {
         QString found;
-        if (Frames[i].ID == id && GetPopularimeter(i, found, rating, playCounter) &&
+        if (m_frames[i].m_id == id && getPopularimeter(i, found, rating, playCounter) &&
             found.compare(email, Qt::CaseInsensitive) == 0)
             return i;
     }
@@ -269,7 +269,7 @@ int TID3v2Tag::FindPopularimeter(const QString &email, uint8_t &rating, uint32_t
     return -1;
 }
 
-bool TID3v2Tag::GetUFID(const FrameRef &frame, QString &ownerIdentifier, QByteArray &identifier) const {
+bool Id3v2Tag::getUFID(const FrameRef &frame, QString &ownerIdentifier, QByteArray &identifier) const {
     const QByteArray body = bodyOf(frame);
     qsizetype pos = 0;
     ownerIdentifier = terminatedSingleBytes(body, &pos);
@@ -277,29 +277,29 @@ bool TID3v2Tag::GetUFID(const FrameRef &frame, QString &ownerIdentifier, QByteAr
     return !body.isEmpty();
 }
 
-int TID3v2Tag::FindUFIDByOwnerIdentifier(const QString &ownerIdentifier, QByteArray &identifier) const {
-    const TFrameID id = TFrameID::fromBytes("UFID", 4);
-    for (int i = 0; i < Frames.size(); ++i) {
+int Id3v2Tag::findUFIDByOwnerIdentifier(const QString &ownerIdentifier, QByteArray &identifier) const {
+    const FrameId id = FrameId::fromBytes("UFID", 4);
+    for (int i = 0; i < m_frames.size(); ++i) {
         QString owner;
-        if (Frames[i].ID == id && GetUFID(i, owner, identifier) && owner == ownerIdentifier)
+        if (m_frames[i].m_id == id && getUFID(i, owner, identifier) && owner == ownerIdentifier)
             return i;
     }
     identifier.clear();
     return -1;
 }
 
-bool TID3v2Tag::GetAlbumColors(const FrameRef &frame, uint32_t &titleColor, uint32_t &textColor) const {
+bool Id3v2Tag::getAlbumColors(const FrameRef &frame, uint32_t &titleColor, uint32_t &textColor) const {
     ByteReader r(bodyOf(frame));
     titleColor = r.u32(ByteOrder::LittleEndian);
     textColor = r.u32(ByteOrder::LittleEndian);
     return r.ok();
 }
 
-double TID3v2Tag::GetSEBR(const FrameRef &frame) const {
+double Id3v2Tag::getSEBR(const FrameRef &frame) const {
     return doubleFromExtended(bodyOf(frame).left(10));
 }
 
-QString TID3v2Tag::GetSEBRString(const FrameRef &frame) const {
+QString Id3v2Tag::getSEBRString(const FrameRef &frame) const {
     const QByteArray body = bodyOf(frame);
     if (body.size() < 10)
         return {};
@@ -311,11 +311,11 @@ QString TID3v2Tag::GetSEBRString(const FrameRef &frame) const {
            rest;
 }
 
-qint64 TID3v2Tag::GetSEFC(const FrameRef &frame) const {
+qint64 Id3v2Tag::getSEFC(const FrameRef &frame) const {
     const QByteArray body = bodyOf(frame);
     return body.size() > 1 ? body.mid(1).toLongLong() : 0;
 }
 
-QByteArray TID3v2Tag::GetSampleCache(const FrameRef &frame) const {
+QByteArray Id3v2Tag::getSampleCache(const FrameRef &frame) const {
     return bodyOf(frame);
 }

@@ -45,11 +45,11 @@ QString mimeTypeOfImageFormat(const QByteArray &format) {
 // Walks the bytes that follow the tag header.
 class Id3v2TagReader {
 public:
-    Id3v2TagReader(TID3v2Tag &tag, const QByteArray &data) : m_tag(tag), m_reader(data) {}
+    Id3v2TagReader(Id3v2Tag &tag, const QByteArray &data) : m_tag(tag), m_reader(data) {}
 
     int run() {
-        const bool v2 = m_tag.MajorVersion == 2;
-        if (m_tag.ExtendedHeader && !v2 && !readExtendedHeader())
+        const bool v2 = m_tag.m_majorVersion == 2;
+        if (m_tag.m_extendedHeader && !v2 && !readExtendedHeader())
             return Id3v2Result::OtherFailure;
         while (m_reader.pos() < m_reader.size() && readFrame()) {
         }
@@ -62,107 +62,107 @@ private:
         const qsizetype at = m_reader.pos();
         const QByteArray peek = m_reader.bytes(4);
         m_reader.seek(at);
-        if (peek.size() == 4 && IsValidFrameID(TFrameID::fromBytes(peek.constData(), 4))) {
-            m_tag.ExtendedHeader = false;
+        if (peek.size() == 4 && isValidFrameId(FrameId::fromBytes(peek.constData(), 4))) {
+            m_tag.m_extendedHeader = false;
             return true;
         }
-        return m_tag.MajorVersion == 3 ? m_tag.ExtendedHeader3.read(m_reader)
-                                       : m_tag.ExtendedHeader4.read(m_reader);
+        return m_tag.m_majorVersion == 3 ? m_tag.m_extendedHeader3.read(m_reader)
+                                         : m_tag.m_extendedHeader4.read(m_reader);
     }
 
     bool readFrame() {
-        const int idLength = m_tag.MajorVersion == 2 ? 3 : 4;
+        const int idLength = m_tag.m_majorVersion == 2 ? 3 : 4;
         QByteArray raw = m_reader.bytes(idLength);
         if (!m_reader.ok())
             return false;
-        TFrameID id = TFrameID::fromBytes(raw.constData(), idLength);
-        if (!IsValidFrameID(id, idLength)) {
+        FrameId id = FrameId::fromBytes(raw.constData(), idLength);
+        if (!isValidFrameId(id, idLength)) {
             raw = m_reader.bytes(4);
             if (!m_reader.ok())
                 return false;
-            id = TFrameID::fromBytes(raw.constData(), 4);
-            if (!IsValidFrameID(id))
+            id = FrameId::fromBytes(raw.constData(), 4);
+            if (!isValidFrameId(id))
                 return false;
         }
-        TID3v2Frame frame(id);
+        Id3v2Frame frame(id);
         if (!readFrameData(frame))
             return false; // the frame runs past the data: a truncated tag ends here
-        if (m_tag.MajorVersion == 2)
+        if (m_tag.m_majorVersion == 2)
             convertV22Frame(frame);
-        m_tag.Frames.append(frame);
+        m_tag.m_frames.append(frame);
         return true;
     }
 
-    bool readFrameData(TID3v2Frame &f) {
-        const int version = m_tag.MajorVersion;
+    bool readFrameData(Id3v2Frame &f) {
+        const int version = m_tag.m_majorVersion;
         uint32_t size = 0;
         if (version == 2) {
             size = m_reader.u24(ByteOrder::BigEndian);
         } else {
             const uint32_t raw = m_reader.u32(ByteOrder::BigEndian);
-            size = version == 4 ? DecodeSynchsafe32(raw) : raw;
+            size = version == 4 ? decodeSynchsafe32(raw) : raw;
             const uint16_t flags = m_reader.u16(ByteOrder::BigEndian);
-            if (m_reader.ok() && size != 0 && size <= m_tag.Size)
-                version == 4 ? f.DecodeFlags4(flags) : f.DecodeFlags3(flags);
+            if (m_reader.ok() && size != 0 && size <= m_tag.m_size)
+                version == 4 ? f.decodeFlags4(flags) : f.decodeFlags3(flags);
         }
         if (!m_reader.ok())
             return false;
-        f.Size = size;
-        if (size == 0 || size > m_tag.Size)
+        f.m_size = size;
+        if (size == 0 || size > m_tag.m_size)
             return true; // kept empty, and so never written back
         qint64 remaining = size;
         if (version == 3) {
-            if (f.Compressed) {
-                f.DataLengthIndicatorValue = DecodeSynchsafe32(m_reader.u32(ByteOrder::BigEndian));
-                f.DataLengthIndicator = true;
+            if (f.m_compressed) {
+                f.m_dataLengthIndicatorValue = decodeSynchsafe32(m_reader.u32(ByteOrder::BigEndian));
+                f.m_dataLengthIndicator = true;
                 remaining -= 4;
             }
-            if (f.Encrypted) {
-                f.EncryptionMethod = m_reader.u8();
+            if (f.m_encrypted) {
+                f.m_encryptionMethod = m_reader.u8();
                 remaining -= 1;
             }
-            if (f.GroupingIdentity) {
-                f.GroupIdentifier = m_reader.u8();
+            if (f.m_groupingIdentity) {
+                f.m_groupIdentifier = m_reader.u8();
                 remaining -= 1;
             }
         } else if (version == 4) {
-            if (f.GroupingIdentity) {
-                f.GroupIdentifier = m_reader.u8();
+            if (f.m_groupingIdentity) {
+                f.m_groupIdentifier = m_reader.u8();
                 remaining -= 1;
             }
-            if (f.Encrypted) {
-                f.EncryptionMethod = m_reader.u8();
+            if (f.m_encrypted) {
+                f.m_encryptionMethod = m_reader.u8();
                 remaining -= 1;
             }
-            if (f.DataLengthIndicator) {
-                f.DataLengthIndicatorValue = DecodeSynchsafe32(m_reader.u32(ByteOrder::BigEndian));
+            if (f.m_dataLengthIndicator) {
+                f.m_dataLengthIndicatorValue = decodeSynchsafe32(m_reader.u32(ByteOrder::BigEndian));
                 remaining -= 4;
             }
         }
         if (remaining < 0 || !m_reader.ok())
             return false;
-        f.Stream = m_reader.bytes(remaining);
+        f.m_stream = m_reader.bytes(remaining);
         return m_reader.ok();
     }
 
-    static void convertV22Frame(TID3v2Frame &f) {
-        if (f.ID.bytes[3] != 0)
+    static void convertV22Frame(Id3v2Frame &f) {
+        if (f.m_id.bytes[3] != 0)
             return;
-        const QByteArray three = f.ID.toByteArray().left(3);
+        const QByteArray three = f.m_id.toByteArray().left(3);
         if (three == "PIC") {
             convertPicture(f);
             return;
         }
         for (const auto &row : V22Conversions) {
             if (three == row[0]) {
-                f.ID = TFrameID::fromBytes(row[1], 4);
+                f.m_id = FrameId::fromBytes(row[1], 4);
                 return;
             }
         }
     }
 
     // "PIC": encoding, 3-letter image format, picture type, description, picture data.
-    static void convertPicture(TID3v2Frame &f) {
+    static void convertPicture(Id3v2Frame &f) {
         const QByteArray body = f.plainBody();
         if (body.size() < 5)
             return;
@@ -171,42 +171,42 @@ private:
         const int pictureType = uint8_t(body[4]);
         qsizetype pos = 5;
         const QString description = id3text::readTerminated(body, &pos, encoding);
-        TID3v2Tag scratch;
-        scratch.SetUnicodeCoverPictureFromBytes(FrameRef("APIC"), description, body.mid(pos),
+        Id3v2Tag scratch;
+        scratch.setUnicodeCoverPictureFromBytes(FrameRef("APIC"), description, body.mid(pos),
                                                 mimeTypeOfImageFormat(format), pictureType);
-        f.ID = TFrameID::fromBytes("APIC", 4);
-        f.setPlainBody(scratch.Frames.first().Stream);
+        f.m_id = FrameId::fromBytes("APIC", 4);
+        f.setPlainBody(scratch.m_frames.first().m_stream);
     }
 
-    TID3v2Tag &m_tag;
+    Id3v2Tag &m_tag;
     ByteReader m_reader;
 };
 
-int TID3v2Tag::LoadFromFile(const QString &fileName) {
-    Clear();
+int Id3v2Tag::loadFromFile(const QString &fileName) {
+    clear();
     QFile file(fileName);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return Id3v2Result::FileAccess;
-    const int result = LoadFromStream(file);
+    const int result = loadFromStream(file);
     if (result == Id3v2Result::Success || result == Id3v2Result::UnsupportedVersion)
-        FileName = fileName;
+        m_fileName = fileName;
     return result;
 }
 
-int TID3v2Tag::LoadFromBytes(const QByteArray &data) {
+int Id3v2Tag::loadFromBytes(const QByteArray &data) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return LoadFromStream(buffer);
+    return loadFromStream(buffer);
 }
 
-int TID3v2Tag::LoadFromStream(QIODevice &tagStream) {
-    Clear();
+int Id3v2Tag::loadFromStream(QIODevice &tagStream) {
+    clear();
     const qint64 start = tagStream.pos();
     qint64 tagStart = start;
     if (tagStream.peek(3) != "ID3") {
         Id3v2Container container;
-        if (!ExamineId3v2Container(tagStream, start, &container) || container.chunkOffset < 0)
+        if (!examineId3v2Container(tagStream, start, &container) || container.chunkOffset < 0)
             return Id3v2Result::NoTag;
         tagStart = container.chunkDataOffset();
     }
@@ -215,43 +215,43 @@ int TID3v2Tag::LoadFromStream(QIODevice &tagStream) {
 
     const QByteArray header = tagStream.read(7);
     ByteReader r(header);
-    MajorVersion = r.u8();
-    MinorVersion = r.u8();
+    m_majorVersion = r.u8();
+    m_minorVersion = r.u8();
     if (!r.ok()) {
-        Clear();
+        clear();
         return Id3v2Result::OtherFailure;
     }
-    if (MajorVersion < 2 || MajorVersion > 4) {
-        Clear();
+    if (m_majorVersion < 2 || m_majorVersion > 4) {
+        clear();
         return Id3v2Result::UnsupportedVersion;
     }
-    Flags = r.u8();
-    Size = DecodeSynchsafe32(r.u32(ByteOrder::BigEndian)) + 10;
+    m_flags = r.u8();
+    m_size = decodeSynchsafe32(r.u32(ByteOrder::BigEndian)) + 10;
     if (!r.ok()) {
-        Clear();
+        clear();
         return Id3v2Result::OtherFailure;
     }
-    Unsynchronised = Flags & 0x80;
-    if (MajorVersion == 2) {
-        Compressed = Flags & 0x40;
+    m_unsynchronised = m_flags & 0x80;
+    if (m_majorVersion == 2) {
+        m_compressed = m_flags & 0x40;
     } else {
-        ExtendedHeader = Flags & 0x40;
-        Experimental = Flags & 0x20;
-        FooterPresent = Flags & 0x10;
+        m_extendedHeader = m_flags & 0x40;
+        m_experimental = m_flags & 0x20;
+        m_footerPresent = m_flags & 0x10;
     }
 
     // Only the bytes the header claims, and no more than the stream holds.
     const qint64 available =
-        tagStream.isSequential() ? qint64(Size - 10) : tagStream.size() - tagStream.pos();
-    QByteArray data = tagStream.read(qMin<qint64>(Size - 10, qMax<qint64>(available, 0)));
+        tagStream.isSequential() ? qint64(m_size - 10) : tagStream.size() - tagStream.pos();
+    QByteArray data = tagStream.read(qMin<qint64>(m_size - 10, qMax<qint64>(available, 0)));
     // Versions 2.2 and 2.3 unsynchronise the tag as a whole: frame sizes count the restored bytes.
-    if (MajorVersion != 4 && Unsynchronised)
-        data = ::RemoveUnsynchronisation(data);
+    if (m_majorVersion != 4 && m_unsynchronised)
+        data = ::removeUnsynchronisation(data);
     const int result = Id3v2TagReader(*this, data).run();
     if (result != Id3v2Result::Success) {
-        Clear();
+        clear();
         return result;
     }
-    Loaded = true;
+    m_loaded = true;
     return Id3v2Result::Success;
 }

@@ -11,11 +11,11 @@
 
 class Id3v2FileSaver {
 public:
-    Id3v2FileSaver(TID3v2Tag &tag, QFile &file) : m_tag(tag), m_file(file) {}
+    Id3v2FileSaver(Id3v2Tag &tag, QFile &file) : m_tag(tag), m_file(file) {}
 
     // Plain files (MP3): the tag belongs at offset 0.
     int savePlain(bool exists) {
-        const uint32_t needed = m_tag.CalculateTagSize(0);
+        const uint32_t needed = m_tag.calculateTagSize(0);
         const qint64 existing = exists ? existingTagLength(0) : 0;
         if (existing != 0 && needed <= existing) {
             int result = Id3v2Result::Success;
@@ -25,7 +25,7 @@ public:
             return writeInPlace(0, bytes);
         }
         int result = Id3v2Result::Success;
-        const QByteArray bytes = m_tag.render(m_tag.PaddingToWrite, &result);
+        const QByteArray bytes = m_tag.render(m_tag.m_paddingToWrite, &result);
         if (result != Id3v2Result::Success)
             return result;
         QSaveFile out(m_file.fileName());
@@ -37,7 +37,7 @@ public:
     }
 
     int saveContainer(const Id3v2Container &c) {
-        const uint32_t needed = m_tag.CalculateTagSize(0);
+        const uint32_t needed = m_tag.calculateTagSize(0);
         if (c.chunkOffset >= 0) {
             const qint64 existing = existingTagLength(c.chunkDataOffset());
             if (existing != 0 && needed <= existing && uint64_t(existing) <= c.chunkLength) {
@@ -50,7 +50,7 @@ public:
         }
         // A new chunk, or the old one enlarged, holding the tag with the usual padding.
         int result = Id3v2Result::Success;
-        QByteArray data = m_tag.render(m_tag.PaddingToWrite, &result);
+        QByteArray data = m_tag.render(m_tag.m_paddingToWrite, &result);
         if (result != Id3v2Result::Success)
             return result;
         if (data.size() & 1)
@@ -64,9 +64,9 @@ public:
 
         QByteArray chunk = c.tagChunkId;
         if (c.bigEndian)
-            AppendU32BE(chunk, uint32_t(data.size()));
+            appendU32BE(chunk, uint32_t(data.size()));
         else
-            AppendU32LE(chunk, uint32_t(data.size()));
+            appendU32LE(chunk, uint32_t(data.size()));
         chunk.append(data);
 
         const qint64 cut = c.chunkOffset >= 0 ? c.chunkOffset : c.chunkListEnd;
@@ -95,7 +95,7 @@ private:
         const uint8_t flags = r.u8();
         // A version 2.4 footer belongs to the old tag: leaving it would put junk before the audio.
         const qint64 footer = uint8_t(header[3]) == 4 && (flags & 0x10) ? 10 : 0;
-        return qint64(DecodeSynchsafe32(r.u32(ByteOrder::BigEndian))) + 10 + footer;
+        return qint64(decodeSynchsafe32(r.u32(ByteOrder::BigEndian))) + 10 + footer;
     }
 
     int writeInPlace(qint64 offset, const QByteArray &bytes) {
@@ -128,26 +128,26 @@ private:
             at = c.ds64DataOffset;
             if (c.ds64DataOffset > c.chunkListEnd || (c.chunkOffset >= 0 && c.ds64DataOffset > c.chunkOffset))
                 return false;
-            AppendU32LE(field, uint32_t(newLength & 0xFFFFFFFFu));
-            AppendU32LE(field, uint32_t(newLength >> 32));
+            appendU32LE(field, uint32_t(newLength & 0xFFFFFFFFu));
+            appendU32LE(field, uint32_t(newLength >> 32));
         } else if (c.bigEndian) {
-            AppendU32BE(field, uint32_t(newLength));
+            appendU32BE(field, uint32_t(newLength));
         } else {
-            AppendU32LE(field, uint32_t(newLength));
+            appendU32LE(field, uint32_t(newLength));
         }
         return out.seek(at) && m_tag.writeBytes(out, field) && out.seek(out.size());
     }
 
-    TID3v2Tag &m_tag;
+    Id3v2Tag &m_tag;
     QFile &m_file;
 };
 
-int TID3v2Tag::SaveToFile(const QString &fileName) {
-    if (Frames.isEmpty())
+int Id3v2Tag::saveToFile(const QString &fileName) {
+    if (m_frames.isEmpty())
         return Id3v2Result::NoFrames;
-    if (MajorVersion == 2)
-        MajorVersion = 3;
-    if (CalculateTotalFramesSize() == 0)
+    if (m_majorVersion == 2)
+        m_majorVersion = 3;
+    if (calculateTotalFramesSize() == 0)
         return Id3v2Result::EmptyFrames;
 
     QFile file(fileName);
@@ -160,7 +160,7 @@ int TID3v2Tag::SaveToFile(const QString &fileName) {
         if (magic == "RIFF" || magic == "RF64" || magic == "FORM") {
             // The tag of a wave or AIFF file lives in a chunk; no tag goes in front of other kinds.
             Id3v2Container container;
-            if (!ExamineId3v2Container(file, 0, &container))
+            if (!examineId3v2Container(file, 0, &container))
                 return Id3v2Result::OtherFailure;
             return saver.saveContainer(container);
         }

@@ -11,98 +11,98 @@
 #include <vector>
 
 // The raw four-byte name of a box. Item names such as "©nam" start with the byte 0xA9.
-struct TAtomName {
+struct AtomName {
     std::array<uint8_t, 4> bytes{};
 
     // From a four-byte literal such as "\xA9nam".
-    static constexpr TAtomName of(const char (&s)[5]) {
-        return TAtomName{{uint8_t(s[0]), uint8_t(s[1]), uint8_t(s[2]), uint8_t(s[3])}};
+    static constexpr AtomName of(const char (&s)[5]) {
+        return AtomName{{uint8_t(s[0]), uint8_t(s[1]), uint8_t(s[2]), uint8_t(s[3])}};
     }
 
     // Each of the first four UTF-16 code units cut to its low byte; missing positions are 0.
-    static TAtomName fromText(const QString &text);
+    static AtomName fromText(const QString &text);
     // The first four bytes; missing positions are 0.
-    static TAtomName fromBytes(const QByteArray &raw);
+    static AtomName fromBytes(const QByteArray &raw);
     QByteArray toBytes() const;
     QString toText() const; // Latin-1, so 0xA9 reads back as "©"
 
-    bool operator==(const TAtomName &other) const = default;
+    bool operator==(const AtomName &other) const = default;
 };
 
 // True when each of the text's first four code units equals the byte at its position.
-bool operator==(const TAtomName &name, const QString &text);
+bool operator==(const AtomName &name, const QString &text);
 
-class TMP4Atom;
-class TMP4Tag;
+class Mp4Atom;
+class Mp4Tag;
 
 // One "data" child: the type word, the reserved word and the payload.
-class TMP4AtomData {
+class Mp4AtomData {
 public:
-    explicit TMP4AtomData(TMP4Atom *parent = nullptr, int index = 0) : Parent(parent), Index(index) {}
+    explicit Mp4AtomData(Mp4Atom *parent = nullptr, int index = 0) : m_parent(parent), m_index(index) {}
 
-    QByteArray Data;
-    uint32_t DataType = 0; // 1 is UTF-8 text, 2 UTF-16 text, 0 and 21 are big-endian integers
-    uint32_t Reserved = 0; // the four bytes as they lie in the file, first byte lowest
-    TMP4Atom *Parent;
-    int Index;
+    QByteArray m_data;
+    uint32_t m_dataType = 0; // 1 is UTF-8 text, 2 UTF-16 text, 0 and 21 are big-endian integers
+    uint32_t m_reserved = 0; // the four bytes as they lie in the file, first byte lowest
+    Mp4Atom *m_parent;
+    int m_index;
 
-    bool isInteger() const { return DataType == 0 || DataType == 21; }
+    bool isInteger() const { return m_dataType == 0 || m_dataType == 21; }
 
-    QString GetAsText() const;
-    int64_t GetAsInteger() const; // chosen by payload length: 1, 2, 4, 6 or 8 bytes, otherwise 0
-    uint8_t GetAsInteger8() const;
-    uint16_t GetAsInteger16() const;
-    uint32_t GetAsInteger32() const;
-    int64_t GetAsInteger48(uint32_t &LowDWord, uint16_t &HiWord) const;  // -1 on a non-integer type
-    int64_t GetAsInteger64(uint32_t &LowDWord, uint32_t &HiDWord) const; // -1 on a non-integer type
-    bool GetAsBool() const;
+    QString getAsText() const;
+    int64_t getAsInteger() const; // chosen by payload length: 1, 2, 4, 6 or 8 bytes, otherwise 0
+    uint8_t getAsInteger8() const;
+    uint16_t getAsInteger16() const;
+    uint32_t getAsInteger32() const;
+    int64_t getAsInteger48(uint32_t &lowDWord, uint16_t &hiWord) const;  // -1 on a non-integer type
+    int64_t getAsInteger64(uint32_t &lowDWord, uint32_t &hiDWord) const; // -1 on a non-integer type
+    bool getAsBool() const;
 };
 
 // The body of a "mean" or "name" child of a free-form ("----") item: version and flags, then the text.
-class TMP4Atommean {
+class Mp4AtomMean {
 public:
-    explicit TMP4Atommean(TMP4Atom *parent = nullptr) : Parent(parent) {}
-    QByteArray Data;
-    TMP4Atom *Parent;
+    explicit Mp4AtomMean(Mp4Atom *parent = nullptr) : m_parent(parent) {}
+    QByteArray m_data;
+    Mp4Atom *m_parent;
 };
 
-class TMP4Atomname {
+class Mp4AtomName {
 public:
-    explicit TMP4Atomname(TMP4Atom *parent = nullptr) : Parent(parent) {}
-    QByteArray Data;
-    TMP4Atom *Parent;
+    explicit Mp4AtomName(Mp4Atom *parent = nullptr) : m_parent(parent) {}
+    QByteArray m_data;
+    Mp4Atom *m_parent;
 };
 
 // One item. The reads look only at the first data child; an item without one reads as empty text,
 // 0 for the 8/16/32-bit and length-chosen reads, and -1 for the 48/64-bit reads.
-class TMP4Atom {
+class Mp4Atom {
 public:
-    explicit TMP4Atom(TMP4Tag *parent = nullptr, int index = 0)
-        : mean(this), name(this), Parent(parent), Index(index) {}
-    TMP4Atom(const TMP4Atom &) = delete;
-    TMP4Atom &operator=(const TMP4Atom &) = delete;
+    explicit Mp4Atom(Mp4Tag *parent = nullptr, int index = 0)
+        : m_mean(this), m_name(this), m_parent(parent), m_index(index) {}
+    Mp4Atom(const Mp4Atom &) = delete;
+    Mp4Atom &operator=(const Mp4Atom &) = delete;
 
-    TAtomName ID;
-    uint32_t Size = 0; // as declared in the file
-    TMP4Atommean mean;
-    TMP4Atomname name;
-    std::vector<std::unique_ptr<TMP4AtomData>> Datas;
-    uint32_t Flags = 0;
-    TMP4Tag *Parent;
-    int Index;
+    AtomName m_id;
+    uint32_t m_size = 0; // as declared in the file
+    Mp4AtomMean m_mean;
+    Mp4AtomName m_name;
+    std::vector<std::unique_ptr<Mp4AtomData>> m_datas;
+    uint32_t m_flags = 0;
+    Mp4Tag *m_parent;
+    int m_index;
 
-    TMP4AtomData *AddData();
-    int Count() const { return int(Datas.size()); }
-    void Clear();
+    Mp4AtomData *addData();
+    int count() const { return int(m_datas.size()); }
+    void clear();
     // The first data child, or null.
-    const TMP4AtomData *firstData() const { return Datas.empty() ? nullptr : Datas.front().get(); }
+    const Mp4AtomData *firstData() const { return m_datas.empty() ? nullptr : m_datas.front().get(); }
 
-    QString GetAsText() const;
-    int64_t GetAsInteger() const;
-    uint8_t GetAsInteger8() const;
-    uint16_t GetAsInteger16() const;
-    uint32_t GetAsInteger32() const;
-    int64_t GetAsInteger48(uint32_t &LowDWord, uint16_t &HiWord) const;
-    int64_t GetAsInteger64(uint32_t &LowDWord, uint32_t &HiDWord) const;
-    bool GetAsBool() const;
+    QString getAsText() const;
+    int64_t getAsInteger() const;
+    uint8_t getAsInteger8() const;
+    uint16_t getAsInteger16() const;
+    uint32_t getAsInteger32() const;
+    int64_t getAsInteger48(uint32_t &lowDWord, uint16_t &hiWord) const;
+    int64_t getAsInteger64(uint32_t &lowDWord, uint32_t &hiDWord) const;
+    bool getAsBool() const;
 };

@@ -8,21 +8,21 @@
 namespace {
 
 // The boxes leading to the item list, one level each.
-constexpr TAtomName kPath[] = {TAtomName::of("moov"), TAtomName::of("udta"), TAtomName::of("meta"),
-                               TAtomName::of("ilst")};
+constexpr AtomName kPath[] = {AtomName::of("moov"), AtomName::of("udta"), AtomName::of("meta"),
+                              AtomName::of("ilst")};
 constexpr int kMetaLevel = 2;
 constexpr int kIlstLevel = 3;
 
 } // namespace
 
-Mp4MetaReader::Mp4MetaReader(TMP4Tag &tag, QIODevice &device) : m_tag(tag), m_device(device) {}
+Mp4MetaReader::Mp4MetaReader(Mp4Tag &tag, QIODevice &device) : m_tag(tag), m_device(device) {}
 
 int Mp4MetaReader::read() {
     m_size = m_device.size();
     m_pos = 0;
 
     const Header ftyp = readHeader();
-    if (ftyp.name != TAtomName::of("ftyp"))
+    if (ftyp.name != AtomName::of("ftyp"))
         return m_ioFailed ? lrReadFailed : lrNotMp4;
 
     // Each level goes on box after box until the end of the input and goes one level deeper only on the
@@ -45,15 +45,15 @@ int Mp4MetaReader::read() {
             if (!ok)
                 break;
             ByteReader r(versionAndFlags);
-            m_tag.Version = r.u8();
-            m_tag.Flags = r.u24(ByteOrder::LittleEndian);
+            m_tag.m_version = r.u8();
+            m_tag.m_flags = r.u24(ByteOrder::LittleEndian);
         }
         ++level;
     }
 
     if (m_ioFailed)
         return lrReadFailed;
-    return m_tag.Loaded ? lrLoaded : lrNoItems;
+    return m_tag.m_loaded ? lrLoaded : lrNoItems;
 }
 
 Mp4MetaReader::Header Mp4MetaReader::readHeader(bool allowLargeSize) {
@@ -65,7 +65,7 @@ Mp4MetaReader::Header Mp4MetaReader::readHeader(bool allowLargeSize) {
         return Header{{}, 0, 8, h.start};
     ByteReader r(raw);
     h.size = r.u32(ByteOrder::BigEndian);
-    h.name = TAtomName::fromBytes(r.bytes(4));
+    h.name = AtomName::fromBytes(r.bytes(4));
     if (h.size == 1 && allowLargeSize) {
         const QByteArray large = readBytes(8, &ok);
         if (!ok)
@@ -116,14 +116,14 @@ void Mp4MetaReader::readItems(const Header &ilst) {
             m_stop = true;
             break;
         }
-        TMP4Atom *atom = m_tag.AddAtom(item.name);
-        atom->Size = uint32_t(item.size);
-        m_tag.Loaded = true;
-        ReadAtom(*atom, item);
+        Mp4Atom *atom = m_tag.addAtom(item.name);
+        atom->m_size = uint32_t(item.size);
+        m_tag.m_loaded = true;
+        readAtom(*atom, item);
     }
 }
 
-void Mp4MetaReader::ReadAtom(TMP4Atom &atom, const Header &item) {
+void Mp4MetaReader::readAtom(Mp4Atom &atom, const Header &item) {
     // Children are read by their own sizes; one reaching past the item still counts, as it always has.
     const int64_t itemEnd = item.start + int64_t(item.size);
     while (m_pos < itemEnd && !atEnd() && !m_ioFailed) {
@@ -134,16 +134,16 @@ void Mp4MetaReader::ReadAtom(TMP4Atom &atom, const Header &item) {
         }
         const int64_t bodySize = int64_t(child.size) - 8;
         bool ok = false;
-        if (child.name == TAtomName::of("mean")) {
+        if (child.name == AtomName::of("mean")) {
             const QByteArray body = readBytes(bodySize, &ok);
             if (ok)
-                atom.mean.Data = body;
-        } else if (child.name == TAtomName::of("name")) {
+                atom.m_mean.m_data = body;
+        } else if (child.name == AtomName::of("name")) {
             const QByteArray body = readBytes(bodySize, &ok);
             if (ok)
-                atom.name.Data = body;
-        } else if (child.name == TAtomName::of("data")) {
-            if (!ReadAtomData(atom, child))
+                atom.m_name.m_data = body;
+        } else if (child.name == AtomName::of("data")) {
+            if (!readAtomData(atom, child))
                 return;
         } else {
             skipBox(child);
@@ -151,7 +151,7 @@ void Mp4MetaReader::ReadAtom(TMP4Atom &atom, const Header &item) {
     }
 }
 
-bool Mp4MetaReader::ReadAtomData(TMP4Atom &atom, const Header &data) {
+bool Mp4MetaReader::readAtomData(Mp4Atom &atom, const Header &data) {
     // Type and reserved words belong to the data header; a box too small for them ends the walk.
     if (data.size < 16) {
         m_stop = true;
@@ -165,9 +165,9 @@ bool Mp4MetaReader::ReadAtomData(TMP4Atom &atom, const Header &data) {
     if (!ok)
         return false; // truncated: the item keeps only its complete data children
     ByteReader r(words);
-    TMP4AtomData *d = atom.AddData();
-    d->DataType = r.u32(ByteOrder::BigEndian);
-    d->Reserved = r.u32(ByteOrder::LittleEndian);
-    d->Data = payload;
+    Mp4AtomData *d = atom.addData();
+    d->m_dataType = r.u32(ByteOrder::BigEndian);
+    d->m_reserved = r.u32(ByteOrder::LittleEndian);
+    d->m_data = payload;
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Fills a TMP4Tag from an MP4 stream. Boxes are walked by seeking: only box headers and the items of
+// Fills a Mp4Tag from an MP4 stream. Boxes are walked by seeking: only box headers and the items of
 // "ilst" are read, so the media data of a large file never enters memory.
 
 #include "tags/Mp4Atom.h"
@@ -9,19 +9,19 @@
 #include <cstdint>
 
 class QIODevice;
-class TMP4Tag;
+class Mp4Tag;
 
 class Mp4MetaReader {
 public:
     // `device` must be open for reading and random access.
-    Mp4MetaReader(TMP4Tag &tag, QIODevice &device);
+    Mp4MetaReader(Mp4Tag &tag, QIODevice &device);
 
     // Reads from the start of the device; returns an Mp4LoadResult.
     int read();
 
 private:
     struct Header {
-        TAtomName name;
+        AtomName name;
         uint64_t size = 0;    // whole box, header included
         int headerLength = 8; // 16 with a 64-bit size
         int64_t start = 0;
@@ -35,10 +35,10 @@ private:
     bool atEnd() const { return m_pos >= m_size; }
 
     void readItems(const Header &ilst);
-    void ReadAtom(TMP4Atom &atom, const Header &item);
-    bool ReadAtomData(TMP4Atom &atom, const Header &data); // false ends the item
+    void readAtom(Mp4Atom &atom, const Header &item);
+    bool readAtomData(Mp4Atom &atom, const Header &data); // false ends the item
 
-    TMP4Tag &m_tag;
+    Mp4Tag &m_tag;
     QIODevice &m_device;
     int64_t m_size = 0;
     int64_t m_pos = 0;

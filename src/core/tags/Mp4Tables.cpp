@@ -156,13 +156,13 @@ const char *const GenreNames[GenreNamesCount] = {
     "SynthPop",
 };
 
-QString GenreNameOf(int64_t value) {
+QString genreNameOf(int64_t value) {
     if (value < 0 || value >= GenreNamesCount)
         return {};
     return QString::fromLatin1(GenreNames[value]);
 }
 
-QString MediaTypeName(int64_t value) {
+QString mediaTypeName(int64_t value) {
     switch (value) {
     case 0:
     case 9:
@@ -184,7 +184,7 @@ QString MediaTypeName(int64_t value) {
     }
 }
 
-QString PurchaseCountryName(int64_t value) {
+QString purchaseCountryName(int64_t value) {
     // Store front numbers 143441 onwards, in order.
     static const char *const countries[] = {
         "United States", "France",    "Germany",     "United Kingdom", "Austria",    "Belgium",

@@ -12,10 +12,10 @@ constexpr int GenreNamesCount = 149;
 extern const char *const GenreNames[GenreNamesCount];
 
 // The genre text of a "gnre" value; empty for 0 and for values outside the table.
-QString GenreNameOf(int64_t value);
+QString genreNameOf(int64_t value);
 
 // "Movie", "Music", ... for a "stik" value; empty for values without a name.
-QString MediaTypeName(int64_t value);
+QString mediaTypeName(int64_t value);
 
 // The country of an "sfID" store front; empty for 0, the decimal number for unknown ones.
-QString PurchaseCountryName(int64_t value);
+QString purchaseCountryName(int64_t value);

@@ -6,138 +6,138 @@
 #include <QBuffer>
 #include <QFile>
 
-int TMP4Tag::LoadFromFile(const QString &fileName) {
-    Clear();
-    FileName = fileName;
+int Mp4Tag::loadFromFile(const QString &fileName) {
+    clear();
+    m_fileName = fileName;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return lrOpenFailed;
     return Mp4MetaReader(*this, file).read();
 }
 
-int TMP4Tag::LoadFromDevice(QIODevice *device) {
-    Clear();
+int Mp4Tag::loadFromDevice(QIODevice *device) {
+    clear();
     if (!device || !device->isOpen() || !device->isReadable() || device->isSequential())
         return lrOpenFailed;
     return Mp4MetaReader(*this, *device).read();
 }
 
-int TMP4Tag::LoadFromBytes(const QByteArray &bytes) {
+int Mp4Tag::loadFromBytes(const QByteArray &bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return LoadFromDevice(&buffer);
+    return loadFromDevice(&buffer);
 }
 
-void TMP4Tag::Clear() {
-    Atoms.clear();
-    Loaded = false;
-    Version = 0;
-    Flags = 0;
+void Mp4Tag::clear() {
+    m_atoms.clear();
+    m_loaded = false;
+    m_version = 0;
+    m_flags = 0;
 }
 
-TMP4Atom *TMP4Tag::AddAtom(const TAtomName &id) {
-    Atoms.push_back(std::make_unique<TMP4Atom>(this, int(Atoms.size())));
-    Atoms.back()->ID = id;
-    return Atoms.back().get();
+Mp4Atom *Mp4Tag::addAtom(const AtomName &id) {
+    m_atoms.push_back(std::make_unique<Mp4Atom>(this, int(m_atoms.size())));
+    m_atoms.back()->m_id = id;
+    return m_atoms.back().get();
 }
 
-TMP4Atom *TMP4Tag::FindAtom(const TAtomName &name) const {
-    for (const auto &atom : Atoms) {
-        if (atom->ID == name)
+Mp4Atom *Mp4Tag::findAtom(const AtomName &name) const {
+    for (const auto &atom : m_atoms) {
+        if (atom->m_id == name)
             return atom.get();
     }
     return nullptr;
 }
 
-QString TMP4Tag::GetText(const TAtomName &name) const {
-    const TMP4Atom *atom = FindAtom(name);
-    return atom ? atom->GetAsText() : QString();
+QString Mp4Tag::getText(const AtomName &name) const {
+    const Mp4Atom *atom = findAtom(name);
+    return atom ? atom->getAsText() : QString();
 }
 
-int64_t TMP4Tag::GetInteger(const TAtomName &name) const {
-    const TMP4Atom *atom = FindAtom(name);
-    return atom ? atom->GetAsInteger() : 0;
+int64_t Mp4Tag::getInteger(const AtomName &name) const {
+    const Mp4Atom *atom = findAtom(name);
+    return atom ? atom->getAsInteger() : 0;
 }
 
-uint8_t TMP4Tag::GetInteger8(const TAtomName &name) const {
-    const TMP4Atom *atom = FindAtom(name);
-    return atom ? atom->GetAsInteger8() : 0;
+uint8_t Mp4Tag::getInteger8(const AtomName &name) const {
+    const Mp4Atom *atom = findAtom(name);
+    return atom ? atom->getAsInteger8() : 0;
 }
 
-uint16_t TMP4Tag::GetInteger16(const TAtomName &name) const {
-    const TMP4Atom *atom = FindAtom(name);
-    return atom ? atom->GetAsInteger16() : 0;
+uint16_t Mp4Tag::getInteger16(const AtomName &name) const {
+    const Mp4Atom *atom = findAtom(name);
+    return atom ? atom->getAsInteger16() : 0;
 }
 
-uint32_t TMP4Tag::GetInteger32(const TAtomName &name) const {
-    const TMP4Atom *atom = FindAtom(name);
-    return atom ? atom->GetAsInteger32() : 0;
+uint32_t Mp4Tag::getInteger32(const AtomName &name) const {
+    const Mp4Atom *atom = findAtom(name);
+    return atom ? atom->getAsInteger32() : 0;
 }
 
-int64_t TMP4Tag::GetInteger48(const TAtomName &name, uint32_t &LowDWord, uint16_t &HiWord) const {
-    LowDWord = 0;
-    HiWord = 0;
-    const TMP4Atom *atom = FindAtom(name);
-    return atom ? atom->GetAsInteger48(LowDWord, HiWord) : -1;
+int64_t Mp4Tag::getInteger48(const AtomName &name, uint32_t &lowDWord, uint16_t &hiWord) const {
+    lowDWord = 0;
+    hiWord = 0;
+    const Mp4Atom *atom = findAtom(name);
+    return atom ? atom->getAsInteger48(lowDWord, hiWord) : -1;
 }
 
-int64_t TMP4Tag::GetInteger64(const TAtomName &name, uint32_t &LowDWord, uint32_t &HiDWord) const {
-    LowDWord = 0;
-    HiDWord = 0;
-    const TMP4Atom *atom = FindAtom(name);
-    return atom ? atom->GetAsInteger64(LowDWord, HiDWord) : -1;
+int64_t Mp4Tag::getInteger64(const AtomName &name, uint32_t &lowDWord, uint32_t &hiDWord) const {
+    lowDWord = 0;
+    hiDWord = 0;
+    const Mp4Atom *atom = findAtom(name);
+    return atom ? atom->getAsInteger64(lowDWord, hiDWord) : -1;
 }
 
-bool TMP4Tag::GetBool(const TAtomName &name) const {
-    return GetInteger8(name) != 0;
+bool Mp4Tag::getBool(const AtomName &name) const {
+    return getInteger8(name) != 0;
 }
 
-bool TMP4Tag::GetMultipleValues(const TAtomName &name, QStringList &List) const {
-    List.clear();
-    for (const auto &atom : Atoms) {
-        if (atom->ID == name)
-            List.append(atom->GetAsText());
+bool Mp4Tag::getMultipleValues(const AtomName &name, QStringList &list) const {
+    list.clear();
+    for (const auto &atom : m_atoms) {
+        if (atom->m_id == name)
+            list.append(atom->getAsText());
     }
-    return !List.isEmpty();
+    return !list.isEmpty();
 }
 
 // "trkn" and "disk": 2 unused bytes, the number, the total, as the low 32 bits of a 48-bit read.
-uint32_t TMP4Tag::numberPair(const TAtomName &id) const {
+uint32_t Mp4Tag::numberPair(const AtomName &id) const {
     uint32_t low = 0;
     uint16_t high = 0;
-    return GetInteger48(id, low, high) < 0 ? 0 : low;
+    return getInteger48(id, low, high) < 0 ? 0 : low;
 }
 
-uint16_t TMP4Tag::GetTrack() const {
-    return uint16_t(numberPair(TAtomName::of("trkn")) >> 16);
+uint16_t Mp4Tag::getTrack() const {
+    return uint16_t(numberPair(AtomName::of("trkn")) >> 16);
 }
 
-uint16_t TMP4Tag::GetTotalTracks() const {
-    return uint16_t(numberPair(TAtomName::of("trkn")) & 0xFFFF);
+uint16_t Mp4Tag::getTotalTracks() const {
+    return uint16_t(numberPair(AtomName::of("trkn")) & 0xFFFF);
 }
 
-uint16_t TMP4Tag::GetDisc() const {
-    return uint16_t(numberPair(TAtomName::of("disk")) >> 16);
+uint16_t Mp4Tag::getDisc() const {
+    return uint16_t(numberPair(AtomName::of("disk")) >> 16);
 }
 
-uint16_t TMP4Tag::GetTotalDiscs() const {
-    return uint16_t(numberPair(TAtomName::of("disk")) & 0xFFFF);
+uint16_t Mp4Tag::getTotalDiscs() const {
+    return uint16_t(numberPair(AtomName::of("disk")) & 0xFFFF);
 }
 
-QString TMP4Tag::GetGenre() const {
+QString Mp4Tag::getGenre() const {
     // A value outside the table counts as no value, so the free text still comes through.
-    const QString name = GenreNameOf(GetInteger16(TAtomName::of("gnre")));
-    return name.isEmpty() ? GetText(TAtomName::of("\xA9gen")) : name;
+    const QString name = genreNameOf(getInteger16(AtomName::of("gnre")));
+    return name.isEmpty() ? getText(AtomName::of("\xA9gen")) : name;
 }
 
-QString TMP4Tag::GetMediaType() const {
+QString Mp4Tag::getMediaType() const {
     // Writers store "stik" as a single byte; reading it by its length keeps that byte the value
     // instead of the high half of a 16-bit number.
-    const TMP4Atom *atom = FindAtom(TAtomName::of("stik"));
-    return atom ? MediaTypeName(atom->GetAsInteger()) : QString();
+    const Mp4Atom *atom = findAtom(AtomName::of("stik"));
+    return atom ? mediaTypeName(atom->getAsInteger()) : QString();
 }
 
-QString TMP4Tag::GetPurchaseCountry() const {
-    return PurchaseCountryName(GetInteger(TAtomName::of("sfID")));
+QString Mp4Tag::getPurchaseCountry() const {
+    return purchaseCountryName(getInteger(AtomName::of("sfID")));
 }

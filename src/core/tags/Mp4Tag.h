@@ -23,73 +23,73 @@ enum Mp4LoadResult : int {
     lrNotMp4 = 9,     // the first box is not "ftyp"
 };
 
-class TMP4Tag {
+class Mp4Tag {
 public:
-    TMP4Tag() = default;
-    TMP4Tag(const TMP4Tag &) = delete;
-    TMP4Tag &operator=(const TMP4Tag &) = delete;
+    Mp4Tag() = default;
+    Mp4Tag(const Mp4Tag &) = delete;
+    Mp4Tag &operator=(const Mp4Tag &) = delete;
 
-    QString FileName;
-    bool Loaded = false;
-    uint32_t Size = 0; // not set by the reader
-    std::vector<std::unique_ptr<TMP4Atom>> Atoms;
-    uint8_t Version = 0; // of the "meta" box
-    uint32_t Flags = 0;  // the three flag bytes of "meta", first byte lowest
-    uint32_t PaddingToWrite = 4088;
+    QString m_fileName;
+    bool m_loaded = false;
+    uint32_t m_size = 0; // not set by the reader
+    std::vector<std::unique_ptr<Mp4Atom>> m_atoms;
+    uint8_t m_version = 0; // of the "meta" box
+    uint32_t m_flags = 0;  // the three flag bytes of "meta", first byte lowest
+    uint32_t m_paddingToWrite = 4088;
     static constexpr QStringConverter::Encoding UTF8Encoding = QStringConverter::Utf8;
 
     // Clears the tag, stores the name and reads the items; returns an Mp4LoadResult.
-    int LoadFromFile(const QString &fileName);
+    int loadFromFile(const QString &fileName);
     // The same on an open, random-access device read from its start; the device is only read and
     // sought, never read whole. A device that is not open for reading or is sequential gives
     // lrOpenFailed.
-    int LoadFromDevice(QIODevice *device);
-    int LoadFromBytes(const QByteArray &bytes);
+    int loadFromDevice(QIODevice *device);
+    int loadFromBytes(const QByteArray &bytes);
 
-    int Count() const { return int(Atoms.size()); }
-    void Clear();
-    TMP4Atom *AddAtom(const TAtomName &id); // appends an empty item
+    int count() const { return int(m_atoms.size()); }
+    void clear();
+    Mp4Atom *addAtom(const AtomName &id); // appends an empty item
 
-    // Every read taking an item name exists for a TAtomName and for a text name, converted with
-    // TAtomName::fromText. Reads use the first item of that name and its first data child.
-    TMP4Atom *FindAtom(const TAtomName &name) const;
-    TMP4Atom *FindAtom(const QString &name) const { return FindAtom(TAtomName::fromText(name)); }
+    // Every read taking an item name exists for a AtomName and for a text name, converted with
+    // AtomName::fromText. Reads use the first item of that name and its first data child.
+    Mp4Atom *findAtom(const AtomName &name) const;
+    Mp4Atom *findAtom(const QString &name) const { return findAtom(AtomName::fromText(name)); }
 
-    QString GetText(const TAtomName &name) const;
-    QString GetText(const QString &name) const { return GetText(TAtomName::fromText(name)); }
-    int64_t GetInteger(const TAtomName &name) const;
-    int64_t GetInteger(const QString &name) const { return GetInteger(TAtomName::fromText(name)); }
-    uint8_t GetInteger8(const TAtomName &name) const;
-    uint8_t GetInteger8(const QString &name) const { return GetInteger8(TAtomName::fromText(name)); }
-    uint16_t GetInteger16(const TAtomName &name) const;
-    uint16_t GetInteger16(const QString &name) const { return GetInteger16(TAtomName::fromText(name)); }
-    uint32_t GetInteger32(const TAtomName &name) const;
-    uint32_t GetInteger32(const QString &name) const { return GetInteger32(TAtomName::fromText(name)); }
+    QString getText(const AtomName &name) const;
+    QString getText(const QString &name) const { return getText(AtomName::fromText(name)); }
+    int64_t getInteger(const AtomName &name) const;
+    int64_t getInteger(const QString &name) const { return getInteger(AtomName::fromText(name)); }
+    uint8_t getInteger8(const AtomName &name) const;
+    uint8_t getInteger8(const QString &name) const { return getInteger8(AtomName::fromText(name)); }
+    uint16_t getInteger16(const AtomName &name) const;
+    uint16_t getInteger16(const QString &name) const { return getInteger16(AtomName::fromText(name)); }
+    uint32_t getInteger32(const AtomName &name) const;
+    uint32_t getInteger32(const QString &name) const { return getInteger32(AtomName::fromText(name)); }
     // -1 when absent or not an integer item; the halves are 0 then.
-    int64_t GetInteger48(const TAtomName &name, uint32_t &LowDWord, uint16_t &HiWord) const;
-    int64_t GetInteger48(const QString &name, uint32_t &LowDWord, uint16_t &HiWord) const {
-        return GetInteger48(TAtomName::fromText(name), LowDWord, HiWord);
+    int64_t getInteger48(const AtomName &name, uint32_t &lowDWord, uint16_t &hiWord) const;
+    int64_t getInteger48(const QString &name, uint32_t &lowDWord, uint16_t &hiWord) const {
+        return getInteger48(AtomName::fromText(name), lowDWord, hiWord);
     }
-    int64_t GetInteger64(const TAtomName &name, uint32_t &LowDWord, uint32_t &HiDWord) const;
-    int64_t GetInteger64(const QString &name, uint32_t &LowDWord, uint32_t &HiDWord) const {
-        return GetInteger64(TAtomName::fromText(name), LowDWord, HiDWord);
+    int64_t getInteger64(const AtomName &name, uint32_t &lowDWord, uint32_t &hiDWord) const;
+    int64_t getInteger64(const QString &name, uint32_t &lowDWord, uint32_t &hiDWord) const {
+        return getInteger64(AtomName::fromText(name), lowDWord, hiDWord);
     }
-    bool GetBool(const TAtomName &name) const;
-    bool GetBool(const QString &name) const { return GetBool(TAtomName::fromText(name)); }
+    bool getBool(const AtomName &name) const;
+    bool getBool(const QString &name) const { return getBool(AtomName::fromText(name)); }
     // Texts of every item of that name, in file order; true when there is at least one.
-    bool GetMultipleValues(const TAtomName &name, QStringList &List) const;
-    bool GetMultipleValues(const QString &name, QStringList &List) const {
-        return GetMultipleValues(TAtomName::fromText(name), List);
+    bool getMultipleValues(const AtomName &name, QStringList &list) const;
+    bool getMultipleValues(const QString &name, QStringList &list) const {
+        return getMultipleValues(AtomName::fromText(name), list);
     }
 
-    uint16_t GetTrack() const;          // "trkn" bytes 2-3
-    uint16_t GetTotalTracks() const;    // "trkn" bytes 4-5
-    uint16_t GetDisc() const;           // "disk" bytes 2-3
-    uint16_t GetTotalDiscs() const;     // "disk" bytes 4-5
-    QString GetGenre() const;           // "gnre" through GenreNames, else the text of "©gen"
-    QString GetMediaType() const;       // "stik"
-    QString GetPurchaseCountry() const; // "sfID"
+    uint16_t getTrack() const;          // "trkn" bytes 2-3
+    uint16_t getTotalTracks() const;    // "trkn" bytes 4-5
+    uint16_t getDisc() const;           // "disk" bytes 2-3
+    uint16_t getTotalDiscs() const;     // "disk" bytes 4-5
+    QString getGenre() const;           // "gnre" through GenreNames, else the text of "©gen"
+    QString getMediaType() const;       // "stik"
+    QString getPurchaseCountry() const; // "sfID"
 
 private:
-    uint32_t numberPair(const TAtomName &id) const;
+    uint32_t numberPair(const AtomName &id) const;
 };

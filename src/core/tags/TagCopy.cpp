@@ -12,15 +12,15 @@ namespace {
 
 const int FrontCover = 3;
 
-TLanguageID commentLanguage() {
-    return TLanguageID::fromText(QStringLiteral("eng"));
+LanguageId commentLanguage() {
+    return LanguageId::fromText(QStringLiteral("eng"));
 }
 
 // Sets a text frame only when there is text, so an absent item leaves no empty frame behind.
-void setTextIfAny(TID3v2Tag &tag, const char (&frameId)[5], const QString &text) {
-    const QString value = FrameText(text);
+void setTextIfAny(Id3v2Tag &tag, const char (&frameId)[5], const QString &text) {
+    const QString value = frameText(text);
     if (!value.isEmpty())
-        tag.SetUnicodeText(frameId, value);
+        tag.setUnicodeText(frameId, value);
 }
 
 // "n" or "n/total", the form of TRCK and TPOS; "0" means no number.
@@ -41,22 +41,22 @@ bool twoDigitsIn(const QString &text, qsizetype pos, int low, int high) {
 
 } // namespace
 
-QString TagCopyEncoderText() {
+QString tagCopyEncoderText() {
     return QStringLiteral("Sondrik 1.0 - ") + WebAddresses::homePage();
 }
 
-bool IsAacSource(const QString &sourceFile) {
+bool isAacSource(const QString &sourceFile) {
     return QFileInfo(sourceFile).suffix().compare(QLatin1String("aac"), Qt::CaseInsensitive) == 0;
 }
 
-CoverPicture FindCoverPicture(const TMP4Tag &source) {
-    for (const auto &atom : source.Atoms) {
-        if (!(atom->ID == QStringLiteral("covr")))
+CoverPicture findCoverPicture(const Mp4Tag &source) {
+    for (const auto &atom : source.m_atoms) {
+        if (!(atom->m_id == QStringLiteral("covr")))
             continue;
-        const TMP4AtomData *data = atom->firstData();
+        const Mp4AtomData *data = atom->firstData();
         if (!data)
             continue;
-        const QByteArray &payload = data->Data;
+        const QByteArray &payload = data->m_data;
         // The leading bytes decide, whatever the item's data type claims.
         if (payload.startsWith("\xFF\xD8"))
             return {payload, QStringLiteral("image/jpeg")};
@@ -71,7 +71,7 @@ CoverPicture FindCoverPicture(const TMP4Tag &source) {
     return {};
 }
 
-YearFrames SplitYearText(const QString &text) {
+YearFrames splitYearText(const QString &text) {
     // YYYY, then -MM, -DD, then T or a blank and hh:mm with seconds, fractions and a zone after it.
     static const QRegularExpression iso(QStringLiteral(
         "^([0-9]{4})(?:-([0-9]{2})(?:-([0-9]{2})(?:[T ]([0-9]{2}):([0-9]{2})(?::[0-9]{2}(?:[.,][0-9]+)?)?"
@@ -91,61 +91,61 @@ YearFrames SplitYearText(const QString &text) {
     return frames;
 }
 
-QString FrameText(const QString &text) {
+QString frameText(const QString &text) {
     const qsizetype nul = text.indexOf(QChar(0));
     return nul < 0 ? text : text.left(nul);
 }
 
-void CopyMp4Items(const TMP4Tag &source, TID3v2Tag &target) {
-    const QString track = numberOfTotal(source.GetTrack(), source.GetTotalTracks());
-    const YearFrames year = SplitYearText(FrameText(source.GetText(QStringLiteral("©day"))));
+void copyMp4Items(const Mp4Tag &source, Id3v2Tag &target) {
+    const QString track = numberOfTotal(source.getTrack(), source.getTotalTracks());
+    const YearFrames year = splitYearText(frameText(source.getText(QStringLiteral("©day"))));
 
-    setTextIfAny(target, "TPE1", source.GetText(QStringLiteral("©ART")));
-    setTextIfAny(target, "TALB", source.GetText(QStringLiteral("©alb")));
-    setTextIfAny(target, "TIT2", source.GetText(QStringLiteral("©nam")));
-    setTextIfAny(target, "TCON", source.GetGenre());
+    setTextIfAny(target, "TPE1", source.getText(QStringLiteral("©ART")));
+    setTextIfAny(target, "TALB", source.getText(QStringLiteral("©alb")));
+    setTextIfAny(target, "TIT2", source.getText(QStringLiteral("©nam")));
+    setTextIfAny(target, "TCON", source.getGenre());
     setTextIfAny(target, "TYER", year.year);
     if (track != QLatin1String("0"))
-        target.SetUnicodeText("TRCK", track);
-    const QString comment = FrameText(source.GetText(QStringLiteral("©cmt")));
+        target.setUnicodeText("TRCK", track);
+    const QString comment = frameText(source.getText(QStringLiteral("©cmt")));
     if (!comment.isEmpty())
-        target.SetUnicodeComment("COMM", comment, commentLanguage(), QString());
+        target.setUnicodeComment("COMM", comment, commentLanguage(), QString());
 
-    const CoverPicture cover = FindCoverPicture(source);
+    const CoverPicture cover = findCoverPicture(source);
     if (cover.isValid())
-        target.SetUnicodeCoverPictureFromBytes("APIC", QString(), cover.bytes, cover.mimeType, FrontCover);
+        target.setUnicodeCoverPictureFromBytes("APIC", QString(), cover.bytes, cover.mimeType, FrontCover);
 
     // What FFmpeg alone would keep, after the frames above so that their order stays as it was.
     setTextIfAny(target, "TDAT", year.date);
     setTextIfAny(target, "TIME", year.time);
-    setTextIfAny(target, "TPE2", source.GetText(QStringLiteral("aART")));
-    setTextIfAny(target, "TCOM", source.GetText(QStringLiteral("©wrt")));
-    const QString disc = numberOfTotal(source.GetDisc(), source.GetTotalDiscs());
+    setTextIfAny(target, "TPE2", source.getText(QStringLiteral("aART")));
+    setTextIfAny(target, "TCOM", source.getText(QStringLiteral("©wrt")));
+    const QString disc = numberOfTotal(source.getDisc(), source.getTotalDiscs());
     if (disc != QLatin1String("0"))
-        target.SetUnicodeText("TPOS", disc);
-    setTextIfAny(target, "TIT1", source.GetText(QStringLiteral("©grp")));
-    const QString lyrics = FrameText(source.GetText(QStringLiteral("©lyr")));
+        target.setUnicodeText("TPOS", disc);
+    setTextIfAny(target, "TIT1", source.getText(QStringLiteral("©grp")));
+    const QString lyrics = frameText(source.getText(QStringLiteral("©lyr")));
     if (!lyrics.isEmpty())
-        target.SetUnicodeLyrics("USLT", lyrics, commentLanguage(), QString());
+        target.setUnicodeLyrics("USLT", lyrics, commentLanguage(), QString());
     // A tempo of 0 means none was set.
-    const uint16_t tempo = source.GetInteger16(QStringLiteral("tmpo"));
+    const uint16_t tempo = source.getInteger16(QStringLiteral("tmpo"));
     if (tempo > 0)
-        target.SetUnicodeText("TBPM", QString::number(tempo));
+        target.setUnicodeText("TBPM", QString::number(tempo));
 }
 
-int AddTag(const QString &sourceFile, const QString &mp3File, const QString &settingsText) {
-    TID3v2Tag tag; // empty, version 2.3, padding 4096
-    if (IsAacSource(sourceFile)) {
+int addTag(const QString &sourceFile, const QString &mp3File, const QString &settingsText) {
+    Id3v2Tag tag; // empty, version 2.3, padding 4096
+    if (isAacSource(sourceFile)) {
         // No MP4 items to copy: keep what FFmpeg wrote, with its frames, order and version. Without
         // a tag there the load leaves the tag empty.
-        tag.LoadFromFile(mp3File);
+        tag.loadFromFile(mp3File);
     } else {
-        TMP4Tag source;
+        Mp4Tag source;
         // Anything that is not MP4 just has no items.
-        source.LoadFromFile(sourceFile);
-        CopyMp4Items(source, tag);
+        source.loadFromFile(sourceFile);
+        copyMp4Items(source, tag);
     }
-    tag.SetUnicodeText("TENC", TagCopyEncoderText());
-    tag.SetUnicodeText("TSSE", settingsText);
-    return tag.SaveToFile(mp3File);
+    tag.setUnicodeText("TENC", tagCopyEncoderText());
+    tag.setUnicodeText("TSSE", settingsText);
+    return tag.saveToFile(mp3File);
 }

@@ -6,14 +6,14 @@
 #include <QByteArray>
 #include <QString>
 
-class TID3v2Tag;
-class TMP4Tag;
+class Id3v2Tag;
+class Mp4Tag;
 
 // "Sondrik 1.0 - " and the home page: the "TENC" text.
-QString TagCopyEncoderText();
+QString tagCopyEncoderText();
 
 // True when the source's extension is ".aac" in any case.
-bool IsAacSource(const QString &sourceFile);
+bool isAacSource(const QString &sourceFile);
 
 struct CoverPicture {
     QByteArray bytes; // as stored in the source
@@ -23,7 +23,7 @@ struct CoverPicture {
 
 // The first "covr" item whose picture is usable: JPEG by its first two bytes (not decoded), PNG when
 // the image codec loads it. Other items are passed over.
-CoverPicture FindCoverPicture(const TMP4Tag &source);
+CoverPicture findCoverPicture(const Mp4Tag &source);
 
 // The year item split into the ID3v2.3 frames: TYER holds only the year, TDAT the day as DDMM and
 // TIME the clock time as HHMM. An ISO date ("2024", "2024-05-17", "2024-05-17T13:45:00Z") fills what
@@ -33,19 +33,19 @@ struct YearFrames {
     QString date; // TDAT, empty when unknown
     QString time; // TIME, empty when unknown
 };
-YearFrames SplitYearText(const QString &text);
+YearFrames splitYearText(const QString &text);
 
 // A source text as a frame text: from the first NUL on, nothing is kept. In a frame a NUL would end
 // the text and start another value, and in an MP4 text it is a C string's end or the padding of a
 // fixed-size field, so what follows it is not part of the value.
-QString FrameText(const QString &text);
+QString frameText(const QString &text);
 
 // Sets, in this order and each only when there is something to say, TPE1, TALB, TIT2, TCON, TYER,
 // TRCK, COMM and APIC, then TDAT and TIME (from the year), TPE2 (album artist "aART"), TCOM ("©wrt"),
 // TPOS (disc "disk"), TIT1 (grouping "©grp"), USLT (lyrics "©lyr") and TBPM (tempo "tmpo").
-void CopyMp4Items(const TMP4Tag &source, TID3v2Tag &target);
+void copyMp4Items(const Mp4Tag &source, Id3v2Tag &target);
 
 // Builds the tag for `mp3File` from `sourceFile` and writes it into `mp3File`. `settingsText` is
 // the "TSSE" text, the audio arguments the file was encoded with. Returns the ID3v2 save result
 // (0 = written); nothing is reported beyond that.
-int AddTag(const QString &sourceFile, const QString &mp3File, const QString &settingsText);
+int addTag(const QString &sourceFile, const QString &mp3File, const QString &settingsText);

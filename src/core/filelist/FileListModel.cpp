@@ -32,14 +32,14 @@ int columnAlignment(int column) {
 
 // The size text of a row: empty when the file exists but cannot be read.
 QString sizeText(int64_t size) {
-    return size < 0 ? QString() : GetFileSizeStr(size);
+    return size < 0 ? QString() : getFileSizeStr(size);
 }
 
 // Within each run of files from one directory, names in natural order; the runs keep their order.
 void sortEachDirectoryRun(QStringList &files) {
     const auto dirOf = [](const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/'))); };
     const auto nameLess = [](const QString &a, const QString &b) {
-        return NaturalCompare(a.mid(a.lastIndexOf(QLatin1Char('/')) + 1),
+        return naturalCompare(a.mid(a.lastIndexOf(QLatin1Char('/')) + 1),
                               b.mid(b.lastIndexOf(QLatin1Char('/')) + 1)) < 0;
     };
     qsizetype start = 0;
@@ -96,13 +96,13 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const {
         case ColNo:
             return QString::number(row.number);
         case ColFile:
-            return row.rec.FileName;
+            return row.rec.fileName;
         case ColDirectory:
-            return row.rec.Directory;
+            return row.rec.directory;
         case ColSize:
-            return row.rec.Size;
+            return row.rec.size;
         case ColStatus:
-            return row.rec.Status;
+            return row.rec.status;
         default:
             return {};
         }
@@ -150,7 +150,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
         return int(Qt::AscendingOrder);
     if (role != Qt::DisplayRole)
         return {};
-    const TMainModuleStrings &s = AppStrings.Main;
+    const MainModuleStrings &s = appStrings.Main;
     switch (section) {
     case ColNo:
         return QLatin1Char(' ') + s.lvColumn_No;
@@ -167,7 +167,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
-void FileListModel::SetLang() {
+void FileListModel::setLang() {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
@@ -183,25 +183,25 @@ void FileListModel::setChecked(int row, bool checked) {
 }
 
 void FileListModel::setStatus(int row, const QString &status) {
-    m_rows[size_t(row)].rec.Status = status;
+    m_rows[size_t(row)].rec.status = status;
     const QModelIndex i = index(row, ColStatus);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
 }
 
 QString FileListModel::filePath(int row) const {
-    const TLiRec &r = rec(row);
+    const FileListRow &r = rec(row);
     // The root's directory "/" loses its delimiter here, so the join keeps root files absolute.
-    return RemoveTrailingBackslash(r.Directory) + QLatin1Char('/') + r.FileName;
+    return removeTrailingBackslash(r.directory) + QLatin1Char('/') + r.fileName;
 }
 
-bool FileListModel::AddToList(const QString &fileName) {
+bool FileListModel::addToList(const QString &fileName) {
     return addFiles(QStringList{fileName}) == 1;
 }
 
 int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFolder) {
     std::vector<Row> fresh;
     const QString current = QDir::currentPath();
-    const QString ready = AppStrings.Main.Ready;
+    const QString ready = appStrings.Main.Ready;
     QString lastDir;
     for (const QString &name : fileNames) {
         if (!isFileNameText(name) || !isAcceptedFile(name, m_acceptAllMediaFiles))
@@ -210,15 +210,15 @@ int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFol
             QDir::cleanPath(QDir::isAbsolutePath(name) ? name : current + QLatin1Char('/') + name);
         const qsizetype slash = full.lastIndexOf(QLatin1Char('/'));
         Row row;
-        row.rec.FileName = full.mid(slash + 1);
+        row.rec.fileName = full.mid(slash + 1);
         const QString dir = slash <= 0 ? QStringLiteral("/") : full.left(slash);
         // Files of one folder share one directory string.
         if (dir != lastDir)
             lastDir = dir;
-        row.rec.Directory = lastDir;
-        row.bytes = GetFileSizeInt64(full);
-        row.rec.Size = sizeText(row.bytes);
-        row.rec.Status = ready;
+        row.rec.directory = lastDir;
+        row.bytes = getFileSizeInt64(full);
+        row.rec.size = sizeText(row.bytes);
+        row.rec.status = ready;
         row.rec.baseFolder = baseFolder;
         row.number = count() + int(fresh.size()) + 1;
         fresh.push_back(std::move(row));
@@ -239,7 +239,7 @@ int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFol
 int FileListModel::addFolder(const QString &folder, const ContinueCallback &continueCallback) {
     m_lastAddedFolder = folder;
     QStringList found;
-    FindFiles(QStringLiteral("*.*"), folder, &found, continueCallback, kFolderSearchDepth);
+    findFiles(QStringLiteral("*.*"), folder, &found, continueCallback, kFolderSearchDepth);
     // The file system lists a directory in no useful order; chapters t2 and t10 must follow t1.
     sortEachDirectoryRun(found);
     const QString base = QDir::cleanPath(QDir(folder).absolutePath());
@@ -260,21 +260,21 @@ bool FileListModel::addDroppedPaths(const QStringList &paths, bool acceptDirecto
     bool ok = true;
     for (const QString &p : std::as_const(sorted)) {
         if (upperFileExt(p) == QLatin1String("LST")) {
-            if (!LoadFileList(p, error)) {
+            if (!loadFileList(p, error)) {
                 ok = false;
                 break;
             }
         } else if (acceptDirectories && QFileInfo(p).isDir()) {
             addFolder(p, continueCallback);
         } else {
-            AddToList(p);
+            addToList(p);
         }
     }
-    RenumLv();
+    renumberRows();
     return ok;
 }
 
-void FileListModel::RenumLv() {
+void FileListModel::renumberRows() {
     int first = -1;
     int last = -1;
     for (int row = 0; row < count(); ++row) {
@@ -290,17 +290,17 @@ void FileListModel::RenumLv() {
         Q_EMIT dataChanged(index(first, ColNo), index(last, ColNo), {Qt::DisplayRole});
 }
 
-void FileListModel::ReplaceLvItems(int rowA, int rowB) {
+void FileListModel::replaceRows(int rowA, int rowB) {
     if (rowA < 0 || rowB < 0 || rowA >= count() || rowB >= count())
         return;
     std::swap(m_rows[size_t(rowA)].rec, m_rows[size_t(rowB)].rec);
     Q_EMIT dataChanged(index(rowA, ColFile), index(rowA, ColStatus), {Qt::DisplayRole});
     Q_EMIT dataChanged(index(rowB, ColFile), index(rowB, ColStatus), {Qt::DisplayRole});
-    RenumLv();
+    renumberRows();
 }
 
-int FileListModel::GetCheckedCount(bool bFiles) const {
-    return bFiles ? m_checkedCount : 0;
+int FileListModel::getCheckedCount(bool files) const {
+    return files ? m_checkedCount : 0;
 }
 
 void FileListModel::removeChecked() {
@@ -329,7 +329,7 @@ void FileListModel::removeChecked() {
         m_checkedCount = 0;
         endResetModel();
     }
-    RenumLv();
+    renumberRows();
     Q_EMIT checkedCountChanged(m_checkedCount);
 }
 
@@ -347,7 +347,7 @@ void FileListModel::removeRowsAt(QList<int> rows) {
         m_rows.erase(m_rows.begin() + row);
         endRemoveRows();
     }
-    RenumLv();
+    renumberRows();
     Q_EMIT checkedCountChanged(m_checkedCount);
 }
 
@@ -364,13 +364,13 @@ void FileListModel::sortRows(int column, Qt::SortOrder order) {
     const auto less = [column](const Row &a, const Row &b) {
         switch (column) {
         case ColFile:
-            return NaturalCompare(a.rec.FileName, b.rec.FileName) < 0;
+            return naturalCompare(a.rec.fileName, b.rec.fileName) < 0;
         case ColDirectory:
-            return NaturalCompare(a.rec.Directory, b.rec.Directory) < 0;
+            return naturalCompare(a.rec.directory, b.rec.directory) < 0;
         case ColSize:
             return a.bytes < b.bytes;
         case ColStatus:
-            return NaturalCompare(a.rec.Status, b.rec.Status) < 0;
+            return naturalCompare(a.rec.status, b.rec.status) < 0;
         default:
             return a.number < b.number;
         }
@@ -427,7 +427,7 @@ QStringList FileListModel::fileListLines() const {
     return lines;
 }
 
-bool FileListModel::LoadFileList(const QString &listFile, QString *error) {
+bool FileListModel::loadFileList(const QString &listFile, QString *error) {
     QByteArray bytes;
     QString reason;
     if (!TextFile::readBytes(listFile, TextFile::kMaxListFileBytes, &bytes, &reason)) {
@@ -460,8 +460,8 @@ bool FileListModel::saveFileList(const QString &listFile, QString *error) const 
 }
 
 QString FileListModel::addFolderStartDir() const {
-    if (!m_lastAddedFolder.isEmpty() && DirExists(m_lastAddedFolder))
+    if (!m_lastAddedFolder.isEmpty() && dirExists(m_lastAddedFolder))
         return m_lastAddedFolder;
     // An installed program's own folder is no place to look for music.
-    return AppFiles.installed ? AppFiles.startDir : GetAppDir();
+    return g_appFiles.installed ? g_appFiles.startDir : getAppDir();
 }

@@ -3,7 +3,7 @@
 // the list view sits on it directly; the batch driver, the command line and the list files work on
 // the same object without any widget.
 
-#include "filelist/TLiRec.h"
+#include "filelist/FileListRow.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -36,7 +36,7 @@ public:
 
     int count() const { return int(m_rows.size()); }
     // Row access; `row` must be within the rows.
-    const TLiRec &rec(int row) const { return m_rows[size_t(row)].rec; }
+    const FileListRow &rec(int row) const { return m_rows[size_t(row)].rec; }
     bool isChecked(int row) const { return m_rows[size_t(row)].checked; }
     void setChecked(int row, bool checked);
     void setStatus(int row, const QString &status);
@@ -45,11 +45,11 @@ public:
 
     // Appends a checked "Ready" row when the extension is accepted; existence is not checked.
     // Returns whether a row was added.
-    bool AddToList(const QString &fileName);
-    // AddToList for each name in order, inserted into the model at once. Returns the rows added.
+    bool addToList(const QString &fileName);
+    // addToList for each name in order, inserted into the model at once. Returns the rows added.
     // `baseFolder` is the folder search the names came from, if any.
     int addFiles(const QStringList &fileNames, const QString &baseFolder = QString());
-    // Every file of the folder tree (20 levels deep) through AddToList, in search order.
+    // Every file of the folder tree (20 levels deep) through addToList, in search order.
     int addFolder(const QString &folder, const ContinueCallback &continueCallback = {});
     // Dropped paths: sorted; list files are loaded, folders searched when `acceptDirectories`, anything
     // else added. Stops at a list file that cannot be read (its error in `error`), keeping what was
@@ -58,12 +58,12 @@ public:
                          const ContinueCallback &continueCallback = {}, QString *error = nullptr);
 
     // Rewrites the row numbers 1, 2, 3, ... from the top.
-    void RenumLv();
+    void renumberRows();
     // Exchanges the texts of two rows; the check marks stay with their positions. Nothing happens
     // unless both rows exist.
-    void ReplaceLvItems(int rowA, int rowB);
-    // The number of checked rows when `bFiles`, else 0.
-    int GetCheckedCount(bool bFiles) const;
+    void replaceRows(int rowA, int rowB);
+    // The number of checked rows when `files`, else 0.
+    int getCheckedCount(bool files) const;
     void removeChecked();
     // Removes the given rows (any order, repeats and rows outside the list ignored).
     void removeRowsAt(QList<int> rows);
@@ -76,7 +76,7 @@ public:
 
     // Appends the files named in a list file. False (with the reason in `error`) when it can't be read.
     // Only a regular file of at most TextFile::kMaxListFileBytes is read.
-    bool LoadFileList(const QString &listFile, QString *error = nullptr);
+    bool loadFileList(const QString &listFile, QString *error = nullptr);
     // The lines of a list file's content through addFiles. Returns the rows added.
     int addFileListBytes(const QByteArray &bytes);
     // Writes every row's path, checked or not, replacing the file only when the whole write succeeded.
@@ -91,16 +91,16 @@ public:
     QString addFolderStartDir() const;
 
     // The header texts come from the string table; call after the language changed.
-    void SetLang();
+    void setLang();
 
 Q_SIGNALS:
-    // After any change that may alter GetCheckedCount; the count is already current in the row signals.
+    // After any change that may alter getCheckedCount; the count is already current in the row signals.
     void checkedCountChanged(int count);
 
 private:
     struct Row {
-        TLiRec rec;
-        int number = 0;    // shown in column 0; rewritten by RenumLv after rows move or go
+        FileListRow rec;
+        int number = 0;    // shown in column 0; rewritten by renumberRows after rows move or go
         int64_t bytes = 0; // the file's size when added (-1 unreadable), for sorting by size
         bool checked = true;
     };

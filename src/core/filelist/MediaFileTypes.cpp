@@ -46,7 +46,7 @@ const QStringList &mp4FamilyExtensions() {
     return list;
 }
 
-bool IsMediaFileExt(const QString &fileName) {
+bool isMediaFileExt(const QString &fileName) {
     const QString ext = upperFileExt(fileName);
     return !ext.isEmpty() && mediaSet().contains(ext);
 }
@@ -57,7 +57,7 @@ bool isMp4FamilyFileExt(const QString &fileName) {
 }
 
 bool isAcceptedFile(const QString &fileName, bool acceptAllMediaFiles) {
-    return acceptAllMediaFiles ? IsMediaFileExt(fileName) : isMp4FamilyFileExt(fileName);
+    return acceptAllMediaFiles ? isMediaFileExt(fileName) : isMp4FamilyFileExt(fileName);
 }
 
 QStringList mediaFilePatterns(bool acceptAllMediaFiles) {

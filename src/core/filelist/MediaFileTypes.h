@@ -14,7 +14,7 @@ const QStringList &mediaFileExtensions();
 // The four extensions accepted when the "any media file" option is off.
 const QStringList &mp4FamilyExtensions();
 
-bool IsMediaFileExt(const QString &fileName);
+bool isMediaFileExt(const QString &fileName);
 bool isMp4FamilyFileExt(const QString &fileName);
 // The acceptance rule of the file list.
 bool isAcceptedFile(const QString &fileName, bool acceptAllMediaFiles);

@@ -4,14 +4,14 @@
 
 #include <QString>
 
-struct TLiRec {
-    QString FileName;  // name with extension, no directory
-    QString Directory; // directory of the expanded path; "/" for a file in the root
-    QString Size;      // size text, empty when the size could not be read
-    QString Status;    // status text from the string table
+struct FileListRow {
+    QString fileName;  // name with extension, no directory
+    QString directory; // directory of the expanded path; "/" for a file in the root
+    QString size;      // size text, empty when the size could not be read
+    QString status;    // status text from the string table
     // The folder the file was found under by a folder search (Add folder, a dropped or named folder);
     // empty for a file added on its own. Not shown and not saved in list files.
     QString baseFolder;
 
-    bool operator==(const TLiRec &) const = default;
+    bool operator==(const FileListRow &) const = default;
 };

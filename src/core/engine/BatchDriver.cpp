@@ -20,7 +20,7 @@
 
 BatchDriver::BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent)
     : QObject(parent), m_list(list), m_errorLog(errorLog), m_observer(observer),
-      m_settings(DefaultEncoderSettings()) {
+      m_settings(defaultEncoderSettings()) {
     m_abortTimer.setSingleShot(true);
     m_abortTimer.setInterval(1000);
     connect(&m_abortTimer, &QTimer::timeout, this, [this] {
@@ -40,13 +40,13 @@ void BatchDriver::setJobCount(int jobs) {
 }
 
 int BatchDriver::jobCount() const {
-    if (SaveBatMode())
+    if (saveBatMode())
         return 1;
-    return ResolveJobCount(m_jobSetting);
+    return resolveJobCount(m_jobSetting);
 }
 
 int BatchDriver::errorCount() const {
-    return m_errorLog.ErrorCount;
+    return m_errorLog.m_errorCount;
 }
 
 bool BatchDriver::requestAbort() {
@@ -74,14 +74,14 @@ BatchDriver::Outcome BatchDriver::run() {
     m_closeRequested = false;
     m_endedEarly = false;
     m_lastError.clear();
-    m_textError = AppStrings.Main.Error;
-    m_textAborted = AppStrings.Main.Aborted;
-    m_textClose = AppStrings.Main.Close;
+    m_textError = appStrings.Main.Error;
+    m_textAborted = appStrings.Main.Aborted;
+    m_textClose = appStrings.Main.Close;
 
     m_errorLog.clear();
     m_observer.errorLogChanged();
     m_observer.stopPreview();
-    m_observer.setErrorLogCaption(AppStrings.Errors.Caption);
+    m_observer.setErrorLogCaption(appStrings.Errors.Caption);
 
     Outcome outcome = Outcome::NotStarted;
     bool loopReached = false;
@@ -98,15 +98,15 @@ BatchDriver::Outcome BatchDriver::run() {
         outcome = m_endedEarly ? Outcome::NotStarted : wasAborted ? Outcome::Aborted : Outcome::Finished;
         if (loopReached) {
             // An aborted script run writes nothing: half a job would pass for the whole one.
-            if (SaveBatMode() && !wasAborted && !m_script.save(m_saveBatFileName, &m_lastError))
+            if (saveBatMode() && !wasAborted && !m_script.save(m_saveBatFileName, &m_lastError))
                 m_observer.warning(m_lastError);
             m_observer.setAbortCaption(m_textClose);
-            if (!SaveBatMode()) {
-                const QString summary = BatchSummaryText(AppStrings.Main.BatchSummary, m_converted,
-                                                         m_errorLog.ErrorCount, m_skipped);
-                m_observer.batchFinished(wasAborted ? AppStrings.Main.BatchSummaryAborted.arg(summary)
+            if (!saveBatMode()) {
+                const QString summary = batchSummaryText(appStrings.Main.BatchSummary, m_converted,
+                                                         m_errorLog.m_errorCount, m_skipped);
+                m_observer.batchFinished(wasAborted ? appStrings.Main.BatchSummaryAborted.arg(summary)
                                                     : summary,
-                                         !wasAborted && m_errorLog.ErrorCount == 0);
+                                         !wasAborted && m_errorLog.m_errorCount == 0);
             }
         }
     }
@@ -124,18 +124,18 @@ BatchDriver::Outcome BatchDriver::run() {
 }
 
 bool BatchDriver::prepare() {
-    m_ffmpeg = GetFFmpegExe(*m_appParams);
-    m_mediaInfoLibrary = ResolveMediaInfoLibrary(m_appParams->MediaInfoDll);
+    m_ffmpeg = getFFmpegExe(*m_appParams);
+    m_mediaInfoLibrary = resolveMediaInfoLibrary(m_appParams->mediaInfoDll);
     m_observer.setControlsEnabled(false);
     m_script = BatchScript();
     if (m_ffmpeg.isEmpty() || !QFileInfo::exists(m_ffmpeg)) {
-        m_observer.warning(FFmpegNotExistsText());
+        m_observer.warning(ffmpegNotExistsText());
         return false;
     }
-    m_script.ffmpegPath = m_ffmpeg;
+    m_script.m_ffmpegPath = m_ffmpeg;
     m_observer.setProgressBar(0);
-    m_observer.setAbortCaption(AppStrings.Main.Abort);
-    m_fileCount = m_list.GetCheckedCount(true);
+    m_observer.setAbortCaption(appStrings.Main.Abort);
+    m_fileCount = m_list.getCheckedCount(true);
     m_fileNo = 0;
     if (m_fileCount == 0)
         return false;
@@ -155,9 +155,9 @@ bool BatchDriver::prepare() {
     m_tally.reset(sizes);
     m_clock.start();
 
-    const TRunParams &run = m_appParams->RunParams;
+    const RunParams &run = m_appParams->runParams;
     // A script for many files takes a probe per file: the window shows how far it got and offers Abort.
-    if (!(run.bAutoConvert && run.Silent >= 1))
+    if (!(run.autoConvert && run.silent >= 1))
         m_observer.showProgressWindow();
     if (inParallel())
         reportBatchProgress();
@@ -167,8 +167,8 @@ bool BatchDriver::prepare() {
 void BatchDriver::collectProtectedFiles() {
     m_protected.clear();
     // What the program itself reads is as safe from an output as the sources are.
-    for (const QString &own : {m_ffmpeg, GetFFplayExe(*m_appParams), m_mediaInfoLibrary, m_appParams->IniName,
-                               m_appParams->LastProfileFile, m_appParams->AudioBitratesFile})
+    for (const QString &own : {m_ffmpeg, getFFplayExe(*m_appParams), m_mediaInfoLibrary, m_appParams->iniName,
+                               m_appParams->lastProfileFile, m_appParams->audioBitratesFile})
         m_protected.add(own);
     for (int row = 0; row < m_list.count(); ++row) {
         if (m_list.isChecked(row))
@@ -192,15 +192,15 @@ void BatchDriver::startJobs() {
 
 bool BatchDriver::ensureDirectory(const OutputTarget &target) {
     const QString dir = target.directoryToMake;
-    if (dir.isEmpty() || DirExists(dir))
+    if (dir.isEmpty() || dirExists(dir))
         return true;
     QDir().mkpath(dir);
-    if (DirExists(dir))
+    if (dirExists(dir))
         return true;
-    const TRunParams &run = m_appParams->RunParams;
-    if (target.fromRunOutDir && run.Silent >= 2)
+    const RunParams &run = m_appParams->runParams;
+    if (target.fromRunOutDir && run.silent >= 2)
         return true; // the run goes on; FFmpeg reports the missing directory per file
-    m_observer.warning(FormatMsg(AppStrings.Main.CantCreateDirectory, dir));
+    m_observer.warning(formatMsg(appStrings.Main.CantCreateDirectory, dir));
     if (target.fromRunOutDir)
         m_closeRequested = true;
     return false;
@@ -211,13 +211,13 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
 void BatchDriver::startRow(int row) {
     ++m_fileNo;
     if (!inParallel())
-        m_observer.setApplicationTitle(BatchAppTitle(m_fileNo, m_fileCount, 0));
+        m_observer.setApplicationTitle(batchAppTitle(m_fileNo, m_fileCount, 0));
     // Children run in the program's directory: every path they get must be absolute.
     const QString input = QFileInfo(m_list.filePath(row)).absoluteFilePath();
 
     // One stat before any child: a missing file or a FIFO (which would block the probe for ever) is
     // reported by name without starting FFmpeg.
-    const QString refusal = SaveBatMode() ? QString() : InputRefusal(input);
+    const QString refusal = saveBatMode() ? QString() : inputRefusal(input);
     if (!inParallel())
         m_observer.setInputFile(input);
     if (!refusal.isEmpty()) {
@@ -233,16 +233,16 @@ void BatchDriver::startRow(int row) {
     if (!inParallel()) {
         m_observer.setProgressBar(0);
         m_observer.setOutputFile(setup.output);
-        m_observer.setProgressBarColor(m_appParams->ColorProgressDark);
-        m_observer.setStatus(AppStrings.Main.PleaseWait, Colors::SystemWindowText);
+        m_observer.setProgressBarColor(m_appParams->colorProgressDark);
+        m_observer.setStatus(appStrings.Main.PleaseWait, Colors::SystemWindowText);
     }
     startJob(std::move(setup));
 }
 
 // False when the row (or the whole batch) has ended here.
 bool BatchDriver::planOutput(int row, const QString &input, OutputTarget &target) {
-    target = PlanOutput(input, GetExt(m_settings, true), m_appParams->RunParams, m_outputOptions,
-                        m_list.rec(row).baseFolder);
+    target = ::planOutput(input, getExt(m_settings, true), m_appParams->runParams, m_outputOptions,
+                          m_list.rec(row).baseFolder);
     if (!ensureDirectory(target)) {
         endEarly();
         return false;
@@ -253,7 +253,7 @@ bool BatchDriver::planOutput(int row, const QString &input, OutputTarget &target
     }
     // A script only names the folders; it makes them itself when it runs.
     QString treeError;
-    if (!SaveBatMode() && !MakeTreeDirectory(target, &treeError)) {
+    if (!saveBatMode() && !makeTreeDirectory(target, &treeError)) {
         refuseRow(row, input, QString(), treeError);
         return false;
     }
@@ -274,11 +274,11 @@ ConversionJobSetup BatchDriver::jobSetup(int row, const QString &input, const Ou
     setup.appParams = m_appParams;
     setup.ffmpeg = m_ffmpeg;
     setup.mediaInfoLibrary = m_mediaInfoLibrary;
-    setup.scriptOnly = SaveBatMode();
+    setup.scriptOnly = saveBatMode();
     setup.tagCopier = m_tagCopier;
     // The pauses let windows repaint around a probe; a script run starts no conversion, and jobs
     // side by side keep the windows busy anyway.
-    setup.pauseMs = SaveBatMode() || inParallel() ? 0 : m_probePauseMs;
+    setup.pauseMs = saveBatMode() || inParallel() ? 0 : m_probePauseMs;
     return setup;
 }
 
@@ -287,19 +287,19 @@ ConversionJobSetup BatchDriver::jobSetup(int row, const QString &input, const Ou
 bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
     const int row = setup.row;
     const QString &input = setup.input;
-    if (!SaveBatMode())
-        m_list.setStatus(row, AppStrings.Main.Converting);
-    const TOverwriteParams policy = EffectivePolicy(m_appParams->RunParams, m_outputOptions);
+    if (!saveBatMode())
+        m_list.setStatus(row, appStrings.Main.Converting);
+    const OverwriteParams policy = effectivePolicy(m_appParams->runParams, m_outputOptions);
     bool skip = false;
     bool existed = false;
-    if (SaveBatMode()) {
-        const PolicyDecision decision = ApplyOverwritePolicy(
-            input, setup.output, policy, [](const QString &p) { return QFileInfo::exists(p); }, IsSameFile);
+    if (saveBatMode()) {
+        const PolicyDecision decision = applyOverwritePolicy(
+            input, setup.output, policy, [](const QString &p) { return QFileInfo::exists(p); }, isSameFile);
         skip = decision.action == ExistingAction::Skip;
         existed = decision.existed;
         setup.output = decision.output;
     } else {
-        setup.claim = ClaimOutput(setup.output, policy, m_protected);
+        setup.claim = claimOutput(setup.output, policy, m_protected);
         if (setup.claim.action == OutputClaim::Action::Fail) {
             refuseRow(row, input, setup.output, setup.claim.reason);
             return false;
@@ -312,9 +312,9 @@ bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
         skipRow(row, input, setup.output);
         return false;
     }
-    setup.successStatus = !existed                ? AppStrings.Main.Done
-                          : policy == opOverwrite ? AppStrings.Main.OK_Overwritten
-                                                  : AppStrings.Main.OK_Renamed;
+    setup.successStatus = !existed                ? appStrings.Main.Done
+                          : policy == opOverwrite ? appStrings.Main.OK_Overwritten
+                                                  : appStrings.Main.OK_Renamed;
     return true;
 }
 
@@ -341,9 +341,9 @@ void BatchDriver::startJob(ConversionJobSetup setup) {
 }
 
 void BatchDriver::onJobProbed(ConversionJob *job) {
-    if (SaveBatMode())
+    if (saveBatMode())
         m_observer.setProgressBar(int(int64_t(job->setup().fileNo) * 100 / std::max(m_fileCount, 1)));
-    m_tally.setSeconds(m_batchIndex.value(job->setup().row), job->fileInfo().Seconds);
+    m_tally.setSeconds(m_batchIndex.value(job->setup().row), job->fileInfo().seconds);
 }
 
 void BatchDriver::onJobProgress(ConversionJob *job, const ProgressDisplay &display) {
@@ -380,8 +380,8 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
         refuseRow(setup.row, setup.input, setup.output, result.reason);
         break;
     case Kind::Recorded:
-        m_script.commands << result.command;
-        m_observer.setStatus(result.status, m_appParams->ColorOK);
+        m_script.m_commands << result.command;
+        m_observer.setStatus(result.status, m_appParams->colorOk);
         m_observer.fileFinished(setup.row, setup.input, setup.output, result.status, 0);
         break;
     case Kind::Converted:
@@ -396,7 +396,7 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
             ++m_converted;
         const bool bad = aborted || result.exitCode != 0;
         endRow(setup.row, setup.input, setup.output, result.status, result.exitCode,
-               bad ? m_appParams->ColorError : m_appParams->ColorOK, !aborted);
+               bad ? m_appParams->colorError : m_appParams->colorOk, !aborted);
         break;
     }
     }
@@ -404,8 +404,8 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
 }
 
 void BatchDriver::skipRow(int row, const QString &input, const QString &output) {
-    const QString statusText = AppStrings.Main.Skipped;
-    if (!SaveBatMode())
+    const QString statusText = appStrings.Main.Skipped;
+    if (!saveBatMode())
         m_list.setStatus(row, statusText);
     ++m_skipped;
     if (!inParallel()) {
@@ -423,14 +423,14 @@ void BatchDriver::skipRow(int row, const QString &input, const QString &output) 
 // conversion.
 void BatchDriver::refuseRow(int row, const QString &input, const QString &output, const QString &reason) {
     addLogEntry(input, reason + QStringLiteral("\r\n"));
-    endRow(row, input, output, m_textError, RefusedExitCode, m_appParams->ColorError);
+    endRow(row, input, output, m_textError, RefusedExitCode, m_appParams->colorError);
 }
 
 void BatchDriver::endRow(int row, const QString &input, const QString &output, const QString &status,
-                         uint32_t exitCode, TColor color, bool workDone) {
+                         uint32_t exitCode, Color color, bool workDone) {
     if (!inParallel())
         m_observer.setStatus(status, color);
-    if (!SaveBatMode())
+    if (!saveBatMode())
         m_list.setStatus(row, status);
     // A stopped file keeps the share it had reached: the bar does not leap forward on Abort.
     if (workDone)
@@ -442,8 +442,8 @@ void BatchDriver::endRow(int row, const QString &input, const QString &output, c
 
 // Each file's entry is written whole when the file ends, so entries of files side by side never mix.
 void BatchDriver::addLogEntry(const QString &input, const QString &text) {
-    ++m_errorLog.ErrorCount;
-    m_errorLog.addEntry(text, m_errorLog.ErrorCount, QDateTime::currentDateTime(), input);
+    ++m_errorLog.m_errorCount;
+    m_errorLog.addEntry(text, m_errorLog.m_errorCount, QDateTime::currentDateTime(), input);
     m_observer.errorLogChanged();
 }
 
@@ -473,8 +473,8 @@ void BatchDriver::cleanUp() {
     m_pendingRows.clear();
     m_isConverting = false;
     m_observer.setControlsEnabled(true);
-    m_observer.setApplicationTitle(ProgramTitle());
-    m_observer.setProgressCaption(AppStrings.Progress.Caption);
+    m_observer.setApplicationTitle(programTitle());
+    m_observer.setProgressCaption(appStrings.Progress.Caption);
     m_abortRequested = false;
     if (m_observer.closeAfterConversion())
         m_observer.hideProgressWindow();
@@ -482,11 +482,11 @@ void BatchDriver::cleanUp() {
 }
 
 void BatchDriver::complete(Outcome outcome) {
-    const TRunParams &run = m_appParams->RunParams;
-    const int errors = m_errorLog.ErrorCount;
-    const QString errorsCaption = QStringLiteral("%1 (%2)").arg(AppStrings.Main.Errors).arg(errors);
-    if (run.bAutoClose) {
-        if (errors > 0 && run.Silent != 2) {
+    const RunParams &run = m_appParams->runParams;
+    const int errors = m_errorLog.m_errorCount;
+    const QString errorsCaption = QStringLiteral("%1 (%2)").arg(appStrings.Main.Errors).arg(errors);
+    if (run.autoClose) {
+        if (errors > 0 && run.silent != 2) {
             m_observer.setErrorLogCaption(errorsCaption);
             if (!m_abortForced)
                 m_observer.showErrorLog(true);
@@ -500,11 +500,11 @@ void BatchDriver::complete(Outcome outcome) {
             m_observer.showErrorLog(false);
         m_observer.setErrorLogCaption(errorsCaption);
     }
-    if (m_fileCount > 0 && outcome != Outcome::Aborted && errors == 0 && !SaveBatMode()) {
+    if (m_fileCount > 0 && outcome != Outcome::Aborted && errors == 0 && !saveBatMode()) {
         if (m_outputOptions.afterConversion == 1) {
             m_observer.closeApplication();
         } else if (m_outputOptions.afterConversion == 2) {
-            ShutdownWindows();
+            shutdownWindows();
             m_observer.closeApplication();
         }
     }

@@ -50,7 +50,7 @@ public:
     const EncoderSettings &settings() const { return m_settings; }
     void setOutputOptions(const BatchOutputOptions &options) { m_outputOptions = options; }
     const BatchOutputOptions &outputOptions() const { return m_outputOptions; }
-    void setAppParams(TAppParams &params) { m_appParams = &params; }
+    void setAppParams(AppParams &params) { m_appParams = &params; }
     // Pause before and after each probe of a one-at-a-time batch, so windows repaint; an unattended
     // run without windows uses 0.
     void setProbePauseMs(int ms) { m_probePauseMs = ms; }
@@ -61,8 +61,8 @@ public:
     int jobCount() const;
     // Script-only mode: the walk writes `fileName` instead of converting; an empty name ends it.
     void setScriptMode(const QString &fileName) { m_saveBatFileName = fileName; }
-    bool SaveBatMode() const { return !m_saveBatFileName.isEmpty(); }
-    const QString &SaveBatFileName() const { return m_saveBatFileName; }
+    bool saveBatMode() const { return !m_saveBatFileName.isEmpty(); }
+    const QString &saveBatFileName() const { return m_saveBatFileName; }
 
     // actConvertExecute.
     Outcome run();
@@ -72,17 +72,17 @@ public:
     bool requestAbort();
 
     // Batch state, readable by the windows.
-    bool IsConverting() const { return m_isConverting; }
-    bool AbortRequested() const { return m_abortRequested; }
-    bool AbortForced() const { return m_abortForced; }
-    int BatchFileCount() const { return m_fileCount; }
-    int BatchFileNo() const { return m_fileNo; }
+    bool isConverting() const { return m_isConverting; }
+    bool abortRequested() const { return m_abortRequested; }
+    bool abortForced() const { return m_abortForced; }
+    int batchFileCount() const { return m_fileCount; }
+    int batchFileNo() const { return m_fileNo; }
     QString lastError() const { return m_lastError; } // why the last run did not start
     int errorCount() const;
     int convertedCount() const { return m_converted; }
     int skippedCount() const { return m_skipped; }
     // The arguments of the conversion started last, for what a window shows of the run.
-    const TEncodingParams &lastEncodingParams() const { return m_lastParams; }
+    const EncodingParams &lastEncodingParams() const { return m_lastParams; }
 
 private:
     bool prepare();
@@ -101,7 +101,7 @@ private:
     void skipRow(int row, const QString &input, const QString &output);
     void refuseRow(int row, const QString &input, const QString &output, const QString &reason);
     void endRow(int row, const QString &input, const QString &output, const QString &status,
-                uint32_t exitCode, TColor color, bool workDone = true);
+                uint32_t exitCode, Color color, bool workDone = true);
     void addLogEntry(const QString &input, const QString &text);
     void reportBatchProgress();
     void endEarly();
@@ -114,7 +114,7 @@ private:
 
     EncoderSettings m_settings;
     BatchOutputOptions m_outputOptions;
-    TAppParams *m_appParams = &AppParams;
+    AppParams *m_appParams = &g_appParams;
     int m_probePauseMs = 150;
     TagCopier m_tagCopier;
     int m_jobSetting = 1;
@@ -126,7 +126,7 @@ private:
     int m_fileCount = 0;
     int m_fileNo = 0;
     QString m_lastError;
-    TEncodingParams m_lastParams;
+    EncodingParams m_lastParams;
     QString m_ffmpeg;
     QString m_mediaInfoLibrary;
     int m_slots = 1;

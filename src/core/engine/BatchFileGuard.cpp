@@ -37,7 +37,7 @@ QString systemText(int error) {
 
 } // namespace
 
-QString InputRefusal(const QString &path) {
+QString inputRefusal(const QString &path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno == ENOENT)
@@ -128,7 +128,7 @@ OutputClaim claimReplacement(OutputClaim c) {
 
 } // namespace
 
-bool ReplaceWithConverted(const OutputClaim &claim, QString *reason) {
+bool replaceWithConverted(const OutputClaim &claim, QString *reason) {
     if (claim.replaces.isEmpty() || claim.writeTo == claim.replaces)
         return true;
     if (::rename(QFile::encodeName(claim.writeTo).constData(),
@@ -141,7 +141,7 @@ bool ReplaceWithConverted(const OutputClaim &claim, QString *reason) {
     return false;
 }
 
-OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
+OutputClaim claimOutput(const QString &planned, OverwriteParams policy,
                         const ProtectedFiles &protectedFiles) {
     OutputClaim c;
     c.output = planned;
@@ -173,7 +173,7 @@ OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
                 return claimReplacement(c);
             renaming = true;
         }
-        const QString next = GetUniqueFileName(planned, QStringLiteral("_"), 3);
+        const QString next = getUniqueFileName(planned, QStringLiteral("_"), 3);
         if (next.isEmpty())
             break;
         c.output = next;
@@ -183,13 +183,13 @@ OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
     return c;
 }
 
-QString TimeRangeRefusal(const QString &input, const TEncodingParams &params, double fileDurationMs) {
-    const qsizetype t = params.ParamsAdditionalArgs.indexOf(QStringLiteral("-t"));
-    if (t >= 0 && t + 1 < params.ParamsAdditionalArgs.size() &&
-        params.ParamsAdditionalArgs.at(t + 1).toDouble() <= 0.0)
+QString timeRangeRefusal(const QString &input, const EncodingParams &params, double fileDurationMs) {
+    const qsizetype t = params.paramsAdditionalArgs.indexOf(QStringLiteral("-t"));
+    if (t >= 0 && t + 1 < params.paramsAdditionalArgs.size() &&
+        params.paramsAdditionalArgs.at(t + 1).toDouble() <= 0.0)
         return QStringLiteral("Nothing to convert in %1: the end time is not after the start time")
             .arg(input);
-    if (params.StartOffsetMs > 0 && fileDurationMs > 0 && params.StartOffsetMs >= fileDurationMs)
+    if (params.startOffsetMs > 0 && fileDurationMs > 0 && params.startOffsetMs >= fileDurationMs)
         return QStringLiteral("Nothing to convert in %1: the start time is at or past its end").arg(input);
     return {};
 }

@@ -14,7 +14,7 @@
 
 // Why an input cannot be converted: empty when it is an ordinary file (or a link to one). The check is
 // one stat, so a list of missing files costs no child process.
-QString InputRefusal(const QString &path);
+QString inputRefusal(const QString &path);
 
 // Files the batch reads: every checked source, FFmpeg itself. Known by clean absolute path and by
 // device and inode, so hard links and symbolic links to them count too.
@@ -48,13 +48,12 @@ struct OutputClaim {
 // entry is overwritten only under "overwrite" when it is (or a link leads to) an ordinary file that is
 // not protected. Anything else at the name (a source, a link elsewhere, a FIFO, a directory) is passed
 // over for the next free name, or skipped under "skip".
-OutputClaim ClaimOutput(const QString &planned, TOverwriteParams policy,
-                        const ProtectedFiles &protectedFiles);
+OutputClaim claimOutput(const QString &planned, OverwriteParams policy, const ProtectedFiles &protectedFiles);
 
 // Puts a finished conversion in place of the file it overwrites, atomically. False with the reason
 // when the rename fails; the written file is then removed and the old one stays.
-bool ReplaceWithConverted(const OutputClaim &claim, QString *reason);
+bool replaceWithConverted(const OutputClaim &claim, QString *reason);
 
 // Why the chosen time range leaves nothing of this file to convert (the end not after the start, or
 // a start at or past the end of a file `fileDurationMs` long; 0 = unknown); empty when something is left.
-QString TimeRangeRefusal(const QString &input, const TEncodingParams &params, double fileDurationMs);
+QString timeRangeRefusal(const QString &input, const EncodingParams &params, double fileDurationMs);

@@ -14,7 +14,7 @@ class BatchObserver {
 public:
     virtual ~BatchObserver() = default;
 
-    // The main window's controls: off while a batch runs (DisableAll), back on afterwards (EnableAll).
+    // The main window's controls: off while a batch runs (disableAll), back on afterwards (enableAll).
     virtual void setControlsEnabled(bool /*enabled*/) {}
     virtual void stopPreview() {}
     virtual void scrollSettingsToTop() {}
@@ -27,8 +27,8 @@ public:
     virtual void setProgressCaption(const QString & /*caption*/) {}
     virtual void setApplicationTitle(const QString & /*title*/) {}
     virtual void setProgressBar(int /*percent*/) {}
-    virtual void setProgressBarColor(TColor /*color*/) {}
-    virtual void setStatus(const QString & /*text*/, TColor /*color*/) {}
+    virtual void setProgressBarColor(Color /*color*/) {}
+    virtual void setStatus(const QString & /*text*/, Color /*color*/) {}
     virtual void setInputFile(const QString & /*path*/) {}
     virtual void setOutputFile(const QString & /*path*/) {}
     virtual void clearProgressDetails() {} // time, size and bitrate labels

@@ -28,7 +28,7 @@ int filesDoneOf(const BatchProgress &p) {
 
 // "HH:MM:SS", also for nothing elapsed yet.
 QString hms(int64_t seconds) {
-    return seconds > 0 ? SecToTimeStr(int(std::min<int64_t>(seconds, INT_MAX))) : QStringLiteral("00:00:00");
+    return seconds > 0 ? secToTimeStr(int(std::min<int64_t>(seconds, INT_MAX))) : QStringLiteral("00:00:00");
 }
 
 int charColumns(char32_t c) {
@@ -81,46 +81,46 @@ QString tailToColumns(const QString &text, int columns) {
 
 } // namespace
 
-QString BatchProgressAppTitle(const BatchProgress &progress) {
+QString batchProgressAppTitle(const BatchProgress &progress) {
     return QString::number(filesDoneOf(progress)) + QStringLiteral(" / ") +
            QString::number(fileCountOf(progress)) + QStringLiteral("  ::::  ") +
-           QString::number(percentOf(progress)) + QStringLiteral("% ") + ProgramTitle();
+           QString::number(percentOf(progress)) + QStringLiteral("% ") + programTitle();
 }
 
-QString BatchProgressCaption(const BatchProgress &progress) {
-    return AppStrings.Progress.lblProgress + QLatin1Char(' ') + QString::number(percentOf(progress)) +
+QString batchProgressCaption(const BatchProgress &progress) {
+    return appStrings.Progress.lblProgress + QLatin1Char(' ') + QString::number(percentOf(progress)) +
            QStringLiteral("% (") + QString::number(filesDoneOf(progress)) + QStringLiteral(" / ") +
            QString::number(fileCountOf(progress)) + QLatin1Char(')');
 }
 
-QString BatchFilesDoneText(const QString &format, int filesDone, int fileCount) {
+QString batchFilesDoneText(const QString &format, int filesDone, int fileCount) {
     // One pass: a translation may put the numbers in either order.
     return format.arg(QString::number(filesDone), QString::number(fileCount));
 }
 
-QString BatchElapsedText(int64_t ms) {
+QString batchElapsedText(int64_t ms) {
     return hms(ms / 1000);
 }
 
-QString BatchRemainingText(int64_t ms, const QString &unknown) {
+QString batchRemainingText(int64_t ms, const QString &unknown) {
     if (ms < 0)
         return unknown;
     return QLatin1Char('~') + hms(ms / 1000 + (ms % 1000 != 0 ? 1 : 0));
 }
 
-QString JobDisplayName(const JobProgress &job) {
+QString jobDisplayName(const JobProgress &job) {
     const QString name = QFileInfo(job.input).fileName();
     return printable(name.isEmpty() ? job.input : name);
 }
 
-int TextColumns(const QString &text) {
+int textColumns(const QString &text) {
     int n = 0;
     for (const uint c : text.toUcs4())
         n += charColumns(char32_t(c));
     return n;
 }
 
-QString CutToColumns(const QString &text, int columns) {
+QString cutToColumns(const QString &text, int columns) {
     const QList<uint> codes = text.toUcs4();
     qsizetype end = 0;
     int used = 0;
@@ -134,34 +134,34 @@ QString CutToColumns(const QString &text, int columns) {
     return fromCodes(codes, 0, end);
 }
 
-QString ElideMiddleToColumns(const QString &text, int columns) {
-    if (TextColumns(text) <= columns)
+QString elideMiddleToColumns(const QString &text, int columns) {
+    if (textColumns(text) <= columns)
         return text;
     const QString dots = QStringLiteral("...");
     if (columns < dots.size() + 2)
-        return CutToColumns(text, columns);
+        return cutToColumns(text, columns);
     const int room = columns - int(dots.size());
     // The end keeps the extension and the distinguishing number most names end with.
-    return CutToColumns(text, room / 2) + dots + tailToColumns(text, room - room / 2);
+    return cutToColumns(text, room / 2) + dots + tailToColumns(text, room - room / 2);
 }
 
-QString BatchConsoleLine(const BatchProgress &progress, int columns) {
+QString batchConsoleLine(const BatchProgress &progress, int columns) {
     if (columns <= 0)
         return QString();
     const QString head =
         QStringLiteral("%1 / %2 files  %3%  elapsed %4  left %5")
             .arg(QString::number(filesDoneOf(progress)), QString::number(fileCountOf(progress)),
-                 QString::number(percentOf(progress)), BatchElapsedText(progress.elapsedMs),
-                 BatchRemainingText(progress.remainingMs, QStringLiteral("unknown")));
+                 QString::number(percentOf(progress)), batchElapsedText(progress.elapsedMs),
+                 batchRemainingText(progress.remainingMs, QStringLiteral("unknown")));
     if (progress.running.isEmpty())
-        return CutToColumns(head, columns);
+        return cutToColumns(head, columns);
 
     const QString separator = QStringLiteral("  |  ");
     const QString gap = QStringLiteral("  ");
     QStringList names;
     QStringList percents;
     for (const JobProgress &job : progress.running) {
-        names << JobDisplayName(job);
+        names << jobDisplayName(job);
         percents << QLatin1Char(' ') + QString::number(std::clamp(job.percent, 0, 100)) + QLatin1Char('%');
     }
     const auto join = [&](const QStringList &shownNames) {
@@ -171,29 +171,29 @@ QString BatchConsoleLine(const BatchProgress &progress, int columns) {
         return head + separator + parts.join(gap);
     };
     const QString full = join(names);
-    if (TextColumns(full) <= columns)
+    if (textColumns(full) <= columns)
         return full;
 
     // Too long: the names share what is left, short ones keeping their whole length, each long one
     // shortened in the middle. Below a readable minimum the line is simply cut.
-    const int fixed = TextColumns(head) + TextColumns(separator) + int(gap.size()) * int(names.size() - 1) +
+    const int fixed = textColumns(head) + textColumns(separator) + int(gap.size()) * int(names.size() - 1) +
                       std::accumulate(percents.cbegin(), percents.cend(), 0,
-                                      [](int sum, const QString &p) { return sum + TextColumns(p); });
+                                      [](int sum, const QString &p) { return sum + textColumns(p); });
     constexpr int minimumName = 7;
     int room = columns - fixed;
     QList<qsizetype> order(names.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return TextColumns(names.at(a)) < TextColumns(names.at(b));
+        return textColumns(names.at(a)) < textColumns(names.at(b));
     });
     QStringList shown = names;
     qsizetype left = order.size();
     for (const qsizetype i : order) {
         const int share = room / int(left);
-        const int width = std::min(TextColumns(names.at(i)), std::max(share, minimumName));
-        shown[i] = ElideMiddleToColumns(names.at(i), width);
-        room -= TextColumns(shown.at(i));
+        const int width = std::min(textColumns(names.at(i)), std::max(share, minimumName));
+        shown[i] = elideMiddleToColumns(names.at(i), width);
+        room -= textColumns(shown.at(i));
         --left;
     }
-    return CutToColumns(join(shown), columns);
+    return cutToColumns(join(shown), columns);
 }

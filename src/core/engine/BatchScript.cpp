@@ -9,15 +9,15 @@ QString BatchScript::fileRemark(int fileNo) {
     return QStringLiteral("//////// file %1 ").arg(fileNo) + QString(93, QLatin1Char('/'));
 }
 
-QString ShellQuote(const QString &arg) {
+QString shellQuote(const QString &arg) {
     QString quoted = arg;
     quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 QByteArray BatchScript::renderBat() const {
-    QStringList lines{QStringLiteral("@echo off"), QStringLiteral("set ffmpeg=\"%1\"").arg(ffmpegPath)};
-    for (const ScriptCommand &c : commands) {
+    QStringList lines{QStringLiteral("@echo off"), QStringLiteral("set ffmpeg=\"%1\"").arg(m_ffmpegPath)};
+    for (const ScriptCommand &c : m_commands) {
         lines << QStringLiteral("rem ") + fileRemark(c.fileNo);
         if (!c.makeDirectory.isEmpty()) {
             const QString dir = QDir::toNativeSeparators(c.makeDirectory);
@@ -33,14 +33,14 @@ QByteArray BatchScript::renderBat() const {
 }
 
 QByteArray BatchScript::renderSh() const {
-    QStringList lines{QStringLiteral("#!/bin/sh"), QStringLiteral("ffmpeg=") + ShellQuote(ffmpegPath)};
-    for (const ScriptCommand &c : commands) {
+    QStringList lines{QStringLiteral("#!/bin/sh"), QStringLiteral("ffmpeg=") + shellQuote(m_ffmpegPath)};
+    for (const ScriptCommand &c : m_commands) {
         lines << QStringLiteral("# ") + fileRemark(c.fileNo);
         if (!c.makeDirectory.isEmpty())
-            lines << QStringLiteral("mkdir -p -- ") + ShellQuote(c.makeDirectory);
+            lines << QStringLiteral("mkdir -p -- ") + shellQuote(c.makeDirectory);
         QString command = QStringLiteral("\"$ffmpeg\"");
         for (const QString &arg : c.runArgs)
-            command += QLatin1Char(' ') + ShellQuote(arg);
+            command += QLatin1Char(' ') + shellQuote(arg);
         lines << command;
     }
     lines << QString();

@@ -17,8 +17,8 @@ struct ScriptCommand {
 
 class BatchScript {
 public:
-    QString ffmpegPath;
-    QList<ScriptCommand> commands;
+    QString m_ffmpegPath;
+    QList<ScriptCommand> m_commands;
 
     // "@echo off", the ffmpeg variable, per file a rem line and the command, an empty line, "pause";
     // CR LF after every line, in the locale's 8-bit encoding.
@@ -35,4 +35,4 @@ public:
 };
 
 // Quotes one argument for POSIX sh so the shell passes it through unchanged.
-QString ShellQuote(const QString &arg);
+QString shellQuote(const QString &arg);

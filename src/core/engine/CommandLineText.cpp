@@ -25,7 +25,7 @@ QString quoted(const QString &arg) {
     static const QString special = QStringLiteral("\"$`\\!");
     for (const QChar c : arg) {
         if (special.contains(c))
-            return ShellQuote(arg);
+            return shellQuote(arg);
     }
     return QLatin1Char('"') + arg + QLatin1Char('"');
 }
@@ -37,38 +37,38 @@ bool namesAFile(const QString &arg) {
 
 } // namespace
 
-QString CommandLineText(const QString &program, const QStringList &args) {
+QString commandLineText(const QString &program, const QStringList &args) {
     QString text = quoted(program);
     for (const QString &arg : args)
         text += QLatin1Char(' ') + (isPlain(arg) && !namesAFile(arg) ? arg : quoted(arg));
     return text;
 }
 
-QString CommandLineWindowText(const EncoderSettings &settings, const TVideoFileInfo &info,
-                              const TAppParams &app, const QString &input) {
-    TEncodingParams ep;
-    ep.fIn = input.isEmpty() ? InputFilePlaceholder() : input;
-    ep.fOut = OutputFilePlaceholder();
-    GetEncodingParams(ep, settings, info, app);
-    const QString output = QStringLiteral("<output_file") + GetExt(settings, true) + QLatin1Char('>');
+QString commandLineWindowText(const EncoderSettings &settings, const VideoFileInfo &info,
+                              const AppParams &app, const QString &input) {
+    EncodingParams ep;
+    ep.inputFile = input.isEmpty() ? inputFilePlaceholder() : input;
+    ep.outputFile = outputFilePlaceholder();
+    getEncodingParams(ep, settings, info, app);
+    const QString output = QStringLiteral("<output_file") + getExt(settings, true) + QLatin1Char('>');
 
-    if (ep.OnePassArgs.isEmpty()) {
-        QString text = QLatin1Char('"') + ep.ffmpeg + QStringLiteral("\" ") + ep.Params_OnePass;
+    if (ep.onePassArgs.isEmpty()) {
+        QString text = QLatin1Char('"') + ep.ffmpeg + QStringLiteral("\" ") + ep.paramsOnePass;
         text.replace(QStringLiteral("   "), QStringLiteral(" "));
-        const qsizetype pos = text.indexOf(OutputFilePlaceholder());
+        const qsizetype pos = text.indexOf(outputFilePlaceholder());
         if (pos >= 0)
-            text.replace(pos, OutputFilePlaceholder().size(), output);
+            text.replace(pos, outputFilePlaceholder().size(), output);
         return text;
     }
     // The builder makes the placeholders relative names ("./<output_file>"); shown as they are.
-    QStringList args = ep.OnePassArgs;
-    const QString inputArg = FFmpegPathArg(InputFilePlaceholder());
-    const QString outputArg = FFmpegPathArg(OutputFilePlaceholder());
+    QStringList args = ep.onePassArgs;
+    const QString inputArg = ffmpegPathArg(inputFilePlaceholder());
+    const QString outputArg = ffmpegPathArg(outputFilePlaceholder());
     for (QString &arg : args) {
         if (input.isEmpty() && arg == inputArg)
-            arg = InputFilePlaceholder();
+            arg = inputFilePlaceholder();
         else if (arg == outputArg)
             arg = output;
     }
-    return CommandLineText(ep.ffmpeg, args);
+    return commandLineText(ep.ffmpeg, args);
 }

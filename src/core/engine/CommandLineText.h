@@ -9,24 +9,24 @@
 #include <QString>
 #include <QStringList>
 
-struct TAppParams;
-struct TVideoFileInfo;
+struct AppParams;
+struct VideoFileInfo;
 
-inline QString InputFilePlaceholder() {
+inline QString inputFilePlaceholder() {
     return QStringLiteral("<input_file>");
 }
-inline QString OutputFilePlaceholder() {
+inline QString outputFilePlaceholder() {
     return QStringLiteral("<output_file>");
 }
 
 // `program` and `args` as one line: file names (an argument with a "/") and placeholders are always
 // quoted, other arguments only when the shell would change them. Double quotes where they are enough,
 // else single quotes.
-QString CommandLineText(const QString &program, const QStringList &args);
+QString commandLineText(const QString &program, const QStringList &args);
 
 // The command for `input` (empty: the input placeholder) probed as `info`, written to the output
 // placeholder with the extension of the chosen format ("<output_file.mp3>"). With invalid settings
 // nothing would run: the text then shows the arguments as text, the error mark in place of the audio
 // part.
-QString CommandLineWindowText(const EncoderSettings &settings, const TVideoFileInfo &info,
-                              const TAppParams &app, const QString &input);
+QString commandLineWindowText(const EncoderSettings &settings, const VideoFileInfo &info,
+                              const AppParams &app, const QString &input);

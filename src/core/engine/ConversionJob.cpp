@@ -66,11 +66,11 @@ bool ConversionJob::startChild(const QStringList &args, ChildDone done) {
     m_process = new ConsoleProcess(this);
     ConsoleProcess *proc = m_process;
     connect(proc, &ConsoleProcess::lineReady, this, [this](const ConsoleLine &line) {
-        AddConsoleLine(m_lines, line);
+        addConsoleLine(m_lines, line);
         if (!m_converting || m_stopRequested)
             return;
         const ProgressDisplay display =
-            ProgressFromOutput(m_lines, ProgressCounters{m_totalSeconds, m_setup.fileNo, m_setup.fileCount});
+            progressFromOutput(m_lines, ProgressCounters{m_totalSeconds, m_setup.fileNo, m_setup.fileCount});
         if (display.skipped)
             return;
         if (display.percent > 0)
@@ -81,7 +81,7 @@ bool ConversionJob::startChild(const QStringList &args, ChildDone done) {
         releaseChild();
         (this->*done)(exitCode);
     });
-    if (!proc->start(m_setup.ffmpeg, args, ConsoleWorkingDir())) {
+    if (!proc->start(m_setup.ffmpeg, args, consoleWorkingDir())) {
         const QString reason = ConsoleProcessError(m_setup.ffmpeg, proc->errorString()).message();
         m_process = nullptr;
         proc->deleteLater();
@@ -113,17 +113,17 @@ void ConversionJob::releaseChild() {
 }
 
 void ConversionJob::startProbe() {
-    m_info = UnprobedFileInfo(m_setup.input);
-    if (m_stopRequested || !CanProbe(m_setup.input, m_setup.ffmpeg)) {
+    m_info = unprobedFileInfo(m_setup.input);
+    if (m_stopRequested || !canProbe(m_setup.input, m_setup.ffmpeg)) {
         afterProbe();
         return;
     }
-    startChild(FFmpegProbeArguments(m_setup.input), &ConversionJob::onProbeFinished);
+    startChild(ffmpegProbeArguments(m_setup.input), &ConversionJob::onProbeFinished);
 }
 
 void ConversionJob::onProbeFinished(uint32_t) {
     // FFmpeg ends with an error here (no output given): the description is all we want.
-    CompleteFileInfo(m_lines, m_setup.mediaInfoLibrary, m_info);
+    completeFileInfo(m_lines, m_setup.mediaInfoLibrary, m_info);
     afterProbe();
 }
 
@@ -133,17 +133,17 @@ void ConversionJob::afterProbe() {
 }
 
 void ConversionJob::prepareConversion() {
-    m_params = TEncodingParams();
+    m_params = EncodingParams();
     m_params.li = m_setup.row;
-    m_params.fIn = m_setup.input;
-    m_params.fOut = m_writeTo;
-    GetEncodingParams(m_params, m_setup.settings, m_info, *m_setup.appParams);
-    m_totalSeconds = m_params.DurationMs / 1000;
-    if (m_params.StartOffsetMs > 0 && m_params.EndOffsetMs < 0)
-        m_totalSeconds = int64_t(m_info.Seconds) - m_params.StartOffsetMs / 1000;
+    m_params.inputFile = m_setup.input;
+    m_params.outputFile = m_writeTo;
+    getEncodingParams(m_params, m_setup.settings, m_info, *m_setup.appParams);
+    m_totalSeconds = m_params.durationMs / 1000;
+    if (m_params.startOffsetMs > 0 && m_params.endOffsetMs < 0)
+        m_totalSeconds = int64_t(m_info.seconds) - m_params.startOffsetMs / 1000;
 
-    const QString sentinel = ParamsErrorSentinel();
-    if (m_params.ParamsAudio == sentinel || m_params.ParamsAdditional == sentinel) {
+    const QString sentinel = paramsErrorSentinel();
+    if (m_params.paramsAudio == sentinel || m_params.paramsAdditional == sentinel) {
         dropClaim();
         ConversionJobResult result;
         result.kind = ConversionJobResult::Kind::BadSettings;
@@ -154,7 +154,7 @@ void ConversionJob::prepareConversion() {
         ConversionJobResult result;
         result.kind = ConversionJobResult::Kind::Recorded;
         result.status = m_setup.successStatus;
-        result.command = ScriptCommand{m_setup.fileNo, m_params.Params_OnePass, m_params.OnePassArgs,
+        result.command = ScriptCommand{m_setup.fileNo, m_params.paramsOnePass, m_params.onePassArgs,
                                        m_setup.treeDirectory};
         finish(result);
         return;
@@ -167,7 +167,7 @@ void ConversionJob::prepareConversion() {
         finish(result);
         return;
     }
-    const QString refusal = TimeRangeRefusal(m_setup.input, m_params, m_info.Duration);
+    const QString refusal = timeRangeRefusal(m_setup.input, m_params, m_info.duration);
     if (!refusal.isEmpty()) {
         dropClaim();
         refuse(refusal);
@@ -176,7 +176,7 @@ void ConversionJob::prepareConversion() {
     Q_EMIT conversionStarting();
     m_before = Snapshot::of(m_writeTo);
     m_converting = true;
-    startChild(m_params.OnePassArgs, &ConversionJob::onConversionFinished);
+    startChild(m_params.onePassArgs, &ConversionJob::onConversionFinished);
 }
 
 void ConversionJob::onConversionFinished(uint32_t exitCode) {
@@ -193,17 +193,17 @@ void ConversionJob::onConversionFinished(uint32_t exitCode) {
     if (exitCode != 0) {
         result.kind = ConversionJobResult::Kind::Failed;
         result.status = QStringLiteral("%1 (%2)").arg(m_setup.textError).arg(exitCode);
-        RemoveFFmpegNoiseLines(&m_lines);
+        removeFFmpegNoiseLines(&m_lines);
         result.logText = QStringLiteral("ExitCode: %1\r\n").arg(exitCode);
         for (const QString &line : std::as_const(m_lines))
             result.logText += line + QStringLiteral("\r\n");
     } else if (!stopped) {
-        outputProblem = OutputAudioProblem(m_writeTo, m_lines);
+        outputProblem = outputAudioProblem(m_writeTo, m_lines);
         converted = outputProblem.isEmpty();
     }
     // A failed or stopped run leaves nothing half-written behind.
     if (!converted && wrote)
-        DeleteFileForce(m_writeTo);
+        deleteFileForce(m_writeTo);
     if (!converted)
         dropClaim();
 
@@ -224,7 +224,7 @@ void ConversionJob::onConversionFinished(uint32_t exitCode) {
     // Tags go only into a file this run has just converted successfully.
     const QString tags = tagProblem();
     QString replaceProblem;
-    if (!ReplaceWithConverted(m_setup.claim, &replaceProblem)) {
+    if (!replaceWithConverted(m_setup.claim, &replaceProblem)) {
         refuse(replaceProblem);
         return;
     }
@@ -238,7 +238,7 @@ void ConversionJob::onConversionFinished(uint32_t exitCode) {
 QString ConversionJob::tagProblem() const {
     if (m_setup.settings.outputFormat != EncoderItems::OutputFormatMP3 || !m_setup.tagCopier)
         return QString();
-    const int tagResult = m_setup.tagCopier(m_setup.input, m_writeTo, m_params.ParamsAudio);
+    const int tagResult = m_setup.tagCopier(m_setup.input, m_writeTo, m_params.paramsAudio);
     if (tagResult == 0)
         return QString();
     return QStringLiteral("The tags of %1 could not be written into %2 (code %3): the audio is "
@@ -250,7 +250,7 @@ QString ConversionJob::tagProblem() const {
 void ConversionJob::dropClaim() {
     // The empty file that held the name goes again when nothing usable was written into it.
     if (m_claimed)
-        DeleteFileForce(m_writeTo);
+        deleteFileForce(m_writeTo);
     m_claimed = false;
 }
 

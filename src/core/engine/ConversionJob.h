@@ -39,7 +39,7 @@ struct ConversionJobSetup {
     QString textError;     // the batch's texts, fixed when it started
     QString textAborted;
     EncoderSettings settings;
-    const TAppParams *appParams = nullptr;
+    const AppParams *appParams = nullptr;
     QString ffmpeg; // resolved
     QString mediaInfoLibrary;
     int pauseMs = 0;         // before and after the probe, so windows repaint around it
@@ -80,8 +80,8 @@ public:
     void forceStop();
 
     const ConversionJobSetup &setup() const { return m_setup; }
-    const TVideoFileInfo &fileInfo() const { return m_info; }
-    const TEncodingParams &encodingParams() const { return m_params; }
+    const VideoFileInfo &fileInfo() const { return m_info; }
+    const EncodingParams &encodingParams() const { return m_params; }
     const QStringList &outputLines() const { return m_lines; }
     // Length of the part being converted, in seconds; 0 until the arguments are built.
     int64_t totalSeconds() const { return m_totalSeconds; }
@@ -116,8 +116,8 @@ private:
     void refuse(const QString &reason);
 
     ConversionJobSetup m_setup;
-    TVideoFileInfo m_info;
-    TEncodingParams m_params;
+    VideoFileInfo m_info;
+    EncodingParams m_params;
     QStringList m_lines;
     ConsoleProcess *m_process = nullptr;
     int64_t m_totalSeconds = 0;

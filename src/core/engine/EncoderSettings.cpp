@@ -5,7 +5,7 @@
 namespace {
 
 QStringList withAuto(QStringList items) {
-    items.prepend(AppStrings.Main.Auto);
+    items.prepend(appStrings.Main.Auto);
     return items;
 }
 
@@ -65,14 +65,14 @@ int TimeSetting::totalMs() const {
     return ((hours * 3600) + (minutes * 60) + seconds) * 1000 + milliseconds;
 }
 
-EncoderSettings DefaultEncoderSettings() {
+EncoderSettings defaultEncoderSettings() {
     EncoderSettings s;
-    s.audioBitrateText = AppStrings.Main.Auto;
-    s.audioSamplingText = AppStrings.Main.Auto;
-    s.audioChannelsText = AppStrings.Main.Auto;
+    s.audioBitrateText = appStrings.Main.Auto;
+    s.audioSamplingText = appStrings.Main.Auto;
+    s.audioChannelsText = appStrings.Main.Auto;
     return s;
 }
 
-bool IsAutoText(const QString &text) {
-    return asciiUpper(text.trimmed()) == asciiUpper(AppStrings.Main.Auto.trimmed());
+bool isAutoText(const QString &text) {
+    return asciiUpper(text.trimmed()) == asciiUpper(appStrings.Main.Auto.trimmed());
 }

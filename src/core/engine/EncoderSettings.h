@@ -50,8 +50,8 @@ struct EncoderSettings {
     QString audioSamplingText;
     int audioChannelsIndex = 0; // cbAudioChannels
     QString audioChannelsText;
-    int audioVolume = 100; // tbAudioVolume, percent
-    int audioTrack = 0;    // cbAudioTrackNo index; 0 = Auto
+    int audioVolume = 100; // m_tbAudioVolume, percent
+    int audioTrack = 0;    // m_cbAudioTrackNo index; 0 = Auto
     TimeSetting timeStart; // chTimeStart, udTimeStart*
     TimeSetting timeEnd;   // chTimeEnd, udTimeEnd*
     // Conversions at once, 0 Auto (see util/JobCount.h). Kept here because profiles carry it.
@@ -61,8 +61,8 @@ struct EncoderSettings {
 };
 
 // The encoder defaults, with Auto in the current language.
-EncoderSettings DefaultEncoderSettings();
+EncoderSettings defaultEncoderSettings();
 
 // True when a box text means Auto: trimmed and upper-cased (ASCII letters only), it equals Main.Auto
 // treated the same way.
-bool IsAutoText(const QString &text);
+bool isAutoText(const QString &text);

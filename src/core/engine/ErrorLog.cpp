@@ -29,7 +29,7 @@ void ErrorLog::addEntry(const QString &text, int n, const QDateTime &now, const 
 
 void ErrorLog::clear() {
     m_lines.clear();
-    ErrorCount = 0;
+    m_errorCount = 0;
 }
 
 QString ErrorLog::text() const {

@@ -21,7 +21,7 @@ public:
     QString text() const;
 
     // Failed files counted since the last clear(); the batch driver increments it before adding.
-    int ErrorCount = 0;
+    int m_errorCount = 0;
 
     // The lines one entry adds, without touching any log.
     static QStringList entryLines(const QString &text, int n, const QDateTime &now,

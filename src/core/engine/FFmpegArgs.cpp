@@ -31,29 +31,29 @@ int snapToMp3Bitrate(int kbps) {
 
 // The audio stream the track box points at: item 0 (Auto) is the first one. Streams past the
 // described slots are not looked at.
-const TAudioStreamInfo *chosenAudioStream(const EncoderSettings &settings, const TVideoFileInfo &fileInfo) {
+const AudioStreamInfo *chosenAudioStream(const EncoderSettings &settings, const VideoFileInfo &fileInfo) {
     const int k = std::max(settings.audioTrack - 1, 0);
     if (k >= MaxAudioStreams)
         return nullptr;
-    return &fileInfo.AudioStreams[static_cast<size_t>(k)];
+    return &fileInfo.audioStreams[static_cast<size_t>(k)];
 }
 
 // "0:N" for the chosen track item, or empty for Auto, an item past the file's streams or past the
 // described slots.
-QString mappedStream(const EncoderSettings &settings, const TVideoFileInfo &fileInfo) {
+QString mappedStream(const EncoderSettings &settings, const VideoFileInfo &fileInfo) {
     const int k = settings.audioTrack;
-    if (k <= 0 || k > fileInfo.NumberOfAudioStreams || k > MaxAudioStreams)
+    if (k <= 0 || k > fileInfo.numberOfAudioStreams || k > MaxAudioStreams)
         return QString();
-    return QStringLiteral("0:%1").arg(fileInfo.AudioStreams[static_cast<size_t>(k - 1)].StreamIndex);
+    return QStringLiteral("0:%1").arg(fileInfo.audioStreams[static_cast<size_t>(k - 1)].streamIndex);
 }
 
 // The number an editable box holds; a text that is no integer is counted and reported with `message`.
 int boxNumber(const QString &text, const QString &message, int &errorCount, QStringList *errors) {
-    if (IsIntegerText(text))
-        return StrToIntDef(text, -1);
+    if (isIntegerText(text))
+        return strToIntDef(text, -1);
     ++errorCount;
     if (errors)
-        *errors << FormatMsg(message, text);
+        *errors << formatMsg(message, text);
     return -1;
 }
 
@@ -76,96 +76,96 @@ int clampToInt(int64_t value) {
 
 } // namespace
 
-QString GetAudioCodecStr(const EncoderSettings &settings) {
+QString getAudioCodecStr(const EncoderSettings &settings) {
     return settings.outputFormat == EncoderItems::OutputFormatWAV ? QString() : QStringLiteral("libmp3lame");
 }
 
-QString GetExt(const EncoderSettings &settings, bool bIncludeDot) {
+QString getExt(const EncoderSettings &settings, bool includeDot) {
     const QString ext = settings.outputFormat == EncoderItems::OutputFormatWAV ? QStringLiteral("wav")
                                                                                : QStringLiteral("mp3");
-    return bIncludeDot ? QLatin1Char('.') + ext : ext;
+    return includeDot ? QLatin1Char('.') + ext : ext;
 }
 
-QString GetMapParams(const EncoderSettings &settings, const TVideoFileInfo &fileInfo) {
+QString getMapParams(const EncoderSettings &settings, const VideoFileInfo &fileInfo) {
     const QString stream = mappedStream(settings, fileInfo);
     return stream.isEmpty() ? QString() : QStringLiteral("-map ") + stream;
 }
 
 namespace {
 
-bool usesBitrate(const TEncodingParams &ep) {
-    return ep.MP3BitrateMode == bmCbr || ep.MP3BitrateMode == bmAbr;
+bool usesBitrate(const EncodingParams &ep) {
+    return ep.mp3BitrateMode == bmCbr || ep.mp3BitrateMode == bmAbr;
 }
 
 // The bitrate mode, and for an MP3 by CBR or ABR the bitrate: the box's number, or with Auto the
 // chosen stream's (128 when unknown), which CBR snaps to a standard MP3 bitrate.
-void decodeBitrate(TEncodingParams &ep, const EncoderSettings &settings, const TVideoFileInfo &fileInfo,
+void decodeBitrate(EncodingParams &ep, const EncoderSettings &settings, const VideoFileInfo &fileInfo,
                    bool isMp3, int &errorCount, QStringList *errors) {
-    ep.MP3BitrateMode = settings.bitrateMode == 0 ? bmCbr : settings.bitrateMode == 1 ? bmAbr : bmPreset;
-    ep.AudioBitrate = -1;
-    ep.LamePreset = -1;
+    ep.mp3BitrateMode = settings.bitrateMode == 0 ? bmCbr : settings.bitrateMode == 1 ? bmAbr : bmPreset;
+    ep.audioBitrate = -1;
+    ep.lamePreset = -1;
     if (!isMp3 || !usesBitrate(ep))
         return;
-    if (IsAutoText(settings.audioBitrateText)) {
-        const TAudioStreamInfo *stream = chosenAudioStream(settings, fileInfo);
-        const int source = stream ? stream->Bitrate : 0;
-        ep.AudioBitrate = source < 1 ? 128 : source;
-        if (ep.MP3BitrateMode == bmCbr)
-            ep.AudioBitrate = snapToMp3Bitrate(ep.AudioBitrate);
+    if (isAutoText(settings.audioBitrateText)) {
+        const AudioStreamInfo *stream = chosenAudioStream(settings, fileInfo);
+        const int source = stream ? stream->bitrate : 0;
+        ep.audioBitrate = source < 1 ? 128 : source;
+        if (ep.mp3BitrateMode == bmCbr)
+            ep.audioBitrate = snapToMp3Bitrate(ep.audioBitrate);
     } else {
-        ep.AudioBitrate = boxNumber(settings.audioBitrateText, AppStrings.Main.AudioBitrateMustBeInteger,
+        ep.audioBitrate = boxNumber(settings.audioBitrateText, appStrings.Main.AudioBitrateMustBeInteger,
                                     errorCount, errors);
     }
 }
 
 // The sampling rate of the box; Auto (-1) keeps the source's.
-void decodeSampling(TEncodingParams &ep, const EncoderSettings &settings, int &errorCount,
+void decodeSampling(EncodingParams &ep, const EncoderSettings &settings, int &errorCount,
                     QStringList *errors) {
-    ep.AudioSampling = -1;
-    if (!IsAutoText(settings.audioSamplingText)) {
-        ep.AudioSampling = boxNumber(settings.audioSamplingText, AppStrings.Main.AudioSamplingMustBeInteger,
+    ep.audioSampling = -1;
+    if (!isAutoText(settings.audioSamplingText)) {
+        ep.audioSampling = boxNumber(settings.audioSamplingText, appStrings.Main.AudioSamplingMustBeInteger,
                                      errorCount, errors);
     }
 }
 
 // The number that starts the channel item ("2 (stereo)"); an item without one leaves the layout alone.
-void decodeChannels(TEncodingParams &ep, const EncoderSettings &settings, bool isMp3) {
-    ep.AudioChannels = -1;
-    if (!IsAutoText(settings.audioChannelsText)) {
+void decodeChannels(EncodingParams &ep, const EncoderSettings &settings, bool isMp3) {
+    ep.audioChannels = -1;
+    if (!isAutoText(settings.audioChannelsText)) {
         const QString number = settings.audioChannelsText.section(QLatin1Char(' '), 0, 0);
-        if (IsIntegerText(number))
-            ep.AudioChannels = StrToIntDef(number, -1);
+        if (isIntegerText(number))
+            ep.audioChannels = strToIntDef(number, -1);
     } else if (isMp3) {
-        ep.AudioChannels = 2; // Auto gives stereo MP3; WAV keeps the source layout
+        ep.audioChannels = 2; // Auto gives stereo MP3; WAV keeps the source layout
     }
 }
 
 // The codec, then bitrate or preset, sampling rate, channels and volume, each only when set.
-void addEncoderOptions(QString &text, QStringList &args, const TEncodingParams &ep,
+void addEncoderOptions(QString &text, QStringList &args, const EncodingParams &ep,
                        const EncoderSettings &settings, bool isMp3) {
-    if (ep.AudioBitrate > 0 && usesBitrate(ep)) {
-        addPiece(text, args, {QStringLiteral("-b:a"), QStringLiteral("%1k").arg(ep.AudioBitrate)});
-        if (ep.MP3BitrateMode == bmAbr)
+    if (ep.audioBitrate > 0 && usesBitrate(ep)) {
+        addPiece(text, args, {QStringLiteral("-b:a"), QStringLiteral("%1k").arg(ep.audioBitrate)});
+        if (ep.mp3BitrateMode == bmAbr)
             addPiece(text, args, {QStringLiteral("-abr"), QStringLiteral("1")});
     }
-    if (isMp3 && ep.MP3BitrateMode == bmPreset) {
+    if (isMp3 && ep.mp3BitrateMode == bmPreset) {
         if (settings.preset == 0)
             addPiece(text, args, {QStringLiteral("-b:a"), QStringLiteral("320k")});
         else
             addPiece(text, args, {QStringLiteral("-q:a"), QString::number(settings.preset - 1)});
     }
-    if (ep.AudioSampling > 0)
-        addPiece(text, args, {QStringLiteral("-ar"), QString::number(ep.AudioSampling)});
-    if (ep.AudioChannels > 0)
-        addPiece(text, args, {QStringLiteral("-ac"), QString::number(ep.AudioChannels)});
-    if (ep.AudioVolume != 100) {
+    if (ep.audioSampling > 0)
+        addPiece(text, args, {QStringLiteral("-ar"), QString::number(ep.audioSampling)});
+    if (ep.audioChannels > 0)
+        addPiece(text, args, {QStringLiteral("-ac"), QString::number(ep.audioChannels)});
+    if (ep.audioVolume != 100) {
         // FFmpeg's volume scale, on which 256 is unchanged.
-        const int64_t scaled = RoundHalfEven(double(ep.AudioVolume) * 256 / 100);
+        const int64_t scaled = roundHalfEven(double(ep.audioVolume) * 256 / 100);
         addPiece(text, args, {QStringLiteral("-vol"), QString::number(scaled)});
     }
-    if (!ep.AudioCodec.isEmpty()) {
-        text = QStringLiteral("-c:a ") + ep.AudioCodec + text;
-        args = QStringList{QStringLiteral("-c:a"), ep.AudioCodec} + args;
+    if (!ep.audioCodec.isEmpty()) {
+        text = QStringLiteral("-c:a ") + ep.audioCodec + text;
+        args = QStringList{QStringLiteral("-c:a"), ep.audioCodec} + args;
     }
     text.remove(QLatin1Char('"'));
     for (QString &arg : args)
@@ -174,10 +174,10 @@ void addEncoderOptions(QString &text, QStringList &args, const TEncodingParams &
 
 // A chosen track adds its map; the text takes the blank even when the track is not in the file.
 void addTrackMap(QString &text, QStringList &args, const EncoderSettings &settings,
-                 const TVideoFileInfo &fileInfo) {
+                 const VideoFileInfo &fileInfo) {
     if (settings.audioTrack <= 0)
         return;
-    text = text + QLatin1Char(' ') + GetMapParams(settings, fileInfo);
+    text = text + QLatin1Char(' ') + getMapParams(settings, fileInfo);
     const QString stream = mappedStream(settings, fileInfo);
     if (!stream.isEmpty())
         args << QStringLiteral("-map") << stream;
@@ -185,130 +185,130 @@ void addTrackMap(QString &text, QStringList &args, const EncoderSettings &settin
 
 } // namespace
 
-QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
-                          const TVideoFileInfo &fileInfo, QStringList *errors) {
+QString getAudioParamsStr(EncodingParams &ep, const EncoderSettings &settings, const VideoFileInfo &fileInfo,
+                          QStringList *errors) {
     int errorCount = 0;
-    ep.AudioCodec = GetAudioCodecStr(settings);
+    ep.audioCodec = getAudioCodecStr(settings);
     const bool isMp3 = settings.outputFormat == EncoderItems::OutputFormatMP3;
     decodeBitrate(ep, settings, fileInfo, isMp3, errorCount, errors);
     decodeSampling(ep, settings, errorCount, errors);
     decodeChannels(ep, settings, isMp3);
-    ep.AudioVolume = settings.audioVolume;
+    ep.audioVolume = settings.audioVolume;
 
     QString text;
     QStringList args;
     addEncoderOptions(text, args, ep, settings, isMp3);
     if (errorCount > 0) {
-        ep.ParamsAudioArgs.clear();
-        return ParamsErrorSentinel();
+        ep.paramsAudioArgs.clear();
+        return paramsErrorSentinel();
     }
     addTrackMap(text, args, settings, fileInfo);
     text = QStringLiteral("-vn -sn ") + text;
     args = QStringList{QStringLiteral("-vn"), QStringLiteral("-sn")} + args;
-    ep.ParamsAudioArgs = args;
+    ep.paramsAudioArgs = args;
     return text.trimmed();
 }
 
-QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &settings) {
-    ep.DurationMs = -1;
-    ep.StartOffsetMs = -1;
+QString getAdditionalParamsStr(EncodingParams &ep, const EncoderSettings &settings) {
+    ep.durationMs = -1;
+    ep.startOffsetMs = -1;
     if (settings.timeStart.enabled) {
         const int start = settings.timeStart.totalMs();
         if (start > 0)
-            ep.StartOffsetMs = start;
+            ep.startOffsetMs = start;
     }
-    ep.EndOffsetMs = -1;
+    ep.endOffsetMs = -1;
     if (settings.timeEnd.enabled) {
-        ep.EndOffsetMs = settings.timeEnd.totalMs();
-        if (ep.StartOffsetMs > 0 && ep.EndOffsetMs < ep.StartOffsetMs)
-            ep.EndOffsetMs = 0;
-        if (ep.EndOffsetMs >= 0) {
-            ep.DurationMs = ep.EndOffsetMs - ep.StartOffsetMs;
-            if (ep.StartOffsetMs < 0)
-                ep.DurationMs -= 1; // cancels the subtraction of the -1 "no start"
+        ep.endOffsetMs = settings.timeEnd.totalMs();
+        if (ep.startOffsetMs > 0 && ep.endOffsetMs < ep.startOffsetMs)
+            ep.endOffsetMs = 0;
+        if (ep.endOffsetMs >= 0) {
+            ep.durationMs = ep.endOffsetMs - ep.startOffsetMs;
+            if (ep.startOffsetMs < 0)
+                ep.durationMs -= 1; // cancels the subtraction of the -1 "no start"
         }
-        if (ep.DurationMs < 0)
-            ep.DurationMs = 0;
+        if (ep.durationMs < 0)
+            ep.durationMs = 0;
     }
-    ep.ParamsAdditionalArgs.clear();
-    if (ep.DurationMs < 0)
+    ep.paramsAdditionalArgs.clear();
+    if (ep.durationMs < 0)
         return QString();
-    const QString seconds = MsToSecStr(ep.DurationMs, 0);
-    ep.ParamsAdditionalArgs << QStringLiteral("-t") << seconds;
+    const QString seconds = msToSecStr(ep.durationMs, 0);
+    ep.paramsAdditionalArgs << QStringLiteral("-t") << seconds;
     return QStringLiteral("-t ") + seconds;
 }
 
-QString GetFFplayParamsStr(TEncodingParams &ep) {
+QString getFFplayParamsStr(EncodingParams &ep) {
     QString seek;
     QString limit;
-    ep.FFplayArgs = QStringList{QStringLiteral("-i"), FFmpegPathArg(ep.fIn)};
-    if (ep.StartOffsetMs > 0) {
-        const QString seconds = MsToSecStr(ep.StartOffsetMs, 4);
+    ep.ffplayArgs = QStringList{QStringLiteral("-i"), ffmpegPathArg(ep.inputFile)};
+    if (ep.startOffsetMs > 0) {
+        const QString seconds = msToSecStr(ep.startOffsetMs, 4);
         seek = QStringLiteral("-ss ") + seconds + QLatin1Char(' ');
-        ep.FFplayArgs << QStringLiteral("-ss") << seconds;
+        ep.ffplayArgs << QStringLiteral("-ss") << seconds;
     }
-    if (ep.DurationMs > 0) {
-        const QString seconds = MsToSecStr(ep.DurationMs, 4);
+    if (ep.durationMs > 0) {
+        const QString seconds = msToSecStr(ep.durationMs, 4);
         limit = QStringLiteral(" -t ") + seconds;
-        ep.FFplayArgs << QStringLiteral("-t") << seconds;
+        ep.ffplayArgs << QStringLiteral("-t") << seconds;
     }
     const QString title =
-        QStringLiteral("Sondrik - ") + fileNamePart(ep.fIn) + QStringLiteral(" - Press Q to exit!");
-    ep.FFplayArgs << QStringLiteral("-sn") << QStringLiteral("-window_title") << title;
-    return QStringLiteral(" -i \"") + ep.fIn + QStringLiteral("\" ") + seek + limit +
+        QStringLiteral("Sondrik - ") + fileNamePart(ep.inputFile) + QStringLiteral(" - Press Q to exit!");
+    ep.ffplayArgs << QStringLiteral("-sn") << QStringLiteral("-window_title") << title;
+    return QStringLiteral(" -i \"") + ep.inputFile + QStringLiteral("\" ") + seek + limit +
            QStringLiteral(" -sn -window_title \"") + title + QLatin1Char('"');
 }
 
-void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings, const TVideoFileInfo &fileInfo,
-                       const TAppParams &appParams, QStringList *errors) {
-    ep.DisableSubtitles = true;
-    ep.ffmpeg = GetFFmpegExe(appParams);
-    ep.ffplay = GetFFplayExe(appParams);
+void getEncodingParams(EncodingParams &ep, const EncoderSettings &settings, const VideoFileInfo &fileInfo,
+                       const AppParams &appParams, QStringList *errors) {
+    ep.disableSubtitles = true;
+    ep.ffmpeg = getFFmpegExe(appParams);
+    ep.ffplay = getFFplayExe(appParams);
 
     QString inputSeek;
     QString outputSeek;
     QStringList inputSeekArgs;
     QStringList outputSeekArgs;
-    ep.StartOffsetQuickMs = -1;
-    ep.StartOffsetSlowMs = -1;
+    ep.startOffsetQuickMs = -1;
+    ep.startOffsetSlowMs = -1;
 
-    ep.ParamsAudio = GetAudioParamsStr(ep, settings, fileInfo, errors);
-    ep.ParamsAdditional = GetAdditionalParamsStr(ep, settings);
+    ep.paramsAudio = getAudioParamsStr(ep, settings, fileInfo, errors);
+    ep.paramsAdditional = getAdditionalParamsStr(ep, settings);
 
-    if (ep.StartOffsetMs > 0) {
-        ep.StartOffsetQuickMs = ep.StartOffsetMs - SeekSplitMs;
-        if (ep.StartOffsetQuickMs > 0) {
-            const QString quick = MsToSecStr(ep.StartOffsetQuickMs, 0);
+    if (ep.startOffsetMs > 0) {
+        ep.startOffsetQuickMs = ep.startOffsetMs - SeekSplitMs;
+        if (ep.startOffsetQuickMs > 0) {
+            const QString quick = msToSecStr(ep.startOffsetQuickMs, 0);
             inputSeek = QStringLiteral("-ss ") + quick;
             inputSeekArgs << QStringLiteral("-ss") << quick;
-            ep.StartOffsetSlowMs = SeekSplitMs;
+            ep.startOffsetSlowMs = SeekSplitMs;
         } else {
-            ep.StartOffsetSlowMs = ep.StartOffsetMs;
+            ep.startOffsetSlowMs = ep.startOffsetMs;
         }
-        const QString slow = MsToSecStr(ep.StartOffsetSlowMs, 0);
+        const QString slow = msToSecStr(ep.startOffsetSlowMs, 0);
         outputSeek = QStringLiteral("-ss ") + slow + QLatin1Char(' ');
         outputSeekArgs << QStringLiteral("-ss") << slow;
     }
 
-    if (ep.StartOffsetMs <= 0 && ep.EndOffsetMs <= 0)
-        ep.DurationMs = clampToInt(int64_t(fileInfo.Seconds) * 1000);
+    if (ep.startOffsetMs <= 0 && ep.endOffsetMs <= 0)
+        ep.durationMs = clampToInt(int64_t(fileInfo.seconds) * 1000);
 
-    ep.ParamsFFplay = GetFFplayParamsStr(ep);
-    ep.ParamsALL = ep.ParamsAudio + QLatin1Char(' ') + ep.ParamsAdditional;
-    ep.Params_OnePass = QStringLiteral("-y ") + inputSeek + QStringLiteral(" -i \"") + ep.fIn +
-                        QStringLiteral("\" ") + outputSeek + ep.ParamsAudio + QLatin1Char(' ') +
-                        ep.ParamsAdditional + QStringLiteral(" \"") + ep.fOut + QLatin1Char('"');
+    ep.paramsFFplay = getFFplayParamsStr(ep);
+    ep.paramsAll = ep.paramsAudio + QLatin1Char(' ') + ep.paramsAdditional;
+    ep.paramsOnePass = QStringLiteral("-y ") + inputSeek + QStringLiteral(" -i \"") + ep.inputFile +
+                       QStringLiteral("\" ") + outputSeek + ep.paramsAudio + QLatin1Char(' ') +
+                       ep.paramsAdditional + QStringLiteral(" \"") + ep.outputFile + QLatin1Char('"');
 
     // The list that runs. With invalid settings there is nothing to run: the caller stops at the sentinel.
-    ep.OnePassArgs.clear();
-    if (ep.ParamsAudio != ParamsErrorSentinel()) {
-        ep.OnePassArgs << QStringLiteral("-y") << inputSeekArgs << QStringLiteral("-i")
-                       << FFmpegPathArg(ep.fIn) << outputSeekArgs << ep.ParamsAudioArgs
-                       << ep.ParamsAdditionalArgs << FFmpegPathArg(ep.fOut);
+    ep.onePassArgs.clear();
+    if (ep.paramsAudio != paramsErrorSentinel()) {
+        ep.onePassArgs << QStringLiteral("-y") << inputSeekArgs << QStringLiteral("-i")
+                       << ffmpegPathArg(ep.inputFile) << outputSeekArgs << ep.paramsAudioArgs
+                       << ep.paramsAdditionalArgs << ffmpegPathArg(ep.outputFile);
     }
 }
 
-QString FFmpegPathArg(const QString &path) {
+QString ffmpegPathArg(const QString &path) {
     if (path.isEmpty() || QDir::isAbsolutePath(path))
         return path;
     return QStringLiteral("./") + path;

@@ -90,7 +90,7 @@ bool mp3HoldsOnlyHeaders(QIODevice &file) {
 
 } // namespace
 
-bool HoldsOnlyHeaders(QIODevice &file) {
+bool holdsOnlyHeaders(QIODevice &file) {
     const QByteArray magic = readAt(file, 0, 12);
     if (magic.size() == 12 && magic.startsWith("RIFF") && magic.mid(8, 4) == "WAVE")
         return wavHoldsOnlyHeaders(file);
@@ -100,7 +100,7 @@ bool HoldsOnlyHeaders(QIODevice &file) {
     return false;
 }
 
-QString OutputAudioProblem(const QString &path, const QStringList &ffmpegLines) {
+QString outputAudioProblem(const QString &path, const QStringList &ffmpegLines) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return QStringLiteral("FFmpeg ended without writing the output file %1").arg(path);
@@ -128,7 +128,7 @@ QString OutputAudioProblem(const QString &path, const QStringList &ffmpegLines) 
         return QStringLiteral("FFmpeg ended without writing anything into the output file %1").arg(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The output file %1 cannot be read: %2").arg(path, file.errorString());
-    if (HoldsOnlyHeaders(file))
+    if (holdsOnlyHeaders(file))
         return QStringLiteral("The output file %1 holds no audio").arg(path);
     return {};
 }

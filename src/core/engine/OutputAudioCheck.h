@@ -9,8 +9,8 @@ class QIODevice;
 
 // Why the output is not a usable result; empty when it is. `ffmpegLines` is FFmpeg's output of this
 // conversion (it says so itself when nothing was encoded).
-QString OutputAudioProblem(const QString &path, const QStringList &ffmpegLines);
+QString outputAudioProblem(const QString &path, const QStringList &ffmpegLines);
 
 // The byte-level part: true when an MP3 or WAV stream holds only its headers (ID3v2 tag, the
 // Info/Xing frame, RIFF chunks before an empty "data"). Other formats are never judged empty here.
-bool HoldsOnlyHeaders(QIODevice &file);
+bool holdsOnlyHeaders(QIODevice &file);

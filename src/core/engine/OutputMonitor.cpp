@@ -41,8 +41,8 @@ int64_t readProgressEntry(const QString &entry, ProgressDisplay &d) {
         const qsizetype kb = number.indexOf(QStringLiteral("kB"));
         if (kb >= 0)
             number.remove(kb, 2);
-        if (IsIntegerText(number))
-            d.sizeText = GetFileSizeStr(int64_t(StrToIntDef(number, 0)) * 1024);
+        if (isIntegerText(number))
+            d.sizeText = getFileSizeStr(int64_t(strToIntDef(number, 0)) * 1024);
     }
 
     // A time that ends the entry without a blank after it may still be incomplete: it is not read.
@@ -51,12 +51,12 @@ int64_t readProgressEntry(const QString &entry, ProgressDisplay &d) {
     if (blank < 0)
         return -1;
     d.timeText = rest.left(blank);
-    return RoundHalfEven(ParseTimeText(d.timeText));
+    return roundHalfEven(parseTimeText(d.timeText));
 }
 
 } // namespace
 
-ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const ProgressCounters &counters) {
+ProgressDisplay progressFromOutput(const QStringList &outputLines, const ProgressCounters &counters) {
     ProgressDisplay d;
     int64_t position = -1;
     for (qsizetype i = outputLines.size() - 1; i >= 0; --i) {
@@ -73,42 +73,42 @@ ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const Progres
 
     int64_t percent = 0;
     if (counters.totalSeconds > 0 && position > 0)
-        percent = RoundHalfEven(double(position) * 100.0 / double(counters.totalSeconds));
+        percent = roundHalfEven(double(position) * 100.0 / double(counters.totalSeconds));
     d.percent = int(std::clamp<int64_t>(percent, 0, 100));
 
     const QString fileNo = QString::number(counters.fileNo);
     const QString fileCount = QString::number(counters.fileCount);
     const QString p = QString::number(d.percent);
     if (d.percent > 0) {
-        d.statusText = AppStrings.Progress.ConvertingFile + QLatin1Char(' ') + fileNo +
+        d.statusText = appStrings.Progress.ConvertingFile + QLatin1Char(' ') + fileNo +
                        QStringLiteral(" / ") + fileCount + QStringLiteral("  ::::  ") +
-                       AppStrings.Progress.Conversion_Complete + QLatin1Char(' ') + p + QStringLiteral(" %");
-        d.appTitle = BatchAppTitle(counters.fileNo, counters.fileCount, d.percent);
-        d.caption = AppStrings.Progress.lblProgress + QLatin1Char(' ') + p + QStringLiteral("% (") + fileNo +
+                       appStrings.Progress.Conversion_Complete + QLatin1Char(' ') + p + QStringLiteral(" %");
+        d.appTitle = batchAppTitle(counters.fileNo, counters.fileCount, d.percent);
+        d.caption = appStrings.Progress.lblProgress + QLatin1Char(' ') + p + QStringLiteral("% (") + fileNo +
                     QStringLiteral(" / ") + fileCount + QLatin1Char(')');
     }
     if (!d.timeText.isEmpty())
         d.timeText += QStringLiteral(" / ") +
-                      SecToTimeStr(int(std::clamp<int64_t>(counters.totalSeconds, 0, INT32_MAX)));
+                      secToTimeStr(int(std::clamp<int64_t>(counters.totalSeconds, 0, INT32_MAX)));
     return d;
 }
 
-QString BatchAppTitle(int fileNo, int fileCount, int filePercent) {
+QString batchAppTitle(int fileNo, int fileCount, int filePercent) {
     const int files = std::max(fileCount, 1);
     const int done = std::clamp(fileNo - 1, 0, files);
     const int64_t batchPercent =
         std::clamp<int64_t>((int64_t(done) * 100 + std::clamp(filePercent, 0, 100)) / files, 0, 100);
     return QString::number(fileNo) + QStringLiteral(" / ") + QString::number(fileCount) +
-           QStringLiteral("  ::::  ") + QString::number(batchPercent) + QStringLiteral("% ") + ProgramTitle();
+           QStringLiteral("  ::::  ") + QString::number(batchPercent) + QStringLiteral("% ") + programTitle();
 }
 
-QString BatchSummaryText(const QString &format, int converted, int failed, int skipped) {
+QString batchSummaryText(const QString &format, int converted, int failed, int skipped) {
     // One pass: a translation may put the three numbers in any order.
     return format.arg(QString::number(converted), QString::number(failed), QString::number(skipped));
 }
 
-QString BatchSummaryText(int converted, int failed, int skipped) {
-    return BatchSummaryText(QStringLiteral("%1 converted, %2 failed, %3 skipped"), converted, failed,
+QString batchSummaryText(int converted, int failed, int skipped) {
+    return batchSummaryText(QStringLiteral("%1 converted, %2 failed, %3 skipped"), converted, failed,
                             skipped);
 }
 
@@ -194,7 +194,7 @@ bool isNoise(const QString &line) {
 
 } // namespace
 
-void RemoveFFmpegNoiseLines(QStringList *lines) {
+void removeFFmpegNoiseLines(QStringList *lines) {
     if (lines)
         lines->removeIf(isNoise);
 }

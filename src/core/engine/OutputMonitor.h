@@ -30,19 +30,19 @@ struct ProgressDisplay {
 };
 
 // Finds the newest progress entry of the output (scanning back from the end, so the cost does not
-// grow with the output) and computes the display from it and the counters. Texts come from AppStrings.
-ProgressDisplay ProgressFromOutput(const QStringList &outputLines, const ProgressCounters &counters);
+// grow with the output) and computes the display from it and the counters. Texts come from appStrings.
+ProgressDisplay progressFromOutput(const QStringList &outputLines, const ProgressCounters &counters);
 
 // The main window's title during a batch: the file number and the percentage of the whole batch,
 // so the task bar neither jumps back to 0 nor shows "100%" while the next file starts.
-QString BatchAppTitle(int fileNo, int fileCount, int filePercent);
+QString batchAppTitle(int fileNo, int fileCount, int filePercent);
 
 // What a batch did, for the status line at its end: `format` (the string table's BatchSummary) with
 // %1 converted, %2 failed and %3 skipped.
-QString BatchSummaryText(const QString &format, int converted, int failed, int skipped);
+QString batchSummaryText(const QString &format, int converted, int failed, int skipped);
 // The same in English, "8 converted, 3 failed, 1 skipped": the unattended run's last line, which scripts
 // read, stays English like its other lines.
-QString BatchSummaryText(int converted, int failed, int skipped);
+QString batchSummaryText(int converted, int failed, int skipped);
 
 // Deletes blank entries, FFmpeg's banner and known harmless warnings. Does nothing without a list.
-void RemoveFFmpegNoiseLines(QStringList *lines);
+void removeFFmpegNoiseLines(QStringList *lines);

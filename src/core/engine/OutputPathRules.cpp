@@ -9,8 +9,8 @@
 #include <optional>
 #include <system_error>
 
-QString JoinInputPath(const QString &directory, const QString &fileName) {
-    QString path = RemoveTrailingBackslash(directory) + QLatin1Char('/') + fileName;
+QString joinInputPath(const QString &directory, const QString &fileName) {
+    QString path = removeTrailingBackslash(directory) + QLatin1Char('/') + fileName;
     // A row without a directory must not turn into a root path.
     if (directory.isEmpty())
         path = fileName;
@@ -19,7 +19,7 @@ QString JoinInputPath(const QString &directory, const QString &fileName) {
     return path;
 }
 
-QString ReplaceExtension(const QString &path, const QString &ext) {
+QString replaceExtension(const QString &path, const QString &ext) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot > slash)
@@ -64,48 +64,48 @@ void keepStructure(OutputTarget &t, const QString &input, const QString &inputNa
     }
     if (rel->isEmpty())
         return;
-    t.treeDirectory = JoinInputPath(RemoveTrailingBackslash(outDir), *rel);
-    t.output = JoinInputPath(t.treeDirectory, ReplaceExtension(inputName, ext));
+    t.treeDirectory = joinInputPath(removeTrailingBackslash(outDir), *rel);
+    t.output = joinInputPath(t.treeDirectory, replaceExtension(inputName, ext));
 }
 } // namespace
 
-OutputTarget PlanOutput(const QString &input, const QString &ext, const TRunParams &run,
+OutputTarget planOutput(const QString &input, const QString &ext, const RunParams &run,
                         const BatchOutputOptions &options, const QString &baseFolder) {
     OutputTarget t;
     const QString inputName = fileNamePart(input);
-    if (run.bAutoConvert && !run.OutFile.isEmpty()) {
+    if (run.autoConvert && !run.outFile.isEmpty()) {
         // Case A: the extension the user wrote is kept.
-        if (run.OutFile.contains(QLatin1Char('/'))) {
-            t.output = run.OutFile;
+        if (run.outFile.contains(QLatin1Char('/'))) {
+            t.output = run.outFile;
         } else {
             const QString dir =
-                !run.OutDir.isEmpty() ? run.OutDir : RemoveTrailingBackslash(directoryPart(input));
-            t.output = JoinInputPath(dir, run.OutFile);
+                !run.outDir.isEmpty() ? run.outDir : removeTrailingBackslash(directoryPart(input));
+            t.output = joinInputPath(dir, run.outFile);
         }
         return t;
     }
-    if (run.bAutoConvert && !run.OutDir.isEmpty()) {
-        t.directoryToMake = run.OutDir;
+    if (run.autoConvert && !run.outDir.isEmpty()) {
+        t.directoryToMake = run.outDir;
         t.fromRunOutDir = true;
-        t.output = JoinInputPath(RemoveTrailingBackslash(run.OutDir), ReplaceExtension(inputName, ext));
+        t.output = joinInputPath(removeTrailingBackslash(run.outDir), replaceExtension(inputName, ext));
         if (run.keepTree || options.keepFolderStructure)
-            keepStructure(t, input, inputName, ext, run.OutDir, baseFolder);
+            keepStructure(t, input, inputName, ext, run.outDir, baseFolder);
         return t;
     }
     if (options.outDirIsInDir) {
-        t.output = ReplaceExtension(input, ext);
+        t.output = replaceExtension(input, ext);
         return t;
     }
     t.directoryToMake = options.outDir;
-    t.output = JoinInputPath(RemoveTrailingBackslash(options.outDir), ReplaceExtension(inputName, ext));
+    t.output = joinInputPath(removeTrailingBackslash(options.outDir), replaceExtension(inputName, ext));
     if (options.keepFolderStructure)
         keepStructure(t, input, inputName, ext, options.outDir, baseFolder);
     return t;
 }
 
-TOverwriteParams EffectivePolicy(const TRunParams &run, const BatchOutputOptions &options) {
-    if (run.bOverwriteParams)
-        return run.Overwrite;
+OverwriteParams effectivePolicy(const RunParams &run, const BatchOutputOptions &options) {
+    if (run.overwriteGiven)
+        return run.overwrite;
     switch (options.outputExists) {
     case 1:
         return opOverwrite;
@@ -116,14 +116,14 @@ TOverwriteParams EffectivePolicy(const TRunParams &run, const BatchOutputOptions
     }
 }
 
-bool IsSameFile(const QString &a, const QString &b) {
+bool isSameFile(const QString &a, const QString &b) {
     std::error_code ec;
     const bool same = std::filesystem::equivalent(std::filesystem::path(a.toStdString()),
                                                   std::filesystem::path(b.toStdString()), ec);
     return !ec && same;
 }
 
-PolicyDecision ApplyOverwritePolicy(const QString &input, const QString &output, TOverwriteParams policy,
+PolicyDecision applyOverwritePolicy(const QString &input, const QString &output, OverwriteParams policy,
                                     const FileExistsFn &exists, const SameFileFn &sameFile) {
     PolicyDecision d;
     d.output = output;
@@ -136,21 +136,21 @@ PolicyDecision ApplyOverwritePolicy(const QString &input, const QString &output,
         return d;
     case opOverwrite:
         if (output == input || sameFile(input, output))
-            d.output = GetUniqueFileName(output, QStringLiteral("_"), 3);
+            d.output = getUniqueFileName(output, QStringLiteral("_"), 3);
         return d;
     case opRename:
-        d.output = GetUniqueFileName(output, QStringLiteral("_"), 3);
+        d.output = getUniqueFileName(output, QStringLiteral("_"), 3);
         return d;
     }
     return d;
 }
 
-bool MakeTreeDirectory(const OutputTarget &target, QString *reason) {
+bool makeTreeDirectory(const OutputTarget &target, QString *reason) {
     if (target.treeDirectory.isEmpty())
         return true;
-    if (!DirExists(target.treeDirectory))
+    if (!dirExists(target.treeDirectory))
         QDir().mkpath(target.treeDirectory);
-    if (!DirExists(target.treeDirectory)) {
+    if (!dirExists(target.treeDirectory)) {
         *reason = QStringLiteral("Could not create the folder \"%1\".").arg(target.treeDirectory);
         return false;
     }

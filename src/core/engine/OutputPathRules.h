@@ -18,10 +18,10 @@ struct BatchOutputOptions {
 };
 
 // The input path of a row: directory, separator, name, without doubled separators.
-QString JoinInputPath(const QString &directory, const QString &fileName);
+QString joinInputPath(const QString &directory, const QString &fileName);
 // The name with the part from its last "." replaced by ext (which starts with "."); a name without a
 // "." gets ext appended. Only the file-name part counts: dots in directory names are left alone.
-QString ReplaceExtension(const QString &path, const QString &ext);
+QString replaceExtension(const QString &path, const QString &ext);
 
 struct OutputTarget {
     QString output;             // the planned output path (before the existing-output policy)
@@ -37,16 +37,16 @@ struct OutputTarget {
 // main window's choice (beside the input, or in edOutDir). `baseFolder` is the folder search the row
 // came from (empty for a single file): with the structure kept, an output folder of its own gets the
 // input's path below that folder.
-OutputTarget PlanOutput(const QString &input, const QString &ext, const TRunParams &run,
+OutputTarget planOutput(const QString &input, const QString &ext, const RunParams &run,
                         const BatchOutputOptions &options, const QString &baseFolder = QString());
 
 // Makes the subfolders of a kept structure and checks that, with every link resolved, they stay
 // inside the output folder: a folder link planted in the output tree must not send files elsewhere.
 // False with the reason when the folder cannot be made or leads outside.
-bool MakeTreeDirectory(const OutputTarget &target, QString *reason);
+bool makeTreeDirectory(const OutputTarget &target, QString *reason);
 
 // The policy that applies: the command line's when it gave one, else the main window's item.
-TOverwriteParams EffectivePolicy(const TRunParams &run, const BatchOutputOptions &options);
+OverwriteParams effectivePolicy(const RunParams &run, const BatchOutputOptions &options);
 
 enum class ExistingAction { Write, Skip };
 struct PolicyDecision {
@@ -60,8 +60,8 @@ using SameFileFn = std::function<bool(const QString &, const QString &)>;
 
 // Applies the policy to an existing output. The source itself is never the output: when the output
 // is the input file (by path or by identity), a unique name is taken even under "overwrite".
-PolicyDecision ApplyOverwritePolicy(const QString &input, const QString &output, TOverwriteParams policy,
+PolicyDecision applyOverwritePolicy(const QString &input, const QString &output, OverwriteParams policy,
                                     const FileExistsFn &exists, const SameFileFn &sameFile);
 
 // True when both names lead to the same existing file (symbolic and hard links included).
-bool IsSameFile(const QString &a, const QString &b);
+bool isSameFile(const QString &a, const QString &b);

@@ -13,7 +13,7 @@
 
 namespace {
 
-// The programs of the players now running, one entry per PlayPreview call on the stack.
+// The programs of the players now running, one entry per playPreview call on the stack.
 QStringList &playersRunning() {
     static QStringList players;
     return players;
@@ -27,7 +27,7 @@ public:
     PlayingGuard &operator=(const PlayingGuard &) = delete;
 };
 
-// Counts ClosePreview calls, so a player can tell that it was stopped rather than gave up.
+// Counts closePreview calls, so a player can tell that it was stopped rather than gave up.
 int &stopRequests() {
     static int count = 0;
     return count;
@@ -45,7 +45,7 @@ bool isPlayingStatusLine(const QString &line) {
 
 } // namespace
 
-QString PreviewFailureReason(const QStringList &lines, uint32_t exitCode) {
+QString previewFailureReason(const QStringList &lines, uint32_t exitCode) {
     bool played = false;
     QStringList reason;
     for (const QString &line : lines) {
@@ -71,33 +71,33 @@ QString PreviewFailureReason(const QStringList &lines, uint32_t exitCode) {
     return reason.join(QLatin1Char('\n'));
 }
 
-uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, const TAppParams &params,
+uint32_t playPreview(const QString &input, const EncoderSettings &settings, const AppParams &params,
                      const PreviewProbe &probe, QStringList *lines, int startPercent, QString *failure) {
-    ClosePreview();
+    closePreview();
     if (failure)
         failure->clear();
     if (input.isEmpty())
         return 0;
 
     // First pass only resolves the tools; the second one computes the range against the probed file.
-    TEncodingParams ep;
-    TVideoFileInfo info;
-    GetEncodingParams(ep, settings, info, params);
+    EncodingParams ep;
+    VideoFileInfo info;
+    getEncodingParams(ep, settings, info, params);
     if (probe)
         probe(input, ep.ffmpeg, info);
     else
-        GetVideoFileInfo(input, ep.ffmpeg, info, ResolveMediaInfoLibrary(params.MediaInfoDll));
-    ep.fIn = input;
-    GetEncodingParams(ep, settings, info, params);
+        getVideoFileInfo(input, ep.ffmpeg, info, resolveMediaInfoLibrary(params.mediaInfoDll));
+    ep.inputFile = input;
+    getEncodingParams(ep, settings, info, params);
     if (startPercent >= 0) {
-        ep.StartOffsetMs = int32_t(int64_t(info.Seconds) * 1000 * qMin(startPercent, 100) / 100);
-        ep.EndOffsetMs = -1;
-        ep.DurationMs = -1;
-        ep.ParamsFFplay = GetFFplayParamsStr(ep);
+        ep.startOffsetMs = int32_t(int64_t(info.seconds) * 1000 * qMin(startPercent, 100) / 100);
+        ep.endOffsetMs = -1;
+        ep.durationMs = -1;
+        ep.paramsFFplay = getFFplayParamsStr(ep);
     }
 
     const QString ffplay = ep.ffplay;
-    const QStringList args = ep.FFplayArgs;
+    const QStringList args = ep.ffplayArgs;
     if (ffplay.isEmpty())
         throw ConsoleProcessError(QStringLiteral("ffplay"), QStringLiteral("No such file or directory"));
     PlayingGuard playing(ffplay);
@@ -105,26 +105,26 @@ uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, cons
     QStringList own;
     QStringList *output = lines ? lines : &own;
     const qsizetype firstLine = output->size();
-    const uint32_t exitCode = RunConsoleProcess(ffplay, args, output);
+    const uint32_t exitCode = runConsoleProcess(ffplay, args, output);
     // A player we stopped has nothing to report; one that ended by itself may have failed.
     if (failure && stopRequests() == stopsBefore)
-        *failure = PreviewFailureReason(output->mid(firstLine), exitCode);
+        *failure = previewFailureReason(output->mid(firstLine), exitCode);
     return exitCode;
 }
 
-void ClosePreview() {
+void closePreview() {
     ++stopRequests();
-    WriteToConsoleProcess(QStringLiteral("q"));
+    writeToConsoleProcess(QStringLiteral("q"));
     // ffplay reads its keys from its window only, so the key alone rarely stops it here.
-    if (ChildProcessInfo.process)
-        ChildProcessInfo.process->kill();
-    // A probe run while the player played has cleared ChildProcessInfo; the player is still our child.
+    if (g_childProcessInfo.process)
+        g_childProcessInfo.process->kill();
+    // A probe run while the player played has cleared g_childProcessInfo; the player is still our child.
     QStringList players = playersRunning();
     players.removeDuplicates();
     for (const QString &player : players)
-        TerminateApp(player);
+        terminateApp(player);
 }
 
-bool IsPreviewPlaying() {
+bool isPreviewPlaying() {
     return !playersRunning().isEmpty();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The Play command without its window: the file is probed, ffplay's arguments are built for it, and
-// ffplay runs through the console runner until it ends. ClosePreview stops a running player.
+// ffplay runs through the console runner until it ends. closePreview stops a running player.
 
 #include "engine/EncoderSettings.h"
 
@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <functional>
 
-struct TAppParams;
-struct TVideoFileInfo;
+struct AppParams;
+struct VideoFileInfo;
 
-// Probes `fileName` with the FFmpeg program at `ffmpegExe` into `info`. Empty: GetVideoFileInfo with
+// Probes `fileName` with the FFmpeg program at `ffmpegExe` into `info`. Empty: getVideoFileInfo with
 // the configured MediaInfo library.
 using PreviewProbe =
-    std::function<void(const QString &fileName, const QString &ffmpegExe, TVideoFileInfo &info)>;
+    std::function<void(const QString &fileName, const QString &ffmpegExe, VideoFileInfo &info)>;
 
 // Stops a running player first, then, unless `input` is empty, probes it, builds the encoding
 // parameters for it (the range and the length need the probe) and plays it; the probe result and the
@@ -26,17 +26,17 @@ using PreviewProbe =
 // playing time to its end instead of the chosen range; -1 plays the range. When `failure` is given, it
 // receives ffplay's own reason when the player ended by itself without ever playing (no audio device, a file
 // it cannot open), empty otherwise; ffplay says so only in its output, often with exit code 0.
-uint32_t PlayPreview(const QString &input, const EncoderSettings &settings, const TAppParams &params,
+uint32_t playPreview(const QString &input, const EncoderSettings &settings, const AppParams &params,
                      const PreviewProbe &probe, QStringList *lines, int startPercent = -1,
                      QString *failure = nullptr);
 
 // ffplay's reason in its output, when `lines` show a player that never played: its last few lines
 // without the banner, the stream description and status lines. Empty when it played.
-QString PreviewFailureReason(const QStringList &lines, uint32_t exitCode);
+QString previewFailureReason(const QStringList &lines, uint32_t exitCode);
 
 // Sends the stop key to the running child and ends it, then ends any player of ours that a nested
-// run has hidden from ChildProcessInfo. Used before a new preview, before a batch and at exit.
-void ClosePreview();
+// run has hidden from g_childProcessInfo. Used before a new preview, before a batch and at exit.
+void closePreview();
 
-// True while a PlayPreview call has its player running (nested calls included).
-bool IsPreviewPlaying();
+// True while a playPreview call has its player running (nested calls included).
+bool isPreviewPlaying();

@@ -3,20 +3,20 @@
 #include "app/RunParams.h"
 #include "tags/TagCopy.h"
 
-void SetUpBatchDriver(BatchDriver &driver, const EncoderSettings &encoder, const BatchOutputOptions &output) {
+void setUpBatchDriver(BatchDriver &driver, const EncoderSettings &encoder, const BatchOutputOptions &output) {
     driver.setSettings(encoder);
-    driver.setJobCount(EffectiveJobCount(AppParams.RunParams, encoder.simultaneousConversions));
+    driver.setJobCount(effectiveJobCount(g_appParams.runParams, encoder.simultaneousConversions));
     driver.setOutputOptions(output);
     driver.setTagCopier([](const QString &input, const QString &mp3, const QString &settingsText) {
-        return AddTag(input, mp3, settingsText);
+        return addTag(input, mp3, settingsText);
     });
 }
 
-void SetUpBatchDriver(BatchDriver &driver, const StartUpState &state) {
-    SetUpBatchDriver(driver, state.encoder, OutputOptionsOf(state.settings));
+void setUpBatchDriver(BatchDriver &driver, const StartUpState &state) {
+    setUpBatchDriver(driver, state.encoder, outputOptionsOf(state.settings));
 }
 
-int BatchExitStatus(BatchDriver::Outcome outcome, int errorCount, bool namedFilesUnused) {
+int batchExitStatus(BatchDriver::Outcome outcome, int errorCount, bool namedFilesUnused) {
     switch (outcome) {
     case BatchDriver::Outcome::NotStarted:
         return HeadlessExit::NotStarted;

@@ -9,9 +9,9 @@
 
 // The encoder settings and output options to convert with, as many files at once as the command line or
 // the settings say; MP3 outputs get their sources' tags.
-void SetUpBatchDriver(BatchDriver &driver, const EncoderSettings &encoder, const BatchOutputOptions &output);
+void setUpBatchDriver(BatchDriver &driver, const EncoderSettings &encoder, const BatchOutputOptions &output);
 // The same with the settings the start-up read.
-void SetUpBatchDriver(BatchDriver &driver, const StartUpState &state);
+void setUpBatchDriver(BatchDriver &driver, const StartUpState &state);
 
 namespace HeadlessExit {
 constexpr int Converted = 0;
@@ -22,4 +22,4 @@ constexpr int NotStarted = 2;
 // Converted when every file converted (or was skipped by the policy), Failed when a file failed, the
 // batch was aborted or `namedFilesUnused` (the command line named files that could not be listed),
 // NotStarted when the batch could not start.
-int BatchExitStatus(BatchDriver::Outcome outcome, int errorCount, bool namedFilesUnused = false);
+int batchExitStatus(BatchDriver::Outcome outcome, int errorCount, bool namedFilesUnused = false);

@@ -21,7 +21,7 @@ void ConsoleBatchObserver::endProgressLine() {
     if (!m_batchLine.isEmpty()) {
         // Wiped rather than ended: the lines above stay the per-file record, and the next report
         // draws the batch line again below them.
-        m_err << "\r" << QString(TextColumns(m_batchLine), QLatin1Char(' ')) << "\r";
+        m_err << "\r" << QString(textColumns(m_batchLine), QLatin1Char(' ')) << "\r";
         m_batchLine.clear();
     }
 }
@@ -67,8 +67,8 @@ void ConsoleBatchObserver::showBatchProgress(const BatchProgress &progress) {
     // return to the wrapped part.
     // A COLUMNS far beyond any screen would only flood the terminal with blanks.
     const int width = std::clamp(columns() - 1, 1, 1000);
-    const QString line = BatchConsoleLine(progress, width);
-    const QString padded = line + QString(std::max(width - TextColumns(line), 0), QLatin1Char(' '));
+    const QString line = batchConsoleLine(progress, width);
+    const QString padded = line + QString(std::max(width - textColumns(line), 0), QLatin1Char(' '));
     if (padded == m_batchLine)
         return;
     m_err << "\r" << padded;

@@ -27,7 +27,7 @@ QString itemText(const QStringList &items, int index) {
 // item, selects Auto.
 void selectNumberItem(const QString &value, const QStringList &items, int &index, QString &text) {
     index = 0;
-    if (IsIntegerText(value)) {
+    if (isIntegerText(value)) {
         const qsizetype found = items.indexOf(value);
         if (found > 0)
             index = int(found);
@@ -38,7 +38,7 @@ void selectNumberItem(const QString &value, const QStringList &items, int &index
 // The box's text as a profile stores it: the trimmed number, or `autoValue` for anything else.
 QString numberOrAuto(const QString &text, const QString &autoValue) {
     const QString trimmed = text.trimmed();
-    return IsIntegerText(trimmed) ? trimmed : autoValue;
+    return isIntegerText(trimmed) ? trimmed : autoValue;
 }
 
 void readTime(const IniFile &ini, const QString &name, TimeSetting &time) {
@@ -65,12 +65,12 @@ void writeTime(IniFile &ini, const QString &name, const TimeSetting &time) {
 
 } // namespace
 
-void SetDefaultParams(EncoderSettings &settings) {
-    settings = DefaultEncoderSettings();
+void setDefaultParams(EncoderSettings &settings) {
+    settings = defaultEncoderSettings();
 }
 
-bool LoadProfile(const QString &fileName, EncoderSettings &settings) {
-    if (!FileExists(fileName))
+bool loadProfile(const QString &fileName, EncoderSettings &settings) {
+    if (!fileExists(fileName))
         return false;
     // A profile that cannot be read (a FIFO, a huge file) leaves the settings as they are.
     IniFile ini;
@@ -110,11 +110,11 @@ bool LoadProfile(const QString &fileName, EncoderSettings &settings) {
     readTime(ini, QStringLiteral("TimeEnd"), s.timeEnd);
     // Profiles older than the setting have no key: they mean Auto, as every batch then did.
     s.simultaneousConversions =
-        JobCountSetting(ini.readInteger(kAdditional, kSimultaneousConversions, JobCount::Auto));
+        jobCountSetting(ini.readInteger(kAdditional, kSimultaneousConversions, JobCount::Auto));
     return true;
 }
 
-bool SaveProfile(const QString &fileName, const EncoderSettings &settings) {
+bool saveProfile(const QString &fileName, const EncoderSettings &settings) {
     IniFile ini;
     // An existing file we cannot read would lose its other lines on rewrite.
     if (!ini.load(fileName) && QFileInfo::exists(fileName))
@@ -136,28 +136,28 @@ bool SaveProfile(const QString &fileName, const EncoderSettings &settings) {
 
     writeTime(ini, QStringLiteral("TimeStart"), s.timeStart);
     writeTime(ini, QStringLiteral("TimeEnd"), s.timeEnd);
-    ini.writeInteger(kAdditional, kSimultaneousConversions, JobCountSetting(s.simultaneousConversions));
+    ini.writeInteger(kAdditional, kSimultaneousConversions, jobCountSetting(s.simultaneousConversions));
     return ini.save(fileName);
 }
 
-void AP_AddProfile(QList<TProfileInfo> &infos, const QString &fileName) {
-    if (!FileExists(fileName))
+void addProfileEntry(QList<ProfileInfo> &infos, const QString &fileName) {
+    if (!fileExists(fileName))
         return;
     const QFileInfo info(fileName);
-    TProfileInfo entry;
-    entry.ShortFileName = info.fileName();
-    entry.DisplayName = IniFile(fileName).readString(kMain, QStringLiteral("DisplayName"), QString());
-    if (entry.DisplayName.isEmpty())
-        entry.DisplayName = info.completeBaseName();
+    ProfileInfo entry;
+    entry.shortFileName = info.fileName();
+    entry.displayName = IniFile(fileName).readString(kMain, QStringLiteral("DisplayName"), QString());
+    if (entry.displayName.isEmpty())
+        entry.displayName = info.completeBaseName();
     infos.append(entry);
 }
 
-QList<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastProfileFile) {
-    QList<TProfileInfo> infos;
-    if (!DirExists(profilesDir))
+QList<ProfileInfo> getProfiles(const QString &profilesDir, const QString &lastProfileFile) {
+    QList<ProfileInfo> infos;
+    if (!dirExists(profilesDir))
         return infos;
     QStringList paths;
-    FindFiles(QStringLiteral("*.ini"), profilesDir, &paths, nullptr, 0);
+    findFiles(QStringLiteral("*.ini"), profilesDir, &paths, nullptr, 0);
     // Letter case ignored; names differing only in case keep a fixed order.
     std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
@@ -165,21 +165,21 @@ QList<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastP
     });
     for (const QString &path : paths) {
         if (path != lastProfileFile)
-            AP_AddProfile(infos, path);
+            addProfileEntry(infos, path);
     }
     return infos;
 }
 
-QStringList ProfileSelectorItems(const QList<TProfileInfo> &infos) {
-    QStringList items = {AppStrings.Main.cbProfile_TheLastSessionSettings,
-                         AppStrings.Main.cbProfile_DefaultSettings};
-    for (const TProfileInfo &info : infos)
-        items << expandDisplayNameEscapes(info.DisplayName);
+QStringList profileSelectorItems(const QList<ProfileInfo> &infos) {
+    QStringList items = {appStrings.Main.cbProfile_TheLastSessionSettings,
+                         appStrings.Main.cbProfile_DefaultSettings};
+    for (const ProfileInfo &info : infos)
+        items << expandDisplayNameEscapes(info.displayName);
     return items;
 }
 
-SelectedProfile ResolveSelectedProfile(int index, const QList<TProfileInfo> &infos,
-                                       const QString &profilesDir, const QString &lastProfileFile) {
+SelectedProfile resolveSelectedProfile(int index, const QList<ProfileInfo> &infos, const QString &profilesDir,
+                                       const QString &lastProfileFile) {
     SelectedProfile result;
     if (index == 0) {
         result.kind = SelectedProfile::LastSession;
@@ -190,20 +190,20 @@ SelectedProfile ResolveSelectedProfile(int index, const QList<TProfileInfo> &inf
         // An item past the list (the selector and the list out of step) loads the first profile.
         const qsizetype entry = index - 2 < infos.size() ? index - 2 : 0;
         result.kind = SelectedProfile::File;
-        result.fileName = profilesDir + QLatin1Char('/') + infos.at(entry).ShortFileName;
+        result.fileName = profilesDir + QLatin1Char('/') + infos.at(entry).shortFileName;
     }
     return result;
 }
 
-bool IsInProfilesDir(const QString &fileName, const QString &profilesDir) {
+bool isInProfilesDir(const QString &fileName, const QString &profilesDir) {
     const QString fileDir = QDir::cleanPath(QFileInfo(fileName).absolutePath());
     const QString profiles = QDir::cleanPath(QFileInfo(profilesDir).absoluteFilePath());
     return fileDir.compare(profiles, Qt::CaseInsensitive) == 0;
 }
 
-int ProfileSelectorIndex(const QList<TProfileInfo> &infos, const QString &shortFileName) {
+int profileSelectorIndex(const QList<ProfileInfo> &infos, const QString &shortFileName) {
     for (qsizetype i = 0; i < infos.size(); ++i) {
-        if (infos.at(i).ShortFileName.compare(shortFileName, Qt::CaseInsensitive) == 0)
+        if (infos.at(i).shortFileName.compare(shortFileName, Qt::CaseInsensitive) == 0)
             return int(i + 2);
     }
     return 0;

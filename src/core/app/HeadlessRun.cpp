@@ -17,7 +17,7 @@
 namespace {
 
 // The switches that decide the kind of run, read the way the full parser reads them.
-TRunParams runParamsOf(const QStringList &arguments) {
+RunParams runParamsOf(const QStringList &arguments) {
     class NoActions : public RunParamsActions {
         void setDefaultEncoderSettings() override {}
         void loadProfile(const QString &) override {}
@@ -25,9 +25,9 @@ TRunParams runParamsOf(const QStringList &arguments) {
         void loadFileList(const QString &) override {}
         void addFolder(const QString &) override {}
     } none;
-    TAppParams scratch;
-    ParseRunParams(arguments, scratch, none);
-    return scratch.RunParams;
+    AppParams scratch;
+    parseRunParams(arguments, scratch, none);
+    return scratch.runParams;
 }
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -38,23 +38,23 @@ void onInterrupt(int) {
 
 } // namespace
 
-bool ArgumentsAskForAutoConvert(const QStringList &arguments) {
-    return runParamsOf(arguments).bAutoConvert;
+bool argumentsAskForAutoConvert(const QStringList &arguments) {
+    return runParamsOf(arguments).autoConvert;
 }
 
-bool ArgumentsAskForSilentRun(const QStringList &arguments) {
-    const TRunParams run = runParamsOf(arguments);
-    return run.bAutoConvert && run.bAutoClose && run.Silent >= 1;
+bool argumentsAskForSilentRun(const QStringList &arguments) {
+    const RunParams run = runParamsOf(arguments);
+    return run.autoConvert && run.autoClose && run.silent >= 1;
 }
 
-int RunHeadless(const QString &appDir, const QStringList &arguments) {
+int runHeadless(const QString &appDir, const QStringList &arguments) {
     QTextStream err(stderr);
     FileListModel list;
     StartUpState state;
-    RunStartUp(appDir, arguments, list, state);
+    runStartUp(appDir, arguments, list, state);
     // Nobody is there to close a window: the run always ends by itself.
-    AppParams.RunParams.bAutoConvert = true;
-    AppParams.RunParams.bAutoClose = true;
+    g_appParams.runParams.autoConvert = true;
+    g_appParams.runParams.autoClose = true;
 
     const RunParamsReport &named = state.commandLine;
     for (const QString &e : named.switchErrors + named.fileErrors)
@@ -64,7 +64,7 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
         err << "sondrik: nothing converted; correct the switches above (see sondrik --help)\n";
         return HeadlessExit::NotStarted;
     }
-    if (list.GetCheckedCount(true) == 0) {
+    if (list.getCheckedCount(true) == 0) {
         if (!named.fileErrors.isEmpty())
             return HeadlessExit::Failed;
         err << "sondrik: no input files to convert (see sondrik --help)\n";
@@ -74,7 +74,7 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
     ErrorLog log;
     ConsoleBatchObserver observer(log, err, isatty(fileno(stderr)) != 0);
     BatchDriver driver(list, log, observer);
-    SetUpBatchDriver(driver, state);
+    setUpBatchDriver(driver, state);
     // No windows to repaint between probes.
     driver.setProbePauseMs(0);
 
@@ -103,11 +103,11 @@ int RunHeadless(const QString &appDir, const QStringList &arguments) {
         err << "sondrik: aborted\n";
     } else if (outcome == BatchDriver::Outcome::Finished) {
         err << QStringLiteral("sondrik: ")
-            << BatchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount());
+            << batchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount());
         if (!named.fileErrors.isEmpty())
             err << QStringLiteral(", %1 named on the command line could not be used")
                        .arg(named.fileErrors.size());
         err << "\n";
     }
-    return BatchExitStatus(outcome, driver.errorCount(), !named.fileErrors.isEmpty());
+    return batchExitStatus(outcome, driver.errorCount(), !named.fileErrors.isEmpty());
 }

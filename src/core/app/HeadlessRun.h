@@ -8,9 +8,9 @@
 #include <QStringList>
 
 // True when the arguments ask for a run that converts and closes by itself (-autoconvert).
-bool ArgumentsAskForAutoConvert(const QStringList &arguments);
+bool argumentsAskForAutoConvert(const QStringList &arguments);
 // True when the arguments ask for a run that shows no window at all (-autoconvert -autoclose -silent).
-bool ArgumentsAskForSilentRun(const QStringList &arguments);
+bool argumentsAskForSilentRun(const QStringList &arguments);
 
 // `arguments` exclude the program name. Needs a QCoreApplication.
-int RunHeadless(const QString &appDir, const QStringList &arguments);
+int runHeadless(const QString &appDir, const QStringList &arguments);

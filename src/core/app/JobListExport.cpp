@@ -14,7 +14,7 @@
 
 namespace {
 
-QString policySwitch(TOverwriteParams policy) {
+QString policySwitch(OverwriteParams policy) {
     switch (policy) {
     case opOverwrite:
         return QStringLiteral("-overwrite=overwrite");
@@ -52,7 +52,7 @@ QString directoryPart(const QString &path) {
 
 } // namespace
 
-QString JobListProfileFile(const QString &listFile) {
+QString jobListProfileFile(const QString &listFile) {
     const QFileInfo info(listFile);
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -61,33 +61,33 @@ QString JobListProfileFile(const QString &listFile) {
     return QDir(info.absolutePath()).filePath(base + QStringLiteral(".profile.ini"));
 }
 
-QString JobListLine(const QString &program, const QString &profileFile, const QString &input,
-                    const QString &outDir, const QString &outFile, TOverwriteParams policy) {
-    QStringList words{ShellQuote(program),          QStringLiteral("-autoconvert"),
+QString jobListLine(const QString &program, const QString &profileFile, const QString &input,
+                    const QString &outDir, const QString &outFile, OverwriteParams policy) {
+    QStringList words{shellQuote(program),          QStringLiteral("-autoconvert"),
                       QStringLiteral("-autoclose"), QStringLiteral("-silent=2"),
-                      QStringLiteral("-jobs=1"),    QStringLiteral("-profile=") + ShellQuote(profileFile)};
+                      QStringLiteral("-jobs=1"),    QStringLiteral("-profile=") + shellQuote(profileFile)};
     if (!outFile.isEmpty()) {
-        words << QStringLiteral("-outfile=") + ShellQuote(outFile);
+        words << QStringLiteral("-outfile=") + shellQuote(outFile);
     } else {
         // The switch strips one trailing "/": the root folder has to be written twice.
         words << QStringLiteral("-outdir=") +
-                     ShellQuote(outDir == QLatin1String("/") ? QStringLiteral("//") : outDir);
+                     shellQuote(outDir == QLatin1String("/") ? QStringLiteral("//") : outDir);
     }
-    words << policySwitch(policy) << ShellQuote(input);
+    words << policySwitch(policy) << shellQuote(input);
     return words.join(QLatin1Char(' '));
 }
 
-JobListResult SaveJobList(const JobListRequest &request, const FileListModel &list) {
+JobListResult saveJobList(const JobListRequest &request, const FileListModel &list) {
     JobListResult result;
     const QString listFile = QFileInfo(request.listFile).absoluteFilePath();
-    result.profileFile = JobListProfileFile(listFile);
+    result.profileFile = jobListProfileFile(listFile);
 
     // Settings a conversion would refuse must not turn into a list of failing (or Auto) jobs.
-    TEncodingParams ep;
-    TVideoFileInfo noFile;
-    ClearVideoFileInfo(noFile);
+    EncodingParams ep;
+    VideoFileInfo noFile;
+    clearVideoFileInfo(noFile);
     QStringList settingErrors;
-    if (GetAudioParamsStr(ep, request.encoder, noFile, &settingErrors) == ParamsErrorSentinel()) {
+    if (getAudioParamsStr(ep, request.encoder, noFile, &settingErrors) == paramsErrorSentinel()) {
         result.error = settingErrors.join(QLatin1Char('\n'));
         return result;
     }
@@ -110,22 +110,22 @@ JobListResult SaveJobList(const JobListRequest &request, const FileListModel &li
     // The list and its profile must not replace a file of the batch, nor be what a job writes.
     const auto collision = [&](const QString &batchFile) {
         for (const QString &own : {listFile, result.profileFile}) {
-            if (QDir::cleanPath(own) == QDir::cleanPath(batchFile) || IsSameFile(own, batchFile))
+            if (QDir::cleanPath(own) == QDir::cleanPath(batchFile) || isSameFile(own, batchFile))
                 return QStringLiteral("\"%1\" is a file of the batch; save the job list under another name.")
                     .arg(own);
         }
         return QString();
     };
 
-    const QString ext = GetExt(request.encoder, true);
-    const TOverwriteParams policy = EffectivePolicy(request.run, request.outputOptions);
+    const QString ext = getExt(request.encoder, true);
+    const OverwriteParams policy = effectivePolicy(request.run, request.outputOptions);
     QStringList lines;
     for (int row = 0; row < list.count(); ++row) {
         if (!list.isChecked(row))
             continue;
         const QString input = QFileInfo(list.filePath(row)).absoluteFilePath();
         const OutputTarget target =
-            PlanOutput(input, ext, request.run, request.outputOptions, list.rec(row).baseFolder);
+            planOutput(input, ext, request.run, request.outputOptions, list.rec(row).baseFolder);
         if (!target.refusal.isEmpty()) {
             result.leftOut << target.refusal;
             continue;
@@ -137,7 +137,7 @@ JobListResult SaveJobList(const JobListRequest &request, const FileListModel &li
                 return result;
         }
         // The run names its output after the input unless the command line named the file itself.
-        const bool ownName = fileNamePart(output) != ReplaceExtension(fileNamePart(input), ext);
+        const bool ownName = fileNamePart(output) != replaceExtension(fileNamePart(input), ext);
         const QString outDir = directoryPart(output);
         QString reason = unusableOnLine(input);
         if (reason.isEmpty())
@@ -148,7 +148,7 @@ JobListResult SaveJobList(const JobListRequest &request, const FileListModel &li
             result.leftOut << reason;
             continue;
         }
-        lines << JobListLine(request.program, result.profileFile, input, outDir, ownName ? output : QString(),
+        lines << jobListLine(request.program, result.profileFile, input, outDir, ownName ? output : QString(),
                              policy);
     }
     if (lines.isEmpty()) {
@@ -157,7 +157,7 @@ JobListResult SaveJobList(const JobListRequest &request, const FileListModel &li
         return result;
     }
 
-    if (!SaveProfile(result.profileFile, request.encoder)) {
+    if (!saveProfile(result.profileFile, request.encoder)) {
         result.error = QStringLiteral("Could not write \"%1\".").arg(result.profileFile);
         return result;
     }

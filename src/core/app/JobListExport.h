@@ -18,7 +18,7 @@ struct JobListRequest {
     QString program;  // absolute path of the program each line runs
     EncoderSettings encoder;
     BatchOutputOptions outputOptions;
-    TRunParams run; // the command line's output switches, applied as Convert applies them
+    RunParams run; // the command line's output switches, applied as Convert applies them
 };
 
 struct JobListResult {
@@ -30,14 +30,14 @@ struct JobListResult {
 };
 
 // The profile that goes with `listFile`: its name without the last extension, then ".profile.ini".
-QString JobListProfileFile(const QString &listFile);
+QString jobListProfileFile(const QString &listFile);
 
 // One line of the list: the run of `program` that converts `input` into the folder `outDir` (or, when
 // `outFile` is not empty, into exactly that file) with the settings of `profileFile` and `policy` for
 // an existing output. Every path is absolute.
-QString JobListLine(const QString &program, const QString &profileFile, const QString &input,
-                    const QString &outDir, const QString &outFile, TOverwriteParams policy);
+QString jobListLine(const QString &program, const QString &profileFile, const QString &input,
+                    const QString &outDir, const QString &outFile, OverwriteParams policy);
 
 // Writes the profile, then the list, each replaced at once or not at all. Files the command line
 // cannot carry are left out and named; without a single line nothing is written.
-JobListResult SaveJobList(const JobListRequest &request, const FileListModel &list);
+JobListResult saveJobList(const JobListRequest &request, const FileListModel &list);

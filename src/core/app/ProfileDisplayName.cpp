@@ -9,18 +9,18 @@ const QLatin1String kFontTag("[clf=");
 
 // The three fields sit at fixed places after the "=": characters 1-3, 5-7 and 9-11. Separators and
 // the closing bracket are not looked at, so "[clb=255;224;192)" is as good as the usual form.
-std::optional<TColor> tagColor(const QString &text, qsizetype tagPos) {
+std::optional<Color> tagColor(const QString &text, qsizetype tagPos) {
     if (tagPos < 0)
         return std::nullopt;
     const qsizetype first = tagPos + kBackgroundTag.size();
     int rgb[3];
     for (int i = 0; i < 3; ++i) {
         const QString field = text.mid(first + i * 4, 3);
-        if (field.size() != 3 || !IsIntegerText(field))
+        if (field.size() != 3 || !isIntegerText(field))
             return std::nullopt;
-        rgb[i] = StrToIntDef(field, 0);
+        rgb[i] = strToIntDef(field, 0);
     }
-    return RgbColor(rgb[0], rgb[1], rgb[2]);
+    return rgbColor(rgb[0], rgb[1], rgb[2]);
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 #include <optional>
 
 struct ProfileItemLook {
-    QString text;                     // what the item shows
-    std::optional<TColor> background; // from a valid "[clb=" tag
-    std::optional<TColor> font;       // from a valid "[clf=" tag
+    QString text;                    // what the item shows
+    std::optional<Color> background; // from a valid "[clb=" tag
+    std::optional<Color> font;       // from a valid "[clf=" tag
 };
 
 // Backslash-n becomes CR LF, backslash-t a tab; nothing else is touched.

@@ -42,22 +42,22 @@ bool equalsAny(const QString &upper, std::initializer_list<const char *> switche
     return false;
 }
 
-void setOverwrite(TRunParams &run, TOverwriteParams policy) {
-    run.bOverwriteParams = true;
-    run.Overwrite = policy;
+void setOverwrite(RunParams &run, OverwriteParams policy) {
+    run.overwriteGiven = true;
+    run.overwrite = policy;
 }
 
-void useTools(TAppParams &params, const QString &value) {
-    const QString dir = RemoveTrailingBackslash(value);
-    if (!DirExists(dir))
+void useTools(AppParams &params, const QString &value) {
+    const QString dir = removeTrailingBackslash(value);
+    if (!dirExists(dir))
         return;
-    params.ToolsDir = dir;
-    if (FileExists(FFmpegPathIn(dir)))
-        params.ffmpeg = FFmpegPathIn(dir);
-    if (FileExists(FFplayPathIn(dir)))
-        params.ffplay = FFplayPathIn(dir);
-    if (FileExists(MediaInfoPathIn(dir)))
-        params.MediaInfoDll = MediaInfoPathIn(dir);
+    params.toolsDir = dir;
+    if (fileExists(ffmpegPathIn(dir)))
+        params.ffmpeg = ffmpegPathIn(dir);
+    if (fileExists(ffplayPathIn(dir)))
+        params.ffplay = ffplayPathIn(dir);
+    if (fileExists(mediaInfoPathIn(dir)))
+        params.mediaInfoDll = mediaInfoPathIn(dir);
 }
 
 enum class ValueSwitch { FFmpeg, FFplay, MediaInfo, Tools, Profile, OutDir, OutFile };
@@ -78,19 +78,19 @@ const ValueSwitchName kValueSwitches[] = {
 
 // Quoted for a message, so that blanks at either end stay visible.
 QString quoted(const QString &argument) {
-    return QLatin1Char('"') + ArgumentForDisplay(argument) + QLatin1Char('"');
+    return QLatin1Char('"') + argumentForDisplay(argument) + QLatin1Char('"');
 }
 
 // Sets `path` to an existing file named by a switch; the reason it cannot, or empty.
 QString useToolFile(QString &path, const QString &value) {
-    if (!FileExists(value))
+    if (!fileExists(value))
         return QStringLiteral("no such file");
     path = value;
     return QString();
 }
 
 // Applies a switch with a value; the reason the value cannot be used, or empty.
-QString applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &params,
+QString applyValueSwitch(ValueSwitch which, const QString &value, AppParams &params,
                          RunParamsActions &actions) {
     switch (which) {
     case ValueSwitch::FFmpeg:
@@ -98,16 +98,16 @@ QString applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &pa
     case ValueSwitch::FFplay:
         return useToolFile(params.ffplay, value);
     case ValueSwitch::MediaInfo:
-        return useToolFile(params.MediaInfoDll, value);
+        return useToolFile(params.mediaInfoDll, value);
     case ValueSwitch::Tools:
-        if (!DirExists(RemoveTrailingBackslash(value)))
+        if (!dirExists(removeTrailingBackslash(value)))
             return QStringLiteral("no such folder");
         useTools(params, value);
         break;
     case ValueSwitch::Profile: {
-        const ProfileArgument profile = ResolveProfileArgument(value, params.ProfilesDir);
+        const ProfileArgument profile = resolveProfileArgument(value, params.profilesDir);
         if (profile.kind == ProfileArgument::Nothing)
-            return QStringLiteral("no such profile, here or in %1").arg(params.ProfilesDir);
+            return QStringLiteral("no such profile, here or in %1").arg(params.profilesDir);
         if (profile.kind == ProfileArgument::Defaults) {
             actions.setDefaultEncoderSettings();
         } else {
@@ -120,10 +120,10 @@ QString applyValueSwitch(ValueSwitch which, const QString &value, TAppParams &pa
     }
     case ValueSwitch::OutDir:
         // Not checked: the batch creates it.
-        params.RunParams.OutDir = RemoveTrailingBackslash(value);
+        params.runParams.outDir = removeTrailingBackslash(value);
         break;
     case ValueSwitch::OutFile:
-        params.RunParams.OutFile = value;
+        params.runParams.outFile = value;
         break;
     }
     return QString();
@@ -148,11 +148,11 @@ std::optional<int> jobsValue(const QString &upper) {
 }
 
 // The plain switches; false when `upper` is none of them.
-bool applyPlainSwitch(const QString &upper, TRunParams &run) {
+bool applyPlainSwitch(const QString &upper, RunParams &run) {
     if (upper == QLatin1String("-AUTOCONVERT"))
-        run.bAutoConvert = true;
+        run.autoConvert = true;
     else if (upper == QLatin1String("-AUTOCLOSE"))
-        run.bAutoClose = true;
+        run.autoClose = true;
     else if (equalsAny(upper, {"-OVERWRITE=0", "-OVERWRITE=FALSE", "-OVERWRITE=RENAME"}))
         setOverwrite(run, opRename);
     else if (equalsAny(upper, {"-OVERWRITE=1", "-OVERWRITE=TRUE", "-OVERWRITE=OVERWRITE"}))
@@ -160,11 +160,11 @@ bool applyPlainSwitch(const QString &upper, TRunParams &run) {
     else if (equalsAny(upper, {"-OVERWRITE=2", "-OVERWRITE=SKIP"}))
         setOverwrite(run, opSkip);
     else if (equalsAny(upper, {"-SILENT=0", "-SILENT=FALSE"}))
-        run.Silent = 0;
+        run.silent = 0;
     else if (equalsAny(upper, {"-SILENT", "-SILENT=1", "-SILENT=TRUE"}))
-        run.Silent = 1;
+        run.silent = 1;
     else if (equalsAny(upper, {"-SILENT=2", "-SILENT=NOERRORS"}))
-        run.Silent = 2;
+        run.silent = 2;
     else if (upper == QLatin1String("-KEEPTREE"))
         run.keepTree = true;
     else if (const std::optional<int> jobs = jobsValue(upper))
@@ -174,7 +174,7 @@ bool applyPlainSwitch(const QString &upper, TRunParams &run) {
     return true;
 }
 
-// True when the argument holds bytes that were not valid UTF-8 (kept by DecodeArgument).
+// True when the argument holds bytes that were not valid UTF-8 (kept by decodeArgument).
 bool hasUndecodableBytes(const QString &argument) {
     for (qsizetype i = 0; i < argument.size(); ++i) {
         const char16_t c = argument.at(i).unicode();
@@ -194,7 +194,7 @@ QString existingName(const QString &arg, bool (*exists)(const QString &)) {
     return exists(unquoted) ? unquoted : QString();
 }
 
-void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions &actions,
+void handleArgument(const QString &rawArg, AppParams &params, RunParamsActions &actions,
                     RunParamsReport &report) {
     const QString arg = rawArg.trimmed();
     const bool looksLikeSwitch = arg.startsWith(QLatin1Char('-'));
@@ -205,7 +205,7 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
         return;
     }
     const QString upper = arg.toUpper();
-    if (applyPlainSwitch(upper, params.RunParams))
+    if (applyPlainSwitch(upper, params.runParams))
         return;
     // Blanks only around the switch name: a value keeps what follows it, as a file name must.
     qsizetype indent = 0;
@@ -220,7 +220,7 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
             return;
         }
     }
-    const QString fileName = existingName(rawArg, FileExists);
+    const QString fileName = existingName(rawArg, fileExists);
     if (!fileName.isEmpty()) {
         if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
             actions.loadFileList(fileName);
@@ -229,7 +229,7 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
         return;
     }
     // A folder is searched for media files as Add folder searches it.
-    if (const QString folder = existingName(rawArg, DirExists); !folder.isEmpty()) {
+    if (const QString folder = existingName(rawArg, dirExists); !folder.isEmpty()) {
         actions.addFolder(folder);
         return;
     }
@@ -248,14 +248,14 @@ void handleArgument(const QString &rawArg, TAppParams &params, RunParamsActions 
 
 } // namespace
 
-RunParamsReport ParseRunParams(const QStringList &arguments, TAppParams &params, RunParamsActions &actions) {
+RunParamsReport parseRunParams(const QStringList &arguments, AppParams &params, RunParamsActions &actions) {
     RunParamsReport report;
     for (const QString &arg : arguments)
         handleArgument(arg, params, actions, report);
     return report;
 }
 
-QString DecodeArgument(const QByteArray &bytes) {
+QString decodeArgument(const QByteArray &bytes) {
     const QString plain = QString::fromUtf8(bytes);
     if (plain.toUtf8() == bytes)
         return plain;
@@ -283,7 +283,7 @@ QString DecodeArgument(const QByteArray &bytes) {
     return out;
 }
 
-QString ArgumentForDisplay(const QString &argument) {
+QString argumentForDisplay(const QString &argument) {
     QString out;
     for (qsizetype i = 0; i < argument.size(); ++i) {
         const char16_t c = argument.at(i).unicode();
@@ -295,11 +295,11 @@ QString ArgumentForDisplay(const QString &argument) {
     return out;
 }
 
-int EffectiveJobCount(const TRunParams &run, int setting) {
-    return run.jobs >= 0 ? JobCountSetting(run.jobs) : JobCountSetting(setting);
+int effectiveJobCount(const RunParams &run, int setting) {
+    return run.jobs >= 0 ? jobCountSetting(run.jobs) : jobCountSetting(setting);
 }
 
-ProfileArgument ResolveProfileArgument(const QString &value, const QString &profilesDir) {
+ProfileArgument resolveProfileArgument(const QString &value, const QString &profilesDir) {
     ProfileArgument result;
     if (value.toUpper() == QLatin1String("DEFAULT")) {
         result.kind = ProfileArgument::Defaults;
@@ -309,16 +309,16 @@ ProfileArgument ResolveProfileArgument(const QString &value, const QString &prof
     if (extensionOf(fileName).toUpper() != QLatin1String(".INI"))
         fileName += QLatin1String(".ini");
     const bool hasDirectory = fileName.contains(QLatin1Char('/'));
-    if (!FileExists(fileName) && !hasDirectory)
+    if (!fileExists(fileName) && !hasDirectory)
         fileName = profilesDir + QLatin1Char('/') + fileName;
-    if (FileExists(fileName)) {
+    if (fileExists(fileName)) {
         result.kind = ProfileArgument::File;
         result.fileName = fileName;
     }
     return result;
 }
 
-QString RunParamsHelpText() {
+QString runParamsHelpText() {
     return QStringLiteral(
         "Usage: sondrik [options] [files]\n"
         "\n"

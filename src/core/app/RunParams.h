@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-// What a command line may ask of the main window besides filling AppParams.
+// What a command line may ask of the main window besides filling g_appParams.
 class RunParamsActions {
 public:
     virtual ~RunParamsActions() = default;
@@ -29,17 +29,17 @@ struct RunParamsReport {
     bool isEmpty() const { return switchErrors.isEmpty() && fileErrors.isEmpty(); }
 };
 
-// `arguments` are the program's arguments without the program name, as DecodeArgument gives them.
-RunParamsReport ParseRunParams(const QStringList &arguments, TAppParams &params, RunParamsActions &actions);
+// `arguments` are the program's arguments without the program name, as decodeArgument gives them.
+RunParamsReport parseRunParams(const QStringList &arguments, AppParams &params, RunParamsActions &actions);
 
 // An argument as the system passed it. File names on Linux are bytes; a name that is not valid UTF-8
 // cannot be opened through any QString path, nor passed to FFmpeg, so it cannot be converted under its
 // own name. Its invalid bytes are kept as the lone surrogates U+DC80..U+DCFF (nothing valid decodes to
 // them), so that the parser can refuse the argument and name it, instead of using a look-alike name
 // with U+FFFD that might even belong to another file.
-QString DecodeArgument(const QByteArray &bytes);
+QString decodeArgument(const QByteArray &bytes);
 // The argument for messages: each kept invalid byte as "\xNN".
-QString ArgumentForDisplay(const QString &argument);
+QString argumentForDisplay(const QString &argument);
 
 // Where the value of "-PROFILE=" leads. A name without a directory that is not found as given
 // (with ".ini" added when missing) is looked for in the profiles directory.
@@ -48,11 +48,11 @@ struct ProfileArgument {
     Kind kind = Nothing;
     QString fileName; // for File: the profile to load
 };
-ProfileArgument ResolveProfileArgument(const QString &value, const QString &profilesDir);
+ProfileArgument resolveProfileArgument(const QString &value, const QString &profilesDir);
 
 // The job count a batch of this run uses (0 = Auto): "-jobs=" when the command line gave it, else
 // the setting of the "Simultaneous conversions" box. Any value outside 1..16 is Auto.
-int EffectiveJobCount(const TRunParams &run, int setting);
+int effectiveJobCount(const RunParams &run, int setting);
 
 // The switches, for "-h" / "--help".
-QString RunParamsHelpText();
+QString runParamsHelpText();

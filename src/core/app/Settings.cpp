@@ -18,11 +18,11 @@ QString fullPath(const QString &path) {
 }
 
 // A tool path is kept only while a file is there; otherwise the relative copy under "tools", which
-// the tool lookup tries against the current folder and then ToolsDir.
+// the tool lookup tries against the current folder and then toolsDir.
 QString readToolPath(const IniFile &ini, const QString &key, const QString &current,
                      const QString &fallback) {
     const QString path = fullPath(ini.readString(kMain, key, current));
-    return FileExists(path) ? path : fallback;
+    return fileExists(path) ? path : fallback;
 }
 
 QString columnKey(int i) {
@@ -31,29 +31,29 @@ QString columnKey(int i) {
 
 } // namespace
 
-bool CheckIniFile(const QString &iniName) {
-    if (!FileExists(iniName))
+bool checkIniFile(const QString &iniName) {
+    if (!fileExists(iniName))
         return true;
     return IniFile(iniName).readBool(kMain, QStringLiteral("Left"), true);
 }
 
-void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize &screen) {
-    if (!FileExists(params.IniName))
+void loadSettingsFromIni(AppParams &params, AppSettings &settings, const QSize &screen) {
+    if (!fileExists(params.iniName))
         return;
-    const IniFile ini(params.IniName);
+    const IniFile ini(params.iniName);
     AppSettings &s = settings;
 
-    params.AcceptAllMediaFiles = ini.readBool(kMain, QStringLiteral("AcceptAllMediaFiles"), false);
+    params.acceptAllMediaFiles = ini.readBool(kMain, QStringLiteral("AcceptAllMediaFiles"), false);
     params.ffmpeg =
-        readToolPath(ini, QStringLiteral("ffmpeg"), params.ffmpeg, FFmpegPathIn(QStringLiteral("tools")));
-    params.MediaInfoDll = readToolPath(ini, QStringLiteral("MediaInfoDll"), params.MediaInfoDll,
-                                       MediaInfoPathIn(QStringLiteral("tools")));
-    const QString toolsDir = fullPath(ini.readString(kMain, QStringLiteral("ToolsDir"), params.ToolsDir));
-    if (DirExists(toolsDir))
-        params.ToolsDir = toolsDir;
-    const QString stylesDir = ini.readString(kMain, QStringLiteral("StylesDir"), params.StylesDir);
-    if (DirExists(stylesDir))
-        params.StylesDir = stylesDir;
+        readToolPath(ini, QStringLiteral("ffmpeg"), params.ffmpeg, ffmpegPathIn(QStringLiteral("tools")));
+    params.mediaInfoDll = readToolPath(ini, QStringLiteral("MediaInfoDll"), params.mediaInfoDll,
+                                       mediaInfoPathIn(QStringLiteral("tools")));
+    const QString toolsDir = fullPath(ini.readString(kMain, QStringLiteral("ToolsDir"), params.toolsDir));
+    if (dirExists(toolsDir))
+        params.toolsDir = toolsDir;
+    const QString stylesDir = ini.readString(kMain, QStringLiteral("StylesDir"), params.stylesDir);
+    if (dirExists(stylesDir))
+        params.stylesDir = stylesDir;
 
     s.cpOutputCollapsed = ini.readBool(kMain, QStringLiteral("cpOutputCollapsed"), s.cpOutputCollapsed);
     s.cpProfileCollapsed = ini.readBool(kMain, QStringLiteral("cpProfileCollapsed"), s.cpProfileCollapsed);
@@ -61,7 +61,7 @@ void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize 
     s.cpAdditionalCollapsed =
         ini.readBool(kMain, QStringLiteral("cpAdditionalCollapsed"), s.cpAdditionalCollapsed);
 
-    params.LanguageIni = ini.readString(kMain, QStringLiteral("LanguageIni"), params.LanguageIni);
+    params.languageIni = ini.readString(kMain, QStringLiteral("LanguageIni"), params.languageIni);
 
     s.left = ini.readInteger(kMain, QStringLiteral("Left"), s.left);
     if (s.left > screen.width() || s.left < -screen.width())
@@ -89,23 +89,23 @@ void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize 
     }
     s.gridLines = ini.readBool(kMain, QStringLiteral("GridLines"), s.gridLines);
     s.lastDir = ini.readString(kMain, QStringLiteral("LastDir"), s.lastDir);
-    params.DragAcceptDirectories =
-        ini.readBool(kMain, QStringLiteral("DragAcceptDirectories"), params.DragAcceptDirectories);
+    params.dragAcceptDirectories =
+        ini.readBool(kMain, QStringLiteral("DragAcceptDirectories"), params.dragAcceptDirectories);
     s.styleName = ini.readString(kMain, QStringLiteral("StyleName"), s.styleName);
 }
 
-void LoadSimultaneousConversions(const QString &iniName, EncoderSettings &encoder) {
-    if (!FileExists(iniName))
+void loadSimultaneousConversions(const QString &iniName, EncoderSettings &encoder) {
+    if (!fileExists(iniName))
         return;
     const IniFile ini(iniName);
     if (!ini.valueExists(kMain, kSimultaneousConversions))
         return;
     encoder.simultaneousConversions =
-        JobCountSetting(ini.readInteger(kMain, kSimultaneousConversions, JobCount::Auto));
+        jobCountSetting(ini.readInteger(kMain, kSimultaneousConversions, JobCount::Auto));
 }
 
-void LoadProgressSettings(const QString &iniName, AppSettings &settings) {
-    if (!FileExists(iniName))
+void loadProgressSettings(const QString &iniName, AppSettings &settings) {
+    if (!fileExists(iniName))
         return;
     const IniFile ini(iniName);
     // Position and height are written but not read: the window's height is fixed.
@@ -114,15 +114,15 @@ void LoadProgressSettings(const QString &iniName, AppSettings &settings) {
         ini.readBool(kProgress, QStringLiteral("CloseAfterConversion"), settings.closeAfterConversion);
 }
 
-bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bool progressWindowExists,
+bool saveSettingsToIni(const AppParams &params, const AppSettings &settings, bool progressWindowExists,
                        int simultaneousConversions) {
     IniFile ini;
     // An existing file we cannot read would lose the user's other lines on rewrite.
-    if (!ini.load(params.IniName) && QFileInfo::exists(params.IniName))
+    if (!ini.load(params.iniName) && QFileInfo::exists(params.iniName))
         return false;
     const AppSettings &s = settings;
 
-    ini.writeString(kMain, QStringLiteral("LanguageIni"), params.LanguageIni);
+    ini.writeString(kMain, QStringLiteral("LanguageIni"), params.languageIni);
     ini.writeBool(kMain, QStringLiteral("Maximized"), s.maximized);
     // While maximized the last normal geometry stays in the file.
     if (!s.maximized) {
@@ -140,14 +140,14 @@ bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bo
         ini.writeInteger(kMain, columnKey(i), s.lvColumns[i]);
     ini.writeBool(kMain, QStringLiteral("GridLines"), s.gridLines);
     ini.writeString(kMain, QStringLiteral("LastDir"), s.lastDir);
-    ini.writeBool(kMain, QStringLiteral("DragAcceptDirectories"), params.DragAcceptDirectories);
-    ini.writeString(kMain, QStringLiteral("StylesDir"), params.StylesDir);
+    ini.writeBool(kMain, QStringLiteral("DragAcceptDirectories"), params.dragAcceptDirectories);
+    ini.writeString(kMain, QStringLiteral("StylesDir"), params.stylesDir);
     ini.writeString(kMain, QStringLiteral("StyleName"), s.styleName);
     ini.writeBool(kMain, QStringLiteral("cpOutputCollapsed"), s.cpOutputCollapsed);
     ini.writeBool(kMain, QStringLiteral("cpProfileCollapsed"), s.cpProfileCollapsed);
     ini.writeBool(kMain, QStringLiteral("cpAudioCollapsed"), s.cpAudioCollapsed);
     ini.writeBool(kMain, QStringLiteral("cpAdditionalCollapsed"), s.cpAdditionalCollapsed);
-    ini.writeInteger(kMain, kSimultaneousConversions, JobCountSetting(simultaneousConversions));
+    ini.writeInteger(kMain, kSimultaneousConversions, jobCountSetting(simultaneousConversions));
 
     if (progressWindowExists) {
         ini.writeBool(kProgress, QStringLiteral("CloseAfterConversion"), s.closeAfterConversion);
@@ -156,5 +156,5 @@ bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bo
         ini.writeInteger(kProgress, QStringLiteral("Width"), s.progressWidth);
         ini.writeInteger(kProgress, QStringLiteral("Height"), s.progressHeight);
     }
-    return ini.save(params.IniName);
+    return ini.save(params.iniName);
 }

@@ -3,7 +3,7 @@
 //
 // The window keys live in a plain record; the desktop program fills it from its windows before
 // reading (so a missing key keeps what start-up made) and applies it afterwards. Tool paths, the
-// language, directories and drop behaviour go straight into AppParams.
+// language, directories and drop behaviour go straight into g_appParams.
 
 #include "config/AppParams.h"
 #include "engine/EncoderSettings.h"
@@ -22,7 +22,7 @@ struct AppSettings {
     int height = 660;
     int cbOutputExists = 0;           // 0 rename, 1 overwrite, 2 skip; -1 no selection
     int cbAfterConversion = 0;        // 0 do nothing, 1 close the program, 2 power off; -1 no selection
-    bool outIn = true;                // rbOutDirIsInDir; rbOutDir is the opposite
+    bool outIn = true;                // rbOutDirIsInDir; m_rbOutDir is the opposite
     QString outDir;                   // edOutDir
     bool keepFolderStructure = false; // outputs of a folder search keep its subfolders
     std::array<int, 5> lvColumns = {40, 120, 120, 60, 60}; // No, File, Directory, Size, Status
@@ -49,24 +49,24 @@ constexpr std::array<int, 5> kDefaultColumnWidths = {40, 120, 120, 60, 60};
 
 // Whether the language is to follow the system: true without a settings file, false only when
 // "Left" of "MAIN" is 0.
-bool CheckIniFile(const QString &iniName);
+bool checkIniFile(const QString &iniName);
 
-// Reads "MAIN" of AppParams.IniName into `settings` and `params`; does nothing without the file.
+// Reads "MAIN" of g_appParams.iniName into `settings` and `params`; does nothing without the file.
 // `screen` is the size of the primary screen, which pulls a stray window position back to 0.
-// The caller reloads the string table for the LanguageIni read here and applies StyleName later.
-void LoadSettingsFromIni(TAppParams &params, AppSettings &settings, const QSize &screen);
+// The caller reloads the string table for the languageIni read here and applies StyleName later.
+void loadSettingsFromIni(AppParams &params, AppSettings &settings, const QSize &screen);
 
 // "SimultaneousConversions" of "MAIN" (0 Auto, 1..16; any other number or text reads as Auto).
 // The value lives in EncoderSettings, where profiles load and save it too. Start-up reads it after
 // the last-session profile, so the settings file's value wins over that profile's, and a profile
 // named on the command line (read later still) over both. A missing key keeps what `encoder` holds.
-void LoadSimultaneousConversions(const QString &iniName, EncoderSettings &encoder);
+void loadSimultaneousConversions(const QString &iniName, EncoderSettings &encoder);
 
 // What the progress window reads when it is created: "Width", then "CloseAfterConversion".
-void LoadProgressSettings(const QString &iniName, AppSettings &settings);
+void loadProgressSettings(const QString &iniName, AppSettings &settings);
 
 // Writes "MAIN", and "PROGRESS" when the progress window exists, keeping every other line. The file
 // is replaced at once or not at all; false when that failed (callers ignore it, as at exit).
-// `simultaneousConversions` is the encoder record's value (see LoadSimultaneousConversions).
-bool SaveSettingsToIni(const TAppParams &params, const AppSettings &settings, bool progressWindowExists,
+// `simultaneousConversions` is the encoder record's value (see loadSimultaneousConversions).
+bool saveSettingsToIni(const AppParams &params, const AppSettings &settings, bool progressWindowExists,
                        int simultaneousConversions);

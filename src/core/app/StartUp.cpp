@@ -12,28 +12,28 @@
 
 namespace {
 
-// What the command line may do besides filling AppParams, carried out on the start-up state.
+// What the command line may do besides filling g_appParams, carried out on the start-up state.
 class StartUpActions : public RunParamsActions {
 public:
     StartUpActions(FileListModel &list, StartUpState &state, RunParamsReport &report)
         : m_list(list), m_state(state), m_report(report) {}
     void setDefaultEncoderSettings() override {
-        SetDefaultParams(m_state.encoder);
+        setDefaultParams(m_state.encoder);
         m_state.defaultsChosen = true;
     }
     void loadProfile(const QString &fileName) override {
-        if (!LoadProfile(fileName, m_state.encoder))
+        if (!::loadProfile(fileName, m_state.encoder))
             m_report.switchErrors << QStringLiteral("\"%1\": the profile cannot be read").arg(fileName);
     }
     void addFile(const QString &fileName) override {
-        if (m_list.AddToList(QFileInfo(fileName).absoluteFilePath()))
+        if (m_list.addToList(QFileInfo(fileName).absoluteFilePath()))
             m_state.lastFileDirectory = m_list.lastFileDirectory();
         else
             m_report.fileErrors << QStringLiteral("\"%1\": not a file type that is converted").arg(fileName);
     }
     void loadFileList(const QString &fileName) override {
         QString error;
-        const bool loaded = m_list.LoadFileList(fileName, &error);
+        const bool loaded = m_list.loadFileList(fileName, &error);
         if (m_list.count() > 0 && !m_list.lastFileDirectory().isEmpty())
             m_state.lastFileDirectory = m_list.lastFileDirectory();
         if (!loaded) {
@@ -51,11 +51,11 @@ private:
 
 } // namespace
 
-QSize DefaultScreenSize() {
+QSize defaultScreenSize() {
     return QSize(1920, 1080);
 }
 
-BatchOutputOptions OutputOptionsOf(const AppSettings &settings) {
+BatchOutputOptions outputOptionsOf(const AppSettings &settings) {
     BatchOutputOptions o;
     o.outputExists = settings.cbOutputExists;
     o.afterConversion = settings.cbAfterConversion;
@@ -65,32 +65,32 @@ BatchOutputOptions OutputOptionsOf(const AppSettings &settings) {
     return o;
 }
 
-void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state,
+void runStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state,
                 const StartUpHooks &hooks) {
-    InitAppParams(AppParams, appDir);
-    AppStrings.SetEN();
-    AppParams.BatPreview = GetPreviewBatName();
+    initAppParams(g_appParams, appDir);
+    appStrings.setEnglish();
+    g_appParams.batPreview = getPreviewBatName();
 
-    state.useSystemLanguage = CheckIniFile(AppParams.IniName);
-    InitLang(AppParams, state.useSystemLanguage, QLocale::system().language());
+    state.useSystemLanguage = checkIniFile(g_appParams.iniName);
+    initLang(g_appParams, state.useSystemLanguage, QLocale::system().language());
     if (hooks.languageChosen)
         hooks.languageChosen(state.settings);
-    SetDefaultParams(state.encoder);
-    if (!DirExists(AppParams.ProfilesDir))
-        QDir().mkpath(AppParams.ProfilesDir);
-    if (QFileInfo::exists(AppParams.LastProfileFile))
-        LoadProfile(AppParams.LastProfileFile, state.encoder);
-    LoadSettingsFromIni(AppParams, state.settings,
-                        hooks.screen.isEmpty() ? DefaultScreenSize() : hooks.screen);
-    LoadSimultaneousConversions(AppParams.IniName, state.encoder);
-    LoadProgressSettings(AppParams.IniName, state.settings);
-    LoadLanguage(AppParams);
-    list.setAcceptAllMediaFiles(AppParams.AcceptAllMediaFiles);
-    list.SetLang();
+    setDefaultParams(state.encoder);
+    if (!dirExists(g_appParams.profilesDir))
+        QDir().mkpath(g_appParams.profilesDir);
+    if (QFileInfo::exists(g_appParams.lastProfileFile))
+        loadProfile(g_appParams.lastProfileFile, state.encoder);
+    loadSettingsFromIni(g_appParams, state.settings,
+                        hooks.screen.isEmpty() ? defaultScreenSize() : hooks.screen);
+    loadSimultaneousConversions(g_appParams.iniName, state.encoder);
+    loadProgressSettings(g_appParams.iniName, state.settings);
+    loadLanguage(g_appParams);
+    list.setAcceptAllMediaFiles(g_appParams.acceptAllMediaFiles);
+    list.setLang();
 
     RunParamsReport loading; // what the actions themselves could not do
     StartUpActions actions(list, state, loading);
-    state.parsed = ParseRunParams(arguments, AppParams, actions);
+    state.parsed = parseRunParams(arguments, g_appParams, actions);
     state.commandLine = state.parsed;
     state.commandLine.switchErrors << loading.switchErrors;
     state.commandLine.fileErrors << loading.fileErrors;

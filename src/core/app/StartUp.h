@@ -35,7 +35,7 @@ struct StartUpState {
 
 // The caller's part of the sequence.
 struct StartUpHooks {
-    // The primary screen; empty without one (DefaultScreenSize is used then).
+    // The primary screen; empty without one (defaultScreenSize is used then).
     QSize screen;
     // Called once the language is chosen, before the encoder settings and the settings file are read:
     // the desktop program fills its controls here, so that their items come up translated, and sets
@@ -43,13 +43,13 @@ struct StartUpHooks {
     std::function<void(AppSettings &settings)> languageChosen;
 };
 
-// Runs the sequence for an executable in `appDir`: fills AppParams, the string table and `state`,
+// Runs the sequence for an executable in `appDir`: fills g_appParams, the string table and `state`,
 // adds the command line's files to `list`. `arguments` exclude the program name.
-void RunStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state,
+void runStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state,
                 const StartUpHooks &hooks = {});
 
 // The output controls as the batch driver reads them.
-BatchOutputOptions OutputOptionsOf(const AppSettings &settings);
+BatchOutputOptions outputOptionsOf(const AppSettings &settings);
 
 // The screen size used to pull stray window positions back; none exists without a display.
-QSize DefaultScreenSize();
+QSize defaultScreenSize();

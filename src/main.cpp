@@ -13,7 +13,7 @@
 namespace {
 
 void printHelp(QTextStream &out) {
-    out << RunParamsHelpText()
+    out << runParamsHelpText()
         << "  --version                 show the version\n\n"
            "Unattended run (no display needed):\n"
            "  sondrik -autoconvert -autoclose -silent [switches] files...\n"
@@ -27,11 +27,11 @@ bool displayAvailable() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-// The arguments after the program name, every byte kept (see DecodeArgument).
+// The arguments after the program name, every byte kept (see decodeArgument).
 QStringList argumentsOf(int argc, char **argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << DecodeArgument(QByteArray(argv[i]));
+        args << decodeArgument(QByteArray(argv[i]));
     return args;
 }
 
@@ -51,9 +51,9 @@ int main(int argc, char **argv) {
         return 0;
     }
 
-    const bool unattended = ArgumentsAskForSilentRun(args);
+    const bool unattended = argumentsAskForSilentRun(args);
     if (unattended || !displayAvailable()) {
-        if (!ArgumentsAskForAutoConvert(args)) {
+        if (!argumentsAskForAutoConvert(args)) {
             err << "sondrik: no display available. To convert without windows run:\n"
                    "  sondrik -autoconvert -autoclose -silent [switches] files...\n"
                    "See sondrik --help for the switches.\n";
@@ -61,15 +61,15 @@ int main(int argc, char **argv) {
         }
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Sondrik"));
-        return RunHeadless(GetAppDir(), args);
+        return runHeadless(getAppDir(), args);
     }
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Sondrik"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SONDRIK_VERSION));
     // Every window carries the program's icon; the desktop matches windows to the installed entry.
-    QApplication::setWindowIcon(ApplicationIcon());
+    QApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("sondrik"));
     // Qt has taken its own options (-platform, -style, ...) out of argv: they are no files or switches.
-    return RunDesktopProgram(argumentsOf(argc, argv));
+    return runDesktopProgram(argumentsOf(argc, argv));
 }

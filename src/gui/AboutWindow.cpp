@@ -46,76 +46,77 @@ void LinkLabel::keyPressEvent(QKeyEvent *event) {
     QLabel::keyPressEvent(event);
 }
 
-TFormAbout::TFormAbout(QWidget *owner, const QKeySequence &closeKey) : QDialog(owner) {
+AboutWindow::AboutWindow(QWidget *owner, const QKeySequence &closeKey) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    pnMain = new QFrame(this);
-    pnMain->setObjectName(QStringLiteral("pnMain"));
+    m_pnMain = new QFrame(this);
+    m_pnMain->setObjectName(QStringLiteral("pnMain"));
     // White in every look, with its own text colours, so the links keep their colours readable.
-    pnMain->setStyleSheet(QStringLiteral("QFrame#pnMain { background-color: #ffffff; }"
-                                         " QLabel { background: transparent; color: #202020; }"
-                                         " QLabel#lblWWW { color: #0645ad; }"
-                                         " QLabel#lblDonation { color: #c00000; font-weight: bold; }"
-                                         " QLabel:focus { border: 1px dotted #202020; }"));
+    m_pnMain->setStyleSheet(QStringLiteral("QFrame#pnMain { background-color: #ffffff; }"
+                                           " QLabel { background: transparent; color: #202020; }"
+                                           " QLabel#lblWWW { color: #0645ad; }"
+                                           " QLabel#lblDonation { color: #c00000; font-weight: bold; }"
+                                           " QLabel:focus { border: 1px dotted #202020; }"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pnMain);
+    outer->addWidget(m_pnMain);
 
-    lblName = new QLabel(pnMain);
-    QFont big = lblName->font();
+    m_lblName = new QLabel(m_pnMain);
+    QFont big = m_lblName->font();
     big.setPointSizeF(big.pointSizeF() * 2.2);
     big.setBold(true);
-    lblName->setFont(big);
-    lblVersion = new QLabel(pnMain);
-    lblDate = new QLabel(pnMain);
-    lblCredit = new QLabel(QStringLiteral("Conversion by FFmpeg, media details by MediaInfo"), pnMain);
-    lblWWW = new LinkLabel(pnMain);
-    lblWWW->setObjectName(QStringLiteral("lblWWW"));
-    lblDonation = new LinkLabel(pnMain);
-    lblDonation->setObjectName(QStringLiteral("lblDonation"));
+    m_lblName->setFont(big);
+    m_lblVersion = new QLabel(m_pnMain);
+    m_lblDate = new QLabel(m_pnMain);
+    m_lblCredit = new QLabel(QStringLiteral("Conversion by FFmpeg, media details by MediaInfo"), m_pnMain);
+    m_lblWWW = new LinkLabel(m_pnMain);
+    m_lblWWW->setObjectName(QStringLiteral("lblWWW"));
+    m_lblDonation = new LinkLabel(m_pnMain);
+    m_lblDonation->setObjectName(QStringLiteral("lblDonation"));
 
-    auto *layout = new QVBoxLayout(pnMain);
+    auto *layout = new QVBoxLayout(m_pnMain);
     layout->setContentsMargins(36, 24, 36, 24);
     layout->setSpacing(6);
-    for (QLabel *label : {lblName, lblVersion, lblDate, lblCredit, static_cast<QLabel *>(lblWWW),
-                          static_cast<QLabel *>(lblDonation)}) {
+    for (QLabel *label : {m_lblName, m_lblVersion, m_lblDate, m_lblCredit, static_cast<QLabel *>(m_lblWWW),
+                          static_cast<QLabel *>(m_lblDonation)}) {
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label, 0, Qt::AlignHCenter);
-        if (label == lblDate || label == lblCredit)
+        if (label == m_lblDate || label == m_lblCredit)
             layout->addSpacing(8);
     }
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    actEsc = new QAction(this);
-    actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
-    actClose = new QAction(this);
-    actClose->setShortcut(closeKey);
-    for (QAction *a : {actEsc, actClose}) {
+    m_actEsc = new QAction(this);
+    m_actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_actClose = new QAction(this);
+    m_actClose->setShortcut(closeKey);
+    for (QAction *a : {m_actEsc, m_actClose}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
         connect(a, &QAction::triggered, this, &QWidget::hide);
     }
-    connect(lblWWW, &LinkLabel::clicked, this, &TFormAbout::lblWWWClick);
-    connect(lblDonation, &LinkLabel::clicked, this, &TFormAbout::lblDonationClick);
-    SetLang();
+    connect(m_lblWWW, &LinkLabel::clicked, this, &AboutWindow::lblWWWClick);
+    connect(m_lblDonation, &LinkLabel::clicked, this, &AboutWindow::lblDonationClick);
+    setLang();
 }
 
-void TFormAbout::SetLang() {
-    setWindowTitle(AppStrings.About.Caption);
-    lblName->setText(QStringLiteral("Sondrik"));
-    lblVersion->setText(QStringLiteral("Version 1.0"));
-    lblDate->setText(QStringLiteral("Dec 10, 2013"));
-    lblWWW->setText(WebAddresses::homePage());
-    lblWWW->setToolTip(lblWWW->text());
-    lblDonation->setText(AppStrings.About.Donation);
-    lblDonation->setToolTip(WebAddresses::donationPage());
+void AboutWindow::setLang() {
+    setWindowTitle(appStrings.About.Caption);
+    m_lblName->setText(QStringLiteral("Sondrik"));
+    m_lblVersion->setText(QStringLiteral("Version 1.0"));
+    m_lblDate->setText(QStringLiteral("Dec 10, 2013"));
+    m_lblWWW->setText(WebAddresses::homePage());
+    m_lblWWW->setToolTip(m_lblWWW->text());
+    m_lblDonation->setText(appStrings.About.Donation);
+    m_lblDonation->setToolTip(WebAddresses::donationPage());
 }
 
-void TFormAbout::lblWWWClick() {
-    guiServices().openExternally(lblWWW->text() + QStringLiteral("?Lang=") + AppStrings.LanguageName);
+void AboutWindow::lblWWWClick() {
+    guiServices().openExternally(m_lblWWW->text() + QStringLiteral("?Lang=") + appStrings.LanguageName);
 }
 
-void TFormAbout::lblDonationClick() {
-    guiServices().openExternally(lblDonation->toolTip() + QStringLiteral("?Lang=") + AppStrings.LanguageName);
+void AboutWindow::lblDonationClick() {
+    guiServices().openExternally(m_lblDonation->toolTip() + QStringLiteral("?Lang=") +
+                                 appStrings.LanguageName);
 }

@@ -29,23 +29,23 @@ private:
     void setUnderline(bool underline);
 };
 
-class TFormAbout : public QDialog, public LanguageAware {
+class AboutWindow : public QDialog, public LanguageAware {
     Q_OBJECT
 public:
     // `closeKey` also closes the window (the key that opens it).
-    explicit TFormAbout(QWidget *owner = nullptr, const QKeySequence &closeKey = {});
+    explicit AboutWindow(QWidget *owner = nullptr, const QKeySequence &closeKey = {});
 
-    void SetLang() override;
+    void setLang() override;
     void lblWWWClick();
     void lblDonationClick();
 
-    QFrame *pnMain;
-    QLabel *lblName;
-    QLabel *lblVersion;
-    QLabel *lblDate;
-    QLabel *lblCredit;
-    LinkLabel *lblWWW;
-    LinkLabel *lblDonation;
-    QAction *actEsc;
-    QAction *actClose;
+    QFrame *m_pnMain;
+    QLabel *m_lblName;
+    QLabel *m_lblVersion;
+    QLabel *m_lblDate;
+    QLabel *m_lblCredit;
+    LinkLabel *m_lblWWW;
+    LinkLabel *m_lblDonation;
+    QAction *m_actEsc;
+    QAction *m_actClose;
 };

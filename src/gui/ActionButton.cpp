@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 
-void BindButtonToAction(QAbstractButton *button, QAction *action) {
+void bindButtonToAction(QAbstractButton *button, QAction *action) {
     const auto sync = [button, action] {
         button->setText(action->text());
         button->setToolTip(action->toolTip());

@@ -5,4 +5,4 @@
 class QAbstractButton;
 class QAction;
 
-void BindButtonToAction(QAbstractButton *button, QAction *action);
+void bindButtonToAction(QAbstractButton *button, QAction *action);

@@ -26,25 +26,25 @@ AdditionalPanel::AdditionalPanel(QWidget *parent) : QWidget(parent) {
 
     m_gbTimeRange = new QGroupBox(this);
     auto *grid = new QGridLayout(m_gbTimeRange);
-    buildTime(timeStart, grid, 0);
-    buildTime(timeEnd, grid, 3);
+    buildTime(m_timeStart, grid, 0);
+    buildTime(m_timeEnd, grid, 3);
     layout->addWidget(m_gbTimeRange);
 
     m_lblSimultaneousConversions = new QLabel(this);
-    cbSimultaneousConversions = new QComboBox(this);
-    m_lblSimultaneousConversions->setBuddy(cbSimultaneousConversions);
+    m_cbSimultaneousConversions = new QComboBox(this);
+    m_lblSimultaneousConversions->setBuddy(m_cbSimultaneousConversions);
     auto *jobsRow = new QHBoxLayout;
     jobsRow->addWidget(m_lblSimultaneousConversions);
-    jobsRow->addWidget(cbSimultaneousConversions);
+    jobsRow->addWidget(m_cbSimultaneousConversions);
     jobsRow->addStretch(1);
     layout->addLayout(jobsRow);
 
     m_lblAfterConversion = new QLabel(this);
-    cbAfterConversion = new QComboBox(this);
-    m_lblAfterConversion->setBuddy(cbAfterConversion);
+    m_cbAfterConversion = new QComboBox(this);
+    m_lblAfterConversion->setBuddy(m_cbAfterConversion);
     auto *afterRow = new QHBoxLayout;
     afterRow->addWidget(m_lblAfterConversion);
-    afterRow->addWidget(cbAfterConversion, 1);
+    afterRow->addWidget(m_cbAfterConversion, 1);
     layout->addLayout(afterRow);
 }
 
@@ -62,53 +62,53 @@ void AdditionalPanel::buildTime(TimeControls &controls, QGridLayout *grid, int f
         grid->addWidget(edit, firstRow + 2, i);
     }
     connect(controls.check, &QCheckBox::toggled, this, [this] {
-        if (!UpdatingControls)
+        if (!g_updatingControls)
             Q_EMIT timeRangeToggled();
     });
 }
 
-void AdditionalPanel::PrepareControls() {
+void AdditionalPanel::prepareControls() {
     UpdatingControlsGuard updating;
-    cbAfterConversion->clear();
-    // The third choice (power off) is added by SetLang.
-    cbAfterConversion->addItems(
-        {AppStrings.Main.cbAfterConversion_DoNothing, AppStrings.Main.cbAfterConversion_CloseApplication});
-    cbAfterConversion->setCurrentIndex(0);
+    m_cbAfterConversion->clear();
+    // The third choice (power off) is added by setLang.
+    m_cbAfterConversion->addItems(
+        {appStrings.Main.cbAfterConversion_DoNothing, appStrings.Main.cbAfterConversion_CloseApplication});
+    m_cbAfterConversion->setCurrentIndex(0);
     // Item k is k conversions at once; item 0 is Auto.
-    cbSimultaneousConversions->clear();
-    cbSimultaneousConversions->addItem(AppStrings.Main.Auto);
+    m_cbSimultaneousConversions->clear();
+    m_cbSimultaneousConversions->addItem(appStrings.Main.Auto);
     for (int k = 1; k <= JobCount::Max; ++k)
-        cbSimultaneousConversions->addItem(QString::number(k));
-    cbSimultaneousConversions->setCurrentIndex(JobCount::Auto);
-    applyTime(timeStart, {});
-    applyTime(timeEnd, {});
+        m_cbSimultaneousConversions->addItem(QString::number(k));
+    m_cbSimultaneousConversions->setCurrentIndex(JobCount::Auto);
+    applyTime(m_timeStart, {});
+    applyTime(m_timeEnd, {});
 }
 
-void AdditionalPanel::SetLang() {
-    const TMainModuleStrings &s = AppStrings.Main;
+void AdditionalPanel::setLang() {
+    const MainModuleStrings &s = appStrings.Main;
     UpdatingControlsGuard updating;
     m_gbTimeRange->setTitle(s.gbTimeRange);
-    timeStart.check->setText(s.chTimeStart);
-    timeEnd.check->setText(s.chTimeEnd);
+    m_timeStart.check->setText(s.chTimeStart);
+    m_timeEnd.check->setText(s.chTimeEnd);
     const QString labels[] = {s.lblTimeH, s.lblTimeM, s.lblTimeS, s.lblTimeMs};
     for (int i = 0; i < 4; ++i) {
-        timeStart.labels[size_t(i)]->setText(labels[i]);
-        timeEnd.labels[size_t(i)]->setText(labels[i]);
+        m_timeStart.labels[size_t(i)]->setText(labels[i]);
+        m_timeEnd.labels[size_t(i)]->setText(labels[i]);
     }
     m_lblAfterConversion->setText(s.lblAfterConversion);
     m_lblSimultaneousConversions->setText(s.lblSimultaneousConversions);
-    if (cbSimultaneousConversions->count() > 0)
-        cbSimultaneousConversions->setItemText(0, s.Auto);
-    if (cbAfterConversion->count() == 2)
-        cbAfterConversion->addItem(QString());
+    if (m_cbSimultaneousConversions->count() > 0)
+        m_cbSimultaneousConversions->setItemText(0, s.Auto);
+    if (m_cbAfterConversion->count() == 2)
+        m_cbAfterConversion->addItem(QString());
     const QString items[] = {s.cbAfterConversion_DoNothing, s.cbAfterConversion_CloseApplication,
                              s.cbAfterConversion_CloseWindows};
-    for (int i = 0; i < 3 && i < cbAfterConversion->count(); ++i)
-        cbAfterConversion->setItemText(i, items[i]);
+    for (int i = 0; i < 3 && i < m_cbAfterConversion->count(); ++i)
+        m_cbAfterConversion->setItemText(i, items[i]);
 }
 
-void AdditionalPanel::InitControls() {
-    for (const TimeControls *controls : {&timeStart, &timeEnd}) {
+void AdditionalPanel::initControls() {
+    for (const TimeControls *controls : {&m_timeStart, &m_timeEnd}) {
         controls->check->setEnabled(true);
         const bool on = controls->check->isChecked();
         for (int i = 0; i < 4; ++i) {
@@ -119,25 +119,25 @@ void AdditionalPanel::InitControls() {
 }
 
 void AdditionalPanel::readSettings(EncoderSettings &settings) const {
-    settings.timeStart = readTime(timeStart);
-    settings.timeEnd = readTime(timeEnd);
-    settings.simultaneousConversions = JobCountSetting(cbSimultaneousConversions->currentIndex());
+    settings.timeStart = readTime(m_timeStart);
+    settings.timeEnd = readTime(m_timeEnd);
+    settings.simultaneousConversions = jobCountSetting(m_cbSimultaneousConversions->currentIndex());
 }
 
 void AdditionalPanel::applySettings(const EncoderSettings &settings) {
     UpdatingControlsGuard updating;
-    applyTime(timeStart, settings.timeStart);
-    applyTime(timeEnd, settings.timeEnd);
-    cbSimultaneousConversions->setCurrentIndex(JobCountSetting(settings.simultaneousConversions));
+    applyTime(m_timeStart, settings.timeStart);
+    applyTime(m_timeEnd, settings.timeEnd);
+    m_cbSimultaneousConversions->setCurrentIndex(jobCountSetting(settings.simultaneousConversions));
 }
 
 int AdditionalPanel::afterConversion() const {
-    return cbAfterConversion->currentIndex();
+    return m_cbAfterConversion->currentIndex();
 }
 
 void AdditionalPanel::setAfterConversion(int index) {
     UpdatingControlsGuard updating;
-    cbAfterConversion->setCurrentIndex(index >= 0 && index < cbAfterConversion->count() ? index : -1);
+    m_cbAfterConversion->setCurrentIndex(index >= 0 && index < m_cbAfterConversion->count() ? index : -1);
 }
 
 TimeSetting AdditionalPanel::readTime(const TimeControls &controls) {

@@ -19,9 +19,9 @@ class AdditionalPanel : public QWidget {
 public:
     explicit AdditionalPanel(QWidget *parent = nullptr);
 
-    void PrepareControls();
-    void SetLang();
-    void InitControls();
+    void prepareControls();
+    void setLang();
+    void initControls();
 
     void readSettings(EncoderSettings &settings) const;
     void applySettings(const EncoderSettings &settings);
@@ -35,10 +35,10 @@ public:
         std::array<QSpinBox *, 4> edits{};
         std::array<QLabel *, 4> labels{};
     };
-    TimeControls timeStart; // chTimeStart, ledTimeStartH/udTimeStartH ...
-    TimeControls timeEnd;   // chTimeEnd, ledTimeEndH/udTimeEndH ...
-    QComboBox *cbAfterConversion = nullptr;
-    QComboBox *cbSimultaneousConversions = nullptr; // Auto, then 1 to 16
+    TimeControls m_timeStart; // chTimeStart, ledTimeStartH/udTimeStartH ...
+    TimeControls m_timeEnd;   // chTimeEnd, ledTimeEndH/udTimeEndH ...
+    QComboBox *m_cbAfterConversion = nullptr;
+    QComboBox *m_cbSimultaneousConversions = nullptr; // Auto, then 1 to 16
 
 Q_SIGNALS:
     // The user checked or unchecked one end of the range.

@@ -25,7 +25,7 @@ void setFirstItem(QComboBox *box, const QString &text) {
 }
 
 QString autoTrackText() {
-    return AppStrings.Main.Auto + QLatin1Char(' ') + AppStrings.Main.FirstAudioTrack;
+    return appStrings.Main.Auto + QLatin1Char(' ') + appStrings.Main.FirstAudioTrack;
 }
 
 } // namespace
@@ -43,157 +43,159 @@ AudioPanel::AudioPanel(QWidget *parent) : QWidget(parent) {
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);
     };
-    addRow(0, lblOutputFormat, cbOutputFormat);
-    addRow(1, lblBitrateMode, cbBitrateMode);
-    lblLamePreset = new QLabel(this);
-    cbPresets = new QComboBox(this);
-    lblLamePreset->setBuddy(cbPresets);
-    grid->addWidget(lblLamePreset, 2, 0);
-    grid->addWidget(cbPresets, 2, 1, 1, 3);
-    addRow(3, lblAudioBitrate, cbAudioBitrate);
-    lblAudioKbps = new QLabel(QStringLiteral("kbit/s"), this);
-    grid->addWidget(lblAudioKbps, 3, 2);
-    btnInfoAudioBitrates = new QPushButton(QStringLiteral("Info"), this);
-    btnInfoAudioBitrates->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    grid->addWidget(btnInfoAudioBitrates, 3, 3);
-    addRow(4, lblAudioSampling, cbAudioSampling);
-    lblAudioHz = new QLabel(QStringLiteral("Hz"), this);
-    grid->addWidget(lblAudioHz, 4, 2);
-    addRow(5, lblAudioChannels, cbAudioChannels);
+    addRow(0, m_lblOutputFormat, m_cbOutputFormat);
+    addRow(1, m_lblBitrateMode, m_cbBitrateMode);
+    m_lblLamePreset = new QLabel(this);
+    m_cbPresets = new QComboBox(this);
+    m_lblLamePreset->setBuddy(m_cbPresets);
+    grid->addWidget(m_lblLamePreset, 2, 0);
+    grid->addWidget(m_cbPresets, 2, 1, 1, 3);
+    addRow(3, m_lblAudioBitrate, m_cbAudioBitrate);
+    m_lblAudioKbps = new QLabel(QStringLiteral("kbit/s"), this);
+    grid->addWidget(m_lblAudioKbps, 3, 2);
+    m_btnInfoAudioBitrates = new QPushButton(QStringLiteral("Info"), this);
+    m_btnInfoAudioBitrates->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    grid->addWidget(m_btnInfoAudioBitrates, 3, 3);
+    addRow(4, m_lblAudioSampling, m_cbAudioSampling);
+    m_lblAudioHz = new QLabel(QStringLiteral("Hz"), this);
+    grid->addWidget(m_lblAudioHz, 4, 2);
+    addRow(5, m_lblAudioChannels, m_cbAudioChannels);
 
-    lblAudioVolumeInfo = new QLabel(this);
-    tbAudioVolume = new QSlider(Qt::Horizontal, this);
-    tbAudioVolume->setRange(0, EncoderItems::MaxVolume);
-    tbAudioVolume->setSingleStep(1);
-    tbAudioVolume->setPageStep(10);
-    tbAudioVolume->setTickInterval(10);
-    tbAudioVolume->setTickPosition(QSlider::TicksBelow);
-    tbAudioVolume->setValue(100);
-    lblAudioVolumeInfo->setBuddy(tbAudioVolume);
-    lblAudioVolume = new QLabel(QStringLiteral("100%"), this);
-    lblAudioVolume->setMinimumWidth(lblAudioVolume->fontMetrics().horizontalAdvance(QStringLiteral("300 %")));
-    grid->addWidget(lblAudioVolumeInfo, 6, 0);
-    grid->addWidget(tbAudioVolume, 6, 1);
-    grid->addWidget(lblAudioVolume, 6, 2, 1, 2);
+    m_lblAudioVolumeInfo = new QLabel(this);
+    m_tbAudioVolume = new QSlider(Qt::Horizontal, this);
+    m_tbAudioVolume->setRange(0, EncoderItems::MaxVolume);
+    m_tbAudioVolume->setSingleStep(1);
+    m_tbAudioVolume->setPageStep(10);
+    m_tbAudioVolume->setTickInterval(10);
+    m_tbAudioVolume->setTickPosition(QSlider::TicksBelow);
+    m_tbAudioVolume->setValue(100);
+    m_lblAudioVolumeInfo->setBuddy(m_tbAudioVolume);
+    m_lblAudioVolume = new QLabel(QStringLiteral("100%"), this);
+    m_lblAudioVolume->setMinimumWidth(
+        m_lblAudioVolume->fontMetrics().horizontalAdvance(QStringLiteral("300 %")));
+    grid->addWidget(m_lblAudioVolumeInfo, 6, 0);
+    grid->addWidget(m_tbAudioVolume, 6, 1);
+    grid->addWidget(m_lblAudioVolume, 6, 2, 1, 2);
     layout->addLayout(grid);
 
-    gbAudioTrackNo = new QGroupBox(this);
-    auto *trackLayout = new QVBoxLayout(gbAudioTrackNo);
-    cbAudioTrackNo = new QComboBox(gbAudioTrackNo);
-    cbAudioTrackNo->setMaxVisibleItems(12);
-    trackLayout->addWidget(cbAudioTrackNo);
-    layout->addWidget(gbAudioTrackNo);
+    m_gbAudioTrackNo = new QGroupBox(this);
+    auto *trackLayout = new QVBoxLayout(m_gbAudioTrackNo);
+    m_cbAudioTrackNo = new QComboBox(m_gbAudioTrackNo);
+    m_cbAudioTrackNo->setMaxVisibleItems(12);
+    trackLayout->addWidget(m_cbAudioTrackNo);
+    layout->addWidget(m_gbAudioTrackNo);
 
     const auto modeChanged = [this] {
-        if (!UpdatingControls)
+        if (!g_updatingControls)
             Q_EMIT encoderModeChanged();
     };
-    connect(cbOutputFormat, &QComboBox::currentIndexChanged, this, modeChanged);
-    connect(cbBitrateMode, &QComboBox::currentIndexChanged, this, modeChanged);
-    connect(tbAudioVolume, &QSlider::valueChanged, this, &AudioPanel::tbAudioVolumeChange);
-    connect(btnInfoAudioBitrates, &QPushButton::clicked, this, &AudioPanel::audioBitratesInfoRequested);
+    connect(m_cbOutputFormat, &QComboBox::currentIndexChanged, this, modeChanged);
+    connect(m_cbBitrateMode, &QComboBox::currentIndexChanged, this, modeChanged);
+    connect(m_tbAudioVolume, &QSlider::valueChanged, this, &AudioPanel::tbAudioVolumeChange);
+    connect(m_btnInfoAudioBitrates, &QPushButton::clicked, this, &AudioPanel::audioBitratesInfoRequested);
 }
 
-void AudioPanel::PrepareControls() {
+void AudioPanel::prepareControls() {
     UpdatingControlsGuard updating;
     const auto fill = [](QComboBox *box, const QStringList &items, int index) {
         box->clear();
         box->addItems(items);
         box->setCurrentIndex(index);
     };
-    fill(cbOutputFormat, EncoderItems::cbOutputFormat(), EncoderItems::OutputFormatMP3);
-    fill(cbBitrateMode, EncoderItems::cbBitrateMode(), 0);
-    fill(cbPresets, EncoderItems::cbPresets(), EncoderItems::DefaultPreset);
-    fill(cbAudioBitrate, EncoderItems::cbAudioBitrate(), 0);
-    fill(cbAudioSampling, EncoderItems::cbAudioSampling(), 0);
-    fill(cbAudioChannels, EncoderItems::cbAudioChannels(), 0);
-    fill(cbAudioTrackNo, {autoTrackText()}, 0);
-    tbAudioVolume->setValue(100);
+    fill(m_cbOutputFormat, EncoderItems::cbOutputFormat(), EncoderItems::OutputFormatMP3);
+    fill(m_cbBitrateMode, EncoderItems::cbBitrateMode(), 0);
+    fill(m_cbPresets, EncoderItems::cbPresets(), EncoderItems::DefaultPreset);
+    fill(m_cbAudioBitrate, EncoderItems::cbAudioBitrate(), 0);
+    fill(m_cbAudioSampling, EncoderItems::cbAudioSampling(), 0);
+    fill(m_cbAudioChannels, EncoderItems::cbAudioChannels(), 0);
+    fill(m_cbAudioTrackNo, {autoTrackText()}, 0);
+    m_tbAudioVolume->setValue(100);
 }
 
-void AudioPanel::SetLang() {
-    const TMainModuleStrings &s = AppStrings.Main;
+void AudioPanel::setLang() {
+    const MainModuleStrings &s = appStrings.Main;
     UpdatingControlsGuard updating;
-    setFirstItem(cbAudioTrackNo, autoTrackText());
-    setFirstItem(cbAudioChannels, s.Auto);
-    setFirstItem(cbAudioBitrate, s.Auto);
-    setFirstItem(cbAudioSampling, s.Auto);
-    lblOutputFormat->setText(s.lblOutputFormat);
-    lblBitrateMode->setText(s.lblBitrateMode);
-    lblLamePreset->setText(s.lblLamePreset);
-    lblAudioBitrate->setText(s.lblAudioBitrate);
-    lblAudioSampling->setText(s.lblAudioSampling);
-    lblAudioChannels->setText(s.lblAudioChannels);
-    lblAudioVolumeInfo->setText(s.lblAudioVolume);
-    gbAudioTrackNo->setTitle(s.gbAudioTrackNo);
+    setFirstItem(m_cbAudioTrackNo, autoTrackText());
+    setFirstItem(m_cbAudioChannels, s.Auto);
+    setFirstItem(m_cbAudioBitrate, s.Auto);
+    setFirstItem(m_cbAudioSampling, s.Auto);
+    m_lblOutputFormat->setText(s.lblOutputFormat);
+    m_lblBitrateMode->setText(s.lblBitrateMode);
+    m_lblLamePreset->setText(s.lblLamePreset);
+    m_lblAudioBitrate->setText(s.lblAudioBitrate);
+    m_lblAudioSampling->setText(s.lblAudioSampling);
+    m_lblAudioChannels->setText(s.lblAudioChannels);
+    m_lblAudioVolumeInfo->setText(s.lblAudioVolume);
+    m_gbAudioTrackNo->setTitle(s.gbAudioTrackNo);
 }
 
-void AudioPanel::InitControls() {
-    const bool mp3 = cbOutputFormat->currentIndex() == EncoderItems::OutputFormatMP3;
-    const int mode = cbBitrateMode->currentIndex();
+void AudioPanel::initControls() {
+    const bool mp3 = m_cbOutputFormat->currentIndex() == EncoderItems::OutputFormatMP3;
+    const int mode = m_cbBitrateMode->currentIndex();
     const bool cbr = mp3 && mode == 0;
     const bool abr = mp3 && mode == 1;
     const bool preset = mp3 && mode == 2;
 
-    cbAudioTrackNo->setEnabled(true);
-    gbAudioTrackNo->setEnabled(true);
-    cbAudioBitrate->setEnabled(cbr || abr);
-    lblAudioBitrate->setEnabled(cbr || abr);
-    lblAudioKbps->setEnabled(cbr || abr);
-    cbBitrateMode->setEnabled(mp3);
-    lblBitrateMode->setEnabled(mp3);
-    lblLamePreset->setEnabled(preset);
-    cbPresets->setEnabled(preset);
-    for (QWidget *w : {static_cast<QWidget *>(cbAudioSampling), static_cast<QWidget *>(cbAudioChannels),
-                       static_cast<QWidget *>(tbAudioVolume), static_cast<QWidget *>(lblAudioSampling),
-                       static_cast<QWidget *>(lblAudioHz), static_cast<QWidget *>(lblAudioChannels),
-                       static_cast<QWidget *>(lblAudioVolumeInfo), static_cast<QWidget *>(lblAudioVolume)})
+    m_cbAudioTrackNo->setEnabled(true);
+    m_gbAudioTrackNo->setEnabled(true);
+    m_cbAudioBitrate->setEnabled(cbr || abr);
+    m_lblAudioBitrate->setEnabled(cbr || abr);
+    m_lblAudioKbps->setEnabled(cbr || abr);
+    m_cbBitrateMode->setEnabled(mp3);
+    m_lblBitrateMode->setEnabled(mp3);
+    m_lblLamePreset->setEnabled(preset);
+    m_cbPresets->setEnabled(preset);
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_cbAudioSampling), static_cast<QWidget *>(m_cbAudioChannels),
+          static_cast<QWidget *>(m_tbAudioVolume), static_cast<QWidget *>(m_lblAudioSampling),
+          static_cast<QWidget *>(m_lblAudioHz), static_cast<QWidget *>(m_lblAudioChannels),
+          static_cast<QWidget *>(m_lblAudioVolumeInfo), static_cast<QWidget *>(m_lblAudioVolume)})
         w->setEnabled(true);
 }
 
 void AudioPanel::readSettings(EncoderSettings &settings) const {
-    settings.outputFormat = cbOutputFormat->currentIndex();
-    settings.bitrateMode = cbBitrateMode->currentIndex();
-    settings.preset = cbPresets->currentIndex();
-    settings.audioBitrateIndex = cbAudioBitrate->currentIndex();
-    settings.audioBitrateText = cbAudioBitrate->currentText();
-    settings.audioSamplingIndex = cbAudioSampling->currentIndex();
-    settings.audioSamplingText = cbAudioSampling->currentText();
-    settings.audioChannelsIndex = cbAudioChannels->currentIndex();
-    settings.audioChannelsText = cbAudioChannels->currentText();
-    settings.audioVolume = tbAudioVolume->value();
-    settings.audioTrack = cbAudioTrackNo->currentIndex();
+    settings.outputFormat = m_cbOutputFormat->currentIndex();
+    settings.bitrateMode = m_cbBitrateMode->currentIndex();
+    settings.preset = m_cbPresets->currentIndex();
+    settings.audioBitrateIndex = m_cbAudioBitrate->currentIndex();
+    settings.audioBitrateText = m_cbAudioBitrate->currentText();
+    settings.audioSamplingIndex = m_cbAudioSampling->currentIndex();
+    settings.audioSamplingText = m_cbAudioSampling->currentText();
+    settings.audioChannelsIndex = m_cbAudioChannels->currentIndex();
+    settings.audioChannelsText = m_cbAudioChannels->currentText();
+    settings.audioVolume = m_tbAudioVolume->value();
+    settings.audioTrack = m_cbAudioTrackNo->currentIndex();
 }
 
 void AudioPanel::applySettings(const EncoderSettings &settings) {
     UpdatingControlsGuard updating;
-    selectIndex(cbOutputFormat, settings.outputFormat);
-    selectIndex(cbBitrateMode, settings.bitrateMode);
-    selectIndex(cbPresets, settings.preset);
+    selectIndex(m_cbOutputFormat, settings.outputFormat);
+    selectIndex(m_cbBitrateMode, settings.bitrateMode);
+    selectIndex(m_cbPresets, settings.preset);
     // The boxes are pick-only: a text that is no item (a number from elsewhere) selects Auto.
     const auto selectText = [](QComboBox *box, int index, const QString &text) {
         const int byText = box->findText(text.trimmed());
-        selectIndex(box, IsIntegerText(text.trimmed()) && byText >= 0 ? byText : index);
+        selectIndex(box, isIntegerText(text.trimmed()) && byText >= 0 ? byText : index);
     };
-    selectText(cbAudioBitrate, settings.audioBitrateIndex, settings.audioBitrateText);
-    selectText(cbAudioSampling, settings.audioSamplingIndex, settings.audioSamplingText);
-    selectIndex(cbAudioChannels, settings.audioChannelsIndex);
-    tbAudioVolume->setValue(qBound(0, settings.audioVolume, EncoderItems::MaxVolume));
-    selectIndex(cbAudioTrackNo, settings.audioTrack);
+    selectText(m_cbAudioBitrate, settings.audioBitrateIndex, settings.audioBitrateText);
+    selectText(m_cbAudioSampling, settings.audioSamplingIndex, settings.audioSamplingText);
+    selectIndex(m_cbAudioChannels, settings.audioChannelsIndex);
+    m_tbAudioVolume->setValue(qBound(0, settings.audioVolume, EncoderItems::MaxVolume));
+    selectIndex(m_cbAudioTrackNo, settings.audioTrack);
 }
 
 void AudioPanel::setAudioTrackEntries(const QStringList &entries) {
     UpdatingControlsGuard updating;
-    int position = cbAudioTrackNo->currentIndex();
-    cbAudioTrackNo->clear();
-    cbAudioTrackNo->addItem(autoTrackText());
-    cbAudioTrackNo->addItems(entries);
-    if (position < 0 || position >= cbAudioTrackNo->count())
+    int position = m_cbAudioTrackNo->currentIndex();
+    m_cbAudioTrackNo->clear();
+    m_cbAudioTrackNo->addItem(autoTrackText());
+    m_cbAudioTrackNo->addItems(entries);
+    if (position < 0 || position >= m_cbAudioTrackNo->count())
         position = 0;
-    cbAudioTrackNo->setCurrentIndex(position);
+    m_cbAudioTrackNo->setCurrentIndex(position);
 }
 
 void AudioPanel::tbAudioVolumeChange() {
-    lblAudioVolume->setText(QString::number(tbAudioVolume->value()) + QStringLiteral(" %"));
+    m_lblAudioVolume->setText(QString::number(m_tbAudioVolume->value()) + QStringLiteral(" %"));
     Q_EMIT volumeChanged();
 }

@@ -18,9 +18,9 @@ public:
     explicit AudioPanel(QWidget *parent = nullptr);
 
     // Fills the boxes with their items; runs once at start-up.
-    void PrepareControls();
-    void SetLang();
-    void InitControls();
+    void prepareControls();
+    void setLang();
+    void initControls();
 
     // The audio part of the encoder record (everything but the time range).
     void readSettings(EncoderSettings &settings) const;
@@ -30,26 +30,26 @@ public:
     // list is long enough, else it falls back to Auto.
     void setAudioTrackEntries(const QStringList &entries);
 
-    QComboBox *cbOutputFormat = nullptr;
-    QComboBox *cbBitrateMode = nullptr;
-    QComboBox *cbPresets = nullptr;
-    QComboBox *cbAudioBitrate = nullptr;
-    QComboBox *cbAudioSampling = nullptr;
-    QComboBox *cbAudioChannels = nullptr;
-    QSlider *tbAudioVolume = nullptr;
-    QComboBox *cbAudioTrackNo = nullptr;
-    QPushButton *btnInfoAudioBitrates = nullptr;
-    QLabel *lblOutputFormat = nullptr;
-    QLabel *lblBitrateMode = nullptr;
-    QLabel *lblLamePreset = nullptr;
-    QLabel *lblAudioBitrate = nullptr;
-    QLabel *lblAudioKbps = nullptr;
-    QLabel *lblAudioSampling = nullptr;
-    QLabel *lblAudioHz = nullptr;
-    QLabel *lblAudioChannels = nullptr;
-    QLabel *lblAudioVolumeInfo = nullptr;
-    QLabel *lblAudioVolume = nullptr;
-    QGroupBox *gbAudioTrackNo = nullptr;
+    QComboBox *m_cbOutputFormat = nullptr;
+    QComboBox *m_cbBitrateMode = nullptr;
+    QComboBox *m_cbPresets = nullptr;
+    QComboBox *m_cbAudioBitrate = nullptr;
+    QComboBox *m_cbAudioSampling = nullptr;
+    QComboBox *m_cbAudioChannels = nullptr;
+    QSlider *m_tbAudioVolume = nullptr;
+    QComboBox *m_cbAudioTrackNo = nullptr;
+    QPushButton *m_btnInfoAudioBitrates = nullptr;
+    QLabel *m_lblOutputFormat = nullptr;
+    QLabel *m_lblBitrateMode = nullptr;
+    QLabel *m_lblLamePreset = nullptr;
+    QLabel *m_lblAudioBitrate = nullptr;
+    QLabel *m_lblAudioKbps = nullptr;
+    QLabel *m_lblAudioSampling = nullptr;
+    QLabel *m_lblAudioHz = nullptr;
+    QLabel *m_lblAudioChannels = nullptr;
+    QLabel *m_lblAudioVolumeInfo = nullptr;
+    QLabel *m_lblAudioVolume = nullptr;
+    QGroupBox *m_gbAudioTrackNo = nullptr;
 
 Q_SIGNALS:
     // The user changed the output format or the bitrate mode: enabled states change.

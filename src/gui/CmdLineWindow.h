@@ -8,18 +8,18 @@ class QAction;
 class QLabel;
 class QPlainTextEdit;
 
-class TFormCmdLine : public QDialog {
+class CmdLineWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormCmdLine(QWidget *owner = nullptr);
+    explicit CmdLineWindow(QWidget *owner = nullptr);
 
-    void SetLang();
+    void setLang();
     // The command, and under it why the file could not be probed (hidden when empty).
     void showCommand(const QString &text, const QString &problem = QString());
     QString commandText() const;
     QString problem() const;
 
-    QPlainTextEdit *me;
-    QLabel *lblProblem;
-    QAction *actEsc;
+    QPlainTextEdit *m_me;
+    QLabel *m_lblProblem;
+    QAction *m_actEsc;
 };

@@ -31,41 +31,41 @@ void prepareIconTheme() {
 DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appDir) {
     m_errorLog = std::make_unique<ErrorLog>();
     m_main = std::make_unique<MainWindow>();
-    m_main->FormCreate(arguments, appDir);
+    m_main->formCreate(arguments, appDir);
 
     // The other windows in their fixed order: about, progress, options, error log (the main window
     // makes its file-information and command-line windows itself).
-    m_about = std::make_unique<TFormAbout>(m_main.get(), m_main->mainActions().actAbout->shortcut());
-    m_progress = std::make_unique<TFormProgress>(m_main.get());
+    m_about = std::make_unique<AboutWindow>(m_main.get(), m_main->mainActions().actAbout->shortcut());
+    m_progress = std::make_unique<ProgressWindow>(m_main.get());
     AppSettings progressSettings = m_main->currentSettings();
-    LoadProgressSettings(AppParams.IniName, progressSettings);
-    m_progress->LoadSettings(progressSettings);
-    m_options = std::make_unique<TFormOptions>(m_main.get());
-    m_errors = std::make_unique<TFormErrors>(m_errorLog.get(), m_main.get());
+    loadProgressSettings(g_appParams.iniName, progressSettings);
+    m_progress->loadSettings(progressSettings);
+    m_options = std::make_unique<OptionsWindow>(m_main.get());
+    m_errors = std::make_unique<ErrorLogWindow>(m_errorLog.get(), m_main.get());
 
     MainWindow *main = m_main.get();
     MainWindowHooks hooks;
     hooks.setControlsEnabled = [main](bool enabled) {
         if (enabled)
-            main->EnableAll();
+            main->enableAll();
         else
-            main->DisableAll();
+            main->disableAll();
     };
     hooks.scrollSettingsToTop = [main] { main->scrollSettingsToTop(); };
-    hooks.stopPreview = [main] { main->ClosePreview(); };
+    hooks.stopPreview = [main] { main->closePreview(); };
     m_observer = std::make_unique<GuiBatchObserver>(main, m_progress.get(), m_errors.get(), hooks);
     m_batch = std::make_unique<BatchDriver>(*main->fileList(), *m_errorLog, *m_observer);
     BatchDriver *batch = m_batch.get();
-    SetUpBatchDriver(*batch, main->encoderSettings(), main->outputOptions());
+    setUpBatchDriver(*batch, main->encoderSettings(), main->outputOptions());
     // Abort also scrolls the settings back to the top, as closing the progress window does.
     m_progress->setAbortHandler([batch, main] {
         main->scrollSettingsToTopLater();
         return batch->requestAbort();
     });
-    QObject::connect(m_progress.get(), &TFormProgress::closeCommandExecuted, main,
+    QObject::connect(m_progress.get(), &ProgressWindow::closeCommandExecuted, main,
                      [main] { main->scrollSettingsToTopLater(); });
 
-    m_preview = std::make_unique<Preview>(main, &AppParams);
+    m_preview = std::make_unique<Preview>(main, &g_appParams);
 
     MainWindowCompanions companions;
     companions.progressWindow = m_progress.get();
@@ -78,18 +78,18 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
         preview->play(input, main->encoderSettings(), startPercent);
     };
     companions.closePreview = [preview] { preview->close(); };
-    TFormProgress *progress = m_progress.get();
-    companions.readProgressSettings = [progress](AppSettings &settings) { progress->SaveSettings(settings); };
+    ProgressWindow *progress = m_progress.get();
+    companions.readProgressSettings = [progress](AppSettings &settings) { progress->saveSettings(settings); };
     m_main->setCompanions(companions);
 }
 
 DesktopProgram::~DesktopProgram() = default;
 
 bool DesktopProgram::autoConvert() {
-    if (!AppParams.RunParams.bAutoConvert)
+    if (!g_appParams.runParams.autoConvert)
         return false;
     m_main->actConvertExecute();
-    m_exitStatus = BatchExitStatus(m_main->lastBatchOutcome(), m_errorLog->ErrorCount);
+    m_exitStatus = batchExitStatus(m_main->lastBatchOutcome(), m_errorLog->m_errorCount);
     return true;
 }
 
@@ -107,7 +107,7 @@ int DesktopProgram::exec() {
     return QApplication::exec();
 }
 
-int RunDesktopProgram(const QStringList &arguments) {
+int runDesktopProgram(const QStringList &arguments) {
     prepareIconTheme();
     DesktopProgram program(arguments);
     return program.exec();

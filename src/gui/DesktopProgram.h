@@ -12,10 +12,10 @@ class ErrorLog;
 class GuiBatchObserver;
 class MainWindow;
 class Preview;
-class TFormAbout;
-class TFormErrors;
-class TFormOptions;
-class TFormProgress;
+class AboutWindow;
+class ErrorLogWindow;
+class OptionsWindow;
+class ProgressWindow;
 
 class DesktopProgram {
 public:
@@ -35,20 +35,20 @@ public:
     int exitStatus() const { return m_exitStatus; }
 
     MainWindow &mainWindow() { return *m_main; }
-    TFormProgress &progressWindow() { return *m_progress; }
-    TFormErrors &errorLogWindow() { return *m_errors; }
-    TFormOptions &optionsWindow() { return *m_options; }
-    TFormAbout &aboutWindow() { return *m_about; }
+    ProgressWindow &progressWindow() { return *m_progress; }
+    ErrorLogWindow &errorLogWindow() { return *m_errors; }
+    OptionsWindow &optionsWindow() { return *m_options; }
+    AboutWindow &aboutWindow() { return *m_about; }
     BatchDriver &batch() { return *m_batch; }
     ErrorLog &errorLog() { return *m_errorLog; }
 
 private:
     std::unique_ptr<ErrorLog> m_errorLog;
     std::unique_ptr<MainWindow> m_main;
-    std::unique_ptr<TFormAbout> m_about;
-    std::unique_ptr<TFormProgress> m_progress;
-    std::unique_ptr<TFormOptions> m_options;
-    std::unique_ptr<TFormErrors> m_errors;
+    std::unique_ptr<AboutWindow> m_about;
+    std::unique_ptr<ProgressWindow> m_progress;
+    std::unique_ptr<OptionsWindow> m_options;
+    std::unique_ptr<ErrorLogWindow> m_errors;
     std::unique_ptr<GuiBatchObserver> m_observer;
     std::unique_ptr<BatchDriver> m_batch;
     std::unique_ptr<Preview> m_preview;
@@ -56,4 +56,4 @@ private:
 };
 
 // The entry's desktop branch: icon theme fallbacks, the program, its exit status.
-int RunDesktopProgram(const QStringList &arguments);
+int runDesktopProgram(const QStringList &arguments);

@@ -81,77 +81,77 @@ QFont fixedWidthFont(int pointSize) {
 
 } // namespace
 
-TFormErrors::TFormErrors(ErrorLog *log, QWidget *owner)
+ErrorLogWindow::ErrorLogWindow(ErrorLog *log, QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_log(log), m_chooseFile(chooseWithDialog) {
     setObjectName(QStringLiteral("FormErrors"));
     setSizeGripEnabled(true);
 
-    me = new QPlainTextEdit(this);
-    me->setFont(fixedWidthFont(9));
-    me->setLineWrapMode(QPlainTextEdit::NoWrap);
-    me->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_me = new QPlainTextEdit(this);
+    m_me->setFont(fixedWidthFont(9));
+    m_me->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_me->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    actClearLog = new QAction(this);
-    actSaveLog = new QAction(this);
-    actClose = new QAction(this);
-    actEsc = new QAction(this);
-    actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
-    actEsc->setShortcutContext(Qt::WindowShortcut);
-    addAction(actEsc);
-    connect(actClearLog, &QAction::triggered, this, &TFormErrors::actClearLogExecute);
-    connect(actSaveLog, &QAction::triggered, this, &TFormErrors::actSaveLogExecute);
-    connect(actClose, &QAction::triggered, this, &QWidget::close);
-    connect(actEsc, &QAction::triggered, this, &QWidget::close);
+    m_actClearLog = new QAction(this);
+    m_actSaveLog = new QAction(this);
+    m_actClose = new QAction(this);
+    m_actEsc = new QAction(this);
+    m_actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_actEsc->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_actEsc);
+    connect(m_actClearLog, &QAction::triggered, this, &ErrorLogWindow::actClearLogExecute);
+    connect(m_actSaveLog, &QAction::triggered, this, &ErrorLogWindow::actSaveLogExecute);
+    connect(m_actClose, &QAction::triggered, this, &QWidget::close);
+    connect(m_actEsc, &QAction::triggered, this, &QWidget::close);
 
-    btnClearLog = buttonFor(actClearLog, this);
-    btnSaveLog = buttonFor(actSaveLog, this);
-    btnClose = buttonFor(actClose, this);
+    m_btnClearLog = buttonFor(m_actClearLog, this);
+    m_btnSaveLog = buttonFor(m_actSaveLog, this);
+    m_btnClose = buttonFor(m_actClose, this);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnClearLog);
-    buttons->addWidget(btnSaveLog);
+    buttons->addWidget(m_btnClearLog);
+    buttons->addWidget(m_btnSaveLog);
     buttons->addStretch(1);
-    buttons->addWidget(btnClose);
+    buttons->addWidget(m_btnClose);
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(8, 8, 8, 8);
-    main->addWidget(me, 1);
+    main->addWidget(m_me, 1);
     main->addLayout(buttons);
 
     resize(640, 420);
-    SetLang();
+    setLang();
     refreshFromLog();
 }
 
-void TFormErrors::SetLang() {
-    const TErrorsModuleStrings &s = AppStrings.Errors;
+void ErrorLogWindow::setLang() {
+    const ErrorsModuleStrings &s = appStrings.Errors;
     setWindowTitle(s.Caption);
-    actClearLog->setText(s.actClearLog);
-    actSaveLog->setText(s.actSaveLog);
-    actClose->setText(s.actClose);
+    m_actClearLog->setText(s.actClearLog);
+    m_actSaveLog->setText(s.actSaveLog);
+    m_actClose->setText(s.actClose);
 }
 
-void TFormErrors::refreshFromLog() {
-    me->setPlainText(m_log ? m_log->lines().join(QLatin1Char('\n')) : QString());
+void ErrorLogWindow::refreshFromLog() {
+    m_me->setPlainText(m_log ? m_log->lines().join(QLatin1Char('\n')) : QString());
     // The newest entry is what the user wants to see, from the start of its lines: the cursor at the
     // end of a long last line would scroll the box sideways.
-    me->moveCursor(QTextCursor::End);
-    me->moveCursor(QTextCursor::StartOfLine);
-    me->verticalScrollBar()->setValue(me->verticalScrollBar()->maximum());
-    me->horizontalScrollBar()->setValue(0);
+    m_me->moveCursor(QTextCursor::End);
+    m_me->moveCursor(QTextCursor::StartOfLine);
+    m_me->verticalScrollBar()->setValue(m_me->verticalScrollBar()->maximum());
+    m_me->horizontalScrollBar()->setValue(0);
 }
 
-void TFormErrors::actClearLogExecute() {
+void ErrorLogWindow::actClearLogExecute() {
     // The batch's error counter goes on: the next entry keeps its number.
     if (m_log)
         m_log->clearText();
-    me->clear();
+    m_me->clear();
 }
 
-void TFormErrors::actSaveLogExecute() {
-    const QString initial = QDir(DialogStartDir({m_lastSaveDir})).filePath(defaultLogFileName());
-    const QString filter = AppStrings.Errors.dlgSaveLogFilter + QStringLiteral(" (*.log)");
+void ErrorLogWindow::actSaveLogExecute() {
+    const QString initial = QDir(dialogStartDir({m_lastSaveDir})).filePath(defaultLogFileName());
+    const QString filter = appStrings.Errors.dlgSaveLogFilter + QStringLiteral(" (*.log)");
     const QString path = m_chooseFile ? m_chooseFile(this, initial, filter) : QString();
     if (path.isEmpty())
         return;
@@ -159,8 +159,8 @@ void TFormErrors::actSaveLogExecute() {
     saveLogTo(path);
 }
 
-bool TFormErrors::saveLogTo(const QString &path) {
-    if (TextFile::writeLines(path, TextFile::splitLines(me->toPlainText())))
+bool ErrorLogWindow::saveLogTo(const QString &path) {
+    if (TextFile::writeLines(path, TextFile::splitLines(m_me->toPlainText())))
         return true;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Sondrik"),
                     QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(path)),

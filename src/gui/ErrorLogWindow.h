@@ -14,15 +14,15 @@ class QAction;
 class QPlainTextEdit;
 class QPushButton;
 
-class TFormErrors : public QDialog, public LanguageAware {
+class ErrorLogWindow : public QDialog, public LanguageAware {
     Q_OBJECT
 public:
     static QString defaultLogFileName() { return QStringLiteral("Sondrik_Errors.log"); }
 
     // `log` is not owned and must outlive the window.
-    explicit TFormErrors(ErrorLog *log, QWidget *owner = nullptr);
+    explicit ErrorLogWindow(ErrorLog *log, QWidget *owner = nullptr);
 
-    void SetLang() override;
+    void setLang() override;
     // The box again from the log: after entries were added and after the log was cleared.
     void refreshFromLog();
 
@@ -35,14 +35,14 @@ public:
         std::function<QString(QWidget *parent, const QString &initialPath, const QString &filter)>;
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-    QPlainTextEdit *me;
-    QAction *actClearLog;
-    QAction *actSaveLog;
-    QAction *actClose;
-    QAction *actEsc;
-    QPushButton *btnClearLog;
-    QPushButton *btnSaveLog;
-    QPushButton *btnClose;
+    QPlainTextEdit *m_me;
+    QAction *m_actClearLog;
+    QAction *m_actSaveLog;
+    QAction *m_actClose;
+    QAction *m_actEsc;
+    QPushButton *m_btnClearLog;
+    QPushButton *m_btnSaveLog;
+    QPushButton *m_btnClose;
 
 public Q_SLOTS:
     void actClearLogExecute();

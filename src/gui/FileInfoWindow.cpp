@@ -71,14 +71,14 @@ QPushButton *buttonFor(QAction *action, QWidget *parent) {
     return button;
 }
 
-void probeWithSettings(const QString &fileName, TVideoFileInfo &info) {
-    GetVideoFileInfo(fileName, GetFFmpegExe(AppParams), info,
-                     ResolveMediaInfoLibrary(AppParams.MediaInfoDll));
+void probeWithSettings(const QString &fileName, VideoFileInfo &info) {
+    getVideoFileInfo(fileName, getFFmpegExe(g_appParams), info,
+                     resolveMediaInfoLibrary(g_appParams.mediaInfoDll));
 }
 
 } // namespace
 
-TFormFileInfo::TFormFileInfo(QWidget *owner, Probe probe)
+FileInfoWindow::FileInfoWindow(QWidget *owner, Probe probe)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m_probe(probe ? std::move(probe) : Probe(probeWithSettings)) {
@@ -88,27 +88,27 @@ TFormFileInfo::TFormFileInfo(QWidget *owner, Probe probe)
     // Top strip: the file and its folder.
     auto *top = new QGridLayout;
     top->setColumnStretch(1, 1);
-    lblFileNameDesc = new QLabel(this);
-    lblFileName = new LinkLabel(this, [this] { lblFileNameClick(); });
-    QFont bold = lblFileName->font();
+    m_lblFileNameDesc = new QLabel(this);
+    m_lblFileName = new LinkLabel(this, [this] { lblFileNameClick(); });
+    QFont bold = m_lblFileName->font();
     bold.setBold(true);
-    lblFileName->setFont(bold);
-    lblDirectoryDesc = new QLabel(this);
-    lblDirectory = new LinkLabel(this, [this] { lblDirectoryClick(); });
-    top->addWidget(lblFileNameDesc, 0, 0);
-    top->addWidget(lblFileName, 0, 1);
-    top->addWidget(lblDirectoryDesc, 1, 0);
-    top->addWidget(lblDirectory, 1, 1);
+    m_lblFileName->setFont(bold);
+    m_lblDirectoryDesc = new QLabel(this);
+    m_lblDirectory = new LinkLabel(this, [this] { lblDirectoryClick(); });
+    top->addWidget(m_lblFileNameDesc, 0, 0);
+    top->addWidget(m_lblFileName, 0, 1);
+    top->addWidget(m_lblDirectoryDesc, 1, 0);
+    top->addWidget(m_lblDirectory, 1, 1);
 
     // Why nothing is shown, when a file could not be probed.
-    lblProblem = new QLabel(this);
-    lblProblem->setTextFormat(Qt::PlainText);
-    lblProblem->setWordWrap(true);
-    lblProblem->setObjectName(QStringLiteral("lblProblem"));
-    QPalette warn = lblProblem->palette();
+    m_lblProblem = new QLabel(this);
+    m_lblProblem->setTextFormat(Qt::PlainText);
+    m_lblProblem->setWordWrap(true);
+    m_lblProblem->setObjectName(QStringLiteral("lblProblem"));
+    QPalette warn = m_lblProblem->palette();
     warn.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
-    lblProblem->setPalette(warn);
-    lblProblem->hide();
+    m_lblProblem->setPalette(warn);
+    m_lblProblem->hide();
 
     const auto addPairs = [this](QGroupBox *box, QGridLayout *grid, int firstRow,
                                  std::initializer_list<Pair *> pairs) {
@@ -124,265 +124,267 @@ TFormFileInfo::TFormFileInfo(QWidget *owner, Probe probe)
         grid->setRowStretch(row, 1);
     };
 
-    gbGeneralInfo = new QGroupBox(this);
-    auto *generalGrid = new QGridLayout(gbGeneralInfo);
+    m_gbGeneralInfo = new QGroupBox(this);
+    auto *generalGrid = new QGridLayout(m_gbGeneralInfo);
     generalGrid->setColumnStretch(1, 1);
-    addPairs(gbGeneralInfo, generalGrid, 0,
-             {&fileSize, &duration, &overallBitrate, &numberOfDataStreams, &numberOfAudioStreams, &format,
-              &encodedApplication});
+    addPairs(m_gbGeneralInfo, generalGrid, 0,
+             {&m_fileSize, &m_duration, &m_overallBitrate, &m_numberOfDataStreams, &m_numberOfAudioStreams,
+              &m_format, &m_encodedApplication});
 
-    gbAudioStream = new QGroupBox(this);
-    auto *audioGrid = new QGridLayout(gbAudioStream);
+    m_gbAudioStream = new QGroupBox(this);
+    auto *audioGrid = new QGridLayout(m_gbAudioStream);
     audioGrid->setColumnStretch(1, 1);
-    cbAudioStreamNo = new QComboBox(gbAudioStream);
-    cbAudioStreamNo->setMaxVisibleItems(12);
-    cbAudioStreamNo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    audioGrid->addWidget(cbAudioStreamNo, 0, 0, 1, 2, Qt::AlignLeft);
-    addPairs(gbAudioStream, audioGrid, 1,
-             {&audioCodec, &audioProfile, &audioBitrate, &channels, &samplingRate, &bitsPerSample,
-              &audioFrames, &audioLanguage, &audioStreamSize, &audioEncodedLibrary, &audioStreamIndex,
-              &audioDuration});
-    audioDuration.desc->setText(QStringLiteral("Duration:"));
-    audioDuration.desc->hide();
-    audioDuration.value->hide();
+    m_cbAudioStreamNo = new QComboBox(m_gbAudioStream);
+    m_cbAudioStreamNo->setMaxVisibleItems(12);
+    m_cbAudioStreamNo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    audioGrid->addWidget(m_cbAudioStreamNo, 0, 0, 1, 2, Qt::AlignLeft);
+    addPairs(m_gbAudioStream, audioGrid, 1,
+             {&m_audioCodec, &m_audioProfile, &m_audioBitrate, &m_channels, &m_samplingRate, &m_bitsPerSample,
+              &m_audioFrames, &m_audioLanguage, &m_audioStreamSize, &m_audioEncodedLibrary,
+              &m_audioStreamIndex, &m_audioDuration});
+    m_audioDuration.desc->setText(QStringLiteral("Duration:"));
+    m_audioDuration.desc->hide();
+    m_audioDuration.value->hide();
 
     auto *groups = new QHBoxLayout;
-    groups->addWidget(gbGeneralInfo, 1);
-    groups->addWidget(gbAudioStream, 1);
+    groups->addWidget(m_gbGeneralInfo, 1);
+    groups->addWidget(m_gbAudioStream, 1);
 
-    lblDataStreams = new QLabel(this);
-    val = new QTreeWidget(this);
-    val->setColumnCount(2);
-    val->setRootIsDecorated(false);
-    val->setUniformRowHeights(true);
-    val->setSelectionMode(QAbstractItemView::SingleSelection);
-    val->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    val->header()->setStretchLastSection(true);
-    val->setColumnWidth(0, 140);
-    lblDataStreams->setBuddy(val);
+    m_lblDataStreams = new QLabel(this);
+    m_val = new QTreeWidget(this);
+    m_val->setColumnCount(2);
+    m_val->setRootIsDecorated(false);
+    m_val->setUniformRowHeights(true);
+    m_val->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_val->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_val->header()->setStretchLastSection(true);
+    m_val->setColumnWidth(0, 140);
+    m_lblDataStreams->setBuddy(m_val);
 
-    actSave = new QAction(this);
-    actClose = new QAction(this);
-    actEsc = new QAction(this);
-    actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
-    actEsc->setShortcutContext(Qt::WindowShortcut);
-    addAction(actEsc);
-    connect(actSave, &QAction::triggered, this, &TFormFileInfo::actSaveExecute);
-    connect(actClose, &QAction::triggered, this, &QWidget::hide);
-    connect(actEsc, &QAction::triggered, this, &QWidget::hide);
-    btnSave = buttonFor(actSave, this);
-    btnClose = buttonFor(actClose, this);
+    m_actSave = new QAction(this);
+    m_actClose = new QAction(this);
+    m_actEsc = new QAction(this);
+    m_actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_actEsc->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_actEsc);
+    connect(m_actSave, &QAction::triggered, this, &FileInfoWindow::actSaveExecute);
+    connect(m_actClose, &QAction::triggered, this, &QWidget::hide);
+    connect(m_actEsc, &QAction::triggered, this, &QWidget::hide);
+    m_btnSave = buttonFor(m_actSave, this);
+    m_btnClose = buttonFor(m_actClose, this);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnSave);
+    buttons->addWidget(m_btnSave);
     buttons->addStretch(1);
-    buttons->addWidget(btnClose);
+    buttons->addWidget(m_btnClose);
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(8, 8, 8, 8);
     main->addLayout(top);
-    main->addWidget(lblProblem);
+    main->addWidget(m_lblProblem);
     main->addLayout(groups);
-    main->addWidget(lblDataStreams);
-    main->addWidget(val, 1);
+    main->addWidget(m_lblDataStreams);
+    main->addWidget(m_val, 1);
     main->addLayout(buttons);
 
-    connect(cbAudioStreamNo, &QComboBox::currentIndexChanged, this, &TFormFileInfo::cbAudioStreamNoChange);
+    connect(m_cbAudioStreamNo, &QComboBox::currentIndexChanged, this, &FileInfoWindow::cbAudioStreamNoChange);
 
-    SetLang();
-    ClearAll();
+    setLang();
+    clearAll();
     resize(720, 520);
     setMinimumSize(minimumSizeHint());
 }
 
-void TFormFileInfo::SetLang() {
-    const TFileInfoModuleStrings &s = AppStrings.FileInfo;
+void FileInfoWindow::setLang() {
+    const FileInfoModuleStrings &s = appStrings.FileInfo;
     setWindowTitle(s.Caption);
-    lblFileNameDesc->setText(s.lblFileName);
-    lblDirectoryDesc->setText(s.lblDirectory);
-    gbGeneralInfo->setTitle(s.gbGeneralInfo);
-    fileSize.desc->setText(s.lblFileSize);
-    duration.desc->setText(s.lblDuration);
-    overallBitrate.desc->setText(s.lblOverallBitrate);
-    numberOfDataStreams.desc->setText(s.lblNumberOfDataStreams);
-    numberOfAudioStreams.desc->setText(s.lblNumberOfAudioStreams);
-    format.desc->setText(s.lblFormat);
-    encodedApplication.desc->setText(s.lblEncodedApplication);
-    gbAudioStream->setTitle(s.gbAudioStream);
-    audioCodec.desc->setText(s.lblAudioCodec);
-    audioProfile.desc->setText(s.lblAudioProfile);
-    audioBitrate.desc->setText(s.lblAudioBitrate);
-    channels.desc->setText(s.lblChannels);
-    samplingRate.desc->setText(s.lblSamplingRate);
-    bitsPerSample.desc->setText(s.lblBitsPerSample);
-    audioFrames.desc->setText(s.lblAudioFrames);
-    audioLanguage.desc->setText(s.lblAudioLanguage);
-    audioStreamSize.desc->setText(s.lblAudioStreamSize);
-    audioEncodedLibrary.desc->setText(s.lblAudioEncodedLibrary);
-    audioStreamIndex.desc->setText(s.lblAudioStreamIndex);
-    lblDataStreams->setText(s.lblDataStreams);
-    val->setHeaderLabels({s.ColumnTitle_Stream, s.ColumnTitle_Details});
-    actSave->setText(s.actSave);
-    actClose->setText(s.actClose);
+    m_lblFileNameDesc->setText(s.lblFileName);
+    m_lblDirectoryDesc->setText(s.lblDirectory);
+    m_gbGeneralInfo->setTitle(s.gbGeneralInfo);
+    m_fileSize.desc->setText(s.lblFileSize);
+    m_duration.desc->setText(s.lblDuration);
+    m_overallBitrate.desc->setText(s.lblOverallBitrate);
+    m_numberOfDataStreams.desc->setText(s.lblNumberOfDataStreams);
+    m_numberOfAudioStreams.desc->setText(s.lblNumberOfAudioStreams);
+    m_format.desc->setText(s.lblFormat);
+    m_encodedApplication.desc->setText(s.lblEncodedApplication);
+    m_gbAudioStream->setTitle(s.gbAudioStream);
+    m_audioCodec.desc->setText(s.lblAudioCodec);
+    m_audioProfile.desc->setText(s.lblAudioProfile);
+    m_audioBitrate.desc->setText(s.lblAudioBitrate);
+    m_channels.desc->setText(s.lblChannels);
+    m_samplingRate.desc->setText(s.lblSamplingRate);
+    m_bitsPerSample.desc->setText(s.lblBitsPerSample);
+    m_audioFrames.desc->setText(s.lblAudioFrames);
+    m_audioLanguage.desc->setText(s.lblAudioLanguage);
+    m_audioStreamSize.desc->setText(s.lblAudioStreamSize);
+    m_audioEncodedLibrary.desc->setText(s.lblAudioEncodedLibrary);
+    m_audioStreamIndex.desc->setText(s.lblAudioStreamIndex);
+    m_lblDataStreams->setText(s.lblDataStreams);
+    m_val->setHeaderLabels({s.ColumnTitle_Stream, s.ColumnTitle_Details});
+    m_actSave->setText(s.actSave);
+    m_actClose->setText(s.actClose);
 }
 
-void TFormFileInfo::ClearAll() {
+void FileInfoWindow::clearAll() {
     UpdatingControlsGuard updating;
-    for (Pair *p : {&fileSize, &duration, &overallBitrate, &numberOfDataStreams, &numberOfAudioStreams,
-                    &format, &encodedApplication, &audioCodec, &audioProfile, &audioBitrate, &channels,
-                    &samplingRate, &bitsPerSample, &audioFrames, &audioLanguage, &audioStreamSize,
-                    &audioEncodedLibrary, &audioStreamIndex, &audioDuration})
+    for (Pair *p :
+         {&m_fileSize, &m_duration, &m_overallBitrate, &m_numberOfDataStreams, &m_numberOfAudioStreams,
+          &m_format, &m_encodedApplication, &m_audioCodec, &m_audioProfile, &m_audioBitrate, &m_channels,
+          &m_samplingRate, &m_bitsPerSample, &m_audioFrames, &m_audioLanguage, &m_audioStreamSize,
+          &m_audioEncodedLibrary, &m_audioStreamIndex, &m_audioDuration})
         p->value->setText(QString());
-    lblFileName->setText(QString());
-    lblDirectory->setText(QString());
-    lblProblem->clear();
-    lblProblem->hide();
-    cbAudioStreamNo->clear();
-    cbAudioStreamNo->setEnabled(false);
-    val->clear();
+    m_lblFileName->setText(QString());
+    m_lblDirectory->setText(QString());
+    m_lblProblem->clear();
+    m_lblProblem->hide();
+    m_cbAudioStreamNo->clear();
+    m_cbAudioStreamNo->setEnabled(false);
+    m_val->clear();
     m_shownFile.clear();
-    ClearVideoFileInfo(m_info);
-    actSave->setEnabled(false);
+    clearVideoFileInfo(m_info);
+    m_actSave->setEnabled(false);
 }
 
-void TFormFileInfo::showName(const QString &fileName) {
+void FileInfoWindow::showName(const QString &fileName) {
     m_shownFile = fileName;
     const QFileInfo file(fileName);
-    lblFileName->setText(file.fileName());
+    m_lblFileName->setText(file.fileName());
     QString dir = fileName.left(fileName.size() - file.fileName().size());
-    dir = RemoveTrailingBackslash(dir);
+    dir = removeTrailingBackslash(dir);
     while (dir.contains(QStringLiteral("//")))
         dir.replace(QStringLiteral("//"), QStringLiteral("/"));
-    lblDirectory->setText(dir.isEmpty() && fileName.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : dir);
+    m_lblDirectory->setText(dir.isEmpty() && fileName.startsWith(QLatin1Char('/')) ? QStringLiteral("/")
+                                                                                   : dir);
 }
 
-void TFormFileInfo::showUnknown(const QString &fileName, const QString &reason) {
-    ClearAll();
+void FileInfoWindow::showUnknown(const QString &fileName, const QString &reason) {
+    clearAll();
     showName(fileName);
-    m_info.FileName = fileName;
-    lblProblem->setText(reason);
-    lblProblem->setVisible(!reason.isEmpty());
+    m_info.fileName = fileName;
+    m_lblProblem->setText(reason);
+    m_lblProblem->setVisible(!reason.isEmpty());
 }
 
-QString TFormFileInfo::problem() const {
-    return lblProblem->isHidden() ? QString() : lblProblem->text();
+QString FileInfoWindow::problem() const {
+    return m_lblProblem->isHidden() ? QString() : m_lblProblem->text();
 }
 
-void TFormFileInfo::UpdateList(const TVideoFileInfo &info, int audioStreamNo, int videoStreamNo) {
+void FileInfoWindow::updateList(const VideoFileInfo &info, int audioStreamNo, int videoStreamNo) {
     Q_UNUSED(videoStreamNo);
-    ClearAll();
+    clearAll();
     if (audioStreamNo < 0)
         audioStreamNo = 1;
     m_info = info;
     {
         UpdatingControlsGuard updating;
-        for (int k = 1; k <= info.NumberOfAudioStreams; ++k)
-            cbAudioStreamNo->addItem(QString::number(k));
-        cbAudioStreamNo->setCurrentIndex(audioStreamNo - 1 < cbAudioStreamNo->count() ? audioStreamNo - 1
-                                                                                      : -1);
-        cbAudioStreamNo->setEnabled(info.NumberOfAudioStreams > 1);
+        for (int k = 1; k <= info.numberOfAudioStreams; ++k)
+            m_cbAudioStreamNo->addItem(QString::number(k));
+        m_cbAudioStreamNo->setCurrentIndex(audioStreamNo - 1 < m_cbAudioStreamNo->count() ? audioStreamNo - 1
+                                                                                          : -1);
+        m_cbAudioStreamNo->setEnabled(info.numberOfAudioStreams > 1);
     }
-    showName(info.FileName);
+    showName(info.fileName);
 
-    const FileInfoGeneralTexts g = GeneralInfoTexts(info);
-    fileSize.value->setText(g.fileSize);
-    duration.value->setText(g.duration);
-    overallBitrate.value->setText(g.overallBitrate);
-    format.value->setText(g.format);
-    encodedApplication.value->setText(g.encodedApplication);
-    numberOfDataStreams.value->setText(g.numberOfDataStreams);
-    numberOfAudioStreams.value->setText(g.numberOfAudioStreams);
+    const FileInfoGeneralTexts g = generalInfoTexts(info);
+    m_fileSize.value->setText(g.fileSize);
+    m_duration.value->setText(g.duration);
+    m_overallBitrate.value->setText(g.overallBitrate);
+    m_format.value->setText(g.format);
+    m_encodedApplication.value->setText(g.encodedApplication);
+    m_numberOfDataStreams.value->setText(g.numberOfDataStreams);
+    m_numberOfAudioStreams.value->setText(g.numberOfAudioStreams);
     fillAudio(audioStreamNo);
 
-    for (const DataStreamRow &row : DataStreamRows(info))
-        new QTreeWidgetItem(val, {row.key, row.value});
-    val->resizeColumnToContents(0);
-    actSave->setEnabled(!m_shownFile.isEmpty());
+    for (const DataStreamRow &row : dataStreamRows(info))
+        new QTreeWidgetItem(m_val, {row.key, row.value});
+    m_val->resizeColumnToContents(0);
+    m_actSave->setEnabled(!m_shownFile.isEmpty());
 }
 
-void TFormFileInfo::fillAudio(int audioStreamNo) {
-    const FileInfoAudioTexts a = AudioStreamTexts(m_info, audioStreamNo);
-    audioCodec.value->setText(a.codec);
-    audioProfile.value->setText(a.profile);
-    audioBitrate.value->setText(a.bitrate);
-    channels.value->setText(a.channels);
-    samplingRate.value->setText(a.samplingRate);
-    bitsPerSample.value->setText(a.bitsPerSample);
-    audioFrames.value->setText(a.samples);
-    audioLanguage.value->setText(a.language);
-    audioStreamSize.value->setText(a.streamSize);
-    audioEncodedLibrary.value->setText(a.encodedLibrary);
-    audioStreamIndex.value->setText(a.streamIndex);
-    audioDuration.value->setText(a.duration);
+void FileInfoWindow::fillAudio(int audioStreamNo) {
+    const FileInfoAudioTexts a = audioStreamTexts(m_info, audioStreamNo);
+    m_audioCodec.value->setText(a.codec);
+    m_audioProfile.value->setText(a.profile);
+    m_audioBitrate.value->setText(a.bitrate);
+    m_channels.value->setText(a.channels);
+    m_samplingRate.value->setText(a.samplingRate);
+    m_bitsPerSample.value->setText(a.bitsPerSample);
+    m_audioFrames.value->setText(a.samples);
+    m_audioLanguage.value->setText(a.language);
+    m_audioStreamSize.value->setText(a.streamSize);
+    m_audioEncodedLibrary.value->setText(a.encodedLibrary);
+    m_audioStreamIndex.value->setText(a.streamIndex);
+    m_audioDuration.value->setText(a.duration);
 }
 
-void TFormFileInfo::cbAudioStreamNoChange() {
-    if (UpdatingControls)
+void FileInfoWindow::cbAudioStreamNoChange() {
+    if (g_updatingControls)
         return;
     // The record in hand is the probe of the file shown; another run of FFmpeg would only repeat it.
-    fillAudio(cbAudioStreamNo->currentIndex() + 1);
+    fillAudio(m_cbAudioStreamNo->currentIndex() + 1);
 }
 
-void TFormFileInfo::lblFileNameClick() {
-    if (!m_shownFile.isEmpty() && FileExists(m_shownFile))
+void FileInfoWindow::lblFileNameClick() {
+    if (!m_shownFile.isEmpty() && fileExists(m_shownFile))
         guiServices().openExternally(m_shownFile);
 }
 
-void TFormFileInfo::lblDirectoryClick() {
+void FileInfoWindow::lblDirectoryClick() {
     if (m_shownFile.isEmpty())
         return;
     const QString dir = QFileInfo(m_shownFile).absolutePath();
-    if (DirExists(dir))
+    if (dirExists(dir))
         guiServices().openExternally(dir);
 }
 
-FileInfoGeneralTexts TFormFileInfo::shownGeneral() const {
+FileInfoGeneralTexts FileInfoWindow::shownGeneral() const {
     FileInfoGeneralTexts g;
-    g.fileSize = fileSize.value->text();
-    g.duration = duration.value->text();
-    g.overallBitrate = overallBitrate.value->text();
-    g.format = format.value->text();
-    g.encodedApplication = encodedApplication.value->text();
-    g.numberOfDataStreams = numberOfDataStreams.value->text();
-    g.numberOfAudioStreams = numberOfAudioStreams.value->text();
+    g.fileSize = m_fileSize.value->text();
+    g.duration = m_duration.value->text();
+    g.overallBitrate = m_overallBitrate.value->text();
+    g.format = m_format.value->text();
+    g.encodedApplication = m_encodedApplication.value->text();
+    g.numberOfDataStreams = m_numberOfDataStreams.value->text();
+    g.numberOfAudioStreams = m_numberOfAudioStreams.value->text();
     return g;
 }
 
-QList<DataStreamRow> TFormFileInfo::shownRows() const {
+QList<DataStreamRow> FileInfoWindow::shownRows() const {
     QList<DataStreamRow> rows;
-    for (int i = 0; i < val->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = val->topLevelItem(i);
+    for (int i = 0; i < m_val->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_val->topLevelItem(i);
         rows << DataStreamRow{item->text(0), item->text(1)};
     }
     return rows;
 }
 
-void TFormFileInfo::actSaveExecute() {
+void FileInfoWindow::actSaveExecute() {
     if (m_shownFile.isEmpty())
         return;
     FileDialogRequest request;
     request.directory = QFileInfo(m_shownFile).absolutePath();
     request.selectFile = m_shownFile + QStringLiteral("_info.txt");
-    request.filter = DialogFilter(AppStrings.FileInfo.dlgSaveFilter, QStringLiteral("*.txt"));
+    request.filter = dialogFilter(appStrings.FileInfo.dlgSaveFilter, QStringLiteral("*.txt"));
     request.defaultSuffix = QStringLiteral("txt");
     const QString target = guiServices().saveFileName(this, request);
     if (!target.isEmpty())
         saveReportTo(target);
 }
 
-bool TFormFileInfo::saveReportTo(const QString &path) {
+bool FileInfoWindow::saveReportTo(const QString &path) {
     // What the window shows now, before the probe lets a new selection refill it.
     const QString file = m_shownFile;
     const FileInfoGeneralTexts general = shownGeneral();
     const QList<DataStreamRow> rows = shownRows();
-    TVideoFileInfo fresh;
+    VideoFileInfo fresh;
     try {
         m_probe(file, fresh);
     } catch (const ConsoleProcessError &error) {
-        ShowError(this, error.message());
+        showError(this, error.message());
         return false;
     }
-    if (TextFile::writeLines(path, FileInfoReport(file, general, fresh, rows)))
+    if (TextFile::writeLines(path, fileInfoReport(file, general, fresh, rows)))
         return true;
-    ShowError(this, QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(path)));
+    showError(this, QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(path)));
     return false;
 }

@@ -18,21 +18,21 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-class TFormFileInfo : public QDialog {
+class FileInfoWindow : public QDialog {
     Q_OBJECT
 public:
     // A fresh probe of one file, for the report.
-    using Probe = std::function<void(const QString &fileName, TVideoFileInfo &info)>;
+    using Probe = std::function<void(const QString &fileName, VideoFileInfo &info)>;
 
-    // `probe` empty: GetVideoFileInfo with the configured FFmpeg and MediaInfo.
-    explicit TFormFileInfo(QWidget *owner = nullptr, Probe probe = {});
+    // `probe` empty: getVideoFileInfo with the configured FFmpeg and MediaInfo.
+    explicit FileInfoWindow(QWidget *owner = nullptr, Probe probe = {});
 
-    void SetLang();
+    void setLang();
     // Empties every value label and the grid, and forgets the file.
-    void ClearAll();
+    void clearAll();
     // Shows `info` with audio stream `audioStreamNo` (1-based; a negative number is 1). The video
     // stream number is accepted for symmetry and not used.
-    void UpdateList(const TVideoFileInfo &info, int audioStreamNo, int videoStreamNo = 0);
+    void updateList(const VideoFileInfo &info, int audioStreamNo, int videoStreamNo = 0);
     // Shows `fileName` with nothing known about it; `reason` says why (empty while a probe is on
     // its way).
     void showUnknown(const QString &fileName, const QString &reason);
@@ -46,31 +46,32 @@ public:
     // an error box and leaves no file behind (an old one stays as it was).
     bool saveReportTo(const QString &path);
 
-    ElidedLabel *lblFileName;
-    ElidedLabel *lblDirectory;
-    QLabel *lblFileNameDesc;
-    QLabel *lblDirectoryDesc;
-    QLabel *lblProblem;
-    QGroupBox *gbGeneralInfo;
-    QGroupBox *gbAudioStream;
-    QComboBox *cbAudioStreamNo;
-    QLabel *lblDataStreams;
-    QTreeWidget *val;
-    QAction *actSave;
-    QAction *actClose;
-    QAction *actEsc;
-    QPushButton *btnSave;
-    QPushButton *btnClose;
+    ElidedLabel *m_lblFileName;
+    ElidedLabel *m_lblDirectory;
+    QLabel *m_lblFileNameDesc;
+    QLabel *m_lblDirectoryDesc;
+    QLabel *m_lblProblem;
+    QGroupBox *m_gbGeneralInfo;
+    QGroupBox *m_gbAudioStream;
+    QComboBox *m_cbAudioStreamNo;
+    QLabel *m_lblDataStreams;
+    QTreeWidget *m_val;
+    QAction *m_actSave;
+    QAction *m_actClose;
+    QAction *m_actEsc;
+    QPushButton *m_btnSave;
+    QPushButton *m_btnClose;
 
     // Value labels and their descriptions, in the window's order.
     struct Pair {
         QLabel *desc = nullptr;
         ElidedLabel *value = nullptr;
     };
-    Pair fileSize, duration, overallBitrate, numberOfDataStreams, numberOfAudioStreams, format,
-        encodedApplication;
-    Pair audioCodec, audioProfile, audioBitrate, channels, samplingRate, bitsPerSample, audioFrames,
-        audioLanguage, audioStreamSize, audioEncodedLibrary, audioStreamIndex, audioDuration;
+    Pair m_fileSize, m_duration, m_overallBitrate, m_numberOfDataStreams, m_numberOfAudioStreams, m_format,
+        m_encodedApplication;
+    Pair m_audioCodec, m_audioProfile, m_audioBitrate, m_channels, m_samplingRate, m_bitsPerSample,
+        m_audioFrames, m_audioLanguage, m_audioStreamSize, m_audioEncodedLibrary, m_audioStreamIndex,
+        m_audioDuration;
 
     // What the general values read now, as the report repeats them.
     FileInfoGeneralTexts shownGeneral() const;
@@ -88,5 +89,5 @@ private:
 
     Probe m_probe;
     QString m_shownFile;
-    TVideoFileInfo m_info; // the record shown, for the stream selector
+    VideoFileInfo m_info; // the record shown, for the stream selector
 };

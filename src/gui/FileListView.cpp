@@ -262,18 +262,18 @@ bool FileListView::handleDrop(const QMimeData *mime, const QPoint &pos) {
         const QModelIndex target = indexAt(pos);
         if (selected < 0 || !target.isValid())
             return true;
-        m_model->ReplaceLvItems(selected, target.row());
+        m_model->replaceRows(selected, target.row());
         clearSortIndicator();
         return true;
     }
-    const QStringList paths = DroppedLocalPaths(mime);
+    const QStringList paths = droppedLocalPaths(mime);
     if (paths.isEmpty())
         return false;
     Q_EMIT pathsDropped(paths);
     return true;
 }
 
-QStringList DroppedLocalPaths(const QMimeData *mime) {
+QStringList droppedLocalPaths(const QMimeData *mime) {
     QStringList paths;
     if (!mime || !mime->hasUrls())
         return paths;

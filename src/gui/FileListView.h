@@ -82,4 +82,4 @@ private:
 };
 
 // Local paths of the URLs of a drop (non-local URLs are skipped).
-QStringList DroppedLocalPaths(const class QMimeData *mime);
+QStringList droppedLocalPaths(const class QMimeData *mime);

@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
-GuiBatchObserver::GuiBatchObserver(QWidget *mainWindow, TFormProgress *progress, TFormErrors *errors,
+GuiBatchObserver::GuiBatchObserver(QWidget *mainWindow, ProgressWindow *progress, ErrorLogWindow *errors,
                                    MainWindowHooks hooks)
     : m_main(mainWindow), m_progress(progress), m_errors(errors), m_hooks(std::move(hooks)) {}
 
@@ -28,7 +28,7 @@ void GuiBatchObserver::stopPreview() {
     if (m_hooks.stopPreview)
         m_hooks.stopPreview();
     else
-        ClosePreview();
+        closePreview();
 }
 
 void GuiBatchObserver::scrollSettingsToTop() {
@@ -67,11 +67,11 @@ void GuiBatchObserver::setProgressBar(int percent) {
     m_progress->setProgress(percent);
 }
 
-void GuiBatchObserver::setProgressBarColor(TColor color) {
-    m_progress->SetPbColor(color);
+void GuiBatchObserver::setProgressBarColor(Color color) {
+    m_progress->setProgressBarColor(color);
 }
 
-void GuiBatchObserver::setStatus(const QString &text, TColor color) {
+void GuiBatchObserver::setStatus(const QString &text, Color color) {
     if (m_batchRuns)
         return;
     m_progress->setStatus(text, color);
@@ -100,7 +100,7 @@ void GuiBatchObserver::showBatchProgress(const BatchProgress &progress) {
         return; // a late report after the end: the title is the program's again
     m_batchRuns = true;
     m_progress->showBatchProgress(progress);
-    setApplicationTitle(BatchProgressAppTitle(progress));
+    setApplicationTitle(batchProgressAppTitle(progress));
 }
 
 void GuiBatchObserver::fileFinished(int row, const QString &input, const QString &output,
@@ -112,7 +112,7 @@ void GuiBatchObserver::fileFinished(int row, const QString &input, const QString
 void GuiBatchObserver::batchFinished(const QString &summary, bool allWell) {
     // The progress window may close at the end of the batch; the main window's status line keeps it.
     m_batchRuns = false;
-    m_progress->setStatus(summary, allWell ? AppParams.ColorOK : AppParams.ColorError);
+    m_progress->setStatus(summary, allWell ? g_appParams.colorOk : g_appParams.colorError);
     m_progress->finishBatchView();
     if (auto *main = qobject_cast<QMainWindow *>(m_main))
         main->statusBar()->showMessage(summary);
@@ -139,7 +139,7 @@ void GuiBatchObserver::showErrorLog(bool modal) {
 }
 
 void GuiBatchObserver::warning(const QString &message) {
-    ShowWarning(m_main, message);
+    showWarning(m_main, message);
 }
 
 void GuiBatchObserver::hideWindows() {

@@ -8,14 +8,14 @@
 #include <functional>
 
 class QWidget;
-class TFormErrors;
-class TFormProgress;
+class ErrorLogWindow;
+class ProgressWindow;
 
 // What only the main window can do. Empty hooks do nothing, except where noted.
 struct MainWindowHooks {
-    std::function<void(bool enabled)> setControlsEnabled; // EnableAll (with InitControls) / DisableAll
-    std::function<void()> scrollSettingsToTop;            // tmStart
-    std::function<void()> stopPreview;                    // empty: ClosePreview
+    std::function<void(bool enabled)> setControlsEnabled; // enableAll (with initControls) / disableAll
+    std::function<void()> scrollSettingsToTop;            // m_startTimer
+    std::function<void()> stopPreview;                    // empty: closePreview
     std::function<void(int row, const QString &input, const QString &output, const QString &status,
                        uint32_t exitCode)>
         fileFinished;
@@ -25,7 +25,7 @@ class GuiBatchObserver : public BatchObserver {
 public:
     // None of the windows is owned. `mainWindow` owns the message boxes and carries the application
     // title; it may be null (the boxes then have no owner).
-    GuiBatchObserver(QWidget *mainWindow, TFormProgress *progress, TFormErrors *errors,
+    GuiBatchObserver(QWidget *mainWindow, ProgressWindow *progress, ErrorLogWindow *errors,
                      MainWindowHooks hooks = {});
 
     void setControlsEnabled(bool enabled) override;
@@ -39,8 +39,8 @@ public:
     void setProgressCaption(const QString &caption) override;
     void setApplicationTitle(const QString &title) override;
     void setProgressBar(int percent) override;
-    void setProgressBarColor(TColor color) override;
-    void setStatus(const QString &text, TColor color) override;
+    void setProgressBarColor(Color color) override;
+    void setStatus(const QString &text, Color color) override;
     void setInputFile(const QString &path) override;
     void setOutputFile(const QString &path) override;
     void clearProgressDetails() override;
@@ -63,8 +63,8 @@ public:
 
 private:
     QWidget *m_main;
-    TFormProgress *m_progress;
-    TFormErrors *m_errors;
+    ProgressWindow *m_progress;
+    ErrorLogWindow *m_errors;
     MainWindowHooks m_hooks;
     // Several files convert at once: the window and the title show the whole batch, and what the
     // driver says about one file (status, the monitor's title) would only make them flicker.

@@ -82,7 +82,7 @@ bool GuiServices::openExternally(const QString &pathOrUrl, QString *reason) {
     const bool web = pathOrUrl.contains(QLatin1String("://"));
     if (!web && !QFileInfo::exists(pathOrUrl)) {
         if (reason)
-            *reason = AppStrings.Main.OpenFailedMissing;
+            *reason = appStrings.Main.OpenFailedMissing;
         return false;
     }
     const QUrl url = web ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
@@ -92,7 +92,7 @@ bool GuiServices::openExternally(const QString &pathOrUrl, QString *reason) {
         if (QDesktopServices::openUrl(url))
             return true;
         if (reason)
-            *reason = AppStrings.Main.OpenFailedNoOpener;
+            *reason = appStrings.Main.OpenFailedNoOpener;
         return false;
     }
     // xdg-open may stay until the program it started ends; its verdict comes back when it exits. An
@@ -105,7 +105,7 @@ bool GuiServices::openExternally(const QString &pathOrUrl, QString *reason) {
             process->deleteLater();
             if (code == 0)
                 return;
-            OpenFailed(pathOrUrl, said.isEmpty() ? AppStrings.Main.OpenFailedExitCode.arg(code) : said);
+            openFailed(pathOrUrl, said.isEmpty() ? appStrings.Main.OpenFailedExitCode.arg(code) : said);
         });
     process->start(opener, {web ? url.toString(QUrl::FullyEncoded) : pathOrUrl});
     if (!process->waitForStarted()) {
@@ -132,23 +132,23 @@ namespace {
 QPointer<QWidget> g_openOwner;
 
 QString openFailedText(const QString &pathOrUrl, const QString &reason) {
-    return MessageText(AppStrings.Main.OpenFailed).arg(pathOrUrl, reason);
+    return messageText(appStrings.Main.OpenFailed).arg(pathOrUrl, reason);
 }
 
 } // namespace
 
-void OpenFailed(const QString &pathOrUrl, const QString &reason) {
-    ShowWarning(g_openOwner, openFailedText(pathOrUrl, reason));
+void openFailed(const QString &pathOrUrl, const QString &reason) {
+    showWarning(g_openOwner, openFailedText(pathOrUrl, reason));
 }
 
-void OpenOrExplain(QWidget *owner, const QString &pathOrUrl) {
+void openOrExplain(QWidget *owner, const QString &pathOrUrl) {
     g_openOwner = owner;
     QString reason;
     if (!guiServices().openExternally(pathOrUrl, &reason))
-        ShowWarning(owner, openFailedText(pathOrUrl, reason));
+        showWarning(owner, openFailedText(pathOrUrl, reason));
 }
 
-QString DialogStartDir(const QStringList &candidates) {
+QString dialogStartDir(const QStringList &candidates) {
     for (const QString &dir : candidates) {
         if (!dir.isEmpty() && QFileInfo(dir).isDir())
             return dir;
@@ -156,19 +156,19 @@ QString DialogStartDir(const QStringList &candidates) {
     return QDir::homePath();
 }
 
-void ShowWarning(QWidget *owner, const QString &text) {
+void showWarning(QWidget *owner, const QString &text) {
     guiServices().message(owner, QMessageBox::Warning, text);
 }
 
-void ShowError(QWidget *owner, const QString &text) {
+void showError(QWidget *owner, const QString &text) {
     guiServices().message(owner, QMessageBox::Critical, text);
 }
 
-void ShowFFmpegNotExists(QWidget *owner) {
-    ShowWarning(owner, FFmpegNotExistsText());
+void showFFmpegNotExists(QWidget *owner) {
+    showWarning(owner, ffmpegNotExistsText());
 }
 
-QString DialogFilter(const QString &description, const QString &patterns) {
+QString dialogFilter(const QString &description, const QString &patterns) {
     QString qtPatterns = patterns;
     qtPatterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     return description + QStringLiteral(" (") + qtPatterns + QLatin1Char(')');

@@ -53,18 +53,18 @@ private:
 };
 
 // Shorthands for the message boxes of the program.
-void ShowWarning(QWidget *owner, const QString &text);
-void ShowError(QWidget *owner, const QString &text);
+void showWarning(QWidget *owner, const QString &text);
+void showError(QWidget *owner, const QString &text);
 // Tells the user that the desktop's opener failed on `pathOrUrl`, in its own words.
-void OpenFailed(const QString &pathOrUrl, const QString &reason);
+void openFailed(const QString &pathOrUrl, const QString &reason);
 // Opens a folder, file or web address; when nothing can open it, says so in a message box.
-void OpenOrExplain(QWidget *owner, const QString &pathOrUrl);
+void openOrExplain(QWidget *owner, const QString &pathOrUrl);
 // Where a file dialog starts: the first of `candidates` that is an existing directory, else the home
 // folder (the program's own folder is seldom where the user keeps files, and may not be writable).
-QString DialogStartDir(const QStringList &candidates);
+QString dialogStartDir(const QStringList &candidates);
 // The "FFmpeg not found" warning in the current language.
-void ShowFFmpegNotExists(QWidget *owner);
+void showFFmpegNotExists(QWidget *owner);
 
 // A file-dialog filter from a description of the string table and its patterns ("*.a;*.b"). A
 // description that already names patterns in brackets keeps them visible; Qt uses the last group.
-QString DialogFilter(const QString &description, const QString &patterns);
+QString dialogFilter(const QString &description, const QString &patterns);

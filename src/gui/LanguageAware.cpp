@@ -5,20 +5,20 @@
 #include <QApplication>
 #include <QWidget>
 
-void ApplyTextDirection() {
-    const Qt::LayoutDirection direction = TextDirectionOfStrings();
+void applyTextDirection() {
+    const Qt::LayoutDirection direction = textDirectionOfStrings();
     if (QApplication::layoutDirection() != direction)
         QApplication::setLayoutDirection(direction);
 }
 
-void SetLangOfAllWindows(QWidget *first) {
-    ApplyTextDirection();
+void setLangOfAllWindows(QWidget *first) {
+    applyTextDirection();
     if (auto *aware = dynamic_cast<LanguageAware *>(first))
-        aware->SetLang();
+        aware->setLang();
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window == first)
             continue;
         if (auto *aware = dynamic_cast<LanguageAware *>(window))
-            aware->SetLang();
+            aware->setLang();
     }
 }

@@ -7,12 +7,12 @@ class QWidget;
 class LanguageAware {
 public:
     virtual ~LanguageAware() = default;
-    // Copies the current texts of AppStrings into the window's controls.
-    virtual void SetLang() = 0;
+    // Copies the current texts of appStrings into the window's controls.
+    virtual void setLang() = 0;
 };
 
-// Runs SetLang of `first` (when given), then of every other top-level window that implements it,
+// Runs setLang of `first` (when given), then of every other top-level window that implements it,
 // and sets the program's layout direction to the one of the texts.
-void SetLangOfAllWindows(QWidget *first = nullptr);
+void setLangOfAllWindows(QWidget *first = nullptr);
 // The layout direction of the current texts, for the whole program.
-void ApplyTextDirection();
+void applyTextDirection();

@@ -59,51 +59,51 @@ QToolButton *makeButton(QToolBar *bar, QAction *action) {
 
 void MainActions::create(QWidget *owner) {
     using QS = QKeySequence;
-    actConvert = makeAction(owner, QS(Qt::CTRL | Qt::Key_E), ThemeIcon("system-run", QStyle::SP_MediaPlay));
-    actAddFiles = makeAction(owner, QS(Qt::CTRL | Qt::Key_O), ThemeIcon("list-add", QStyle::SP_FileIcon));
+    actConvert = makeAction(owner, QS(Qt::CTRL | Qt::Key_E), themeIcon("system-run", QStyle::SP_MediaPlay));
+    actAddFiles = makeAction(owner, QS(Qt::CTRL | Qt::Key_O), themeIcon("list-add", QStyle::SP_FileIcon));
     actAddFolder =
-        makeAction(owner, QS(Qt::CTRL | Qt::Key_F), ThemeIcon("folder-open", QStyle::SP_DirOpenIcon));
-    actSaveBAT = makeAction(owner, {}, ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
-    actSaveJobList = makeAction(owner, {}, ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
+        makeAction(owner, QS(Qt::CTRL | Qt::Key_F), themeIcon("folder-open", QStyle::SP_DirOpenIcon));
+    actSaveBAT = makeAction(owner, {}, themeIcon("document-save", QStyle::SP_DialogSaveButton));
+    actSaveJobList = makeAction(owner, {}, themeIcon("document-save", QStyle::SP_DialogSaveButton));
     actShowOptions = makeAction(owner, QS(Qt::Key_F12),
-                                ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
+                                themeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
     actMinimizeToTray = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
-                                   ThemeIcon("go-down", QStyle::SP_TitleBarMinButton));
-    actExit = makeAction(owner, {}, ThemeIcon("application-exit", QStyle::SP_DialogCloseButton));
+                                   themeIcon("go-down", QStyle::SP_TitleBarMinButton));
+    actExit = makeAction(owner, {}, themeIcon("application-exit", QStyle::SP_DialogCloseButton));
 
-    actRemoveChecked = makeAction(owner, {}, ThemeIcon("list-remove", QStyle::SP_TrashIcon));
-    actRemoveSelected = makeAction(owner, QS(Qt::Key_Delete), ThemeIcon("edit-delete", QStyle::SP_TrashIcon));
+    actRemoveChecked = makeAction(owner, {}, themeIcon("list-remove", QStyle::SP_TrashIcon));
+    actRemoveSelected = makeAction(owner, QS(Qt::Key_Delete), themeIcon("edit-delete", QStyle::SP_TrashIcon));
     // Delete belongs to the list; in the settings column the key keeps its usual meaning.
     actRemoveSelected->setShortcutContext(Qt::WidgetShortcut);
     actCheckAll = makeAction(owner, QS(Qt::CTRL | Qt::Key_A),
-                             ThemeIcon("edit-select-all", QStyle::SP_DialogApplyButton));
+                             themeIcon("edit-select-all", QStyle::SP_DialogApplyButton));
     actInvertSelection = makeAction(owner, QS(Qt::CTRL | Qt::Key_I));
     actLoadFileList = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-                                 ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
+                                 themeIcon("document-open", QStyle::SP_DialogOpenButton));
     actSaveFileList = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                                 ThemeIcon("document-save-as", QStyle::SP_DialogSaveButton));
+                                 themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
     actShowHideFileInfo =
-        makeAction(owner, QS(Qt::Key_F10), ThemeIcon("document-properties", QStyle::SP_FileDialogInfoView));
-    actExploreDirectory = makeAction(owner, {}, ThemeIcon("folder", QStyle::SP_DirIcon));
+        makeAction(owner, QS(Qt::Key_F10), themeIcon("document-properties", QStyle::SP_FileDialogInfoView));
+    actExploreDirectory = makeAction(owner, {}, themeIcon("folder", QStyle::SP_DirIcon));
 
     actShowProgressWindow = makeAction(owner, QS(Qt::Key_F8));
     actLoadProfile =
-        makeAction(owner, QS(Qt::CTRL | Qt::Key_P), ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
+        makeAction(owner, QS(Qt::CTRL | Qt::Key_P), themeIcon("document-open", QStyle::SP_DialogOpenButton));
     actSaveProfile =
-        makeAction(owner, QS(Qt::CTRL | Qt::Key_S), ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
+        makeAction(owner, QS(Qt::CTRL | Qt::Key_S), themeIcon("document-save", QStyle::SP_DialogSaveButton));
     actSetDefaultEncoderSettings =
-        makeAction(owner, {}, ThemeIcon("edit-undo", QStyle::SP_DialogResetButton));
-    actPlay = makeAction(owner, QS(Qt::Key_F5), ThemeIcon("media-playback-start", QStyle::SP_MediaPlay));
+        makeAction(owner, {}, themeIcon("edit-undo", QStyle::SP_DialogResetButton));
+    actPlay = makeAction(owner, QS(Qt::Key_F5), themeIcon("media-playback-start", QStyle::SP_MediaPlay));
     actShowCmdLine =
-        makeAction(owner, QS(Qt::Key_F2), ThemeIcon("utilities-terminal", QStyle::SP_ComputerIcon));
+        makeAction(owner, QS(Qt::Key_F2), themeIcon("utilities-terminal", QStyle::SP_ComputerIcon));
     actShowHideFormErrors =
-        makeAction(owner, QS(Qt::Key_F11), ThemeIcon("dialog-warning", QStyle::SP_MessageBoxWarning));
+        makeAction(owner, QS(Qt::Key_F11), themeIcon("dialog-warning", QStyle::SP_MessageBoxWarning));
 
-    actGoToHomePage = makeAction(owner, QS(Qt::Key_F1), ThemeIcon("go-home", QStyle::SP_DirHomeIcon));
-    actGoToFacebook = makeAction(owner, {}, ThemeIcon("internet-web-browser", QStyle::SP_DriveNetIcon));
-    actGoToTwitter = makeAction(owner, {}, ThemeIcon("internet-web-browser", QStyle::SP_DriveNetIcon));
+    actGoToHomePage = makeAction(owner, QS(Qt::Key_F1), themeIcon("go-home", QStyle::SP_DirHomeIcon));
+    actGoToFacebook = makeAction(owner, {}, themeIcon("internet-web-browser", QStyle::SP_DriveNetIcon));
+    actGoToTwitter = makeAction(owner, {}, themeIcon("internet-web-browser", QStyle::SP_DriveNetIcon));
     actAbout = makeAction(owner, QS(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-                          ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));
+                          themeIcon("help-about", QStyle::SP_MessageBoxInformation));
 
     mnuStartFrom = new QMenu(owner);
     mnuStartFrom->menuAction()->setIcon(actPlay->icon());
@@ -172,8 +172,8 @@ void MainActions::buildListPopup(QWidget *owner, const QList<QAction *> &absent)
          absent);
 }
 
-void MainActions::SetLang() {
-    const TMainModuleStrings &s = AppStrings.Main;
+void MainActions::setLang() {
+    const MainModuleStrings &s = appStrings.Main;
     if (mnuFile) {
         mnuFile->setTitle(s.mnuFile);
         mnuView->setTitle(s.mnuView);
@@ -207,10 +207,10 @@ void MainActions::SetLang() {
     setCaption(actGoToFacebook, QStringLiteral("Facebook"));
     setCaption(actGoToTwitter, QStringLiteral("Twitter"));
     setCaption(actAbout, s.actAbout);
-    mnuStartFrom->setTitle(FormatMsg(s.StartFrom_Percent, QStringLiteral("...")));
+    mnuStartFrom->setTitle(formatMsg(s.StartFrom_Percent, QStringLiteral("...")));
     for (int i = 0; i < miStartF.size(); ++i)
         miStartF[i]->setText(
-            FormatMsg(s.StartFrom_Percent, QString::number(startPercent(i)) + QLatin1Char('%')));
+            formatMsg(s.StartFrom_Percent, QString::number(startPercent(i)) + QLatin1Char('%')));
     setCaption(actBrowseOutDir, s.actBrowseOutDir);
     setCaption(actExploreOutDir, s.actExploreOutDir);
 

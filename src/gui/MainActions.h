@@ -1,6 +1,6 @@
 #pragma once
 // The main window's one action set: the menu bar, the tool bar, the list's pop-up menu and the tray
-// menu are built from these. Captions and hints come from the string table (SetLang).
+// menu are built from these. Captions and hints come from the string table (setLang).
 
 #include <QList>
 
@@ -80,7 +80,7 @@ struct MainActions {
     void buildToolBar(QToolBar *bar);
     // popLv: the file list's pop-up menu.
     void buildListPopup(QWidget *owner, const QList<QAction *> &absent);
-    void SetLang();
+    void setLang();
     // Every action of the set, for disabling them all during a batch.
     QList<QAction *> all() const;
 };

@@ -33,23 +33,23 @@
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
     m_files = new FileListModel(this);
-    act.create(this);
+    m_actions.create(this);
     buildLayout();
     connectActions();
     setUpInspection();
 
-    tmStart.setSingleShot(true);
-    tmStart.setInterval(50);
-    connect(&tmStart, &QTimer::timeout, this, &MainWindow::tmStartTimer);
-    tmExit.setSingleShot(true);
-    tmExit.setInterval(200);
-    connect(&tmExit, &QTimer::timeout, this, &MainWindow::tmExitTimer);
+    m_startTimer.setSingleShot(true);
+    m_startTimer.setInterval(50);
+    connect(&m_startTimer, &QTimer::timeout, this, &MainWindow::startTimerElapsed);
+    m_exitTimer.setSingleShot(true);
+    m_exitTimer.setInterval(200);
+    connect(&m_exitTimer, &QTimer::timeout, this, &MainWindow::exitTimerElapsed);
 
-    ti = new TrayIcon(this);
-    connect(ti, &TrayIcon::showHideRequested, this, &MainWindow::actShowHideMainWindowExecute);
-    connect(ti, &TrayIcon::exitRequested, this, &MainWindow::close);
-    connect(ti, &TrayIcon::menuAboutToShow, this, &MainWindow::InitControls);
-    connect(ti, &TrayIcon::clicked, this, [this] {
+    m_trayIcon = new TrayIcon(this);
+    connect(m_trayIcon, &TrayIcon::showHideRequested, this, &MainWindow::actShowHideMainWindowExecute);
+    connect(m_trayIcon, &TrayIcon::exitRequested, this, &MainWindow::close);
+    connect(m_trayIcon, &TrayIcon::menuAboutToShow, this, &MainWindow::initControls);
+    connect(m_trayIcon, &TrayIcon::clicked, this, [this] {
         if (!isVisible())
             actShowHideMainWindowExecute();
     });
@@ -59,27 +59,28 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
     // Files dropped from a file manager anywhere on the window.
     setAcceptDrops(true);
     setWindowTitle(title());
-    setWindowIcon(ApplicationIcon());
+    setWindowIcon(applicationIcon());
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildLayout() {
-    tbMain = new QToolBar(this);
-    tbMain->setObjectName(QStringLiteral("tbMain"));
-    act.buildToolBar(tbMain);
-    addToolBar(Qt::TopToolBarArea, tbMain);
+    m_mainToolBar = new QToolBar(this);
+    m_mainToolBar->setObjectName(QStringLiteral("tbMain"));
+    m_actions.buildToolBar(m_mainToolBar);
+    addToolBar(Qt::TopToolBarArea, m_mainToolBar);
 
-    spl = new QSplitter(Qt::Horizontal, this);
-    lv = new FileListView(m_files, spl);
-    cpg = new SettingsPanelGroup(act.actBrowseOutDir, act.actExploreOutDir, spl);
-    spl->addWidget(lv);
-    spl->addWidget(cpg);
-    spl->setStretchFactor(0, 1);
-    spl->setStretchFactor(1, 0);
-    spl->setCollapsible(0, false);
-    spl->setCollapsible(1, false);
-    setCentralWidget(spl);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_listView = new FileListView(m_files, m_splitter);
+    m_settingsPanels =
+        new SettingsPanelGroup(m_actions.actBrowseOutDir, m_actions.actExploreOutDir, m_splitter);
+    m_splitter->addWidget(m_listView);
+    m_splitter->addWidget(m_settingsPanels);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setCollapsible(1, false);
+    setCentralWidget(m_splitter);
     updateAbsentActions();
 }
 
@@ -88,20 +89,20 @@ void MainWindow::buildLayout() {
 void MainWindow::updateAbsentActions() {
     QList<QAction *> absent;
     if (!m_companions.optionsWindow)
-        absent << act.actShowOptions;
+        absent << m_actions.actShowOptions;
     if (!m_companions.aboutWindow)
-        absent << act.actAbout;
+        absent << m_actions.actAbout;
     if (!m_companions.progressWindow)
-        absent << act.actShowProgressWindow;
+        absent << m_actions.actShowProgressWindow;
     if (!m_companions.errorLogWindow)
-        absent << act.actShowHideFormErrors;
+        absent << m_actions.actShowHideFormErrors;
     if (!m_companions.play)
-        absent << act.actPlay << act.mnuStartFrom->menuAction();
+        absent << m_actions.actPlay << m_actions.mnuStartFrom->menuAction();
     if (!m_companions.batch)
-        absent << act.actSaveBAT;
+        absent << m_actions.actSaveBAT;
     // The window carries the keys of the actions that exist; an invisible action would also read as
     // disabled, so absent ones are only taken off the window.
-    for (QAction *a : act.all()) {
+    for (QAction *a : m_actions.all()) {
         if (a->shortcut().isEmpty())
             continue;
         if (absent.contains(a))
@@ -111,243 +112,249 @@ void MainWindow::updateAbsentActions() {
     }
 
     menuBar()->clear();
-    for (QMenu *old : {act.mnuFile, act.mnuView, act.mnuFileList, act.mnuEncoder, act.mnuHelp})
+    for (QMenu *old : {m_actions.mnuFile, m_actions.mnuView, m_actions.mnuFileList, m_actions.mnuEncoder,
+                       m_actions.mnuHelp})
         delete old;
-    act.buildMenus(menuBar(), absent);
-    delete act.popLv;
-    act.buildListPopup(this, absent);
-    lv->setPopupMenu(act.popLv);
+    m_actions.buildMenus(menuBar(), absent);
+    delete m_actions.popLv;
+    m_actions.buildListPopup(this, absent);
+    m_listView->setPopupMenu(m_actions.popLv);
     // The buttons of absent actions go too; Play and About are never shown anyway.
     const auto buttonAction = [this](QToolButton *button) {
-        for (QAction *a : tbMain->actions()) {
-            if (tbMain->widgetForAction(a) == button)
+        for (QAction *a : m_mainToolBar->actions()) {
+            if (m_mainToolBar->widgetForAction(a) == button)
                 return a;
         }
         return static_cast<QAction *>(nullptr);
     };
-    buttonAction(act.btnFileInfo)->setVisible(!absent.contains(act.actShowHideFileInfo));
+    buttonAction(m_actions.btnFileInfo)->setVisible(!absent.contains(m_actions.actShowHideFileInfo));
     if (m_started)
-        SetLang();
+        setLang();
 }
 
 void MainWindow::connectActions() {
     const auto on = [this](QAction *action, void (MainWindow::*handler)()) {
         connect(action, &QAction::triggered, this, handler);
     };
-    on(act.actConvert, &MainWindow::actConvertExecute);
-    on(act.actAddFiles, &MainWindow::actAddFilesExecute);
-    on(act.actAddFolder, &MainWindow::actAddFolderExecute);
-    on(act.actSaveBAT, &MainWindow::actSaveBATExecute);
-    on(act.actSaveJobList, &MainWindow::actSaveJobListExecute);
-    on(act.actMinimizeToTray, &MainWindow::actMinimizeToTrayExecute);
-    connect(act.actExit, &QAction::triggered, this, &MainWindow::close);
-    on(act.actRemoveChecked, &MainWindow::actRemoveCheckedExecute);
-    on(act.actRemoveSelected, &MainWindow::actRemoveSelectedExecute);
-    lv->addAction(act.actRemoveSelected);
-    on(act.actCheckAll, &MainWindow::actCheckAllExecute);
-    on(act.actInvertSelection, &MainWindow::actInvertSelectionExecute);
-    on(act.actLoadFileList, &MainWindow::actLoadFileListExecute);
-    on(act.actSaveFileList, &MainWindow::actSaveFileListExecute);
-    on(act.actExploreDirectory, &MainWindow::actExploreDirectoryExecute);
-    on(act.actShowProgressWindow, &MainWindow::actShowProgressWindowExecute);
-    on(act.actLoadProfile, &MainWindow::actLoadProfileExecute);
-    on(act.actSaveProfile, &MainWindow::actSaveProfileExecute);
-    on(act.actSetDefaultEncoderSettings, &MainWindow::actSetDefaultEncoderSettingsExecute);
-    on(act.actShowHideFormErrors, &MainWindow::actShowHideFormErrorsExecute);
-    on(act.actShowOptions, &MainWindow::actShowOptionsExecute);
-    on(act.actAbout, &MainWindow::actAboutExecute);
-    on(act.actBrowseOutDir, &MainWindow::actBrowseOutDirExecute);
-    on(act.actExploreOutDir, &MainWindow::actExploreOutDirExecute);
-    on(act.actShowHideMainWindow, &MainWindow::actShowHideMainWindowExecute);
-    on(act.actLoadSelectedProfile, &MainWindow::actLoadSelectedProfileExecute);
-    connect(act.actPlay, &QAction::triggered, this, &MainWindow::actPlayExecute);
+    on(m_actions.actConvert, &MainWindow::actConvertExecute);
+    on(m_actions.actAddFiles, &MainWindow::actAddFilesExecute);
+    on(m_actions.actAddFolder, &MainWindow::actAddFolderExecute);
+    on(m_actions.actSaveBAT, &MainWindow::actSaveBATExecute);
+    on(m_actions.actSaveJobList, &MainWindow::actSaveJobListExecute);
+    on(m_actions.actMinimizeToTray, &MainWindow::actMinimizeToTrayExecute);
+    connect(m_actions.actExit, &QAction::triggered, this, &MainWindow::close);
+    on(m_actions.actRemoveChecked, &MainWindow::actRemoveCheckedExecute);
+    on(m_actions.actRemoveSelected, &MainWindow::actRemoveSelectedExecute);
+    m_listView->addAction(m_actions.actRemoveSelected);
+    on(m_actions.actCheckAll, &MainWindow::actCheckAllExecute);
+    on(m_actions.actInvertSelection, &MainWindow::actInvertSelectionExecute);
+    on(m_actions.actLoadFileList, &MainWindow::actLoadFileListExecute);
+    on(m_actions.actSaveFileList, &MainWindow::actSaveFileListExecute);
+    on(m_actions.actExploreDirectory, &MainWindow::actExploreDirectoryExecute);
+    on(m_actions.actShowProgressWindow, &MainWindow::actShowProgressWindowExecute);
+    on(m_actions.actLoadProfile, &MainWindow::actLoadProfileExecute);
+    on(m_actions.actSaveProfile, &MainWindow::actSaveProfileExecute);
+    on(m_actions.actSetDefaultEncoderSettings, &MainWindow::actSetDefaultEncoderSettingsExecute);
+    on(m_actions.actShowHideFormErrors, &MainWindow::actShowHideFormErrorsExecute);
+    on(m_actions.actShowOptions, &MainWindow::actShowOptionsExecute);
+    on(m_actions.actAbout, &MainWindow::actAboutExecute);
+    on(m_actions.actBrowseOutDir, &MainWindow::actBrowseOutDirExecute);
+    on(m_actions.actExploreOutDir, &MainWindow::actExploreOutDirExecute);
+    on(m_actions.actShowHideMainWindow, &MainWindow::actShowHideMainWindowExecute);
+    on(m_actions.actLoadSelectedProfile, &MainWindow::actLoadSelectedProfileExecute);
+    connect(m_actions.actPlay, &QAction::triggered, this, &MainWindow::actPlayExecute);
     const auto web = [this](QAction *action, QString (*address)()) {
-        connect(action, &QAction::triggered, this, [this, address] { OpenOrExplain(this, address()); });
+        connect(action, &QAction::triggered, this, [this, address] { openOrExplain(this, address()); });
     };
-    web(act.actGoToHomePage, &WebAddresses::homePage);
-    web(act.actGoToFacebook, &WebAddresses::facebookPage);
-    web(act.actGoToTwitter, &WebAddresses::twitterPage);
+    web(m_actions.actGoToHomePage, &WebAddresses::homePage);
+    web(m_actions.actGoToFacebook, &WebAddresses::facebookPage);
+    web(m_actions.actGoToTwitter, &WebAddresses::twitterPage);
 
     // The tool buttons call the handlers themselves.
-    connect(act.btnAdd, &QToolButton::clicked, this, &MainWindow::actAddFilesExecute);
-    connect(act.btnAddFolder, &QToolButton::clicked, this, &MainWindow::actAddFolderExecute);
-    connect(act.btnRemove, &QToolButton::clicked, this, &MainWindow::actRemoveCheckedExecute);
-    connect(act.btnConvert, &QToolButton::clicked, this, &MainWindow::actConvertExecute);
-    connect(act.btnPlay, &QToolButton::clicked, this, &MainWindow::actPlayExecute);
-    connect(act.btnAbout, &QToolButton::clicked, this, &MainWindow::actAboutExecute);
-    connect(act.btnHomePage, &QToolButton::clicked, act.actGoToHomePage, &QAction::trigger);
-    connect(act.btnFacebook, &QToolButton::clicked, act.actGoToFacebook, &QAction::trigger);
+    connect(m_actions.btnAdd, &QToolButton::clicked, this, &MainWindow::actAddFilesExecute);
+    connect(m_actions.btnAddFolder, &QToolButton::clicked, this, &MainWindow::actAddFolderExecute);
+    connect(m_actions.btnRemove, &QToolButton::clicked, this, &MainWindow::actRemoveCheckedExecute);
+    connect(m_actions.btnConvert, &QToolButton::clicked, this, &MainWindow::actConvertExecute);
+    connect(m_actions.btnPlay, &QToolButton::clicked, this, &MainWindow::actPlayExecute);
+    connect(m_actions.btnAbout, &QToolButton::clicked, this, &MainWindow::actAboutExecute);
+    connect(m_actions.btnHomePage, &QToolButton::clicked, m_actions.actGoToHomePage, &QAction::trigger);
+    connect(m_actions.btnFacebook, &QToolButton::clicked, m_actions.actGoToFacebook, &QAction::trigger);
 
-    connect(lv, &FileListView::pathsDropped, this, &MainWindow::dropPaths);
-    connect(lv, &FileListView::aboutToShowPopup, this, &MainWindow::InitControls);
-    connect(lv, &FileListView::keyReleased, this, &MainWindow::InitControls);
-    connect(lv, &FileListView::selectedRowChanged, this, &MainWindow::lvSelectItem);
-    connect(m_files, &FileListModel::checkedCountChanged, this, &MainWindow::InitControls);
-    connect(m_files, &QAbstractItemModel::rowsInserted, this, &MainWindow::InitControls);
-    connect(m_files, &QAbstractItemModel::rowsRemoved, this, &MainWindow::InitControls);
-    connect(m_files, &QAbstractItemModel::modelReset, this, &MainWindow::InitControls);
+    connect(m_listView, &FileListView::pathsDropped, this, &MainWindow::dropPaths);
+    connect(m_listView, &FileListView::aboutToShowPopup, this, &MainWindow::initControls);
+    connect(m_listView, &FileListView::keyReleased, this, &MainWindow::initControls);
+    connect(m_listView, &FileListView::selectedRowChanged, this, &MainWindow::selectedRowChanged);
+    connect(m_files, &FileListModel::checkedCountChanged, this, &MainWindow::initControls);
+    connect(m_files, &QAbstractItemModel::rowsInserted, this, &MainWindow::initControls);
+    connect(m_files, &QAbstractItemModel::rowsRemoved, this, &MainWindow::initControls);
+    connect(m_files, &QAbstractItemModel::modelReset, this, &MainWindow::initControls);
 
-    connect(cpg->output, &OutputPanel::outputDirChoiceChanged, this, &MainWindow::InitControls);
-    connect(cpg->audio, &AudioPanel::encoderModeChanged, this, &MainWindow::InitControls);
-    connect(cpg->audio, &AudioPanel::volumeChanged, cpg, &SettingsPanelGroup::RepaintCpg);
-    connect(cpg->audio, &AudioPanel::audioBitratesInfoRequested, this,
+    connect(m_settingsPanels->m_output, &OutputPanel::outputDirChoiceChanged, this,
+            &MainWindow::initControls);
+    connect(m_settingsPanels->m_audio, &AudioPanel::encoderModeChanged, this, &MainWindow::initControls);
+    connect(m_settingsPanels->m_audio, &AudioPanel::volumeChanged, m_settingsPanels,
+            &SettingsPanelGroup::repaintSettingsPanels);
+    connect(m_settingsPanels->m_audio, &AudioPanel::audioBitratesInfoRequested, this,
             &MainWindow::btnInfoAudioBitratesClick);
-    connect(cpg->additional, &AdditionalPanel::timeRangeToggled, this, &MainWindow::InitControls);
-    connect(cpg->profile, &ProfilePanel::profileChosen, this, &MainWindow::actLoadSelectedProfileExecute);
+    connect(m_settingsPanels->m_additional, &AdditionalPanel::timeRangeToggled, this,
+            &MainWindow::initControls);
+    connect(m_settingsPanels->m_profile, &ProfilePanel::profileChosen, this,
+            &MainWindow::actLoadSelectedProfileExecute);
 }
 
 void MainWindow::setCompanions(const MainWindowCompanions &companions) {
     m_companions = companions;
     updateAbsentActions();
-    InitControls();
+    initControls();
 }
 
 OutputPanel *MainWindow::outputPanel() const {
-    return cpg->output;
+    return m_settingsPanels->m_output;
 }
 ProfilePanel *MainWindow::profilePanel() const {
-    return cpg->profile;
+    return m_settingsPanels->m_profile;
 }
 AudioPanel *MainWindow::audioPanel() const {
-    return cpg->audio;
+    return m_settingsPanels->m_audio;
 }
 AdditionalPanel *MainWindow::additionalPanel() const {
-    return cpg->additional;
+    return m_settingsPanels->m_additional;
 }
 
-bool MainWindow::IsConverting() const {
-    return m_companions.batch && m_companions.batch->IsConverting();
+bool MainWindow::isConverting() const {
+    return m_companions.batch && m_companions.batch->isConverting();
 }
 
-void MainWindow::PrepareControls() {
+void MainWindow::prepareControls() {
     UpdatingControlsGuard updating;
-    cpg->output->PrepareControls(GetDesktopDir());
-    cpg->audio->PrepareControls();
-    cpg->additional->PrepareControls();
+    m_settingsPanels->m_output->prepareControls(getDesktopDir());
+    m_settingsPanels->m_audio->prepareControls();
+    m_settingsPanels->m_additional->prepareControls();
 }
 
-void MainWindow::InitControls() {
+void MainWindow::initControls() {
     UpdatingControlsGuard updating;
     const bool nativeLook = !m_visualStyles || m_visualStyles->isNative();
-    tbMain->setFixedHeight(nativeLook ? 42 : 48);
+    m_mainToolBar->setFixedHeight(nativeLook ? 42 : 48);
 
-    const int selected = lv->selectedRow();
-    const QString directory = selected >= 0 ? m_files->rec(selected).Directory : QString();
-    const QString explore = FormatMsg(AppStrings.Main.actExploreDirectory, directory);
-    act.actExploreDirectory->setText(explore);
-    act.actExploreDirectory->setToolTip(explore);
-    act.actConvert->setText(AppStrings.Main.actConvert);
-    act.actConvert->setToolTip(AppStrings.Main.actConvert);
-    act.btnConvert->setToolTip(AppStrings.Main.actConvert);
+    const int selected = m_listView->selectedRow();
+    const QString directory = selected >= 0 ? m_files->rec(selected).directory : QString();
+    const QString explore = formatMsg(appStrings.Main.actExploreDirectory, directory);
+    m_actions.actExploreDirectory->setText(explore);
+    m_actions.actExploreDirectory->setToolTip(explore);
+    m_actions.actConvert->setText(appStrings.Main.actConvert);
+    m_actions.actConvert->setToolTip(appStrings.Main.actConvert);
+    m_actions.btnConvert->setToolTip(appStrings.Main.actConvert);
     const QString showHide =
-        isVisible() ? AppStrings.Main.actMinimizeToTray : AppStrings.Main.actShowMainWindow;
-    act.actShowHideMainWindow->setText(showHide);
-    act.actShowHideMainWindow->setToolTip(showHide);
+        isVisible() ? appStrings.Main.actMinimizeToTray : appStrings.Main.actShowMainWindow;
+    m_actions.actShowHideMainWindow->setText(showHide);
+    m_actions.actShowHideMainWindow->setToolTip(showHide);
 
-    cpg->output->InitControls();
-    cpg->audio->InitControls();
-    cpg->additional->InitControls();
+    m_settingsPanels->m_output->initControls();
+    m_settingsPanels->m_audio->initControls();
+    m_settingsPanels->m_additional->initControls();
 
-    // During a batch everything stays off until EnableAll; only the texts above follow.
+    // During a batch everything stays off until enableAll; only the texts above follow.
     if (m_controlsDisabled)
         return;
     const bool hasRows = m_files->count() > 0;
-    const bool hasChecked = m_files->GetCheckedCount(true) > 0;
-    act.actExploreDirectory->setEnabled(selected >= 0);
-    act.actRemoveSelected->setEnabled(selected >= 0);
-    for (QAction *a :
-         {act.actShowHideFileInfo, act.actSaveFileList, act.actCheckAll, act.actInvertSelection, act.actPlay})
+    const bool hasChecked = m_files->getCheckedCount(true) > 0;
+    m_actions.actExploreDirectory->setEnabled(selected >= 0);
+    m_actions.actRemoveSelected->setEnabled(selected >= 0);
+    for (QAction *a : {m_actions.actShowHideFileInfo, m_actions.actSaveFileList, m_actions.actCheckAll,
+                       m_actions.actInvertSelection, m_actions.actPlay})
         a->setEnabled(hasRows);
-    act.btnFileInfo->setEnabled(hasRows);
-    act.btnPlay->setEnabled(hasRows);
-    for (QAction *a : {act.actSaveBAT, act.actSaveJobList, act.actConvert, act.actRemoveChecked})
+    m_actions.btnFileInfo->setEnabled(hasRows);
+    m_actions.btnPlay->setEnabled(hasRows);
+    for (QAction *a :
+         {m_actions.actSaveBAT, m_actions.actSaveJobList, m_actions.actConvert, m_actions.actRemoveChecked})
         a->setEnabled(hasChecked);
-    act.btnConvert->setEnabled(hasChecked);
-    act.btnRemove->setEnabled(hasChecked);
-    const bool ownDir = cpg->output->rbOutDir->isChecked();
-    act.actBrowseOutDir->setEnabled(ownDir);
-    act.actExploreOutDir->setEnabled(ownDir);
+    m_actions.btnConvert->setEnabled(hasChecked);
+    m_actions.btnRemove->setEnabled(hasChecked);
+    const bool ownDir = m_settingsPanels->m_output->m_rbOutDir->isChecked();
+    m_actions.actBrowseOutDir->setEnabled(ownDir);
+    m_actions.actExploreOutDir->setEnabled(ownDir);
     updateStartPoints();
 }
 
-void MainWindow::SetLang() {
+void MainWindow::setLang() {
     UpdatingControlsGuard updating;
-    act.SetLang();
-    m_files->SetLang();
-    cpg->SetLang();
-    cpg->output->SetLang();
-    cpg->profile->SetLang();
-    cpg->audio->SetLang();
-    cpg->additional->SetLang();
-    cpg->RepaintCpg();
+    m_actions.setLang();
+    m_files->setLang();
+    m_settingsPanels->setLang();
+    m_settingsPanels->m_output->setLang();
+    m_settingsPanels->m_profile->setLang();
+    m_settingsPanels->m_audio->setLang();
+    m_settingsPanels->m_additional->setLang();
+    m_settingsPanels->repaintSettingsPanels();
     if (m_fileInfo)
-        m_fileInfo->SetLang();
+        m_fileInfo->setLang();
     if (m_cmdLine)
-        m_cmdLine->SetLang();
+        m_cmdLine->setLang();
 }
 
 void MainWindow::scrollSettingsToTop() {
-    cpg->scrollToTop();
+    m_settingsPanels->scrollToTop();
 }
 
-void MainWindow::DisableAll() {
+void MainWindow::disableAll() {
     m_controlsDisabled = true;
-    tbMain->setEnabled(false);
-    lv->setEnabled(false);
-    cpg->setEnabled(false);
-    for (QAction *a : act.all())
+    m_mainToolBar->setEnabled(false);
+    m_listView->setEnabled(false);
+    m_settingsPanels->setEnabled(false);
+    for (QAction *a : m_actions.all())
         a->setEnabled(false);
     updateStartPoints();
 }
 
-void MainWindow::EnableAll() {
+void MainWindow::enableAll() {
     m_controlsDisabled = false;
-    tbMain->setEnabled(true);
-    lv->setEnabled(true);
-    cpg->setEnabled(true);
-    for (QAction *a : act.all())
+    m_mainToolBar->setEnabled(true);
+    m_listView->setEnabled(true);
+    m_settingsPanels->setEnabled(true);
+    for (QAction *a : m_actions.all())
         a->setEnabled(true);
-    InitControls();
+    initControls();
 }
 
 EncoderSettings MainWindow::encoderSettings() const {
     EncoderSettings s;
-    cpg->audio->readSettings(s);
-    cpg->additional->readSettings(s);
+    m_settingsPanels->m_audio->readSettings(s);
+    m_settingsPanels->m_additional->readSettings(s);
     return s;
 }
 
 void MainWindow::applyEncoderSettings(const EncoderSettings &settings) {
     UpdatingControlsGuard updating;
-    cpg->audio->applySettings(settings);
-    cpg->additional->applySettings(settings);
+    m_settingsPanels->m_audio->applySettings(settings);
+    m_settingsPanels->m_additional->applySettings(settings);
 }
 
 BatchOutputOptions MainWindow::outputOptions() const {
     BatchOutputOptions o;
-    o.outputExists = cpg->output->outputExists();
-    o.afterConversion = cpg->additional->afterConversion();
-    o.outDirIsInDir = cpg->output->outDirIsInDir();
-    o.outDir = cpg->output->outDir();
-    o.keepFolderStructure = cpg->output->keepFolderStructure();
+    o.outputExists = m_settingsPanels->m_output->outputExists();
+    o.afterConversion = m_settingsPanels->m_additional->afterConversion();
+    o.outDirIsInDir = m_settingsPanels->m_output->outDirIsInDir();
+    o.outDir = m_settingsPanels->m_output->outDir();
+    o.keepFolderStructure = m_settingsPanels->m_output->keepFolderStructure();
     return o;
 }
 
 void MainWindow::btnInfoAudioBitratesClick() {
-    if (FileExists(AppParams.AudioBitratesFile))
-        OpenOrExplain(this, AppParams.AudioBitratesFile);
+    if (fileExists(g_appParams.audioBitratesFile))
+        openOrExplain(this, g_appParams.audioBitratesFile);
 }
 
 void MainWindow::actBrowseOutDirExecute() {
-    const QString start = DialogStartDir({cpg->output->outDir()});
+    const QString start = dialogStartDir({m_settingsPanels->m_output->outDir()});
     const QString chosen = guiServices().browseForFolder(nullptr, start);
     if (!chosen.isEmpty())
-        cpg->output->setOutDir(chosen);
+        m_settingsPanels->m_output->setOutDir(chosen);
 }
 
 void MainWindow::actExploreOutDirExecute() {
-    const QString current = cpg->output->outDir();
-    OpenOrExplain(this, DirExists(current) ? current : AppFiles.appDir);
+    const QString current = m_settingsPanels->m_output->outDir();
+    openOrExplain(this, dirExists(current) ? current : g_appFiles.appDir);
 }
 
 void MainWindow::actMinimizeToTrayExecute() {
@@ -356,7 +363,7 @@ void MainWindow::actMinimizeToTrayExecute() {
         showMinimized();
         return;
     }
-    ti->show();
+    m_trayIcon->show();
     hide();
 }
 
@@ -373,10 +380,10 @@ void MainWindow::actShowHideMainWindowExecute() {
         if (isMinimized())
             showNormal();
         activateWindow();
-        if (IsConverting() && m_companions.progressWindow)
+        if (isConverting() && m_companions.progressWindow)
             m_companions.progressWindow->show();
     }
-    InitControls();
+    initControls();
 }
 
 void MainWindow::actShowProgressWindowExecute() {
@@ -411,17 +418,17 @@ void MainWindow::actAboutExecute() {
 
 void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
-    tmStart.start();
-    InitControls();
+    m_startTimer.start();
+    initControls();
 }
 
 void MainWindow::hideEvent(QHideEvent *event) {
     QMainWindow::hideEvent(event);
-    InitControls();
+    initControls();
 }
 
-void MainWindow::tmStartTimer() {
-    tmStart.stop();
+void MainWindow::startTimerElapsed() {
+    m_startTimer.stop();
     scrollSettingsToTop();
 }
 
@@ -431,7 +438,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
 }
 
 void MainWindow::dropEvent(QDropEvent *event) {
-    const QStringList paths = DroppedLocalPaths(event->mimeData());
+    const QStringList paths = droppedLocalPaths(event->mimeData());
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();

@@ -1,6 +1,6 @@
 #pragma once
 // The main window: the file list, the settings column, the menu and tool bars built from one action
-// set, and the tray icon. Start-up and closing follow a fixed order (FormCreate, closeEvent); the
+// set, and the tray icon. Start-up and closing follow a fixed order (formCreate, closeEvent); the
 // conversion itself is the batch driver's, reached through Convert.
 
 #include "app/EncoderProfile.h"
@@ -33,10 +33,10 @@ class ProfilePanel;
 class QSplitter;
 class QToolBar;
 class SettingsPanelGroup;
-class TFormCmdLine;
-class TFormFileInfo;
+class CmdLineWindow;
+class FileInfoWindow;
 class TrayIcon;
-class TVisualStyles;
+class VisualStyles;
 
 // The windows and services the main window works with but does not own. Each may be missing: its
 // action is then left out of the menus.
@@ -57,27 +57,27 @@ struct MainWindowCompanions {
 class MainWindow : public QMainWindow, public LanguageAware {
     Q_OBJECT
 public:
-    static QString title() { return ProgramTitle(); }
+    static QString title() { return programTitle(); }
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The start-up sequence for an executable in `appDir` (empty: the real one) with the program's
     // arguments (without the program name). Runs once, before the window is shown.
-    void FormCreate(const QStringList &arguments, const QString &appDir = QString());
+    void formCreate(const QStringList &arguments, const QString &appDir = QString());
 
     // Companions are set after they exist (the entry creates them after this window).
     void setCompanions(const MainWindowCompanions &companions);
     const MainWindowCompanions &companions() const { return m_companions; }
 
     // Window operations other windows and the batch call.
-    void InitControls();
-    void SetLang() override;
-    void DisableAll();
-    void EnableAll();
+    void initControls();
+    void setLang() override;
+    void disableAll();
+    void enableAll();
     void scrollSettingsToTop();
-    void ClosePreview();
-    bool IsConverting() const;
+    void closePreview();
+    bool isConverting() const;
     // How the last Convert ended (NotStarted before any).
     BatchDriver::Outcome lastBatchOutcome() const { return m_lastOutcome; }
 
@@ -88,16 +88,16 @@ public:
     BatchOutputOptions outputOptions() const;
 
     // Profiles (the selector, the files).
-    void SetDefaultParams();
-    bool LoadProfile(const QString &fileName);
-    bool SaveProfile(const QString &fileName);
-    void GetProfiles();
+    void setDefaultParams();
+    bool loadProfile(const QString &fileName);
+    bool saveProfile(const QString &fileName);
+    void getProfiles();
 
     // File list.
     FileListModel *fileList() const { return m_files; }
-    FileListView *listView() const { return lv; }
-    void AddToList(const QString &fileName);
-    void LoadFileList(const QString &listFile);
+    FileListView *listView() const { return m_listView; }
+    void addToList(const QString &fileName);
+    void loadFileList(const QString &listFile);
     // Dropped paths from a file manager: list files loaded, folders searched, files added.
     void dropPaths(const QStringList &paths);
 
@@ -137,19 +137,19 @@ public:
     void actPlayFromExecute(int startPercent);
 
     // The inspection windows follow the selected row; the probe behind them is the latest one's.
-    TFormFileInfo *fileInfoWindow() const { return m_fileInfo; }
-    TFormCmdLine *cmdLineWindow() const { return m_cmdLine; }
+    FileInfoWindow *fileInfoWindow() const { return m_fileInfo; }
+    CmdLineWindow *cmdLineWindow() const { return m_cmdLine; }
     LatestFileProbe *selectionProbe() const { return m_selectionProbe; }
     // The audio-track box for the selected file's probe (entry 0 alone when nothing is known).
-    void UpdateCbAudioTrackNo(const TVideoFileInfo &info);
+    void updateAudioTrackBox(const VideoFileInfo &info);
 
     // The controls other windows and the tests reach.
-    const MainActions &mainActions() const { return act; }
-    SettingsPanelGroup *settingsPanels() const { return cpg; }
-    QToolBar *mainToolBar() const { return tbMain; }
-    TrayIcon *trayIcon() const { return ti; }
-    // Scrolls the settings back to the top a moment later (tmStart), after the window has settled.
-    void scrollSettingsToTopLater() { tmStart.start(); }
+    const MainActions &mainActions() const { return m_actions; }
+    SettingsPanelGroup *settingsPanels() const { return m_settingsPanels; }
+    QToolBar *mainToolBar() const { return m_mainToolBar; }
+    TrayIcon *trayIcon() const { return m_trayIcon; }
+    // Scrolls the settings back to the top a moment later (m_startTimer), after the window has settled.
+    void scrollSettingsToTopLater() { m_startTimer.start(); }
 
     OutputPanel *outputPanel() const;
     ProfilePanel *profilePanel() const;
@@ -157,7 +157,7 @@ public:
     AdditionalPanel *additionalPanel() const;
 
     // The looks the program can take; created during start-up.
-    TVisualStyles *visualStyles() const { return m_visualStyles.get(); }
+    VisualStyles *visualStyles() const { return m_visualStyles.get(); }
 
     // Set when the last close was refused (a batch runs, or a preview had to be stopped first).
     bool closeWasDeferred() const { return m_closeDeferred; }
@@ -179,10 +179,10 @@ private:
     void buildLayout();
     void connectActions();
     void updateAbsentActions();
-    void PrepareControls();
-    void lvSelectItem();
-    void tmStartTimer();
-    void tmExitTimer();
+    void prepareControls();
+    void selectedRowChanged();
+    void startTimerElapsed();
+    void exitTimerElapsed();
     void saveOnExit();
     void showCentred(QWidget *window);
     void setInitialDirectories();
@@ -195,21 +195,21 @@ private:
     void updateStartPoints();
 
     // Controls, by their names.
-    MainActions act;
-    FileListView *lv = nullptr;
-    SettingsPanelGroup *cpg = nullptr;
-    QSplitter *spl = nullptr;
-    QToolBar *tbMain = nullptr;
-    TrayIcon *ti = nullptr;
-    QTimer tmStart;
-    QTimer tmExit;
+    MainActions m_actions;
+    FileListView *m_listView = nullptr;
+    SettingsPanelGroup *m_settingsPanels = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QToolBar *m_mainToolBar = nullptr;
+    TrayIcon *m_trayIcon = nullptr;
+    QTimer m_startTimer;
+    QTimer m_exitTimer;
 
     FileListModel *m_files = nullptr;
     MainWindowCompanions m_companions;
-    QList<TProfileInfo> ProfileInfos;
+    QList<ProfileInfo> m_profileInfos;
     AppSettings m_settings; // as read at start-up; the window's state replaces it when saving
     QString m_styleName = QStringLiteral("Windows"); // the saved style, applied at start-up
-    std::unique_ptr<TVisualStyles> m_visualStyles;
+    std::unique_ptr<VisualStyles> m_visualStyles;
     QString m_openDialogDir;    // dlgOpen, follows the last added file
     QString m_saveBatDialogDir; // dlgSaveBAT
     QString m_saveJobListDialogDir;
@@ -222,8 +222,8 @@ private:
     bool m_closed = false;
     bool m_started = false;
     bool m_controlsDisabled = false;
-    TFormFileInfo *m_fileInfo = nullptr;
-    TFormCmdLine *m_cmdLine = nullptr;
+    FileInfoWindow *m_fileInfo = nullptr;
+    CmdLineWindow *m_cmdLine = nullptr;
     LatestFileProbe *m_selectionProbe = nullptr;
     FileProbeResult m_probed; // of the selected row, once its probe has reported
     QTimer m_cmdLineRefresh;  // many settings change at once (a profile): one refresh

@@ -20,17 +20,17 @@
 void MainWindow::actConvertExecute() {
     BatchDriver *batch = m_companions.batch;
     // One batch at a time: a command that slipped through while one runs does nothing.
-    if (!batch || batch->IsConverting())
+    if (!batch || batch->isConverting())
         return;
     BatchOutputOptions options = outputOptions();
     // Powering the computer off is confirmed once per batch, while the user is still there; the
     // command line's automatic runs are unattended by design and are not asked.
-    if (options.afterConversion == 2 && !batch->SaveBatMode() && !AppParams.RunParams.bAutoConvert &&
-        !guiServices().question(this, MessageText(AppStrings.Main.ConfirmShutDown))) {
+    if (options.afterConversion == 2 && !batch->saveBatMode() && !g_appParams.runParams.autoConvert &&
+        !guiServices().question(this, messageText(appStrings.Main.ConfirmShutDown))) {
         options.afterConversion = 0;
-        cpg->additional->setAfterConversion(0);
+        m_settingsPanels->m_additional->setAfterConversion(0);
     }
-    SetUpBatchDriver(*batch, encoderSettings(), options);
+    setUpBatchDriver(*batch, encoderSettings(), options);
     statusBar()->clearMessage();
     m_lastOutcome = batch->run();
     if (m_closeAfterBatch) {
@@ -41,13 +41,13 @@ void MainWindow::actConvertExecute() {
 
 void MainWindow::actSaveBATExecute() {
     BatchDriver *batch = m_companions.batch;
-    if (!batch || batch->IsConverting())
+    if (!batch || batch->isConverting())
         return;
     // Here a shell script is what runs; a name ending in ".bat" still gets the Windows form.
     const FileDialogRequest request{
-        DialogStartDir({m_saveBatDialogDir, m_openDialogDir}),
-        DialogFilter(AppStrings.Main.dlgSaveSH_Filter, QStringLiteral("*.sh")) + QStringLiteral(";;") +
-            DialogFilter(AppStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.bat")),
+        dialogStartDir({m_saveBatDialogDir, m_openDialogDir}),
+        dialogFilter(appStrings.Main.dlgSaveSH_Filter, QStringLiteral("*.sh")) + QStringLiteral(";;") +
+            dialogFilter(appStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.bat")),
         QStringLiteral("sh")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
@@ -64,8 +64,8 @@ void MainWindow::actSaveBATExecute() {
 
 void MainWindow::actSaveJobListExecute() {
     const FileDialogRequest request{
-        DialogStartDir({m_saveJobListDialogDir, m_saveBatDialogDir, m_openDialogDir}),
-        DialogFilter(AppStrings.Main.dlgSaveJobList_Filter, QStringLiteral("*.txt")), QStringLiteral("txt")};
+        dialogStartDir({m_saveJobListDialogDir, m_saveBatDialogDir, m_openDialogDir}),
+        dialogFilter(appStrings.Main.dlgSaveJobList_Filter, QStringLiteral("*.txt")), QStringLiteral("txt")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
         return;
@@ -75,14 +75,14 @@ void MainWindow::actSaveJobListExecute() {
     job.program = QCoreApplication::applicationFilePath();
     job.encoder = encoderSettings();
     job.outputOptions = outputOptions();
-    job.run = AppParams.RunParams;
-    const JobListResult result = SaveJobList(job, *m_files);
+    job.run = g_appParams.runParams;
+    const JobListResult result = saveJobList(job, *m_files);
     // The files a line could not carry are named either way: the list is not the whole batch.
     QString leftOut = result.leftOut.join(QLatin1Char('\n'));
     if (!result.written)
-        ShowError(this, leftOut.isEmpty() ? result.error : result.error + QStringLiteral("\n\n") + leftOut);
+        showError(this, leftOut.isEmpty() ? result.error : result.error + QStringLiteral("\n\n") + leftOut);
     else if (!leftOut.isEmpty())
-        ShowWarning(this, leftOut);
+        showWarning(this, leftOut);
 }
 
 void MainWindow::actPlayExecute() {
@@ -92,16 +92,16 @@ void MainWindow::actPlayExecute() {
 void MainWindow::actPlayFromExecute(int startPercent) {
     if (!m_companions.play)
         return;
-    ClosePreview();
-    if (m_files->count() > 0 && lv->selectedRow() < 0)
-        lv->selectRow(0);
-    const int row = lv->selectedRow();
+    closePreview();
+    if (m_files->count() > 0 && m_listView->selectedRow() < 0)
+        m_listView->selectRow(0);
+    const int row = m_listView->selectedRow();
     if (row < 0)
         return;
     m_companions.play(m_files->filePath(row), startPercent);
 }
 
-void MainWindow::ClosePreview() {
+void MainWindow::closePreview() {
     if (m_companions.closePreview)
         m_companions.closePreview();
 }

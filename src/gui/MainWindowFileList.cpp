@@ -26,51 +26,51 @@ FileListModel::ContinueCallback keepWindowLive() {
 } // namespace
 
 QString MainWindow::mediaOpenFilter() const {
-    return mediaFileDialogFilter(AppStrings.Main.dlgOpen_Filter1, AppParams.AcceptAllMediaFiles);
+    return mediaFileDialogFilter(appStrings.Main.dlgOpen_Filter1, g_appParams.acceptAllMediaFiles);
 }
 
-void MainWindow::AddToList(const QString &fileName) {
-    if (m_files->AddToList(fileName)) {
+void MainWindow::addToList(const QString &fileName) {
+    if (m_files->addToList(fileName)) {
         m_openDialogDir = m_files->lastFileDirectory();
     }
-    InitControls();
+    initControls();
 }
 
-void MainWindow::LoadFileList(const QString &listFile) {
+void MainWindow::loadFileList(const QString &listFile) {
     QString error;
-    const bool ok = m_files->LoadFileList(listFile, &error);
+    const bool ok = m_files->loadFileList(listFile, &error);
     if (m_files->count() > 0 && !m_files->lastFileDirectory().isEmpty()) {
         m_openDialogDir = m_files->lastFileDirectory();
     }
-    InitControls();
+    initControls();
     if (!ok)
-        ShowError(this, error);
+        showError(this, error);
 }
 
 void MainWindow::dropPaths(const QStringList &paths) {
     QString error;
     const bool ok =
-        m_files->addDroppedPaths(paths, AppParams.DragAcceptDirectories, keepWindowLive(), &error);
-    m_files->RenumLv();
+        m_files->addDroppedPaths(paths, g_appParams.dragAcceptDirectories, keepWindowLive(), &error);
+    m_files->renumberRows();
     if (!m_files->lastFileDirectory().isEmpty()) {
         m_openDialogDir = m_files->lastFileDirectory();
     }
-    InitControls();
+    initControls();
     if (!ok)
-        ShowError(this, error);
+        showError(this, error);
 }
 
 void MainWindow::actAddFilesExecute() {
     FileDialogRequest request;
-    request.directory = DialogStartDir({m_openDialogDir});
+    request.directory = dialogStartDir({m_openDialogDir});
     request.filter = mediaOpenFilter();
     for (const QString &file : guiServices().openFileNames(this, request))
-        AddToList(file);
-    InitControls();
+        addToList(file);
+    initControls();
 }
 
 void MainWindow::actAddFolderExecute() {
-    const QString start = DialogStartDir({m_files->lastAddedFolder(), m_openDialogDir});
+    const QString start = dialogStartDir({m_files->lastAddedFolder(), m_openDialogDir});
     const QString folder = guiServices().browseForFolder(nullptr, start);
     if (folder.isEmpty())
         return;
@@ -78,56 +78,56 @@ void MainWindow::actAddFolderExecute() {
     if (!m_files->lastFileDirectory().isEmpty()) {
         m_openDialogDir = m_files->lastFileDirectory();
     }
-    InitControls();
+    initControls();
 }
 
 void MainWindow::actRemoveCheckedExecute() {
     m_files->removeChecked();
-    InitControls();
+    initControls();
 }
 
 void MainWindow::actRemoveSelectedExecute() {
-    m_files->removeRowsAt(lv->selectedRows());
-    InitControls();
+    m_files->removeRowsAt(m_listView->selectedRows());
+    initControls();
 }
 
 void MainWindow::actCheckAllExecute() {
     m_files->checkAll();
-    InitControls();
+    initControls();
 }
 
 void MainWindow::actInvertSelectionExecute() {
     m_files->invertChecks();
-    InitControls();
+    initControls();
 }
 
 void MainWindow::actLoadFileListExecute() {
     const FileDialogRequest request{
-        DialogStartDir({m_fileListDialogDir, m_openDialogDir}),
-        DialogFilter(AppStrings.Main.dlgOpenFileList_Filter, QStringLiteral("*.lst")), QStringLiteral("lst")};
+        dialogStartDir({m_fileListDialogDir, m_openDialogDir}),
+        dialogFilter(appStrings.Main.dlgOpenFileList_Filter, QStringLiteral("*.lst")), QStringLiteral("lst")};
     const QString file = guiServices().openFileName(this, request);
     if (file.isEmpty())
         return;
     m_fileListDialogDir = QFileInfo(file).absolutePath();
-    LoadFileList(file);
+    loadFileList(file);
 }
 
 void MainWindow::actSaveFileListExecute() {
     const FileDialogRequest request{
-        DialogStartDir({m_fileListDialogDir, m_openDialogDir}),
-        DialogFilter(AppStrings.Main.dlgSaveFileList_Filter, QStringLiteral("*.lst")), QStringLiteral("lst")};
+        dialogStartDir({m_fileListDialogDir, m_openDialogDir}),
+        dialogFilter(appStrings.Main.dlgSaveFileList_Filter, QStringLiteral("*.lst")), QStringLiteral("lst")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
         return;
     m_fileListDialogDir = QFileInfo(file).absolutePath();
     QString error;
     if (!m_files->saveFileList(file, &error))
-        ShowError(this, error);
+        showError(this, error);
 }
 
 void MainWindow::actExploreDirectoryExecute() {
-    const int row = lv->selectedRow();
+    const int row = m_listView->selectedRow();
     if (row < 0)
         return;
-    OpenOrExplain(this, m_files->rec(row).Directory);
+    openOrExplain(this, m_files->rec(row).directory);
 }

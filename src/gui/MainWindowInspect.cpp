@@ -26,16 +26,17 @@
 #include <QToolButton>
 
 void MainWindow::setUpInspection() {
-    m_fileInfo = new TFormFileInfo(this);
-    m_cmdLine = new TFormCmdLine(this);
+    m_fileInfo = new FileInfoWindow(this);
+    m_cmdLine = new CmdLineWindow(this);
     m_selectionProbe = new LatestFileProbe(this);
     connect(m_selectionProbe, &LatestFileProbe::finished, this, &MainWindow::selectionProbed);
 
-    connect(act.actShowHideFileInfo, &QAction::triggered, this, &MainWindow::actShowHideFileInfoExecute);
-    connect(act.btnFileInfo, &QToolButton::clicked, this, &MainWindow::actShowHideFileInfoExecute);
-    connect(act.actShowCmdLine, &QAction::triggered, this, &MainWindow::actShowCmdLineExecute);
-    for (int i = 0; i < act.miStartF.size(); ++i) {
-        connect(act.miStartF[i], &QAction::triggered, this,
+    connect(m_actions.actShowHideFileInfo, &QAction::triggered, this,
+            &MainWindow::actShowHideFileInfoExecute);
+    connect(m_actions.btnFileInfo, &QToolButton::clicked, this, &MainWindow::actShowHideFileInfoExecute);
+    connect(m_actions.actShowCmdLine, &QAction::triggered, this, &MainWindow::actShowCmdLineExecute);
+    for (int i = 0; i < m_actions.miStartF.size(); ++i) {
+        connect(m_actions.miStartF[i], &QAction::triggered, this,
                 [this, i] { actPlayFromExecute(MainActions::startPercent(i)); });
     }
 
@@ -47,21 +48,22 @@ void MainWindow::setUpInspection() {
         if (m_cmdLine->isVisible())
             m_cmdLineRefresh.start();
     };
-    AudioPanel *a = cpg->audio;
-    for (QComboBox *box : {a->cbOutputFormat, a->cbBitrateMode, a->cbPresets, a->cbAudioBitrate,
-                           a->cbAudioSampling, a->cbAudioChannels, a->cbAudioTrackNo})
+    AudioPanel *a = m_settingsPanels->m_audio;
+    for (QComboBox *box : {a->m_cbOutputFormat, a->m_cbBitrateMode, a->m_cbPresets, a->m_cbAudioBitrate,
+                           a->m_cbAudioSampling, a->m_cbAudioChannels, a->m_cbAudioTrackNo})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
-    connect(a->tbAudioVolume, &QSlider::valueChanged, this, changed);
-    for (const AdditionalPanel::TimeControls *t : {&cpg->additional->timeStart, &cpg->additional->timeEnd}) {
+    connect(a->m_tbAudioVolume, &QSlider::valueChanged, this, changed);
+    for (const AdditionalPanel::TimeControls *t :
+         {&m_settingsPanels->m_additional->m_timeStart, &m_settingsPanels->m_additional->m_timeEnd}) {
         connect(t->check, &QCheckBox::toggled, this, changed);
         for (QSpinBox *edit : t->edits)
             connect(edit, &QSpinBox::valueChanged, this, changed);
     }
 }
 
-void MainWindow::lvSelectItem() {
-    InitControls();
-    if (lv->selectedRow() < 0) {
+void MainWindow::selectedRowChanged() {
+    initControls();
+    if (m_listView->selectedRow() < 0) {
         // Nothing selected: the track box keeps its entries, the command shows the placeholders.
         m_selectionProbe->cancel();
         m_probed = FileProbeResult();
@@ -74,7 +76,7 @@ void MainWindow::lvSelectItem() {
 }
 
 void MainWindow::probeSelection() {
-    const int row = lv->selectedRow();
+    const int row = m_listView->selectedRow();
     if (row < 0)
         return;
     const QString file = m_files->filePath(row);
@@ -85,15 +87,16 @@ void MainWindow::probeSelection() {
         m_fileInfo->showUnknown(file, QString());
     if (m_cmdLine->isVisible())
         m_cmdLine->showCommand(QString());
-    m_selectionProbe->request(file, GetFFmpegExe(AppParams), ResolveMediaInfoLibrary(AppParams.MediaInfoDll));
+    m_selectionProbe->request(file, getFFmpegExe(g_appParams),
+                              resolveMediaInfoLibrary(g_appParams.mediaInfoDll));
 }
 
 void MainWindow::selectionProbed(const FileProbeResult &result) {
     m_probed = result;
-    UpdateCbAudioTrackNo(result.info);
+    updateAudioTrackBox(result.info);
     if (m_fileInfo->isVisible()) {
         if (result.ok())
-            m_fileInfo->UpdateList(result.info, 1);
+            m_fileInfo->updateList(result.info, 1);
         else
             m_fileInfo->showUnknown(result.fileName, result.failure);
     }
@@ -102,16 +105,16 @@ void MainWindow::selectionProbed(const FileProbeResult &result) {
     updateStartPoints();
 }
 
-void MainWindow::UpdateCbAudioTrackNo(const TVideoFileInfo &info) {
-    if (lv->selectedRow() < 0)
+void MainWindow::updateAudioTrackBox(const VideoFileInfo &info) {
+    if (m_listView->selectedRow() < 0)
         return;
-    cpg->audio->setAudioTrackEntries(AudioTrackEntries(info));
+    m_settingsPanels->m_audio->setAudioTrackEntries(audioTrackEntries(info));
 }
 
 void MainWindow::refreshCmdLine() {
-    const int row = lv->selectedRow();
+    const int row = m_listView->selectedRow();
     QString input;
-    TVideoFileInfo info;
+    VideoFileInfo info;
     QString problem;
     if (row >= 0) {
         input = m_files->filePath(row);
@@ -121,32 +124,32 @@ void MainWindow::refreshCmdLine() {
         info = m_probed.info;
         problem = m_probed.failure;
     }
-    m_cmdLine->showCommand(CommandLineWindowText(encoderSettings(), info, AppParams, input), problem);
+    m_cmdLine->showCommand(commandLineWindowText(encoderSettings(), info, g_appParams, input), problem);
 }
 
 void MainWindow::updateStartPoints() {
     if (!m_selectionProbe)
         return; // still being built
     // A start point is a share of the playing time: without a probed duration there is none.
-    const int row = lv->selectedRow();
+    const int row = m_listView->selectedRow();
     const bool known = !m_controlsDisabled && row >= 0 && !m_selectionProbe->isBusy() && m_probed.ok() &&
-                       m_probed.fileName == m_files->filePath(row) && m_probed.info.Seconds > 0;
-    act.mnuStartFrom->setEnabled(known);
-    for (QAction *item : act.miStartF)
+                       m_probed.fileName == m_files->filePath(row) && m_probed.info.seconds > 0;
+    m_actions.mnuStartFrom->setEnabled(known);
+    for (QAction *item : m_actions.miStartF)
         item->setEnabled(known);
 }
 
 void MainWindow::actShowHideFileInfoExecute() {
-    if (m_files->count() > 0 && lv->selectedRow() < 0)
-        lv->selectRow(0);
+    if (m_files->count() > 0 && m_listView->selectedRow() < 0)
+        m_listView->selectRow(0);
     const bool show = !m_fileInfo->isVisible();
     m_fileInfo->setVisible(show);
-    if (!show || lv->selectedRow() < 0)
+    if (!show || m_listView->selectedRow() < 0)
         return;
     m_fileInfo->raise();
-    if (!FileExists(GetFFmpegExe(AppParams))) {
-        m_fileInfo->showUnknown(m_files->filePath(lv->selectedRow()), QString());
-        ShowFFmpegNotExists(this);
+    if (!fileExists(getFFmpegExe(g_appParams))) {
+        m_fileInfo->showUnknown(m_files->filePath(m_listView->selectedRow()), QString());
+        showFFmpegNotExists(this);
         return;
     }
     probeSelection();
@@ -159,7 +162,7 @@ void MainWindow::actShowCmdLineExecute() {
     }
     m_cmdLine->show();
     m_cmdLine->raise();
-    if (lv->selectedRow() >= 0)
+    if (m_listView->selectedRow() >= 0)
         probeSelection();
     else
         refreshCmdLine();

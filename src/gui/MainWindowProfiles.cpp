@@ -12,42 +12,42 @@
 #include <QComboBox>
 #include <QFileInfo>
 
-void MainWindow::SetDefaultParams() {
+void MainWindow::setDefaultParams() {
     UpdatingControlsGuard updating;
     EncoderSettings defaults;
-    ::SetDefaultParams(defaults);
+    ::setDefaultParams(defaults);
     applyEncoderSettings(defaults);
-    cpg->additional->setAfterConversion(0);
+    m_settingsPanels->m_additional->setAfterConversion(0);
 }
 
-bool MainWindow::LoadProfile(const QString &fileName) {
+bool MainWindow::loadProfile(const QString &fileName) {
     EncoderSettings settings = encoderSettings();
-    const bool loaded = ::LoadProfile(fileName, settings);
+    const bool loaded = ::loadProfile(fileName, settings);
     if (loaded)
         applyEncoderSettings(settings);
-    InitControls();
+    initControls();
     return loaded;
 }
 
-bool MainWindow::SaveProfile(const QString &fileName) {
-    return ::SaveProfile(fileName, encoderSettings());
+bool MainWindow::saveProfile(const QString &fileName) {
+    return ::saveProfile(fileName, encoderSettings());
 }
 
-void MainWindow::GetProfiles() {
-    ProfileInfos = ::GetProfiles(AppParams.ProfilesDir, AppParams.LastProfileFile);
-    cpg->profile->setItems(ProfileSelectorItems(ProfileInfos));
+void MainWindow::getProfiles() {
+    m_profileInfos = ::getProfiles(g_appParams.profilesDir, g_appParams.lastProfileFile);
+    m_settingsPanels->m_profile->setItems(profileSelectorItems(m_profileInfos));
 }
 
 void MainWindow::actSetDefaultEncoderSettingsExecute() {
-    SetDefaultParams();
-    cpg->profile->selectItem(1);
-    InitControls();
+    setDefaultParams();
+    m_settingsPanels->m_profile->selectItem(1);
+    initControls();
 }
 
 void MainWindow::actLoadSelectedProfileExecute() {
     const SelectedProfile chosen =
-        ResolveSelectedProfile(cpg->profile->cbProfile->currentIndex(), ProfileInfos, AppParams.ProfilesDir,
-                               AppParams.LastProfileFile);
+        resolveSelectedProfile(m_settingsPanels->m_profile->m_cbProfile->currentIndex(), m_profileInfos,
+                               g_appParams.profilesDir, g_appParams.lastProfileFile);
     switch (chosen.kind) {
     case SelectedProfile::Nothing:
         break;
@@ -56,35 +56,36 @@ void MainWindow::actLoadSelectedProfileExecute() {
         break;
     case SelectedProfile::LastSession:
     case SelectedProfile::File:
-        LoadProfile(chosen.fileName);
+        loadProfile(chosen.fileName);
         break;
     }
 }
 
 void MainWindow::actLoadProfileExecute() {
     const FileDialogRequest request{
-        AppParams.ProfilesDir, DialogFilter(AppStrings.Main.dlgOpenProfile_Filter, QStringLiteral("*.ini")),
+        g_appParams.profilesDir, dialogFilter(appStrings.Main.dlgOpenProfile_Filter, QStringLiteral("*.ini")),
         QStringLiteral("ini")};
     const QString file = guiServices().openFileName(this, request);
     if (file.isEmpty())
         return;
-    LoadProfile(file);
-    InitControls();
+    loadProfile(file);
+    initControls();
 }
 
 void MainWindow::actSaveProfileExecute() {
     const FileDialogRequest request{
-        AppParams.ProfilesDir, DialogFilter(AppStrings.Main.dlgSaveProfile_Filter, QStringLiteral("*.ini")),
+        g_appParams.profilesDir, dialogFilter(appStrings.Main.dlgSaveProfile_Filter, QStringLiteral("*.ini")),
         QStringLiteral("ini")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
         return;
-    if (!SaveProfile(file)) {
-        ShowError(this, file + QStringLiteral(": the file could not be written"));
+    if (!saveProfile(file)) {
+        showError(this, file + QStringLiteral(": the file could not be written"));
         return;
     }
-    if (IsInProfilesDir(file, AppParams.ProfilesDir)) {
-        GetProfiles();
-        cpg->profile->selectItem(ProfileSelectorIndex(ProfileInfos, QFileInfo(file).fileName()));
+    if (isInProfilesDir(file, g_appParams.profilesDir)) {
+        getProfiles();
+        m_settingsPanels->m_profile->selectItem(
+            profileSelectorIndex(m_profileInfos, QFileInfo(file).fileName()));
     }
 }

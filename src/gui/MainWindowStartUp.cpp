@@ -38,43 +38,44 @@ QSize primaryScreenSize() {
 
 } // namespace
 
-void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir) {
+void MainWindow::formCreate(const QStringList &arguments, const QString &appDir) {
     setMinimumSize(600, 400);
     resize(892, 660);
     m_styleName = QStringLiteral("Windows");
-    ti->setToolTip(QStringLiteral("Sondrik"));
+    m_trayIcon->setToolTip(QStringLiteral("Sondrik"));
 
     StartUpHooks hooks;
     hooks.screen = primaryScreenSize();
     hooks.languageChosen = [this](AppSettings &settings) {
         setWindowTitle(title());
         // The language is chosen before the controls are filled, so their items come up translated.
-        PrepareControls();
-        SetDefaultParams();
+        prepareControls();
+        setDefaultParams();
         setInitialDirectories();
         // Before the settings are read; the saved style is applied once the language is in place.
-        m_visualStyles = std::make_unique<TVisualStyles>(AppParams.StylesDir);
-        m_visualStyles->setMainWindow(this, [this](bool gradient) { cpg->setGradientHeaders(gradient); });
+        m_visualStyles = std::make_unique<VisualStyles>(g_appParams.stylesDir);
+        m_visualStyles->setMainWindow(
+            this, [this](bool gradient) { m_settingsPanels->setGradientHeaders(gradient); });
         // A missing key keeps what start-up made: the record starts from the window as it is now.
         settings = currentSettings();
     };
     StartUpState state;
-    RunStartUp(appDir.isEmpty() ? GetAppDir() : appDir, arguments, *m_files, state, hooks);
+    runStartUp(appDir.isEmpty() ? getAppDir() : appDir, arguments, *m_files, state, hooks);
 
     applyEncoderSettings(state.encoder);
     applySettings(state.settings);
     m_settings = state.settings;
     m_started = true;
-    SetLang();
-    ApplyTextDirection();
-    InitControls();
-    GetProfiles();
+    setLang();
+    applyTextDirection();
+    initControls();
+    getProfiles();
 
     if (!m_styleName.isEmpty())
-        m_visualStyles->SetStyle(m_styleName);
+        m_visualStyles->setStyle(m_styleName);
     if (state.defaultsChosen) {
-        cpg->additional->setAfterConversion(0);
-        cpg->profile->selectItem(1);
+        m_settingsPanels->m_additional->setAfterConversion(0);
+        m_settingsPanels->m_profile->selectItem(1);
     }
     if (!state.lastFileDirectory.isEmpty())
         m_openDialogDir = state.lastFileDirectory;
@@ -83,11 +84,11 @@ void MainWindow::FormCreate(const QStringList &arguments, const QString &appDir)
         std::fprintf(stderr, "sondrik: %s\n", e.toLocal8Bit().constData());
     // A list file that cannot be read is reported as one loaded from the menu is.
     for (const QString &e : state.fileListErrors)
-        ShowError(this, e);
+        showError(this, e);
 
     scrollSettingsToTop();
-    lv->setFocus();
-    InitControls();
+    m_listView->setFocus();
+    initControls();
 }
 
 void MainWindow::setInitialDirectories() {
@@ -99,7 +100,7 @@ void MainWindow::setInitialDirectories() {
 
 void MainWindow::applySettings(const AppSettings &s) {
     resize(s.width, s.height);
-    if (FileExists(AppParams.IniName)) {
+    if (fileExists(g_appParams.iniName)) {
         move(s.left, s.top);
     } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         // The first run opens in the middle of the screen rather than in a corner.
@@ -108,20 +109,20 @@ void MainWindow::applySettings(const AppSettings &s) {
     }
     if (s.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    cpg->output->setOutputExists(s.cbOutputExists);
-    cpg->additional->setAfterConversion(s.cbAfterConversion);
-    cpg->output->setOutDirIsInDir(s.outIn);
-    cpg->output->setOutDir(s.outDir);
-    cpg->output->setKeepFolderStructure(s.keepFolderStructure);
-    lv->setColumnWidths(s.lvColumns);
-    lv->setShowGrid(s.gridLines);
-    if (!s.lastDir.isEmpty() && DirExists(s.lastDir))
+    m_settingsPanels->m_output->setOutputExists(s.cbOutputExists);
+    m_settingsPanels->m_additional->setAfterConversion(s.cbAfterConversion);
+    m_settingsPanels->m_output->setOutDirIsInDir(s.outIn);
+    m_settingsPanels->m_output->setOutDir(s.outDir);
+    m_settingsPanels->m_output->setKeepFolderStructure(s.keepFolderStructure);
+    m_listView->setColumnWidths(s.lvColumns);
+    m_listView->setShowGrid(s.gridLines);
+    if (!s.lastDir.isEmpty() && dirExists(s.lastDir))
         m_openDialogDir = s.lastDir;
     m_styleName = s.styleName;
-    cpg->cpOutput->setCollapsed(s.cpOutputCollapsed);
-    cpg->cpProfile->setCollapsed(s.cpProfileCollapsed);
-    cpg->cpAudio->setCollapsed(s.cpAudioCollapsed);
-    cpg->cpAdditional->setCollapsed(s.cpAdditionalCollapsed);
+    m_settingsPanels->m_cpOutput->setCollapsed(s.cpOutputCollapsed);
+    m_settingsPanels->m_cpProfile->setCollapsed(s.cpProfileCollapsed);
+    m_settingsPanels->m_cpAudio->setCollapsed(s.cpAudioCollapsed);
+    m_settingsPanels->m_cpAdditional->setCollapsed(s.cpAdditionalCollapsed);
 }
 
 AppSettings MainWindow::currentSettings() const {
@@ -133,48 +134,48 @@ AppSettings MainWindow::currentSettings() const {
         s.width = width();
         s.height = height();
     }
-    s.cbOutputExists = cpg->output->outputExists();
-    s.cbAfterConversion = cpg->additional->afterConversion();
-    s.outIn = cpg->output->outDirIsInDir();
-    s.outDir = cpg->output->outDir();
-    s.keepFolderStructure = cpg->output->keepFolderStructure();
-    s.lvColumns = lv->columnWidths();
-    s.gridLines = lv->showGrid();
+    s.cbOutputExists = m_settingsPanels->m_output->outputExists();
+    s.cbAfterConversion = m_settingsPanels->m_additional->afterConversion();
+    s.outIn = m_settingsPanels->m_output->outDirIsInDir();
+    s.outDir = m_settingsPanels->m_output->outDir();
+    s.keepFolderStructure = m_settingsPanels->m_output->keepFolderStructure();
+    s.lvColumns = m_listView->columnWidths();
+    s.gridLines = m_listView->showGrid();
     s.lastDir = m_openDialogDir;
     // A saved style that is no longer listed leaves the desktop's look, and that is what is saved.
-    s.styleName = m_visualStyles ? m_visualStyles->activeStyle().Name : m_styleName;
-    s.cpOutputCollapsed = cpg->cpOutput->isCollapsed();
-    s.cpProfileCollapsed = cpg->cpProfile->isCollapsed();
-    s.cpAudioCollapsed = cpg->cpAudio->isCollapsed();
-    s.cpAdditionalCollapsed = cpg->cpAdditional->isCollapsed();
+    s.styleName = m_visualStyles ? m_visualStyles->activeStyle().name : m_styleName;
+    s.cpOutputCollapsed = m_settingsPanels->m_cpOutput->isCollapsed();
+    s.cpProfileCollapsed = m_settingsPanels->m_cpProfile->isCollapsed();
+    s.cpAudioCollapsed = m_settingsPanels->m_cpAudio->isCollapsed();
+    s.cpAdditionalCollapsed = m_settingsPanels->m_cpAdditional->isCollapsed();
     if (m_companions.readProgressSettings)
         m_companions.readProgressSettings(s);
     return s;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    if (IsConverting()) {
+    if (isConverting()) {
         // Closing during a batch stops it once the user agrees; the window closes when the batch
         // has returned and saves the settings as any close does.
         event->ignore();
         if (m_closeAfterBatch)
             return;
-        if (!guiServices().question(this, AppStrings.Main.ConfirmQuitDuringBatch))
+        if (!guiServices().question(this, appStrings.Main.ConfirmQuitDuringBatch))
             return;
         m_closeDeferred = true;
         m_closeAfterBatch = true;
-        if (IsConverting())
+        if (isConverting())
             m_companions.batch->requestAbort();
         else
             QTimer::singleShot(0, this, &MainWindow::close); // it ended while the question was open
         return;
     }
-    if (ChildProcessInfo.process && !m_previewClosing) {
+    if (g_childProcessInfo.process && !m_previewClosing) {
         // A preview plays: stop it, and close again a moment later without saving in this pass.
         event->ignore();
         m_closeDeferred = true;
-        ClosePreview();
-        tmExit.start();
+        closePreview();
+        m_exitTimer.start();
         return;
     }
     if (m_saveOnClose)
@@ -185,24 +186,24 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     Q_EMIT closing();
 }
 
-void MainWindow::tmExitTimer() {
-    tmExit.stop();
+void MainWindow::exitTimerElapsed() {
+    m_exitTimer.stop();
     // The player was told to stop; whatever it does now no longer holds the window open.
     m_previewClosing = true;
     close();
 }
 
 bool MainWindow::shouldSaveOnExit() const {
-    return !AppParams.RunParams.bAutoClose;
+    return !g_appParams.runParams.autoClose;
 }
 
 void MainWindow::saveOnExit() {
     if (shouldSaveOnExit())
-        SaveSettingsToIni(AppParams, currentSettings(), bool(m_companions.progressWindow),
+        saveSettingsToIni(g_appParams, currentSettings(), bool(m_companions.progressWindow),
                           encoderSettings().simultaneousConversions);
-    if (!AppParams.BatPreview.isEmpty() && QFileInfo::exists(AppParams.BatPreview))
-        DeleteFileForce(AppParams.BatPreview);
+    if (!g_appParams.batPreview.isEmpty() && QFileInfo::exists(g_appParams.batPreview))
+        deleteFileForce(g_appParams.batPreview);
     // A failed save of the last session is not worth a message while the program goes away.
     if (shouldSaveOnExit())
-        SaveProfile(AppParams.LastProfileFile);
+        saveProfile(g_appParams.lastProfileFile);
 }

@@ -26,156 +26,156 @@
 
 #include <algorithm>
 
-TFormOptions::TFormOptions(MainWindow *main) : QDialog(main), m_main(main) {
+OptionsWindow::OptionsWindow(MainWindow *main) : QDialog(main), m_main(main) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_shortcutTarget = QCoreApplication::applicationFilePath();
 
-    gbShortcuts = new QGroupBox(this);
-    chShortcutDesktop = new QCheckBox(gbShortcuts);
-    chShortcutStartMenu_ = new QCheckBox(gbShortcuts);
-    chShortcutStartMenu_->setVisible(false);
-    auto *shortcuts = new QVBoxLayout(gbShortcuts);
-    shortcuts->addWidget(chShortcutDesktop);
-    shortcuts->addWidget(chShortcutStartMenu_);
+    m_gbShortcuts = new QGroupBox(this);
+    m_chShortcutDesktop = new QCheckBox(m_gbShortcuts);
+    m_chShortcutStartMenu = new QCheckBox(m_gbShortcuts);
+    m_chShortcutStartMenu->setVisible(false);
+    auto *shortcuts = new QVBoxLayout(m_gbShortcuts);
+    shortcuts->addWidget(m_chShortcutDesktop);
+    shortcuts->addWidget(m_chShortcutStartMenu);
 
-    gbLanguage = new QGroupBox(this);
-    cbLanguage = new QComboBox(gbLanguage);
-    cbLanguage->addItem(QStringLiteral("English"));
-    cbLanguage->setMinimumContentsLength(20);
-    cbLanguage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto *language = new QVBoxLayout(gbLanguage);
-    language->addWidget(cbLanguage);
+    m_gbLanguage = new QGroupBox(this);
+    m_cbLanguage = new QComboBox(m_gbLanguage);
+    m_cbLanguage->addItem(QStringLiteral("English"));
+    m_cbLanguage->setMinimumContentsLength(20);
+    m_cbLanguage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto *language = new QVBoxLayout(m_gbLanguage);
+    language->addWidget(m_cbLanguage);
 
-    lblVisualStyle = new QLabel(this);
-    cbVisualStyles = new QComboBox(this);
-    cbVisualStyles->setMinimumContentsLength(16);
-    cbVisualStyles->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    lblVisualStyle->setBuddy(cbVisualStyles);
-    chGridLines = new QCheckBox(this);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setDefault(true);
+    m_lblVisualStyle = new QLabel(this);
+    m_cbVisualStyles = new QComboBox(this);
+    m_cbVisualStyles->setMinimumContentsLength(16);
+    m_cbVisualStyles->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lblVisualStyle->setBuddy(m_cbVisualStyles);
+    m_chGridLines = new QCheckBox(this);
+    m_btnOK = new QPushButton(QStringLiteral("OK"), this);
+    m_btnOK->setDefault(true);
 
     auto *style = new QHBoxLayout;
-    style->addWidget(lblVisualStyle);
-    style->addWidget(cbVisualStyles, 1);
+    style->addWidget(m_lblVisualStyle);
+    style->addWidget(m_cbVisualStyles, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnOK);
+    buttons->addWidget(m_btnOK);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(gbShortcuts);
-    layout->addWidget(gbLanguage);
+    layout->addWidget(m_gbShortcuts);
+    layout->addWidget(m_gbLanguage);
     layout->addLayout(style);
-    layout->addWidget(chGridLines);
+    layout->addWidget(m_chGridLines);
     layout->addSpacing(6);
     layout->addLayout(buttons);
     // A fixed dialog: as large as its texts need, in every language.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    actEsc = new QAction(this);
-    actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
-    actClose = new QAction(this);
-    actClose->setShortcut(m_main->mainActions().actShowOptions->shortcut());
-    for (QAction *a : {actEsc, actClose}) {
+    m_actEsc = new QAction(this);
+    m_actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_actClose = new QAction(this);
+    m_actClose->setShortcut(m_main->mainActions().actShowOptions->shortcut());
+    for (QAction *a : {m_actEsc, m_actClose}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
         connect(a, &QAction::triggered, this, &QWidget::hide);
     }
-    connect(btnOK, &QPushButton::clicked, this, &QWidget::hide);
-    connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TFormOptions::cbLanguageChange);
-    connect(cbVisualStyles, &QComboBox::currentIndexChanged, this, &TFormOptions::cbVisualStylesChange);
-    connect(chGridLines, &QCheckBox::clicked, this, &TFormOptions::chGridLinesClick);
-    connect(chShortcutDesktop, &QCheckBox::clicked, this, &TFormOptions::chShortcutDesktopClick);
+    connect(m_btnOK, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_cbLanguage, &QComboBox::currentIndexChanged, this, &OptionsWindow::cbLanguageChange);
+    connect(m_cbVisualStyles, &QComboBox::currentIndexChanged, this, &OptionsWindow::cbVisualStylesChange);
+    connect(m_chGridLines, &QCheckBox::clicked, this, &OptionsWindow::chGridLinesClick);
+    connect(m_chShortcutDesktop, &QCheckBox::clicked, this, &OptionsWindow::chShortcutDesktopClick);
 
-    SetLang();
-    InitCbLanguage();
-    InitCbVisualStyles();
+    setLang();
+    initLanguageBox();
+    initStyleBox();
 }
 
-void TFormOptions::SetLang() {
-    const TOptionsModuleStrings &s = AppStrings.Options;
+void OptionsWindow::setLang() {
+    const OptionsModuleStrings &s = appStrings.Options;
     setWindowTitle(s.Caption);
-    gbShortcuts->setTitle(s.gbShortcuts);
-    chShortcutDesktop->setText(s.chShortcutDesktop);
-    chShortcutStartMenu_->setText(s.chShortcutStartMenu);
-    gbLanguage->setTitle(s.gbLanguage);
-    lblVisualStyle->setText(s.lblVisualStyle);
-    chGridLines->setText(s.chGridLines);
+    m_gbShortcuts->setTitle(s.gbShortcuts);
+    m_chShortcutDesktop->setText(s.chShortcutDesktop);
+    m_chShortcutStartMenu->setText(s.chShortcutStartMenu);
+    m_gbLanguage->setTitle(s.gbLanguage);
+    m_lblVisualStyle->setText(s.lblVisualStyle);
+    m_chGridLines->setText(s.chGridLines);
 }
 
-void TFormOptions::InitCbLanguage() {
-    if (!DirExists(AppParams.LangDir))
+void OptionsWindow::initLanguageBox() {
+    if (!dirExists(g_appParams.langDir))
         return;
     UpdatingControlsGuard updating;
-    cbLanguage->clear();
-    for (int i = 0; i < LangIniList.count(); ++i)
-        cbLanguage->addItem(LangIniList.Items(i).DisplayName);
+    m_cbLanguage->clear();
+    for (int i = 0; i < g_langIniList.count(); ++i)
+        m_cbLanguage->addItem(g_langIniList.items(i).displayName);
     int selected = 0;
-    if (const TLangIniListItem *item = LangIniList.GetItemByShortFileName(AppParams.LanguageIni))
-        selected = cbLanguage->findText(item->DisplayName, Qt::MatchFixedString);
-    cbLanguage->setCurrentIndex(std::max(selected, 0));
+    if (const LangIniListItem *item = g_langIniList.getItemByShortFileName(g_appParams.languageIni))
+        selected = m_cbLanguage->findText(item->displayName, Qt::MatchFixedString);
+    m_cbLanguage->setCurrentIndex(std::max(selected, 0));
 }
 
-void TFormOptions::InitCbVisualStyles() {
-    const TVisualStyles *styles = m_main->visualStyles();
-    if (!DirExists(AppParams.StylesDir) || !styles)
+void OptionsWindow::initStyleBox() {
+    const VisualStyles *styles = m_main->visualStyles();
+    if (!dirExists(g_appParams.stylesDir) || !styles)
         return;
     UpdatingControlsGuard updating;
     QStringList names = styles->names();
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
-    cbVisualStyles->clear();
-    cbVisualStyles->addItems(names);
-    const int active = cbVisualStyles->findText(styles->activeStyle().Name, Qt::MatchFixedString);
-    cbVisualStyles->setCurrentIndex(active);
+    m_cbVisualStyles->clear();
+    m_cbVisualStyles->addItems(names);
+    const int active = m_cbVisualStyles->findText(styles->activeStyle().name, Qt::MatchFixedString);
+    m_cbVisualStyles->setCurrentIndex(active);
 }
 
-void TFormOptions::InitControls() {
+void OptionsWindow::initControls() {
     UpdatingControlsGuard updating;
-    chShortcutDesktop->setChecked(ShortcutExists(QStringLiteral("Desktop"), ShortcutFileName()));
-    chGridLines->setChecked(m_main->listView()->showGrid());
+    m_chShortcutDesktop->setChecked(shortcutExists(QStringLiteral("Desktop"), shortcutFileName()));
+    m_chGridLines->setChecked(m_main->listView()->showGrid());
 }
 
-bool TFormOptions::event(QEvent *event) {
+bool OptionsWindow::event(QEvent *event) {
     if (event->type() == QEvent::WindowActivate)
-        InitControls();
+        initControls();
     return QDialog::event(event);
 }
 
-void TFormOptions::showEvent(QShowEvent *event) {
-    InitControls();
+void OptionsWindow::showEvent(QShowEvent *event) {
+    initControls();
     QDialog::showEvent(event);
 }
 
-void TFormOptions::cbLanguageChange() {
-    if (UpdatingControls)
+void OptionsWindow::cbLanguageChange() {
+    if (g_updatingControls)
         return;
-    if (!ChangeLanguage(AppParams, cbLanguage->currentText()))
+    if (!changeLanguage(g_appParams, m_cbLanguage->currentText()))
         return;
-    SetLangOfAllWindows(this);
-    m_main->InitControls();
+    setLangOfAllWindows(this);
+    m_main->initControls();
 }
 
-void TFormOptions::cbVisualStylesChange() {
-    if (UpdatingControls || !m_main->visualStyles())
+void OptionsWindow::cbVisualStylesChange() {
+    if (g_updatingControls || !m_main->visualStyles())
         return;
-    m_main->visualStyles()->SetStyle(cbVisualStyles->currentText());
-    m_main->InitControls();
+    m_main->visualStyles()->setStyle(m_cbVisualStyles->currentText());
+    m_main->initControls();
 }
 
-void TFormOptions::chGridLinesClick() {
-    if (UpdatingControls)
+void OptionsWindow::chGridLinesClick() {
+    if (g_updatingControls)
         return;
-    m_main->listView()->setShowGrid(chGridLines->isChecked());
+    m_main->listView()->setShowGrid(m_chGridLines->isChecked());
 }
 
-void TFormOptions::chShortcutDesktopClick() {
-    if (UpdatingControls)
+void OptionsWindow::chShortcutDesktopClick() {
+    if (g_updatingControls)
         return;
     const QString desktop = QStringLiteral("Desktop");
-    const bool exists = ShortcutExists(desktop, ShortcutFileName());
-    if (chShortcutDesktop->isChecked() && !exists)
-        CreateShortcut(QStringLiteral("Sondrik"), m_shortcutTarget, desktop, ShortcutFileName());
-    else if (!chShortcutDesktop->isChecked() && exists)
-        DeleteShortcut(desktop, ShortcutFileName());
+    const bool exists = shortcutExists(desktop, shortcutFileName());
+    if (m_chShortcutDesktop->isChecked() && !exists)
+        createShortcut(QStringLiteral("Sondrik"), m_shortcutTarget, desktop, shortcutFileName());
+    else if (!m_chShortcutDesktop->isChecked() && exists)
+        deleteShortcut(desktop, shortcutFileName());
 }

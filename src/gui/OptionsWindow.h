@@ -15,33 +15,33 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class TFormOptions : public QDialog, public LanguageAware {
+class OptionsWindow : public QDialog, public LanguageAware {
     Q_OBJECT
 public:
     // `main` must outlive the window; its action actShowOptions lends its key to actClose.
-    explicit TFormOptions(MainWindow *main);
+    explicit OptionsWindow(MainWindow *main);
 
-    void SetLang() override;
-    // The lists, filled once: the languages of LangIniList and the listed visual styles.
-    void InitCbLanguage();
-    void InitCbVisualStyles();
+    void setLang() override;
+    // The lists, filled once: the languages of g_langIniList and the listed visual styles.
+    void initLanguageBox();
+    void initStyleBox();
     // The check boxes from what is there now: the shortcut on the desktop, the list's grid lines.
-    void InitControls();
+    void initControls();
 
     // The executable a new shortcut launches; the running program unless a test sets another.
     void setShortcutTarget(const QString &path) { m_shortcutTarget = path; }
 
-    QGroupBox *gbShortcuts;
-    QCheckBox *chShortcutDesktop;
-    QCheckBox *chShortcutStartMenu_;
-    QGroupBox *gbLanguage;
-    QComboBox *cbLanguage;
-    QCheckBox *chGridLines;
-    QLabel *lblVisualStyle;
-    QComboBox *cbVisualStyles;
-    QPushButton *btnOK;
-    QAction *actEsc;
-    QAction *actClose;
+    QGroupBox *m_gbShortcuts;
+    QCheckBox *m_chShortcutDesktop;
+    QCheckBox *m_chShortcutStartMenu;
+    QGroupBox *m_gbLanguage;
+    QComboBox *m_cbLanguage;
+    QCheckBox *m_chGridLines;
+    QLabel *m_lblVisualStyle;
+    QComboBox *m_cbVisualStyles;
+    QPushButton *m_btnOK;
+    QAction *m_actEsc;
+    QAction *m_actClose;
 
 protected:
     bool event(QEvent *event) override;

@@ -18,10 +18,10 @@ public:
     // The two output-directory actions belong to the window's action set; the buttons stand for them.
     OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget *parent = nullptr);
 
-    void PrepareControls(const QString &defaultOutDir);
-    void SetLang();
+    void prepareControls(const QString &defaultOutDir);
+    void setLang();
     // Enabled states of the directory controls; the actions are the window's to set.
-    void InitControls();
+    void initControls();
 
     bool outDirIsInDir() const;
     void setOutDirIsInDir(bool inDir);
@@ -32,13 +32,13 @@ public:
     int outputExists() const; // cbOutputExists item, -1 without selection
     void setOutputExists(int index);
 
-    QRadioButton *rbOutDirIsInDir = nullptr;
-    QRadioButton *rbOutDir = nullptr;
-    QLineEdit *edOutDir = nullptr;
-    QCheckBox *chKeepFolderStructure = nullptr;
-    QPushButton *btnBrowseOutDir = nullptr;
-    QPushButton *btnExploreOutDir = nullptr;
-    QComboBox *cbOutputExists = nullptr;
+    QRadioButton *m_rbOutDirIsInDir = nullptr;
+    QRadioButton *m_rbOutDir = nullptr;
+    QLineEdit *m_edOutDir = nullptr;
+    QCheckBox *m_chKeepFolderStructure = nullptr;
+    QPushButton *m_btnBrowseOutDir = nullptr;
+    QPushButton *m_btnExploreOutDir = nullptr;
+    QComboBox *m_cbOutputExists = nullptr;
 
 Q_SIGNALS:
     // The user switched between the two directory choices.

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-Preview::Preview(QWidget *owner, const TAppParams *params, PreviewProbe probe)
+Preview::Preview(QWidget *owner, const AppParams *params, PreviewProbe probe)
     : m_owner(owner), m_params(params), m_probe(std::move(probe)) {}
 
 void Preview::showProblem(const QString &text) {
@@ -19,7 +19,7 @@ void Preview::showProblem(const QString &text) {
 bool Preview::play(const QString &input, const EncoderSettings &settings, int startPercent) {
     QString failure;
     try {
-        PlayPreview(input, settings, *m_params, m_probe, nullptr, startPercent, &failure);
+        playPreview(input, settings, *m_params, m_probe, nullptr, startPercent, &failure);
     } catch (const ConsoleProcessError &error) {
         // Qt lets no exception through its event loop: the command that started the player shows it.
         showProblem(error.message());
@@ -28,14 +28,14 @@ bool Preview::play(const QString &input, const EncoderSettings &settings, int st
     if (failure.isEmpty())
         return true;
     // A player that gave up at once would otherwise look like a Play button that does nothing.
-    showProblem(MessageText(AppStrings.Main.PreviewFailed).arg(QFileInfo(input).fileName(), failure));
+    showProblem(messageText(appStrings.Main.PreviewFailed).arg(QFileInfo(input).fileName(), failure));
     return false;
 }
 
 void Preview::close() {
-    ClosePreview();
+    closePreview();
 }
 
 bool Preview::isPlaying() const {
-    return IsPreviewPlaying();
+    return isPreviewPlaying();
 }

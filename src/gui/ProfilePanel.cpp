@@ -14,18 +14,18 @@ namespace {
 
 constexpr int kTabStopChars = 3;
 
-QColor colorOf(TColor color) {
-    return ToQColor(color);
+QColor colorOf(Color color) {
+    return toQColor(color);
 }
 
 } // namespace
 
 void ProfileItemDelegate::paintItem(QPainter *painter, const QRect &rect, const QFont &font, int row,
                                     const QString &text, bool focused, const QPalette &palette) {
-    const TPanelProfileInfo &colors = AppParams.PanelProfile;
+    const PanelProfileInfo &colors = g_appParams.panelProfile;
     const ProfileItemLook look = parseProfileItemText(text);
-    QColor background = colorOf(row % 2 ? colors.ColorItem2 : colors.ColorItem1);
-    QColor foreground = colorOf(colors.ColorFont);
+    QColor background = colorOf(row % 2 ? colors.colorItem2 : colors.colorItem1);
+    QColor foreground = colorOf(colors.colorFont);
     if (look.background)
         background = colorOf(*look.background);
     if (look.font)
@@ -108,37 +108,37 @@ void ProfileComboBox::paintEvent(QPaintEvent *) {
 ProfilePanel::ProfilePanel(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    cbProfile = new ProfileComboBox(this);
-    layout->addWidget(cbProfile);
-    connect(cbProfile, &QComboBox::activated, this, [this](int index) {
-        if (!UpdatingControls)
+    m_cbProfile = new ProfileComboBox(this);
+    layout->addWidget(m_cbProfile);
+    connect(m_cbProfile, &QComboBox::activated, this, [this](int index) {
+        if (!g_updatingControls)
             Q_EMIT profileChosen(index);
     });
 }
 
 void ProfilePanel::setItems(const QStringList &items) {
     UpdatingControlsGuard updating;
-    cbProfile->clear();
-    cbProfile->addItems(items);
-    cbProfile->setCurrentIndex(0);
+    m_cbProfile->clear();
+    m_cbProfile->addItems(items);
+    m_cbProfile->setCurrentIndex(0);
 }
 
-void ProfilePanel::SetLang() {
+void ProfilePanel::setLang() {
     UpdatingControlsGuard updating;
-    if (cbProfile->count() <= 1)
+    if (m_cbProfile->count() <= 1)
         return;
-    cbProfile->setItemText(0, AppStrings.Main.cbProfile_TheLastSessionSettings);
-    cbProfile->setItemText(1, AppStrings.Main.cbProfile_DefaultSettings);
-    if (cbProfile->currentIndex() < 0)
-        cbProfile->setCurrentIndex(0);
+    m_cbProfile->setItemText(0, appStrings.Main.cbProfile_TheLastSessionSettings);
+    m_cbProfile->setItemText(1, appStrings.Main.cbProfile_DefaultSettings);
+    if (m_cbProfile->currentIndex() < 0)
+        m_cbProfile->setCurrentIndex(0);
 }
 
 void ProfilePanel::selectItem(int index) {
     UpdatingControlsGuard updating;
-    cbProfile->setCurrentIndex(index);
+    m_cbProfile->setCurrentIndex(index);
 }
 
 void ProfilePanel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), colorOf(AppParams.PanelProfile.ColorPanelBackground));
+    painter.fillRect(rect(), colorOf(g_appParams.panelProfile.colorPanelBackground));
 }

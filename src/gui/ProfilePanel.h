@@ -41,11 +41,11 @@ public:
 
     // Rebuilds the items and selects item 0 without loading anything.
     void setItems(const QStringList &items);
-    void SetLang();
+    void setLang();
     // Selects an item without running its load.
     void selectItem(int index);
 
-    ProfileComboBox *cbProfile = nullptr;
+    ProfileComboBox *m_cbProfile = nullptr;
 
 Q_SIGNALS:
     // The user chose an item of the selector.

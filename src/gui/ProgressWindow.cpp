@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-TFormProgress::TFormProgress(QWidget *owner)
+ProgressWindow::ProgressWindow(QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormProgress"));
     setSizeGripEnabled(false);
@@ -37,47 +37,49 @@ TFormProgress::TFormProgress(QWidget *owner)
         grid->addWidget(value, row, 1);
         ++row;
     };
-    addPair(lblStatusDesc, lblStatus, "lblStatus");
-    addPair(lblInputFileDesc, lblInputFile, "lblInputFile");
-    addPair(lblOutputFileDesc, lblOutputFile, "lblOutputFile");
-    addPair(lblTimeDesc, lblTime, "lblTime");
-    addPair(lblSizeDesc, lblSize, "lblSize");
-    addPair(lblBitrateDesc, lblBitrate, "lblBitrate");
+    addPair(m_lblStatusDesc, m_lblStatus, "lblStatus");
+    addPair(m_lblInputFileDesc, m_lblInputFile, "lblInputFile");
+    addPair(m_lblOutputFileDesc, m_lblOutputFile, "lblOutputFile");
+    addPair(m_lblTimeDesc, m_lblTime, "lblTime");
+    addPair(m_lblSizeDesc, m_lblSize, "lblSize");
+    addPair(m_lblBitrateDesc, m_lblBitrate, "lblBitrate");
 
-    lblProgress = new QLabel(this);
-    pbFile = new QProgressBar(this);
-    pbFile->setRange(0, 100);
-    pbFile->setValue(0);
-    pbFile->setTextVisible(false);
-    grid->addWidget(lblProgress, row, 0);
-    grid->addWidget(pbFile, row, 1);
+    m_lblProgress = new QLabel(this);
+    m_pbFile = new QProgressBar(this);
+    m_pbFile->setRange(0, 100);
+    m_pbFile->setValue(0);
+    m_pbFile->setTextVisible(false);
+    grid->addWidget(m_lblProgress, row, 0);
+    grid->addWidget(m_pbFile, row, 1);
     ++row;
-    m_singleOnly = {lblInputFileDesc, lblInputFile, lblOutputFileDesc, lblOutputFile, lblTimeDesc, lblTime,
-                    lblSizeDesc,      lblSize,      lblBitrateDesc,    lblBitrate,    lblProgress, pbFile};
+    m_singleOnly = {m_lblInputFileDesc, m_lblInputFile, m_lblOutputFileDesc, m_lblOutputFile,
+                    m_lblTimeDesc,      m_lblTime,      m_lblSizeDesc,       m_lblSize,
+                    m_lblBitrateDesc,   m_lblBitrate,   m_lblProgress,       m_pbFile};
 
     // The batch view: in the same grid, so its labels line up with the status line's.
-    lblTotal = new QLabel(this);
-    grid->addWidget(lblTotal, row, 0);
-    QWidget *totalBox = newBarBox(pbBatch, lblBatchPercent, nullptr);
-    pbBatch->setObjectName(QStringLiteral("pbBatch"));
+    m_lblTotal = new QLabel(this);
+    grid->addWidget(m_lblTotal, row, 0);
+    QWidget *totalBox = newBarBox(m_pbBatch, m_lblBatchPercent, nullptr);
+    m_pbBatch->setObjectName(QStringLiteral("pbBatch"));
     grid->addWidget(totalBox, row, 1);
     ++row;
-    lblElapsedDesc = new QLabel(this);
-    lblElapsed = new ElidedLabel(this);
-    lblElapsed->setObjectName(QStringLiteral("lblElapsed"));
-    grid->addWidget(lblElapsedDesc, row, 0);
-    grid->addWidget(lblElapsed, row, 1);
+    m_lblElapsedDesc = new QLabel(this);
+    m_lblElapsed = new ElidedLabel(this);
+    m_lblElapsed->setObjectName(QStringLiteral("lblElapsed"));
+    grid->addWidget(m_lblElapsedDesc, row, 0);
+    grid->addWidget(m_lblElapsed, row, 1);
     ++row;
-    lblTimeLeftDesc = new QLabel(this);
-    lblTimeLeft = new ElidedLabel(this);
-    lblTimeLeft->setObjectName(QStringLiteral("lblTimeLeft"));
-    grid->addWidget(lblTimeLeftDesc, row, 0);
-    grid->addWidget(lblTimeLeft, row, 1);
+    m_lblTimeLeftDesc = new QLabel(this);
+    m_lblTimeLeft = new ElidedLabel(this);
+    m_lblTimeLeft->setObjectName(QStringLiteral("lblTimeLeft"));
+    grid->addWidget(m_lblTimeLeftDesc, row, 0);
+    grid->addWidget(m_lblTimeLeft, row, 1);
     ++row;
-    lblRunning = new QLabel(this);
-    lblRunning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(lblRunning, row, 0);
-    m_batchOnly = {lblTotal, totalBox, lblElapsedDesc, lblElapsed, lblTimeLeftDesc, lblTimeLeft, lblRunning};
+    m_lblRunning = new QLabel(this);
+    m_lblRunning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(m_lblRunning, row, 0);
+    m_batchOnly = {m_lblTotal,        totalBox,      m_lblElapsedDesc, m_lblElapsed,
+                   m_lblTimeLeftDesc, m_lblTimeLeft, m_lblRunning};
     for (int i = 0; i < MaxJobLines; ++i) {
         JobLine line;
         line.name = new ElidedLabel(this);
@@ -90,22 +92,22 @@ TFormProgress::TFormProgress(QWidget *owner)
     for (QWidget *w : std::as_const(m_batchOnly))
         w->hide();
 
-    chCloseAfterConversion = new QCheckBox(this);
-    chCloseAfterConversion->setChecked(true);
+    m_chCloseAfterConversion = new QCheckBox(this);
+    m_chCloseAfterConversion->setChecked(true);
 
-    actAbort = new QAction(this);
-    connect(actAbort, &QAction::triggered, this, &TFormProgress::actAbortExecute);
-    btnAbort = new QPushButton(this);
+    m_actAbort = new QAction(this);
+    connect(m_actAbort, &QAction::triggered, this, &ProgressWindow::actAbortExecute);
+    m_btnAbort = new QPushButton(this);
     // Enter must not abort a batch: the button acts only when pressed.
-    btnAbort->setAutoDefault(false);
-    btnAbort->setMinimumWidth(100);
-    connect(btnAbort, &QPushButton::clicked, actAbort, &QAction::trigger);
-    connect(actAbort, &QAction::changed, this, [this] { btnAbort->setText(actAbort->text()); });
+    m_btnAbort->setAutoDefault(false);
+    m_btnAbort->setMinimumWidth(100);
+    connect(m_btnAbort, &QPushButton::clicked, m_actAbort, &QAction::trigger);
+    connect(m_actAbort, &QAction::changed, this, [this] { m_btnAbort->setText(m_actAbort->text()); });
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(chCloseAfterConversion);
+    bottom->addWidget(m_chCloseAfterConversion);
     bottom->addStretch(1);
-    bottom->addWidget(btnAbort);
+    bottom->addWidget(m_btnAbort);
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(12, 12, 12, 12);
@@ -113,7 +115,7 @@ TFormProgress::TFormProgress(QWidget *owner)
     main->addSpacing(6);
     main->addLayout(bottom);
 
-    SetLang();
+    setLang();
     // The height the controls need is both the minimum and the maximum; only the width is free.
     m_singleHeight = sizeHint().height();
     setFixedHeight(m_singleHeight);
@@ -122,27 +124,27 @@ TFormProgress::TFormProgress(QWidget *owner)
     resize(MinimumWidth, height());
 }
 
-void TFormProgress::SetLang() {
-    const TProgressModuleStrings &s = AppStrings.Progress;
+void ProgressWindow::setLang() {
+    const ProgressModuleStrings &s = appStrings.Progress;
     setWindowTitle(s.Caption);
-    lblStatusDesc->setText(s.lblStatus);
-    lblInputFileDesc->setText(s.lblInputFile);
-    lblOutputFileDesc->setText(s.lblOutputFile);
-    lblTimeDesc->setText(s.lblTime);
-    lblSizeDesc->setText(s.lblSize);
-    lblBitrateDesc->setText(s.lblBitrate);
-    lblProgress->setText(s.lblProgress);
-    chCloseAfterConversion->setText(s.chCloseAfterConversion);
-    actAbort->setText(s.btnAbort);
-    lblTotal->setText(s.lblTotal);
-    lblElapsedDesc->setText(s.lblElapsed);
-    lblTimeLeftDesc->setText(s.lblTimeLeft);
-    lblRunning->setText(s.lblRunning);
+    m_lblStatusDesc->setText(s.lblStatus);
+    m_lblInputFileDesc->setText(s.lblInputFile);
+    m_lblOutputFileDesc->setText(s.lblOutputFile);
+    m_lblTimeDesc->setText(s.lblTime);
+    m_lblSizeDesc->setText(s.lblSize);
+    m_lblBitrateDesc->setText(s.lblBitrate);
+    m_lblProgress->setText(s.lblProgress);
+    m_chCloseAfterConversion->setText(s.chCloseAfterConversion);
+    m_actAbort->setText(s.btnAbort);
+    m_lblTotal->setText(s.lblTotal);
+    m_lblElapsedDesc->setText(s.lblElapsed);
+    m_lblTimeLeftDesc->setText(s.lblTimeLeft);
+    m_lblRunning->setText(s.lblRunning);
     if (m_batchView)
         showBatchTexts();
 }
 
-QWidget *TFormProgress::newBarBox(QProgressBar *&bar, QLabel *&percent, ElidedLabel *name) {
+QWidget *ProgressWindow::newBarBox(QProgressBar *&bar, QLabel *&percent, ElidedLabel *name) {
     auto *box = new QWidget(this);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -167,28 +169,28 @@ QWidget *TFormProgress::newBarBox(QProgressBar *&bar, QLabel *&percent, ElidedLa
     return box;
 }
 
-void TFormProgress::LoadSettings(const AppSettings &settings) {
+void ProgressWindow::loadSettings(const AppSettings &settings) {
     resize(qMax(MinimumWidth, settings.progressWidth), height());
-    chCloseAfterConversion->setChecked(settings.closeAfterConversion);
+    m_chCloseAfterConversion->setChecked(settings.closeAfterConversion);
 }
 
-void TFormProgress::SaveSettings(AppSettings &settings) const {
-    settings.closeAfterConversion = chCloseAfterConversion->isChecked();
+void ProgressWindow::saveSettings(AppSettings &settings) const {
+    settings.closeAfterConversion = m_chCloseAfterConversion->isChecked();
     settings.progressLeft = x();
     settings.progressTop = y();
     settings.progressWidth = width();
     settings.progressHeight = height();
 }
 
-void TFormProgress::SetPbColor(TColor color) {
-    m_pbColor = ToQColor(color);
-    paintBarColor(pbFile);
-    paintBarColor(pbBatch);
+void ProgressWindow::setProgressBarColor(Color color) {
+    m_pbColor = toQColor(color);
+    paintBarColor(m_pbFile);
+    paintBarColor(m_pbBatch);
     for (const JobLine &line : std::as_const(m_jobLines))
         paintBarColor(line.bar);
 }
 
-void TFormProgress::paintBarColor(QProgressBar *bar) const {
+void ProgressWindow::paintBarColor(QProgressBar *bar) const {
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Highlight, m_pbColor);
     bar->setPalette(pal);
@@ -200,59 +202,59 @@ void TFormProgress::paintBarColor(QProgressBar *bar) const {
                            .arg(m_pbColor.name()));
 }
 
-void TFormProgress::setStatus(const QString &text, TColor color) {
-    lblStatus->setTextColor(ToQColor(color));
-    lblStatus->setText(text);
+void ProgressWindow::setStatus(const QString &text, Color color) {
+    m_lblStatus->setTextColor(toQColor(color));
+    m_lblStatus->setText(text);
 }
 
-void TFormProgress::setInputFile(const QString &path) {
-    lblInputFile->setText(path);
+void ProgressWindow::setInputFile(const QString &path) {
+    m_lblInputFile->setText(path);
 }
 
-void TFormProgress::setOutputFile(const QString &path) {
-    lblOutputFile->setText(path);
+void ProgressWindow::setOutputFile(const QString &path) {
+    m_lblOutputFile->setText(path);
 }
 
-void TFormProgress::setProgress(int percent) {
-    pbFile->setValue(qBound(0, percent, 100));
+void ProgressWindow::setProgress(int percent) {
+    m_pbFile->setValue(qBound(0, percent, 100));
 }
 
-void TFormProgress::setAbortCaption(const QString &caption) {
-    actAbort->setText(caption);
+void ProgressWindow::setAbortCaption(const QString &caption) {
+    m_actAbort->setText(caption);
 }
 
-void TFormProgress::clearProgressDetails() {
-    lblTime->setText(QString());
-    lblSize->setText(QString());
-    lblBitrate->setText(QString());
+void ProgressWindow::clearProgressDetails() {
+    m_lblTime->setText(QString());
+    m_lblSize->setText(QString());
+    m_lblBitrate->setText(QString());
 }
 
-void TFormProgress::showProgress(const ProgressDisplay &display) {
+void ProgressWindow::showProgress(const ProgressDisplay &display) {
     // One job's line would overwrite the whole batch's status and caption.
     if (display.skipped || m_batchView)
         return;
     if (display.percent > 0) {
         setProgress(display.percent);
-        lblStatus->setText(display.statusText);
+        m_lblStatus->setText(display.statusText);
         setWindowTitle(display.caption);
     }
     if (!display.timeText.isEmpty())
-        lblTime->setText(display.timeText);
+        m_lblTime->setText(display.timeText);
     if (!display.sizeText.isEmpty())
-        lblSize->setText(display.sizeText);
+        m_lblSize->setText(display.sizeText);
     if (!display.bitrateText.isEmpty())
-        lblBitrate->setText(display.bitrateText);
+        m_lblBitrate->setText(display.bitrateText);
 }
 
-bool TFormProgress::closeAfterConversion() const {
-    return chCloseAfterConversion->isChecked();
+bool ProgressWindow::closeAfterConversion() const {
+    return m_chCloseAfterConversion->isChecked();
 }
 
-void TFormProgress::showBatchProgress(const BatchProgress &progress) {
+void ProgressWindow::showBatchProgress(const BatchProgress &progress) {
     m_batch = progress;
     if (!m_batchView) {
         setBatchView(true);
-        lblStatus->setTextColor(QColor());
+        m_lblStatus->setTextColor(QColor());
     }
     // Room for every job the batch may run at once, so the window keeps its height while jobs come
     // and go.
@@ -272,20 +274,20 @@ void TFormProgress::showBatchProgress(const BatchProgress &progress) {
         fitHeight();
 }
 
-void TFormProgress::showBatchTexts() {
+void ProgressWindow::showBatchTexts() {
     const BatchProgress &p = m_batch;
     const int percent = std::clamp(p.percent, 0, 100);
     const int fileCount = std::max(p.fileCount, 0);
     // After the end the status and the caption belong to the driver again (the summary).
     if (!m_batchFinished) {
-        lblStatus->setText(BatchFilesDoneText(AppStrings.Progress.FilesDone,
-                                              std::clamp(p.filesDone, 0, fileCount), fileCount));
-        setWindowTitle(BatchProgressCaption(p));
+        m_lblStatus->setText(batchFilesDoneText(appStrings.Progress.FilesDone,
+                                                std::clamp(p.filesDone, 0, fileCount), fileCount));
+        setWindowTitle(batchProgressCaption(p));
     }
-    pbBatch->setValue(percent);
-    lblBatchPercent->setText(QString::number(percent) + QLatin1Char('%'));
-    lblElapsed->setText(BatchElapsedText(p.elapsedMs));
-    lblTimeLeft->setText(BatchRemainingText(p.remainingMs, AppStrings.Progress.TimeLeftUnknown));
+    m_pbBatch->setValue(percent);
+    m_lblBatchPercent->setText(QString::number(percent) + QLatin1Char('%'));
+    m_lblElapsed->setText(batchElapsedText(p.elapsedMs));
+    m_lblTimeLeft->setText(batchRemainingText(p.remainingMs, appStrings.Progress.TimeLeftUnknown));
     bool anyRunning = false;
     for (int i = 0; i < MaxJobLines; ++i) {
         const JobLine &line = m_jobLines.at(i);
@@ -293,7 +295,7 @@ void TFormProgress::showBatchTexts() {
         if (running) {
             const JobProgress &job = p.running.at(i);
             const int jobPercent = std::clamp(job.percent, 0, 100);
-            line.name->setText(JobDisplayName(job));
+            line.name->setText(jobDisplayName(job));
             line.name->setToolTip(job.input);
             line.bar->setValue(jobPercent);
             line.percent->setText(QString::number(jobPercent) + QLatin1Char('%'));
@@ -301,28 +303,28 @@ void TFormProgress::showBatchTexts() {
         line.box->setVisible(running);
         anyRunning = anyRunning || running;
     }
-    lblRunning->setVisible(anyRunning);
+    m_lblRunning->setVisible(anyRunning);
 }
 
-void TFormProgress::finishBatchView() {
+void ProgressWindow::finishBatchView() {
     if (!m_batchView)
         return;
     m_batchFinished = true;
     showBatchTexts();
 }
 
-void TFormProgress::showSingleView() {
+void ProgressWindow::showSingleView() {
     if (m_batchView)
         setBatchView(false);
 }
 
-int TFormProgress::visibleJobLines() const {
+int ProgressWindow::visibleJobLines() const {
     return int(std::count_if(m_jobLines.cbegin(), m_jobLines.cend(), [](const JobLine &line) {
         return line.box->isVisibleTo(line.box->parentWidget());
     }));
 }
 
-void TFormProgress::setBatchView(bool on) {
+void ProgressWindow::setBatchView(bool on) {
     m_batchView = on;
     m_batchFinished = false;
     m_jobLinesShown = 0;
@@ -341,25 +343,25 @@ void TFormProgress::setBatchView(bool on) {
         return;
     }
     // The status keeps the batch's last words until the driver writes the next file's.
-    setWindowTitle(AppStrings.Progress.Caption);
+    setWindowTitle(appStrings.Progress.Caption);
     setFixedHeight(m_singleHeight);
 }
 
-void TFormProgress::fitHeight() {
+void ProgressWindow::fitHeight() {
     layout()->invalidate();
     layout()->activate();
     setFixedHeight(layout()->totalSizeHint().height());
 }
 
-void TFormProgress::actAbortExecute() {
+void ProgressWindow::actAbortExecute() {
     if (m_abortHandler && m_abortHandler())
         return;
-    setAbortCaption(AppStrings.Main.Close);
+    setAbortCaption(appStrings.Main.Close);
     Q_EMIT closeCommandExecuted();
     hide();
 }
 
-void TFormProgress::closeEvent(QCloseEvent *event) {
+void ProgressWindow::closeEvent(QCloseEvent *event) {
     // With no batch running the driver does nothing and says so.
     if (m_abortHandler)
         m_abortHandler();
@@ -367,7 +369,7 @@ void TFormProgress::closeEvent(QCloseEvent *event) {
     hide();
 }
 
-void TFormProgress::keyPressEvent(QKeyEvent *event) {
+void ProgressWindow::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;

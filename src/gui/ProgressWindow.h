@@ -23,7 +23,7 @@ class QPushButton;
 struct AppSettings;
 struct ProgressDisplay;
 
-class TFormProgress : public QDialog, public LanguageAware {
+class ProgressWindow : public QDialog, public LanguageAware {
     Q_OBJECT
 public:
     static constexpr int MinimumWidth = 600;
@@ -39,7 +39,7 @@ public:
         QLabel *percent = nullptr;
     };
 
-    explicit TFormProgress(QWidget *owner = nullptr);
+    explicit ProgressWindow(QWidget *owner = nullptr);
 
     // The batch driver's abort request. True while a batch runs (the request was taken now or
     // before), false when none runs: the command then reads Close and closes the window.
@@ -47,17 +47,17 @@ public:
     void setAbortHandler(AbortHandler handler) { m_abortHandler = std::move(handler); }
 
     // Texts of the current language.
-    void SetLang() override;
+    void setLang() override;
     // Width (raised to the minimum) and the close-after-conversion box from the settings record.
-    void LoadSettings(const AppSettings &settings);
+    void loadSettings(const AppSettings &settings);
     // The window's part of the settings record, for saving.
-    void SaveSettings(AppSettings &settings) const;
+    void saveSettings(AppSettings &settings) const;
 
     // Fill colour of the bar; system colours resolve to the current palette.
-    void SetPbColor(TColor color);
+    void setProgressBarColor(Color color);
     QColor pbColor() const { return m_pbColor; }
 
-    void setStatus(const QString &text, TColor color);
+    void setStatus(const QString &text, Color color);
     void setInputFile(const QString &path);
     void setOutputFile(const QString &path);
     void setProgress(int percent);
@@ -82,32 +82,32 @@ public:
     const JobLine &jobLine(int index) const { return m_jobLines.at(index); }
 
     // Label pairs top to bottom, then the bar and the command.
-    QLabel *lblStatusDesc;
-    ElidedLabel *lblStatus;
-    QLabel *lblInputFileDesc;
-    ElidedLabel *lblInputFile;
-    QLabel *lblOutputFileDesc;
-    ElidedLabel *lblOutputFile;
-    QLabel *lblTimeDesc;
-    ElidedLabel *lblTime;
-    QLabel *lblSizeDesc;
-    ElidedLabel *lblSize;
-    QLabel *lblBitrateDesc;
-    ElidedLabel *lblBitrate;
-    QLabel *lblProgress;
-    QProgressBar *pbFile;
+    QLabel *m_lblStatusDesc;
+    ElidedLabel *m_lblStatus;
+    QLabel *m_lblInputFileDesc;
+    ElidedLabel *m_lblInputFile;
+    QLabel *m_lblOutputFileDesc;
+    ElidedLabel *m_lblOutputFile;
+    QLabel *m_lblTimeDesc;
+    ElidedLabel *m_lblTime;
+    QLabel *m_lblSizeDesc;
+    ElidedLabel *m_lblSize;
+    QLabel *m_lblBitrateDesc;
+    ElidedLabel *m_lblBitrate;
+    QLabel *m_lblProgress;
+    QProgressBar *m_pbFile;
     // The batch view.
-    QLabel *lblTotal;
-    QProgressBar *pbBatch;
-    QLabel *lblBatchPercent;
-    QLabel *lblElapsedDesc;
-    ElidedLabel *lblElapsed;
-    QLabel *lblTimeLeftDesc;
-    ElidedLabel *lblTimeLeft;
-    QLabel *lblRunning;
-    QCheckBox *chCloseAfterConversion;
-    QPushButton *btnAbort;
-    QAction *actAbort;
+    QLabel *m_lblTotal;
+    QProgressBar *m_pbBatch;
+    QLabel *m_lblBatchPercent;
+    QLabel *m_lblElapsedDesc;
+    ElidedLabel *m_lblElapsed;
+    QLabel *m_lblTimeLeftDesc;
+    ElidedLabel *m_lblTimeLeft;
+    QLabel *m_lblRunning;
+    QCheckBox *m_chCloseAfterConversion;
+    QPushButton *m_btnAbort;
+    QAction *m_actAbort;
 
 public Q_SLOTS:
     // Abort while a batch runs; otherwise Close.

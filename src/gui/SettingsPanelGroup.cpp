@@ -30,17 +30,17 @@ SettingsPanelGroup::SettingsPanelGroup(QAction *browseOutDir, QAction *exploreOu
         panel = new CollapsiblePanel(column);
         panel->setContent(content);
         layout->addWidget(panel);
-        connect(panel, &CollapsiblePanel::collapsedChanged, this, &SettingsPanelGroup::RepaintCpg);
+        connect(panel, &CollapsiblePanel::collapsedChanged, this, &SettingsPanelGroup::repaintSettingsPanels);
     };
-    output = new OutputPanel(browseOutDir, exploreOutDir);
-    profile = new ProfilePanel;
-    audio = new AudioPanel;
-    additional = new AdditionalPanel;
-    addPanel(cpOutput, output);
-    addPanel(cpProfile, profile);
-    addPanel(cpAudio, audio);
-    addPanel(cpAdditional, additional);
-    cpAdditional->setCollapsed(true);
+    m_output = new OutputPanel(browseOutDir, exploreOutDir);
+    m_profile = new ProfilePanel;
+    m_audio = new AudioPanel;
+    m_additional = new AdditionalPanel;
+    addPanel(m_cpOutput, m_output);
+    addPanel(m_cpProfile, m_profile);
+    addPanel(m_cpAudio, m_audio);
+    addPanel(m_cpAdditional, m_additional);
+    m_cpAdditional->setCollapsed(true);
     layout->addStretch(1);
     setWidget(column);
 
@@ -70,15 +70,15 @@ bool SettingsPanelGroup::eventFilter(QObject *watched, QEvent *event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
-void SettingsPanelGroup::SetLang() {
-    const TMainModuleStrings &s = AppStrings.Main;
-    cpOutput->setCaption(s.cpOutput);
-    cpProfile->setCaption(s.cpProfile);
-    cpAudio->setCaption(s.cpAudio);
-    cpAdditional->setCaption(s.cpAdditional);
+void SettingsPanelGroup::setLang() {
+    const MainModuleStrings &s = appStrings.Main;
+    m_cpOutput->setCaption(s.cpOutput);
+    m_cpProfile->setCaption(s.cpProfile);
+    m_cpAudio->setCaption(s.cpAudio);
+    m_cpAdditional->setCaption(s.cpAdditional);
 }
 
-void SettingsPanelGroup::RepaintCpg() {
+void SettingsPanelGroup::repaintSettingsPanels() {
     if (QWidget *column = widget()) {
         column->updateGeometry();
         column->adjustSize();
@@ -90,7 +90,7 @@ void SettingsPanelGroup::scrollToTop() {
 }
 
 void SettingsPanelGroup::setGradientHeaders(bool gradient) {
-    for (CollapsiblePanel *panel : {cpOutput, cpProfile, cpAudio, cpAdditional})
+    for (CollapsiblePanel *panel : {m_cpOutput, m_cpProfile, m_cpAudio, m_cpAdditional})
         panel->setGradientHeader(gradient);
 }
 

@@ -17,21 +17,21 @@ public:
 
     SettingsPanelGroup(QAction *browseOutDir, QAction *exploreOutDir, QWidget *parent = nullptr);
 
-    void SetLang();
+    void setLang();
     // Lays the group out again after a panel changed its height.
-    void RepaintCpg();
+    void repaintSettingsPanels();
     void scrollToTop();
     // Panel headers with a gradient, or drawn by the style.
     void setGradientHeaders(bool gradient);
 
-    CollapsiblePanel *cpOutput = nullptr;
-    CollapsiblePanel *cpProfile = nullptr;
-    CollapsiblePanel *cpAudio = nullptr;
-    CollapsiblePanel *cpAdditional = nullptr;
-    OutputPanel *output = nullptr;
-    ProfilePanel *profile = nullptr;
-    AudioPanel *audio = nullptr;
-    AdditionalPanel *additional = nullptr;
+    CollapsiblePanel *m_cpOutput = nullptr;
+    CollapsiblePanel *m_cpProfile = nullptr;
+    CollapsiblePanel *m_cpAudio = nullptr;
+    CollapsiblePanel *m_cpAdditional = nullptr;
+    OutputPanel *m_output = nullptr;
+    ProfilePanel *m_profile = nullptr;
+    AudioPanel *m_audio = nullptr;
+    AdditionalPanel *m_additional = nullptr;
 
     QSize sizeHint() const override;
 

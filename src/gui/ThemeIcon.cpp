@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QString>
 
-QIcon ThemeIcon(const char *themeName, QStyle::StandardPixmap fallback) {
+QIcon themeIcon(const char *themeName, QStyle::StandardPixmap fallback) {
     const QIcon themed = QIcon::fromTheme(QString::fromLatin1(themeName));
     if (!themed.isNull())
         return themed;
@@ -16,7 +16,7 @@ static void registerIconResources() {
     Q_INIT_RESOURCE(icons);
 }
 
-QIcon ApplicationIcon() {
+QIcon applicationIcon() {
     registerIconResources();
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})

@@ -5,6 +5,6 @@
 #include <QIcon>
 #include <QStyle>
 
-QIcon ThemeIcon(const char *themeName, QStyle::StandardPixmap fallback);
+QIcon themeIcon(const char *themeName, QStyle::StandardPixmap fallback);
 // The program's own icon, built into the program so a portable copy shows it too.
-QIcon ApplicationIcon();
+QIcon applicationIcon();

@@ -15,7 +15,7 @@ TrayIcon::TrayIcon(QObject *parent) : QObject(parent) {
     connect(exit, &QAction::triggered, this, &TrayIcon::exitRequested);
     connect(m_menu, &QMenu::aboutToShow, this, &TrayIcon::menuAboutToShow);
 
-    m_icon = new QSystemTrayIcon(ApplicationIcon(), this);
+    m_icon = new QSystemTrayIcon(applicationIcon(), this);
     m_icon->setToolTip(QStringLiteral("Sondrik"));
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

@@ -1,3 +1,3 @@
 #include "gui/UpdatingControls.h"
 
-bool UpdatingControls = false;
+bool g_updatingControls = false;

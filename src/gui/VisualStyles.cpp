@@ -126,33 +126,33 @@ QColor mix(const QColor &a, const QColor &b, double t) {
 
 } // namespace
 
-TVisualStyles::TVisualStyles(const QString &directory) : m_directory(directory) {
+VisualStyles::VisualStyles(const QString &directory) : m_directory(directory) {
     m_windowsStyleFirst = true;
     m_desktopStyle = QApplication::style()->name();
     m_desktopPalette = QApplication::palette();
-    GetStyles();
+    getStyles();
 }
 
-TVisualStyles::~TVisualStyles() {
+VisualStyles::~VisualStyles() {
     if (!isNative() && !m_styles.isEmpty())
         activate(m_styles.constFirst());
 }
 
-void TVisualStyles::ClearAll() {
+void VisualStyles::clearAll() {
     m_styles.clear();
     m_activeIndex = 0;
 }
 
-void TVisualStyles::GetStyles() {
-    ClearAll();
+void VisualStyles::getStyles() {
+    clearAll();
     const auto add = [this](const QString &name, const QString &qtStyle, const QString &fileName,
                             const QString &sheet) {
         for (const Entry &e : std::as_const(m_styles)) {
-            if (e.style.Name.compare(name, Qt::CaseInsensitive) == 0)
+            if (e.style.name.compare(name, Qt::CaseInsensitive) == 0)
                 return; // the first of a name wins
         }
         Entry e;
-        e.style = TVisualStyle{name, fileName, int(m_styles.size())};
+        e.style = VisualStyle{name, fileName, int(m_styles.size())};
         e.qtStyle = qtStyle;
         e.sheet = sheet;
         m_styles.append(e);
@@ -165,8 +165,8 @@ void TVisualStyles::GetStyles() {
             add(key, key, QString(), QString());
     }
     QStringList files;
-    if (DirExists(m_directory))
-        FindFiles(QStringLiteral("*.qss"), m_directory, &files, {}, 0);
+    if (dirExists(m_directory))
+        findFiles(QStringLiteral("*.qss"), m_directory, &files, {}, 0);
     std::sort(files.begin(), files.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     const QString sheetStyle = fusionOr(m_desktopStyle);
@@ -179,7 +179,7 @@ void TVisualStyles::GetStyles() {
     m_activeIndex = 0;
 }
 
-bool TVisualStyles::loadSheet(const QString &path, QString *sheet) {
+bool VisualStyles::loadSheet(const QString &path, QString *sheet) {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxSheetSize)
         return false;
@@ -196,7 +196,7 @@ bool TVisualStyles::loadSheet(const QString &path, QString *sheet) {
     return true;
 }
 
-QPalette TVisualStyles::paletteOfSheet(const QString &sheet, const QPalette &base) {
+QPalette VisualStyles::paletteOfSheet(const QString &sheet, const QPalette &base) {
     const QString plain = withoutComments(sheet);
     QHash<QString, QString> widget = declarationsOf(plain, QStringLiteral("QWidget"));
     if (widget.isEmpty())
@@ -244,24 +244,24 @@ QPalette TVisualStyles::paletteOfSheet(const QString &sheet, const QPalette &bas
     return pal;
 }
 
-bool TVisualStyles::isNative() const {
-    return m_active.Name.compare(nativeStyleName(), Qt::CaseInsensitive) == 0;
+bool VisualStyles::isNative() const {
+    return m_active.name.compare(nativeStyleName(), Qt::CaseInsensitive) == 0;
 }
 
-QStringList TVisualStyles::names() const {
+QStringList VisualStyles::names() const {
     QStringList list;
     for (const Entry &e : m_styles)
-        list << e.style.Name;
+        list << e.style.name;
     return list;
 }
 
-void TVisualStyles::setMainWindow(QWidget *mainWindow, std::function<void(bool)> styleChanged) {
+void VisualStyles::setMainWindow(QWidget *mainWindow, std::function<void(bool)> onStyleChanged) {
     m_mainWindow = mainWindow;
-    m_styleChanged = std::move(styleChanged);
-    StyleChanged();
+    m_styleChanged = std::move(onStyleChanged);
+    styleChanged();
 }
 
-void TVisualStyles::activate(const Entry &entry) {
+void VisualStyles::activate(const Entry &entry) {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
@@ -273,16 +273,16 @@ void TVisualStyles::activate(const Entry &entry) {
     app->setStyleSheet(entry.sheet);
 }
 
-bool TVisualStyles::SetStyle(const QString &name) {
+bool VisualStyles::setStyle(const QString &name) {
     const QString wanted = name.toUpper();
     for (const Entry &entry : std::as_const(m_styles)) {
-        if (entry.style.Name.toUpper() != wanted)
+        if (entry.style.name.toUpper() != wanted)
             continue;
         const QPoint position = m_mainWindow ? m_mainWindow->pos() : QPoint();
         activate(entry);
         m_active = entry.style;
-        m_activeIndex = entry.style.Index;
-        StyleChanged();
+        m_activeIndex = entry.style.index;
+        styleChanged();
         if (m_mainWindow)
             m_mainWindow->move(position);
         return true;
@@ -290,7 +290,7 @@ bool TVisualStyles::SetStyle(const QString &name) {
     return false;
 }
 
-void TVisualStyles::StyleChanged() {
+void VisualStyles::styleChanged() {
     if (m_mainWindow && m_styleChanged)
         m_styleChanged(isNative());
 }

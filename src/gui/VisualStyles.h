@@ -15,41 +15,41 @@
 
 class QWidget;
 
-struct TVisualStyle {
-    QString Name;
-    QString FileName; // the sheet's path; empty for the styles Qt provides
-    int Index = 0;    // position in the list
+struct VisualStyle {
+    QString name;
+    QString fileName; // the sheet's path; empty for the styles Qt provides
+    int index = 0;    // position in the list
 };
 
-class TVisualStyles {
+class VisualStyles {
 public:
     static QString nativeStyleName() { return QStringLiteral("Windows"); }
 
     // Needs a QApplication. Lists the styles of `directory` at once.
-    explicit TVisualStyles(const QString &directory);
+    explicit VisualStyles(const QString &directory);
     // Puts the desktop's look back.
-    ~TVisualStyles();
-    TVisualStyles(const TVisualStyles &) = delete;
-    TVisualStyles &operator=(const TVisualStyles &) = delete;
+    ~VisualStyles();
+    VisualStyles(const VisualStyles &) = delete;
+    VisualStyles &operator=(const VisualStyles &) = delete;
 
-    void GetStyles();
-    void ClearAll();
+    void getStyles();
+    void clearAll();
     // Activates the listed style of that name (letter case ignored); false, and nothing changed,
     // for a name that is not listed.
-    bool SetStyle(const QString &name);
+    bool setStyle(const QString &name);
     // Adapts the main window to the active style: panel headers with a gradient in "Windows",
     // drawn by the style otherwise.
-    void StyleChanged();
-    int GetCount() const { return int(m_styles.size()); }
+    void styleChanged();
+    int getCount() const { return int(m_styles.size()); }
 
-    const TVisualStyle &activeStyle() const { return m_active; }
+    const VisualStyle &activeStyle() const { return m_active; }
     bool isNative() const;
     QStringList names() const;
     QString directory() const { return m_directory; }
 
     // The window whose position a style change keeps, and what adapts it to the style (run at once
     // for the active one).
-    void setMainWindow(QWidget *mainWindow, std::function<void(bool gradientHeaders)> styleChanged);
+    void setMainWindow(QWidget *mainWindow, std::function<void(bool gradientHeaders)> onStyleChanged);
 
     // Whether `path` holds a style sheet Qt can use (readable UTF-8 text, balanced, accepted by
     // Qt's parser); when it does and `sheet` is given, the sheet with its relative url()s made
@@ -60,14 +60,14 @@ public:
 
 private:
     struct Entry {
-        TVisualStyle style;
+        VisualStyle style;
         QString qtStyle; // Qt's style key to draw with
         QString sheet;   // empty for plain Qt styles
     };
     void activate(const Entry &entry);
 
     QList<Entry> m_styles;
-    TVisualStyle m_active;
+    VisualStyle m_active;
     int m_activeIndex = 0;
     bool m_windowsStyleFirst = true;
     QString m_directory;

@@ -68,7 +68,7 @@ JobProgress job(const char *input, int percent) {
 // A parallel batch as the driver reports it: progress, a file ending, more progress, a warning,
 // a failure with its log entry, the end.
 QString runBatch(bool terminal, int columns) {
-    AppStrings.SetEN();
+    appStrings.setEnglish();
     ErrorLog log;
     QString out;
     QTextStream err(&out);
@@ -132,7 +132,7 @@ TEST(ConsoleBatchObserver, BatchLineOnATerminalOnly) {
             if (piece.trimmed().isEmpty() || piece.contains(QLatin1Char('\n')))
                 continue;
             ++draws;
-            EXPECT_EQ(TextColumns(piece), c.columns - 1) << piece.toStdString();
+            EXPECT_EQ(textColumns(piece), c.columns - 1) << piece.toStdString();
         }
         EXPECT_EQ(draws, c.draws);
         const QString third = q("1 / 3 files  50%  elapsed 00:00:05  left unknown  |  b.m4a 40%  c.m4a 5%");
@@ -141,7 +141,7 @@ TEST(ConsoleBatchObserver, BatchLineOnATerminalOnly) {
 }
 
 TEST(ConsoleBatchObserver, SingleFileStatusLineAsBefore) {
-    AppStrings.SetEN();
+    appStrings.setEnglish();
     ErrorLog log;
     QString out;
     QTextStream err(&out);
@@ -174,7 +174,7 @@ TEST(ConsoleBatchObserver, WidthFromColumns) {
     else
         qunsetenv("COLUMNS");
     ASSERT_TRUE(out.startsWith(QLatin1Char('\r')));
-    EXPECT_EQ(TextColumns(out.mid(1)), 49);
+    EXPECT_EQ(textColumns(out.mid(1)), 49);
 }
 
 } // namespace

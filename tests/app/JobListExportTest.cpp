@@ -71,7 +71,7 @@ TEST_F(JobListTest, LineReachesTheProgramWordForWord) {
     struct LineCase {
         QString outDir;
         QString outFile;
-        TOverwriteParams policy;
+        OverwriteParams policy;
         QString outSwitch;
         const char *policySwitch;
     };
@@ -83,35 +83,35 @@ TEST_F(JobListTest, LineReachesTheProgramWordForWord) {
     };
     for (const LineCase &c : cases) {
         SCOPED_TRACE(c.outSwitch.toStdString());
-        const QString line = JobListLine(program, profile, input, c.outDir, c.outFile, c.policy);
+        const QString line = jobListLine(program, profile, input, c.outDir, c.outFile, c.policy);
         const QStringList words = shellWords(line);
         EXPECT_EQ(words, (QStringList{str("-autoconvert"), str("-autoclose"), str("-silent=2"),
                                       str("-jobs=1"), QStringLiteral("-profile=") + profile, c.outSwitch,
                                       str(c.policySwitch), input}));
 
-        TAppParams params;
-        InitAppParams(params, path("app"));
+        AppParams params;
+        initAppParams(params, path("app"));
         RunParamsRecorder recorder;
-        const RunParamsReport report = ParseRunParams(words, params, recorder);
+        const RunParamsReport report = parseRunParams(words, params, recorder);
         EXPECT_TRUE(report.isEmpty()) << report.switchErrors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(recorder.calls,
+        EXPECT_EQ(recorder.m_calls,
                   (QStringList{QStringLiteral("profile:") + profile, QStringLiteral("add:") + input}));
-        const TRunParams &run = params.RunParams;
-        EXPECT_TRUE(run.bAutoConvert && run.bAutoClose);
-        EXPECT_EQ(run.Silent, 2);
+        const RunParams &run = params.runParams;
+        EXPECT_TRUE(run.autoConvert && run.autoClose);
+        EXPECT_EQ(run.silent, 2);
         EXPECT_EQ(run.jobs, 1);
-        EXPECT_TRUE(run.bOverwriteParams);
-        EXPECT_EQ(run.Overwrite, c.policy);
-        EXPECT_EQ(run.OutFile, c.outFile);
-        EXPECT_EQ(run.OutDir, c.outFile.isEmpty() ? c.outDir : QString());
+        EXPECT_TRUE(run.overwriteGiven);
+        EXPECT_EQ(run.overwrite, c.policy);
+        EXPECT_EQ(run.outFile, c.outFile);
+        EXPECT_EQ(run.outDir, c.outFile.isEmpty() ? c.outDir : QString());
     }
 }
 
 TEST_F(JobListTest, ProfileFileBesideTheList) {
-    EXPECT_EQ(JobListProfileFile(str("/a/jobs.txt")), str("/a/jobs.profile.ini"));
-    EXPECT_EQ(JobListProfileFile(str("/a/jobs")), str("/a/jobs.profile.ini"));
-    EXPECT_EQ(JobListProfileFile(str("/a.b/.jobs")), str("/a.b/.jobs.profile.ini"));
-    EXPECT_EQ(JobListProfileFile(str("/a/x.profile.ini")), str("/a/x.profile.profile.ini"));
+    EXPECT_EQ(jobListProfileFile(str("/a/jobs.txt")), str("/a/jobs.profile.ini"));
+    EXPECT_EQ(jobListProfileFile(str("/a/jobs")), str("/a/jobs.profile.ini"));
+    EXPECT_EQ(jobListProfileFile(str("/a.b/.jobs")), str("/a.b/.jobs.profile.ini"));
+    EXPECT_EQ(jobListProfileFile(str("/a/x.profile.ini")), str("/a/x.profile.profile.ini"));
 }
 
 // Each checked file gets the output folder and policy a conversion would give it.
@@ -128,16 +128,16 @@ TEST_F(JobListTest, OutputsAsConvertPlansThem) {
     struct OutputCase {
         const char *name;
         BatchOutputOptions options;
-        TRunParams run;
+        RunParams run;
         QStringList outSwitches; // for a, then b
         const char *policy;
     };
-    TRunParams skipRun;
-    skipRun.bOverwriteParams = true;
-    skipRun.Overwrite = opSkip;
-    TRunParams autoRun; // an automatic run's output folder applies, as it would to Convert
-    autoRun.bAutoConvert = true;
-    autoRun.OutDir = path("cmd out");
+    RunParams skipRun;
+    skipRun.overwriteGiven = true;
+    skipRun.overwrite = opSkip;
+    RunParams autoRun; // an automatic run's output folder applies, as it would to Convert
+    autoRun.autoConvert = true;
+    autoRun.outDir = path("cmd out");
     const QString own = path("own out");
     const OutputCase cases[] = {
         {"BesideInput",
@@ -163,16 +163,16 @@ TEST_F(JobListTest, OutputsAsConvertPlansThem) {
         {"CommandLineFolder",
          {0, 0, false, own, false},
          autoRun,
-         {QStringLiteral("-outdir=") + autoRun.OutDir, QStringLiteral("-outdir=") + autoRun.OutDir},
+         {QStringLiteral("-outdir=") + autoRun.outDir, QStringLiteral("-outdir=") + autoRun.outDir},
          "-overwrite=rename"},
     };
     const QString listFile = path("lists/jobs.txt");
     QDir().mkpath(path("lists"));
     for (const OutputCase &c : cases) {
         SCOPED_TRACE(c.name);
-        JobListRequest request{listFile, program, DefaultEncoderSettings(), c.options, c.run};
+        JobListRequest request{listFile, program, defaultEncoderSettings(), c.options, c.run};
         request.encoder.simultaneousConversions = 4; // the list runs one file per line anyway
-        const JobListResult result = SaveJobList(request, list);
+        const JobListResult result = saveJobList(request, list);
         ASSERT_TRUE(result.written) << result.error.toStdString();
         EXPECT_EQ(result.lines, 2);
         EXPECT_TRUE(result.leftOut.isEmpty());
@@ -182,13 +182,13 @@ TEST_F(JobListTest, OutputsAsConvertPlansThem) {
         EXPECT_TRUE(lines[2].isEmpty());
         for (int i = 0; i < 2; ++i) {
             const QString input = i == 0 ? a : b;
-            EXPECT_EQ(lines[i], JobListLine(program, result.profileFile, input,
+            EXPECT_EQ(lines[i], jobListLine(program, result.profileFile, input,
                                             c.outSwitches[i].mid(QStringLiteral("-outdir=").size()),
-                                            QString(), EffectivePolicy(c.run, c.options)));
+                                            QString(), effectivePolicy(c.run, c.options)));
             EXPECT_TRUE(lines[i].contains(QLatin1String(c.policy))) << lines[i].toStdString();
         }
         EncoderSettings loaded;
-        ASSERT_TRUE(LoadProfile(result.profileFile, loaded));
+        ASSERT_TRUE(loadProfile(result.profileFile, loaded));
         EXPECT_EQ(loaded, request.encoder);
     }
 }
@@ -205,7 +205,7 @@ TEST_F(JobListTest, WhatCannotGoIntoAList) {
     const QString listFile = path("jobs.txt");
     const BatchOutputOptions beside{0, 0, true, QString(), false};
 
-    JobListResult result = SaveJobList({listFile, program, DefaultEncoderSettings(), beside, {}}, list);
+    JobListResult result = saveJobList({listFile, program, defaultEncoderSettings(), beside, {}}, list);
     ASSERT_TRUE(result.written) << result.error.toStdString();
     EXPECT_EQ(result.lines, 1);
     ASSERT_EQ(result.leftOut.size(), 2);
@@ -213,7 +213,7 @@ TEST_F(JobListTest, WhatCannotGoIntoAList) {
         << result.leftOut[0].toStdString();
     EXPECT_TRUE(result.leftOut[1].contains(QStringLiteral("line break"))) << result.leftOut[1].toStdString();
     // Into a folder of its own the quoted folder no longer matters: only the output folder is a switch.
-    result = SaveJobList({listFile, program, DefaultEncoderSettings(), {0, 0, false, path("out"), false}, {}},
+    result = saveJobList({listFile, program, defaultEncoderSettings(), {0, 0, false, path("out"), false}, {}},
                          list);
     EXPECT_EQ(result.lines, 2);
     EXPECT_EQ(result.leftOut.size(), 1);
@@ -240,8 +240,8 @@ TEST_F(JobListTest, WhatCannotGoIntoAList) {
         {"ProfileOverAnOutput",
          [this](JobListRequest &r) {
              r.listFile = path("in/x.txt");
-             r.run.bAutoConvert = true;
-             r.run.OutFile = path("in/x.profile.ini");
+             r.run.autoConvert = true;
+             r.run.outFile = path("in/x.profile.ini");
          },
          "is a file of the batch"},
         {"ProgramWithLineBreak", [](JobListRequest &r) { r.program = QStringLiteral("/bin/x\ny"); },
@@ -249,14 +249,14 @@ TEST_F(JobListTest, WhatCannotGoIntoAList) {
     };
     for (const RefusedCase &c : refused) {
         SCOPED_TRACE(c.name);
-        JobListRequest request{listFile, program, DefaultEncoderSettings(), beside, {}};
+        JobListRequest request{listFile, program, defaultEncoderSettings(), beside, {}};
         c.change(request);
-        const JobListResult r = SaveJobList(request, list);
+        const JobListResult r = saveJobList(request, list);
         EXPECT_FALSE(r.written);
         EXPECT_TRUE(r.error.contains(str(c.error))) << r.error.toStdString();
     }
     list.setCheckedRows({0, 1, 2}, false);
-    result = SaveJobList({listFile, program, DefaultEncoderSettings(), beside, {}}, list);
+    result = saveJobList({listFile, program, defaultEncoderSettings(), beside, {}}, list);
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.error, str("No file is checked."));
     EXPECT_EQ(testsupport::readAll(listFile), before);
@@ -272,13 +272,13 @@ TEST_F(JobListTest, UnwritableTarget) {
 
     // No such folder: neither file appears.
     JobListResult r =
-        SaveJobList({path("missing/jobs.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
+        saveJobList({path("missing/jobs.txt"), path("sondrik"), defaultEncoderSettings(), beside, {}}, list);
     EXPECT_FALSE(r.written);
     EXPECT_FALSE(QFile::exists(path("missing")));
 
     // A folder in place of the list: the profile is complete, the folder untouched.
     QDir().mkpath(path("taken.txt"));
-    r = SaveJobList({path("taken.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
+    r = saveJobList({path("taken.txt"), path("sondrik"), defaultEncoderSettings(), beside, {}}, list);
     EXPECT_FALSE(r.written);
     EXPECT_TRUE(r.error.contains(path("taken.txt"))) << r.error.toStdString();
     EXPECT_TRUE(QFileInfo(path("taken.txt")).isDir());
@@ -286,7 +286,7 @@ TEST_F(JobListTest, UnwritableTarget) {
     // The profile cannot be written (a folder has its name): an existing list keeps its bytes.
     QDir().mkpath(path("kept/jobs.profile.ini"));
     ASSERT_TRUE(testsupport::writeAll(path("kept/jobs.txt"), "old\n"));
-    r = SaveJobList({path("kept/jobs.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
+    r = saveJobList({path("kept/jobs.txt"), path("sondrik"), defaultEncoderSettings(), beside, {}}, list);
     EXPECT_FALSE(r.written);
     EXPECT_TRUE(r.error.contains(path("kept/jobs.profile.ini"))) << r.error.toStdString();
     EXPECT_EQ(testsupport::readAll(path("kept/jobs.txt")), QByteArray("old\n"));
@@ -297,7 +297,7 @@ TEST_F(JobListTest, UnwritableTarget) {
         ASSERT_TRUE(testsupport::writeAll(path("ro/jobs.txt"), "old\n"));
         ASSERT_TRUE(testsupport::writeAll(path("ro/jobs.profile.ini"), "[MAIN]\n"));
         ASSERT_EQ(::chmod(QFile::encodeName(path("ro")).constData(), 0500), 0);
-        r = SaveJobList({path("ro/jobs.txt"), path("sondrik"), DefaultEncoderSettings(), beside, {}}, list);
+        r = saveJobList({path("ro/jobs.txt"), path("sondrik"), defaultEncoderSettings(), beside, {}}, list);
         ::chmod(QFile::encodeName(path("ro")).constData(), 0700);
         EXPECT_FALSE(r.written);
         EXPECT_EQ(testsupport::readAll(path("ro/jobs.txt")), QByteArray("old\n"));

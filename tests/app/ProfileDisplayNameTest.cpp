@@ -16,8 +16,8 @@ struct LookCase {
     const char *name;
     const char *itemText;
     const char *visible;
-    std::optional<TColor> background;
-    std::optional<TColor> font;
+    std::optional<Color> background;
+    std::optional<Color> font;
 };
 
 void PrintTo(const LookCase &c, std::ostream *os) {
@@ -39,17 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LookCase{"NoTags", "  Plain name ", "  Plain name ", std::nullopt, std::nullopt},
         LookCase{"BothTags", "Fast MP3\r\n\tlow quality [clb=255,224,192][clf=000,000,128]",
-                 "Fast MP3\r\n\tlow quality", RgbColor(255, 224, 192), RgbColor(0, 0, 128)},
-        LookCase{"FontOnly", "Voice[clf=128,000,000]", "Voice", std::nullopt, RgbColor(128, 0, 0)},
+                 "Fast MP3\r\n\tlow quality", rgbColor(255, 224, 192), rgbColor(0, 0, 128)},
+        LookCase{"FontOnly", "Voice[clf=128,000,000]", "Voice", std::nullopt, rgbColor(128, 0, 0)},
         // The first tag of either kind ends the visible text; text after a tag is never shown.
         LookCase{"FontBeforeBackground", " A [clf=001,002,003] hidden [clb=004,005,006] also", "A",
-                 RgbColor(4, 5, 6), RgbColor(1, 2, 3)},
+                 rgbColor(4, 5, 6), rgbColor(1, 2, 3)},
         LookCase{"BadFieldStillCut", "Name [clb=2x5,000,000]", "Name", std::nullopt, std::nullopt},
         LookCase{"BadLastField", "Name[clf=001,002,0z3]", "Name", std::nullopt, std::nullopt},
-        LookCase{"LowEightBits", "N[clb=300,256,511]", "N", RgbColor(44, 0, 255), std::nullopt},
-        LookCase{"SeparatorsNotChecked", "N[clb=010;020x030)", "N", RgbColor(10, 20, 30), std::nullopt},
+        LookCase{"LowEightBits", "N[clb=300,256,511]", "N", rgbColor(44, 0, 255), std::nullopt},
+        LookCase{"SeparatorsNotChecked", "N[clb=010;020x030)", "N", rgbColor(10, 20, 30), std::nullopt},
         LookCase{"TruncatedTag", "N[clb=010,020", "N", std::nullopt, std::nullopt},
-        LookCase{"TagAtStart", "[clf=000,000,255]", "", std::nullopt, RgbColor(0, 0, 255)},
+        LookCase{"TagAtStart", "[clf=000,000,255]", "", std::nullopt, rgbColor(0, 0, 255)},
         // Tag names are matched as written.
         LookCase{"UpperCaseTagIsText", "N[CLB=010,020,030]", "N[CLB=010,020,030]", std::nullopt,
                  std::nullopt}),

@@ -37,8 +37,8 @@ protected:
 };
 
 TEST_F(ProfileListTest, ListsIniFilesSortedWithoutLastSession) {
-    const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_last);
-    const QList<TProfileInfo> expected = {
+    const QList<ProfileInfo> infos = getProfiles(m_profiles, m_last);
+    const QList<ProfileInfo> expected = {
         {QStringLiteral("A.INI"), QStringLiteral("Voice[clf=128,000,000]")},
         {QStringLiteral("b.ini"), QStringLiteral("Fast MP3\\n\\tlow quality [clb=255,224,192]")},
         {QStringLiteral("e.ini"), QStringLiteral("e")},
@@ -47,38 +47,38 @@ TEST_F(ProfileListTest, ListsIniFilesSortedWithoutLastSession) {
     EXPECT_EQ(infos, expected);
 
     EXPECT_EQ(
-        ProfileSelectorItems(infos),
-        QStringList({AppStrings.Main.cbProfile_TheLastSessionSettings,
-                     AppStrings.Main.cbProfile_DefaultSettings, QStringLiteral("Voice[clf=128,000,000]"),
+        profileSelectorItems(infos),
+        QStringList({appStrings.Main.cbProfile_TheLastSessionSettings,
+                     appStrings.Main.cbProfile_DefaultSettings, QStringLiteral("Voice[clf=128,000,000]"),
                      QStringLiteral("Fast MP3\r\n\tlow quality [clb=255,224,192]"), QStringLiteral("e"),
                      QStringLiteral("Z.x")}));
 }
 
 TEST_F(ProfileListTest, LastSessionExcludedOnlyByExactPath) {
-    const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_profiles + QStringLiteral("/__LAST.ini"));
+    const QList<ProfileInfo> infos = getProfiles(m_profiles, m_profiles + QStringLiteral("/__LAST.ini"));
     ASSERT_EQ(infos.size(), 5);
-    EXPECT_EQ(infos.first().ShortFileName, QStringLiteral("__Last.ini"));
+    EXPECT_EQ(infos.first().shortFileName, QStringLiteral("__Last.ini"));
 }
 
 TEST_F(ProfileListTest, MissingFolderGivesOnlyBuiltInItems) {
-    const QList<TProfileInfo> infos = GetProfiles(m_dir.filePath(QStringLiteral("none")), m_last);
+    const QList<ProfileInfo> infos = getProfiles(m_dir.filePath(QStringLiteral("none")), m_last);
     EXPECT_TRUE(infos.isEmpty());
-    EXPECT_EQ(ProfileSelectorItems(infos).size(), 2);
-    EXPECT_TRUE(GetProfiles(QString(), m_last).isEmpty());
+    EXPECT_EQ(profileSelectorItems(infos).size(), 2);
+    EXPECT_TRUE(getProfiles(QString(), m_last).isEmpty());
 }
 
 TEST_F(ProfileListTest, AddProfileNeedsAnExistingFile) {
-    QList<TProfileInfo> infos;
-    AP_AddProfile(infos, m_profiles + QStringLiteral("/gone.ini"));
-    AP_AddProfile(infos, m_profiles + QStringLiteral("/folder.ini"));
+    QList<ProfileInfo> infos;
+    addProfileEntry(infos, m_profiles + QStringLiteral("/gone.ini"));
+    addProfileEntry(infos, m_profiles + QStringLiteral("/folder.ini"));
     EXPECT_TRUE(infos.isEmpty());
-    AP_AddProfile(infos, m_profiles + QStringLiteral("/sub/deep.ini"));
+    addProfileEntry(infos, m_profiles + QStringLiteral("/sub/deep.ini"));
     ASSERT_EQ(infos.size(), 1);
-    EXPECT_EQ(infos.first(), (TProfileInfo{QStringLiteral("deep.ini"), QStringLiteral("deep")}));
+    EXPECT_EQ(infos.first(), (ProfileInfo{QStringLiteral("deep.ini"), QStringLiteral("deep")}));
 }
 
 TEST_F(ProfileListTest, SelectorItemsLeadToTheirProfiles) {
-    const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_last);
+    const QList<ProfileInfo> infos = getProfiles(m_profiles, m_last);
     struct Row {
         int index;
         SelectedProfile::Kind kind;
@@ -93,32 +93,32 @@ TEST_F(ProfileListTest, SelectorItemsLeadToTheirProfiles) {
         {6, SelectedProfile::File, m_profiles + QStringLiteral("/A.INI")}, // past the list: the first
     };
     for (const Row &row : rows) {
-        const SelectedProfile s = ResolveSelectedProfile(row.index, infos, m_profiles, m_last);
+        const SelectedProfile s = resolveSelectedProfile(row.index, infos, m_profiles, m_last);
         EXPECT_EQ(s.kind, row.kind) << row.index;
         EXPECT_EQ(s.fileName, row.file) << row.index;
     }
     // Without profiles the two built-in items still work.
-    EXPECT_EQ(ResolveSelectedProfile(0, {}, m_profiles, m_last).kind, SelectedProfile::LastSession);
-    EXPECT_EQ(ResolveSelectedProfile(1, {}, m_profiles, m_last).kind, SelectedProfile::Defaults);
-    EXPECT_EQ(ResolveSelectedProfile(2, {}, m_profiles, m_last).kind, SelectedProfile::Nothing);
+    EXPECT_EQ(resolveSelectedProfile(0, {}, m_profiles, m_last).kind, SelectedProfile::LastSession);
+    EXPECT_EQ(resolveSelectedProfile(1, {}, m_profiles, m_last).kind, SelectedProfile::Defaults);
+    EXPECT_EQ(resolveSelectedProfile(2, {}, m_profiles, m_last).kind, SelectedProfile::Nothing);
 }
 
 TEST_F(ProfileListTest, SavingIntoProfilesFolderSelectsTheNewProfile) {
     const QString saved = m_profiles + QStringLiteral("/Podcast.ini");
-    ASSERT_TRUE(SaveProfile(saved, DefaultEncoderSettings()));
-    ASSERT_TRUE(IsInProfilesDir(saved, m_profiles));
-    const QList<TProfileInfo> infos = GetProfiles(m_profiles, m_last);
-    const int index = ProfileSelectorIndex(infos, QStringLiteral("podcast.INI"));
+    ASSERT_TRUE(saveProfile(saved, defaultEncoderSettings()));
+    ASSERT_TRUE(isInProfilesDir(saved, m_profiles));
+    const QList<ProfileInfo> infos = getProfiles(m_profiles, m_last);
+    const int index = profileSelectorIndex(infos, QStringLiteral("podcast.INI"));
     ASSERT_GE(index, 2);
-    EXPECT_EQ(infos.at(index - 2).ShortFileName, QStringLiteral("Podcast.ini"));
-    EXPECT_EQ(ProfileSelectorIndex(infos, QStringLiteral("other.ini")), 0);
+    EXPECT_EQ(infos.at(index - 2).shortFileName, QStringLiteral("Podcast.ini"));
+    EXPECT_EQ(profileSelectorIndex(infos, QStringLiteral("other.ini")), 0);
 }
 
 TEST_F(ProfileListTest, ProfilesFolderComparedWithoutLetterCase) {
-    EXPECT_TRUE(IsInProfilesDir(m_profiles + QStringLiteral("/x.ini"), m_profiles + QLatin1Char('/')));
-    EXPECT_TRUE(IsInProfilesDir(m_dir.filePath(QStringLiteral("PROFILES/x.ini")), m_profiles));
-    EXPECT_FALSE(IsInProfilesDir(m_profiles + QStringLiteral("/sub/x.ini"), m_profiles));
-    EXPECT_FALSE(IsInProfilesDir(m_dir.filePath(QStringLiteral("x.ini")), m_profiles));
+    EXPECT_TRUE(isInProfilesDir(m_profiles + QStringLiteral("/x.ini"), m_profiles + QLatin1Char('/')));
+    EXPECT_TRUE(isInProfilesDir(m_dir.filePath(QStringLiteral("PROFILES/x.ini")), m_profiles));
+    EXPECT_FALSE(isInProfilesDir(m_profiles + QStringLiteral("/sub/x.ini"), m_profiles));
+    EXPECT_FALSE(isInProfilesDir(m_dir.filePath(QStringLiteral("x.ini")), m_profiles));
 }
 
 } // namespace

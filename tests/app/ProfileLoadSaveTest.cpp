@@ -17,7 +17,7 @@ namespace {
 
 // Settings that differ from the defaults everywhere, so a kept value is told from a reset one.
 EncoderSettings currentSettings() {
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
     s.outputFormat = EncoderItems::OutputFormatWAV;
     s.bitrateMode = 1;
     s.preset = 5;
@@ -66,7 +66,7 @@ TEST_P(ProfileLoadTest, ReadsWithFallbacks) {
     EncoderSettings expected = currentSettings();
     if (c.expectChange)
         c.expectChange(expected);
-    EXPECT_TRUE(LoadProfile(file, settings));
+    EXPECT_TRUE(loadProfile(file, settings));
     EXPECT_EQ(settings, expected);
 }
 
@@ -158,7 +158,7 @@ const LoadCase kLoadCases[] = {
      "TimeEndM=1\r\nTimeEndS=30\r\nTimeEndMs=500\r\n",
      [](EncoderSettings &s) {
          const int track = s.audioTrack; // not part of a profile
-         s = DefaultEncoderSettings();
+         s = defaultEncoderSettings();
          s.audioTrack = track;
          s.bitrateMode = 2;
          s.preset = 0;
@@ -174,30 +174,30 @@ INSTANTIATE_TEST_SUITE_P(Keys, ProfileLoadTest, ::testing::ValuesIn(kLoadCases),
 TEST(ProfileLoad, MissingFileChangesNothing) {
     QTemporaryDir dir;
     EncoderSettings settings = currentSettings();
-    EXPECT_FALSE(LoadProfile(dir.filePath(QStringLiteral("none.ini")), settings));
-    EXPECT_FALSE(LoadProfile(dir.path(), settings)); // a folder is no profile
-    EXPECT_FALSE(LoadProfile(QString(), settings));
+    EXPECT_FALSE(loadProfile(dir.filePath(QStringLiteral("none.ini")), settings));
+    EXPECT_FALSE(loadProfile(dir.path(), settings)); // a folder is no profile
+    EXPECT_FALSE(loadProfile(QString(), settings));
     // Not read at all: a FIFO (would block) and a file past the bound of settings files.
     const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_FALSE(LoadProfile(fifo, settings));
+    EXPECT_FALSE(loadProfile(fifo, settings));
     const QString huge = dir.filePath(QStringLiteral("huge.ini"));
     ASSERT_TRUE(testsupport::writeAll(huge, "[AUDIO]\r\nOutputFormat=WAV\r\n"));
     ASSERT_TRUE(QFile::resize(huge, TextFile::kMaxIniFileBytes + 1));
-    EXPECT_FALSE(LoadProfile(huge, settings));
+    EXPECT_FALSE(loadProfile(huge, settings));
     EXPECT_EQ(settings, currentSettings());
 }
 
 TEST(ProfileDefaults, ControlsBackToDefaults) {
     EncoderSettings settings = currentSettings();
-    SetDefaultParams(settings);
+    setDefaultParams(settings);
     EXPECT_EQ(settings.outputFormat, 0);
     EXPECT_EQ(settings.bitrateMode, 0);
     EXPECT_EQ(settings.preset, 3);
     EXPECT_EQ(settings.audioBitrateIndex, 0);
-    EXPECT_EQ(settings.audioBitrateText, AppStrings.Main.Auto);
+    EXPECT_EQ(settings.audioBitrateText, appStrings.Main.Auto);
     EXPECT_EQ(settings.audioSamplingIndex, 0);
-    EXPECT_EQ(settings.audioSamplingText, AppStrings.Main.Auto);
+    EXPECT_EQ(settings.audioSamplingText, appStrings.Main.Auto);
     EXPECT_EQ(settings.audioChannelsIndex, 0);
     EXPECT_EQ(settings.audioVolume, 100);
     EXPECT_EQ(settings.audioTrack, 0);
@@ -214,7 +214,7 @@ TEST(ProfileSave, NewFileHoldsEveryKeyInOrder) {
     const QString file = dir.filePath(QStringLiteral("new.ini"));
     EncoderSettings s = currentSettings();
     s.audioChannelsIndex = -1;
-    ASSERT_TRUE(SaveProfile(file, s));
+    ASSERT_TRUE(saveProfile(file, s));
     EXPECT_EQ(normalised(testsupport::readAll(file)).toStdString(),
               QStringLiteral(
                   "[MAIN]\nAppName=Sondrik\nAppVer=1.0\n\n"
@@ -228,9 +228,9 @@ TEST(ProfileSave, NewFileHoldsEveryKeyInOrder) {
 TEST(ProfileSave, AutoTextsAreStoredAsEmptyAndZero) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("auto.ini"));
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
     s.audioBitrateText = QStringLiteral(" 96 "); // trimmed when it is a number
-    ASSERT_TRUE(SaveProfile(file, s));
+    ASSERT_TRUE(saveProfile(file, s));
     const IniFile ini(file);
     EXPECT_EQ(ini.readString(QStringLiteral("AUDIO"), QStringLiteral("AudioBitrate"), QStringLiteral("?")),
               QStringLiteral("96"));
@@ -239,8 +239,8 @@ TEST(ProfileSave, AutoTextsAreStoredAsEmptyAndZero) {
     EXPECT_EQ(ini.readString(QStringLiteral("AUDIO"), QStringLiteral("OutputFormat"), QStringLiteral("?")),
               QStringLiteral("MP3"));
 
-    s.audioBitrateText = AppStrings.Main.Auto;
-    ASSERT_TRUE(SaveProfile(file, s));
+    s.audioBitrateText = appStrings.Main.Auto;
+    ASSERT_TRUE(saveProfile(file, s));
     EXPECT_EQ(IniFile(file).readString(QStringLiteral("AUDIO"), QStringLiteral("AudioBitrate"),
                                        QStringLiteral("?")),
               QString());
@@ -252,11 +252,11 @@ TEST(ProfileSave, RoundTrips) {
     EncoderSettings chosen = currentSettings();
     chosen.audioTrack = 0; // not stored; the loaded record keeps its own
     chosen.simultaneousConversions = 7;
-    for (const EncoderSettings &s : {DefaultEncoderSettings(), chosen}) {
-        ASSERT_TRUE(SaveProfile(file, s));
+    for (const EncoderSettings &s : {defaultEncoderSettings(), chosen}) {
+        ASSERT_TRUE(saveProfile(file, s));
         EncoderSettings loaded = currentSettings();
         loaded.audioTrack = 0;
-        ASSERT_TRUE(LoadProfile(file, loaded));
+        ASSERT_TRUE(loadProfile(file, loaded));
         EXPECT_EQ(loaded, s);
     }
 }
@@ -268,7 +268,7 @@ TEST(ProfileLoad, ProfileWithoutJobCountMeansAuto) {
     ASSERT_TRUE(testsupport::writeAll(file, "[AUDIO]\r\nVolume=80\r\n[ADDITIONAL]\r\nTimeStart=0\r\n"));
     EncoderSettings settings = currentSettings();
     settings.simultaneousConversions = 6;
-    ASSERT_TRUE(LoadProfile(file, settings));
+    ASSERT_TRUE(loadProfile(file, settings));
     EXPECT_EQ(settings.simultaneousConversions, 0);
     EXPECT_EQ(settings.audioVolume, 80);
 }
@@ -279,7 +279,7 @@ TEST(ProfileSave, KeepsHandWrittenLines) {
     ASSERT_TRUE(testsupport::writeAll(file,
                                       "; my voice profile\r\n[Main]\r\nDisplayName=Voice[clf=128,000,000]\r\n"
                                       "[audio]\r\nvolume=80\r\nNote=keep me\r\n[Extra]\r\nx=1\r\n"));
-    ASSERT_TRUE(SaveProfile(file, DefaultEncoderSettings()));
+    ASSERT_TRUE(saveProfile(file, defaultEncoderSettings()));
     const QString text = normalised(testsupport::readAll(file));
     EXPECT_TRUE(
         text.startsWith(QStringLiteral("; my voice profile\n[Main]\nDisplayName=Voice[clf=128,000,000]\n")))
@@ -294,11 +294,11 @@ TEST(ProfileSave, KeepsHandWrittenLines) {
 
 TEST(ProfileSave, FailureLeavesNothingBehind) {
     QTemporaryDir dir;
-    EXPECT_FALSE(SaveProfile(dir.filePath(QStringLiteral("missing/dir/p.ini")), DefaultEncoderSettings()));
+    EXPECT_FALSE(saveProfile(dir.filePath(QStringLiteral("missing/dir/p.ini")), defaultEncoderSettings()));
     // A folder where the file should be is not replaced.
     const QString folder = dir.filePath(QStringLiteral("folder.ini"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_FALSE(SaveProfile(folder, DefaultEncoderSettings()));
+    EXPECT_FALSE(saveProfile(folder, defaultEncoderSettings()));
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 

@@ -7,10 +7,10 @@
 
 class RunParamsRecorder : public RunParamsActions {
 public:
-    QStringList calls;
-    void setDefaultEncoderSettings() override { calls << QStringLiteral("defaults"); }
-    void loadProfile(const QString &f) override { calls << QStringLiteral("profile:") + f; }
-    void addFile(const QString &f) override { calls << QStringLiteral("add:") + f; }
-    void loadFileList(const QString &f) override { calls << QStringLiteral("list:") + f; }
-    void addFolder(const QString &f) override { calls << QStringLiteral("folder:") + f; }
+    QStringList m_calls;
+    void setDefaultEncoderSettings() override { m_calls << QStringLiteral("defaults"); }
+    void loadProfile(const QString &f) override { m_calls << QStringLiteral("profile:") + f; }
+    void addFile(const QString &f) override { m_calls << QStringLiteral("add:") + f; }
+    void loadFileList(const QString &f) override { m_calls << QStringLiteral("list:") + f; }
+    void addFolder(const QString &f) override { m_calls << QStringLiteral("folder:") + f; }
 };

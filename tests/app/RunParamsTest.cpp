@@ -23,7 +23,7 @@ QString expand(const char *text, const QString &tmp) {
 struct Case {
     const char *name;
     std::vector<const char *> args;
-    std::function<void(TAppParams &, const QString &tmp)> expectChange; // from the start values
+    std::function<void(AppParams &, const QString &tmp)> expectChange; // from the start values
     std::vector<const char *> calls;
     // Expected reports: "S:" a switch that could not be used, "F:" a file; the rest is the message.
     std::vector<const char *> problems = {};
@@ -75,9 +75,9 @@ TEST_P(RunParamsTest, AppliesArguments) {
     const Case &c = GetParam();
     testsupport::CurrentDirGuard cwd(m_tmp); // relative names resolve in the temporary folder
 
-    TAppParams params;
-    InitAppParams(params, m_tmp + QStringLiteral("/app"));
-    TAppParams expected = params;
+    AppParams params;
+    initAppParams(params, m_tmp + QStringLiteral("/app"));
+    AppParams expected = params;
     if (c.expectChange)
         c.expectChange(expected, m_tmp);
 
@@ -85,12 +85,12 @@ TEST_P(RunParamsTest, AppliesArguments) {
     for (const char *a : c.args)
         args << expand(a, m_tmp);
     RunParamsRecorder recorder;
-    const RunParamsReport report = ParseRunParams(args, params, recorder);
+    const RunParamsReport report = parseRunParams(args, params, recorder);
 
     QStringList calls;
     for (const char *a : c.calls)
         calls << expand(a, m_tmp);
-    EXPECT_EQ(recorder.calls, calls);
+    EXPECT_EQ(recorder.m_calls, calls);
     QStringList problems;
     for (const QString &e : report.switchErrors)
         problems << QStringLiteral("S:") + e;
@@ -103,95 +103,95 @@ TEST_P(RunParamsTest, AppliesArguments) {
 
     EXPECT_EQ(params.ffmpeg, expected.ffmpeg);
     EXPECT_EQ(params.ffplay, expected.ffplay);
-    EXPECT_EQ(params.MediaInfoDll, expected.MediaInfoDll);
-    EXPECT_EQ(params.ToolsDir, expected.ToolsDir);
-    const TRunParams &run = params.RunParams;
-    const TRunParams &want = expected.RunParams;
-    EXPECT_EQ(run.bAutoConvert, want.bAutoConvert);
-    EXPECT_EQ(run.bAutoClose, want.bAutoClose);
-    EXPECT_EQ(run.Overwrite, want.Overwrite);
-    EXPECT_EQ(run.bOverwriteParams, want.bOverwriteParams);
-    EXPECT_EQ(run.OutFile, want.OutFile);
-    EXPECT_EQ(run.OutDir, want.OutDir);
-    EXPECT_EQ(run.Silent, want.Silent);
-    EXPECT_EQ(run.bSaveHtml, want.bSaveHtml);
+    EXPECT_EQ(params.mediaInfoDll, expected.mediaInfoDll);
+    EXPECT_EQ(params.toolsDir, expected.toolsDir);
+    const RunParams &run = params.runParams;
+    const RunParams &want = expected.runParams;
+    EXPECT_EQ(run.autoConvert, want.autoConvert);
+    EXPECT_EQ(run.autoClose, want.autoClose);
+    EXPECT_EQ(run.overwrite, want.overwrite);
+    EXPECT_EQ(run.overwriteGiven, want.overwriteGiven);
+    EXPECT_EQ(run.outFile, want.outFile);
+    EXPECT_EQ(run.outDir, want.outDir);
+    EXPECT_EQ(run.silent, want.silent);
+    EXPECT_EQ(run.saveHtml, want.saveHtml);
     EXPECT_EQ(run.keepTree, want.keepTree);
     EXPECT_EQ(run.jobs, want.jobs);
 }
 
-void overwrite(TAppParams &p, TOverwriteParams policy) {
-    p.RunParams.bOverwriteParams = true;
-    p.RunParams.Overwrite = policy;
+void overwrite(AppParams &p, OverwriteParams policy) {
+    p.runParams.overwriteGiven = true;
+    p.runParams.overwrite = policy;
 }
 
 const Case kCases[] = {
     {"NoArguments", {}, nullptr, {}},
     {"AutoConvertLowerCase",
      {"-autoconvert"},
-     [](TAppParams &p, auto) { p.RunParams.bAutoConvert = true; },
+     [](AppParams &p, auto) { p.runParams.autoConvert = true; },
      {}},
-    {"AutoCloseMixedCase", {" -AutoClose "}, [](TAppParams &p, auto) { p.RunParams.bAutoClose = true; }, {}},
+    {"AutoCloseMixedCase", {" -AutoClose "}, [](AppParams &p, auto) { p.runParams.autoClose = true; }, {}},
     {"AutoConvertWithValueIsNoSwitch",
      {"-autoconvert=1"},
      nullptr,
      {},
      {"S:\"-autoconvert=1\": unknown switch, and no such file"}},
 
-    {"SilentAlone", {"-SILENT"}, [](TAppParams &p, auto) { p.RunParams.Silent = 1; }, {}},
-    {"SilentTrue", {"-silent=true"}, [](TAppParams &p, auto) { p.RunParams.Silent = 1; }, {}},
-    {"SilentNoErrors", {"-SILENT=NOERRORS"}, [](TAppParams &p, auto) { p.RunParams.Silent = 2; }, {}},
-    {"SilentTwo", {"-silent=2"}, [](TAppParams &p, auto) { p.RunParams.Silent = 2; }, {}},
+    {"SilentAlone", {"-SILENT"}, [](AppParams &p, auto) { p.runParams.silent = 1; }, {}},
+    {"SilentTrue", {"-silent=true"}, [](AppParams &p, auto) { p.runParams.silent = 1; }, {}},
+    {"SilentNoErrors", {"-SILENT=NOERRORS"}, [](AppParams &p, auto) { p.runParams.silent = 2; }, {}},
+    {"SilentTwo", {"-silent=2"}, [](AppParams &p, auto) { p.runParams.silent = 2; }, {}},
     {"SilentBackToZero", {"-silent", "-Silent=False"}, nullptr, {}},
     {"SilentThreeIgnored", {"-SILENT=3"}, nullptr, {}, {"S:\"-SILENT=3\": invalid value"}},
     {"SilentThreeKeepsEarlier",
      {"-silent=2", "-SILENT=3"},
-     [](TAppParams &p, auto) { p.RunParams.Silent = 2; },
+     [](AppParams &p, auto) { p.runParams.silent = 2; },
      {},
      {"S:\"-SILENT=3\": invalid value"}},
 
-    {"OverwriteRename", {"-overwrite=rename"}, [](TAppParams &p, auto) { overwrite(p, opRename); }, {}},
-    {"OverwriteZero", {"-OVERWRITE=0"}, [](TAppParams &p, auto) { overwrite(p, opRename); }, {}},
-    {"OverwriteFalse", {"-OVERWRITE=false"}, [](TAppParams &p, auto) { overwrite(p, opRename); }, {}},
-    {"OverwriteOne", {"-OVERWRITE=1"}, [](TAppParams &p, auto) { overwrite(p, opOverwrite); }, {}},
-    {"OverwriteTrue", {"-overwrite=TRUE"}, [](TAppParams &p, auto) { overwrite(p, opOverwrite); }, {}},
-    {"OverwriteWord", {"-Overwrite=Overwrite"}, [](TAppParams &p, auto) { overwrite(p, opOverwrite); }, {}},
-    {"OverwriteTwo", {"-OVERWRITE=2"}, [](TAppParams &p, auto) { overwrite(p, opSkip); }, {}},
-    {"OverwriteSkip", {"-overwrite=skip"}, [](TAppParams &p, auto) { overwrite(p, opSkip); }, {}},
+    {"OverwriteRename", {"-overwrite=rename"}, [](AppParams &p, auto) { overwrite(p, opRename); }, {}},
+    {"OverwriteZero", {"-OVERWRITE=0"}, [](AppParams &p, auto) { overwrite(p, opRename); }, {}},
+    {"OverwriteFalse", {"-OVERWRITE=false"}, [](AppParams &p, auto) { overwrite(p, opRename); }, {}},
+    {"OverwriteOne", {"-OVERWRITE=1"}, [](AppParams &p, auto) { overwrite(p, opOverwrite); }, {}},
+    {"OverwriteTrue", {"-overwrite=TRUE"}, [](AppParams &p, auto) { overwrite(p, opOverwrite); }, {}},
+    {"OverwriteWord", {"-Overwrite=Overwrite"}, [](AppParams &p, auto) { overwrite(p, opOverwrite); }, {}},
+    {"OverwriteTwo", {"-OVERWRITE=2"}, [](AppParams &p, auto) { overwrite(p, opSkip); }, {}},
+    {"OverwriteSkip", {"-overwrite=skip"}, [](AppParams &p, auto) { overwrite(p, opSkip); }, {}},
     {"OverwriteLastWins",
      {"-OVERWRITE=SKIP", "-OVERWRITE=1"},
-     [](TAppParams &p, auto) { overwrite(p, opOverwrite); },
+     [](AppParams &p, auto) { overwrite(p, opOverwrite); },
      {}},
     {"OverwriteBadValueIgnored", {"-OVERWRITE=5"}, nullptr, {}, {"S:\"-OVERWRITE=5\": invalid value"}},
     {"OverwriteMisspelt", {"-overwrite=overwite"}, nullptr, {}, {"S:\"-overwrite=overwite\": invalid value"}},
 
     {"OutDirQuotedWithBlankAndSlash",
      {"-OUTDIR=\"{T}/Out Dir/\""},
-     [](TAppParams &p, const QString &t) { p.RunParams.OutDir = t + QStringLiteral("/Out Dir"); },
+     [](AppParams &p, const QString &t) { p.runParams.outDir = t + QStringLiteral("/Out Dir"); },
      {}},
     {"OutDirKeepsCaseAndIsNotChecked",
      {"-outdir=/No/Such Dir"},
-     [](TAppParams &p, auto) { p.RunParams.OutDir = QStringLiteral("/No/Such Dir"); },
+     [](AppParams &p, auto) { p.runParams.outDir = QStringLiteral("/No/Such Dir"); },
      {}},
     {"OutDirQuotesInside",
      {"-OutDir=/a\"b\"/c/."},
-     [](TAppParams &p, auto) { p.RunParams.OutDir = QStringLiteral("/ab/c"); },
+     [](AppParams &p, auto) { p.runParams.outDir = QStringLiteral("/ab/c"); },
      {}},
     {"OutFile",
      {"-OUTFILE=\"My Out.mp3\""},
-     [](TAppParams &p, auto) { p.RunParams.OutFile = QStringLiteral("My Out.mp3"); },
+     [](AppParams &p, auto) { p.runParams.outFile = QStringLiteral("My Out.mp3"); },
      {}},
     {"OutFileLastWins",
      {"-outfile=a.mp3", "-outfile=b.mp3"},
-     [](TAppParams &p, auto) { p.RunParams.OutFile = QStringLiteral("b.mp3"); },
+     [](AppParams &p, auto) { p.runParams.outFile = QStringLiteral("b.mp3"); },
      {}},
 
     {"FFmpegExisting",
      {"-ffmpeg={T}/bin/myffmpeg"},
-     [](TAppParams &p, const QString &t) { p.ffmpeg = t + QStringLiteral("/bin/myffmpeg"); },
+     [](AppParams &p, const QString &t) { p.ffmpeg = t + QStringLiteral("/bin/myffmpeg"); },
      {}},
     {"FFmpegQuotedRelative",
      {"-FFMPEG=\"bin/myffmpeg\""},
-     [](TAppParams &p, auto) { p.ffmpeg = QStringLiteral("bin/myffmpeg"); },
+     [](AppParams &p, auto) { p.ffmpeg = QStringLiteral("bin/myffmpeg"); },
      {}},
     {"FFmpegMissingKeepsPath",
      {"-ffmpeg={T}/bin/none"},
@@ -201,12 +201,12 @@ const Case kCases[] = {
     {"FFmpegDirectoryIsNoFile", {"-ffmpeg={T}/bin"}, nullptr, {}, {"S:\"-ffmpeg={T}/bin\": no such file"}},
     {"FFplayExisting",
      {"-FFplay={T}/bin/myffplay"},
-     [](TAppParams &p, const QString &t) { p.ffplay = t + QStringLiteral("/bin/myffplay"); },
+     [](AppParams &p, const QString &t) { p.ffplay = t + QStringLiteral("/bin/myffplay"); },
      {}},
     {"FFplayMissing", {"-ffplay={T}/bin/none"}, nullptr, {}, {"S:\"-ffplay={T}/bin/none\": no such file"}},
     {"MediaInfoExisting",
      {"-MediaInfo={T}/bin/mi.so"},
-     [](TAppParams &p, const QString &t) { p.MediaInfoDll = t + QStringLiteral("/bin/mi.so"); },
+     [](AppParams &p, const QString &t) { p.mediaInfoDll = t + QStringLiteral("/bin/mi.so"); },
      {}},
     {"MediaInfoMissing",
      {"-mediainfo={T}/bin/none"},
@@ -215,10 +215,10 @@ const Case kCases[] = {
      {"S:\"-mediainfo={T}/bin/none\": no such file"}},
     {"ToolsTakesTheCopiesThatExist",
      {"-TOOLS={T}/tools/"},
-     [](TAppParams &p, const QString &t) {
-         p.ToolsDir = t + QStringLiteral("/tools");
+     [](AppParams &p, const QString &t) {
+         p.toolsDir = t + QStringLiteral("/tools");
          p.ffmpeg = t + QStringLiteral("/tools/FFmpeg/ffmpeg");
-         p.MediaInfoDll = t + QStringLiteral("/tools/MediaInfo/libmediainfo.so.0");
+         p.mediaInfoDll = t + QStringLiteral("/tools/MediaInfo/libmediainfo.so.0");
      },
      {}},
     {"ToolsMissingChangesNothing",
@@ -228,10 +228,10 @@ const Case kCases[] = {
      {"S:\"-tools={T}/none\": no such folder"}},
     {"ToolsThenExplicitFFmpeg",
      {"-tools={T}/tools", "-ffmpeg={T}/bin/myffmpeg"},
-     [](TAppParams &p, const QString &t) {
-         p.ToolsDir = t + QStringLiteral("/tools");
+     [](AppParams &p, const QString &t) {
+         p.toolsDir = t + QStringLiteral("/tools");
          p.ffmpeg = t + QStringLiteral("/bin/myffmpeg");
-         p.MediaInfoDll = t + QStringLiteral("/tools/MediaInfo/libmediainfo.so.0");
+         p.mediaInfoDll = t + QStringLiteral("/tools/MediaInfo/libmediainfo.so.0");
      },
      {}},
 
@@ -280,7 +280,7 @@ const Case kCases[] = {
     {"FileWithBlanksAroundIsNotTrimmed", {"  b.m4a\t"}, nullptr, {}, {"F:\"  b.m4a\t\": no such file"}},
     {"OutFileKeepsTrailingBlank",
      {" -outfile=a.mp3 "},
-     [](TAppParams &p, auto) { p.RunParams.OutFile = QStringLiteral("a.mp3 "); },
+     [](AppParams &p, auto) { p.runParams.outFile = QStringLiteral("a.mp3 "); },
      {}},
     {"FileWithBlank", {"{T}/with blank.m4a"}, nullptr, {"add:{T}/with blank.m4a"}},
     {"FileQuotedWithBlank", {"\"{T}/with blank.m4a\""}, nullptr, {"add:{T}/with blank.m4a"}},
@@ -294,13 +294,13 @@ const Case kCases[] = {
     {"MissingListReported", {"gone.lst"}, nullptr, {}, {"F:\"gone.lst\": no such file"}},
     {"FolderSearched", {"{T}/a folder.m4a"}, nullptr, {"folder:{T}/a folder.m4a"}, {}},
     {"QuotedFolderSearched", {"\"{T}/a folder.m4a\""}, nullptr, {"folder:{T}/a folder.m4a"}, {}},
-    {"KeepTree", {"-KeepTree"}, [](TAppParams &p, auto) { p.RunParams.keepTree = true; }, {}, {}},
-    {"JobsCount", {"-jobs=4"}, [](TAppParams &p, auto) { p.RunParams.jobs = 4; }, {}},
-    {"JobsLimits", {"-JOBS=16", "-Jobs=1"}, [](TAppParams &p, auto) { p.RunParams.jobs = 1; }, {}},
-    {"JobsAuto", {"-jobs=4", "-Jobs=\"Auto\""}, [](TAppParams &p, auto) { p.RunParams.jobs = 0; }, {}},
+    {"KeepTree", {"-KeepTree"}, [](AppParams &p, auto) { p.runParams.keepTree = true; }, {}, {}},
+    {"JobsCount", {"-jobs=4"}, [](AppParams &p, auto) { p.runParams.jobs = 4; }, {}},
+    {"JobsLimits", {"-JOBS=16", "-Jobs=1"}, [](AppParams &p, auto) { p.runParams.jobs = 1; }, {}},
+    {"JobsAuto", {"-jobs=4", "-Jobs=\"Auto\""}, [](AppParams &p, auto) { p.runParams.jobs = 0; }, {}},
     {"JobsBadValuesReportedAndKeepEarlier",
      {"-jobs=3", "-jobs=0", "-jobs=17", "-jobs=", "-jobs=two", "-jobs=-1", "-jobs=4x", "-jobs=99999999999"},
-     [](TAppParams &p, auto) { p.RunParams.jobs = 3; },
+     [](AppParams &p, auto) { p.runParams.jobs = 3; },
      {},
      {"S:\"-jobs=0\": invalid value (1 to 16, or auto)", "S:\"-jobs=17\": invalid value (1 to 16, or auto)",
       "S:\"-jobs=\": invalid value (1 to 16, or auto)", "S:\"-jobs=two\": invalid value (1 to 16, or auto)",
@@ -316,12 +316,12 @@ const Case kCases[] = {
 
     {"Mixed",
      {"-autoconvert", "-autoclose", "-silent=noerrors", "-overwrite=skip", "-outdir={T}/out/", "a.m4a"},
-     [](TAppParams &p, const QString &t) {
-         p.RunParams.bAutoConvert = true;
-         p.RunParams.bAutoClose = true;
-         p.RunParams.Silent = 2;
+     [](AppParams &p, const QString &t) {
+         p.runParams.autoConvert = true;
+         p.runParams.autoClose = true;
+         p.runParams.silent = 2;
          overwrite(p, opSkip);
-         p.RunParams.OutDir = t + QStringLiteral("/out");
+         p.runParams.outDir = t + QStringLiteral("/out");
      },
      {"add:a.m4a"}},
 };
@@ -339,14 +339,14 @@ TEST(RunParamsJobs, EffectiveJobCount) {
     const JobsCase cases[] = {{-1, 0, 0}, {-1, 5, 5}, {-1, 17, 0}, {-1, -3, 0},
                               {0, 5, 0},  {2, 5, 2},  {16, 0, 16}};
     for (const JobsCase &c : cases) {
-        TRunParams run;
+        RunParams run;
         run.jobs = c.commandLine;
-        EXPECT_EQ(EffectiveJobCount(run, c.setting), c.expected) << c.commandLine << " " << c.setting;
+        EXPECT_EQ(effectiveJobCount(run, c.setting), c.expected) << c.commandLine << " " << c.setting;
     }
 }
 
 TEST(RunParamsProfileLookup, EmptyProfilesDirAndNoFile) {
-    const ProfileArgument a = ResolveProfileArgument(QStringLiteral("none"), QStringLiteral("/nonexistent"));
+    const ProfileArgument a = resolveProfileArgument(QStringLiteral("none"), QStringLiteral("/nonexistent"));
     EXPECT_EQ(a.kind, ProfileArgument::Nothing);
 }
 
@@ -369,11 +369,11 @@ TEST(RunParamsArguments, UndecodableBytesAreKeptAndShown) {
     };
     for (const ByteCase &c : cases) {
         SCOPED_TRACE(c.shown);
-        const QString arg = DecodeArgument(c.bytes);
+        const QString arg = decodeArgument(c.bytes);
         if (!c.decoded.isNull()) {
             EXPECT_EQ(arg, c.decoded);
         }
-        EXPECT_EQ(ArgumentForDisplay(arg), QString::fromUtf8(c.shown));
+        EXPECT_EQ(argumentForDisplay(arg), QString::fromUtf8(c.shown));
     }
 }
 
@@ -387,17 +387,17 @@ TEST(RunParamsArguments, FileNameThatIsNotUtf8IsReportedNotReplaced) {
         ASSERT_NE(f, nullptr);
         std::fclose(f);
     }
-    TAppParams params;
-    InitAppParams(params, dir.path());
+    AppParams params;
+    initAppParams(params, dir.path());
     RunParamsRecorder recorder;
-    const RunParamsReport report = ParseRunParams(
-        {DecodeArgument(base + "/caf\xE9.m4a"), DecodeArgument("-outdir=/tmp/\xE9")}, params, recorder);
-    EXPECT_TRUE(recorder.calls.isEmpty()) << recorder.calls.join(QLatin1Char(' ')).toStdString();
+    const RunParamsReport report = parseRunParams(
+        {decodeArgument(base + "/caf\xE9.m4a"), decodeArgument("-outdir=/tmp/\xE9")}, params, recorder);
+    EXPECT_TRUE(recorder.m_calls.isEmpty()) << recorder.m_calls.join(QLatin1Char(' ')).toStdString();
     ASSERT_EQ(report.fileErrors.size(), 1);
     EXPECT_TRUE(report.fileErrors[0].contains(QStringLiteral("/caf\\xE9.m4a\": the name is not valid UTF-8")))
         << report.fileErrors[0].toStdString();
     ASSERT_EQ(report.switchErrors.size(), 1);
-    EXPECT_TRUE(params.RunParams.OutDir.isEmpty());
+    EXPECT_TRUE(params.runParams.outDir.isEmpty());
 }
 
 } // namespace

@@ -59,23 +59,23 @@ protected:
         }
         for (const char *d : {"tools2", "styles2", "app/styles"})
             ASSERT_TRUE(QDir().mkpath(m_tmp + QLatin1Char('/') + QLatin1String(d)));
-        InitAppParams(m_params, m_tmp + QStringLiteral("/app"));
-        m_params.AcceptAllMediaFiles = true;
+        initAppParams(m_params, m_tmp + QStringLiteral("/app"));
+        m_params.acceptAllMediaFiles = true;
     }
 
     void writeIni(const char *text) {
-        ASSERT_TRUE(testsupport::writeAll(m_params.IniName, expand(text, m_tmp).toUtf8()));
+        ASSERT_TRUE(testsupport::writeAll(m_params.iniName, expand(text, m_tmp).toUtf8()));
     }
 
     QTemporaryDir m_dir;
     QString m_tmp;
-    TAppParams m_params;
+    AppParams m_params;
 };
 
 struct LoadCase {
     const char *name;
     const char *ini;
-    std::function<void(TAppParams &, AppSettings &, const QString &tmp)> expectChange;
+    std::function<void(AppParams &, AppSettings &, const QString &tmp)> expectChange;
 };
 
 void PrintTo(const LoadCase &c, std::ostream *os) {
@@ -89,32 +89,32 @@ TEST_P(SettingsLoadTest, ReadsMainSection) {
     testsupport::CurrentDirGuard cwd(m_tmp);
     writeIni(c.ini);
 
-    TAppParams expectedParams = m_params;
-    expectedParams.AcceptAllMediaFiles = false; // its default is false, not the current value
+    AppParams expectedParams = m_params;
+    expectedParams.acceptAllMediaFiles = false; // its default is false, not the current value
     AppSettings expected = currentSettings();
     if (c.expectChange)
         c.expectChange(expectedParams, expected, m_tmp);
 
     AppSettings settings = currentSettings();
-    LoadSettingsFromIni(m_params, settings, kScreen);
+    loadSettingsFromIni(m_params, settings, kScreen);
     EXPECT_EQ(settings, expected);
-    EXPECT_EQ(m_params.AcceptAllMediaFiles, expectedParams.AcceptAllMediaFiles);
+    EXPECT_EQ(m_params.acceptAllMediaFiles, expectedParams.acceptAllMediaFiles);
     EXPECT_EQ(m_params.ffmpeg, expectedParams.ffmpeg);
-    EXPECT_EQ(m_params.MediaInfoDll, expectedParams.MediaInfoDll);
-    EXPECT_EQ(m_params.ToolsDir, expectedParams.ToolsDir);
-    EXPECT_EQ(m_params.StylesDir, expectedParams.StylesDir);
-    EXPECT_EQ(m_params.LanguageIni, expectedParams.LanguageIni);
-    EXPECT_EQ(m_params.DragAcceptDirectories, expectedParams.DragAcceptDirectories);
+    EXPECT_EQ(m_params.mediaInfoDll, expectedParams.mediaInfoDll);
+    EXPECT_EQ(m_params.toolsDir, expectedParams.toolsDir);
+    EXPECT_EQ(m_params.stylesDir, expectedParams.stylesDir);
+    EXPECT_EQ(m_params.languageIni, expectedParams.languageIni);
+    EXPECT_EQ(m_params.dragAcceptDirectories, expectedParams.dragAcceptDirectories);
 }
 
-using P = TAppParams;
+using P = AppParams;
 using S = AppSettings;
 
 const LoadCase kLoadCases[] = {
     {"EmptyFile", "", nullptr},
     {"OtherSectionOnly", "[PROGRESS]\nWidth=1\n[OTHER]\nLeft=5000\n", nullptr},
     {"AcceptAllMediaFiles", "[MAIN]\nAcceptAllMediaFiles=1\n",
-     [](P &p, S &, auto) { p.AcceptAllMediaFiles = true; }},
+     [](P &p, S &, auto) { p.acceptAllMediaFiles = true; }},
 
     {"FFmpegExisting", "[MAIN]\nffmpeg={T}/bin/ff\n",
      [](P &p, S &, const QString &t) { p.ffmpeg = t + QStringLiteral("/bin/ff"); }},
@@ -127,19 +127,19 @@ const LoadCase kLoadCases[] = {
     {"FFmpegEmpty", "[MAIN]\nffmpeg=\n",
      [](P &p, S &, auto) { p.ffmpeg = QStringLiteral("tools/FFmpeg/ffmpeg"); }},
     {"MediaInfoExisting", "[MAIN]\nMediaInfoDll={T}/bin/ff\n",
-     [](P &p, S &, const QString &t) { p.MediaInfoDll = t + QStringLiteral("/bin/ff"); }},
+     [](P &p, S &, const QString &t) { p.mediaInfoDll = t + QStringLiteral("/bin/ff"); }},
     {"MediaInfoMissing", "[MAIN]\nMediaInfoDll=nothing.so\n",
-     [](P &p, S &, auto) { p.MediaInfoDll = QStringLiteral("tools/MediaInfo/libmediainfo.so.0"); }},
+     [](P &p, S &, auto) { p.mediaInfoDll = QStringLiteral("tools/MediaInfo/libmediainfo.so.0"); }},
     {"ToolsDirExpanded", "[MAIN]\nToolsDir=tools2/\n",
-     [](P &p, S &, const QString &t) { p.ToolsDir = t + QStringLiteral("/tools2"); }},
+     [](P &p, S &, const QString &t) { p.toolsDir = t + QStringLiteral("/tools2"); }},
     {"ToolsDirMissingIgnored", "[MAIN]\nToolsDir={T}/none\n", nullptr},
     {"StylesDirNotExpanded", "[MAIN]\nStylesDir=styles2\n",
-     [](P &p, S &, auto) { p.StylesDir = QStringLiteral("styles2"); }},
+     [](P &p, S &, auto) { p.stylesDir = QStringLiteral("styles2"); }},
     {"StylesDirMissingIgnored", "[MAIN]\nStylesDir={T}/none\n", nullptr},
     {"LanguageIni", "[MAIN]\nLanguageIni=Polish.ini\n",
-     [](P &p, S &, auto) { p.LanguageIni = QStringLiteral("Polish.ini"); }},
+     [](P &p, S &, auto) { p.languageIni = QStringLiteral("Polish.ini"); }},
     {"DragAcceptDirectoriesOff", "[MAIN]\nDragAcceptDirectories=0\n",
-     [](P &p, S &, auto) { p.DragAcceptDirectories = false; }},
+     [](P &p, S &, auto) { p.dragAcceptDirectories = false; }},
 
     {"LeftFarRight", "[MAIN]\nLeft=5000\n", [](P &, S &s, auto) { s.left = 0; }},
     {"LeftScreenWidth", "[MAIN]\nLeft=1920\n", [](P &, S &s, auto) { s.left = 1920; }},
@@ -208,21 +208,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, SettingsLoadTest, ::testing::ValuesIn(kLoadCases)
                          });
 
 TEST_F(SettingsDir, MissingFileReadsNothing) {
-    const TAppParams before = m_params;
+    const AppParams before = m_params;
     AppSettings settings = currentSettings();
-    LoadSettingsFromIni(m_params, settings, kScreen);
+    loadSettingsFromIni(m_params, settings, kScreen);
     EXPECT_EQ(settings, currentSettings());
-    EXPECT_TRUE(m_params.AcceptAllMediaFiles);
+    EXPECT_TRUE(m_params.acceptAllMediaFiles);
     EXPECT_EQ(m_params.ffmpeg, before.ffmpeg);
 
-    LoadProgressSettings(m_params.IniName, settings);
+    loadProgressSettings(m_params.iniName, settings);
     EXPECT_EQ(settings, currentSettings());
 }
 
 TEST_F(SettingsDir, ProgressWindowReadsOnlyWidthAndCheckBox) {
     writeIni("[PROGRESS]\nLeft=1\nTop=2\nWidth=700\nHeight=999\nCloseAfterConversion=1\n");
     AppSettings settings = currentSettings();
-    LoadProgressSettings(m_params.IniName, settings);
+    loadProgressSettings(m_params.iniName, settings);
     AppSettings expected = currentSettings();
     expected.progressWidth = 700;
     expected.closeAfterConversion = true;
@@ -246,10 +246,10 @@ TEST_F(SettingsDir, CheckIniFileFollowsLeft) {
         {"[OTHER]\nLeft=0\n", true},
     };
     for (const Row &row : rows) {
-        QFile::remove(m_params.IniName);
+        QFile::remove(m_params.iniName);
         if (row.ini)
             writeIni(row.ini);
-        EXPECT_EQ(CheckIniFile(m_params.IniName), row.useSystemLanguage) << (row.ini ? row.ini : "no file");
+        EXPECT_EQ(checkIniFile(m_params.iniName), row.useSystemLanguage) << (row.ini ? row.ini : "no file");
     }
 }
 
@@ -258,10 +258,10 @@ std::string fileText(const QString &path) {
 }
 
 TEST_F(SettingsDir, NewFileHoldsKeysInOrder) {
-    m_params.LanguageIni = QStringLiteral("Polish.ini");
-    ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), true, 5));
+    m_params.languageIni = QStringLiteral("Polish.ini");
+    ASSERT_TRUE(saveSettingsToIni(m_params, currentSettings(), true, 5));
     EXPECT_EQ(
-        fileText(m_params.IniName),
+        fileText(m_params.iniName),
         expand(
             "[MAIN]\nLanguageIni=Polish.ini\nMaximized=0\nLeft=100\nTop=50\nWidth=800\nHeight=600\n"
             "cbOutputExists=1\ncbAfterConversion=1\nOutIn=0\nOutDir=/out\nKeepFolderStructure=1\n"
@@ -278,8 +278,8 @@ TEST_F(SettingsDir, MaximizedKeepsLastNormalGeometry) {
     writeIni("[MAIN]\nLeft=10\nTop=20\nWidth=30\nHeight=40\n");
     AppSettings s = currentSettings();
     s.maximized = true;
-    ASSERT_TRUE(SaveSettingsToIni(m_params, s, false, 0));
-    const IniFile ini(m_params.IniName);
+    ASSERT_TRUE(saveSettingsToIni(m_params, s, false, 0));
+    const IniFile ini(m_params.iniName);
     const QString main = QStringLiteral("MAIN");
     EXPECT_TRUE(ini.readBool(main, QStringLiteral("Maximized"), false));
     EXPECT_EQ(ini.readInteger(main, QStringLiteral("Left"), -1), 10);
@@ -291,8 +291,8 @@ TEST_F(SettingsDir, MaximizedKeepsLastNormalGeometry) {
 TEST_F(SettingsDir, SaveKeepsLinesItDoesNotOwn) {
     writeIni("; hand-edited\n[main]\nffmpeg=/opt/ff\nMy Key=mine\nleft=3\n[PROGRESS]\nWidth=5\nExtra=1\n"
              "[Tools]\nx=y\n");
-    ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), false, 0));
-    const std::string text = fileText(m_params.IniName);
+    ASSERT_TRUE(saveSettingsToIni(m_params, currentSettings(), false, 0));
+    const std::string text = fileText(m_params.iniName);
     EXPECT_EQ(text.rfind("; hand-edited\n[main]\nffmpeg=/opt/ff\nMy Key=mine\nleft=100\n", 0), 0u) << text;
     // Without a progress window its section stays as it was.
     EXPECT_NE(text.find("[PROGRESS]\nWidth=5\nExtra=1\n"), std::string::npos) << text;
@@ -307,24 +307,24 @@ TEST_F(SettingsDir, RoundTrip) {
     AppSettings saved = currentSettings();
     saved.outDir = m_tmp + QStringLiteral("/Zielordner ä/ñ");
     saved.cbAfterConversion = 0;
-    m_params.LanguageIni = QStringLiteral("German.ini");
-    m_params.DragAcceptDirectories = false;
-    ASSERT_TRUE(SaveSettingsToIni(m_params, saved, true, 0));
+    m_params.languageIni = QStringLiteral("German.ini");
+    m_params.dragAcceptDirectories = false;
+    ASSERT_TRUE(saveSettingsToIni(m_params, saved, true, 0));
 
-    TAppParams params;
-    InitAppParams(params, m_tmp + QStringLiteral("/app"));
+    AppParams params;
+    initAppParams(params, m_tmp + QStringLiteral("/app"));
     AppSettings loaded;
-    LoadSettingsFromIni(params, loaded, kScreen);
-    LoadProgressSettings(params.IniName, loaded);
+    loadSettingsFromIni(params, loaded, kScreen);
+    loadProgressSettings(params.iniName, loaded);
     AppSettings expected = saved;
     // The progress window does not read its position and height.
     expected.progressLeft = AppSettings().progressLeft;
     expected.progressTop = AppSettings().progressTop;
     expected.progressHeight = AppSettings().progressHeight;
     EXPECT_EQ(loaded, expected);
-    EXPECT_EQ(params.LanguageIni, QStringLiteral("German.ini"));
-    EXPECT_FALSE(params.DragAcceptDirectories);
-    EXPECT_EQ(params.StylesDir, m_params.StylesDir);
+    EXPECT_EQ(params.languageIni, QStringLiteral("German.ini"));
+    EXPECT_FALSE(params.dragAcceptDirectories);
+    EXPECT_EQ(params.stylesDir, m_params.stylesDir);
 }
 
 // The count lives in the encoder record; a missing key keeps it, anything but 0..16 reads as Auto.
@@ -351,35 +351,35 @@ TEST_F(SettingsDir, SimultaneousConversionsReadsValidCountsOnly) {
         writeIni(c.ini);
         EncoderSettings encoder;
         encoder.simultaneousConversions = 6;
-        LoadSimultaneousConversions(m_params.IniName, encoder);
+        loadSimultaneousConversions(m_params.iniName, encoder);
         EXPECT_EQ(encoder.simultaneousConversions, c.expected);
     }
 }
 
 TEST_F(SettingsDir, SimultaneousConversionsRoundTrip) {
     for (const int jobs : {0, 1, 9, 16}) {
-        ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), false, jobs));
+        ASSERT_TRUE(saveSettingsToIni(m_params, currentSettings(), false, jobs));
         EncoderSettings encoder;
         encoder.simultaneousConversions = 3;
-        LoadSimultaneousConversions(m_params.IniName, encoder);
+        loadSimultaneousConversions(m_params.iniName, encoder);
         EXPECT_EQ(encoder.simultaneousConversions, jobs);
     }
     // A value the box cannot show is stored as Auto.
-    ASSERT_TRUE(SaveSettingsToIni(m_params, currentSettings(), false, 40));
-    EXPECT_EQ(IniFile(m_params.IniName)
+    ASSERT_TRUE(saveSettingsToIni(m_params, currentSettings(), false, 40));
+    EXPECT_EQ(IniFile(m_params.iniName)
                   .readInteger(QStringLiteral("MAIN"), QStringLiteral("SimultaneousConversions"), -1),
               0);
 }
 
 TEST_F(SettingsDir, UnwritableLocationFailsQuietly) {
-    m_params.IniName = m_tmp + QStringLiteral("/missing/Sondrik.ini");
-    EXPECT_FALSE(SaveSettingsToIni(m_params, currentSettings(), true, 0));
-    EXPECT_FALSE(QFileInfo::exists(m_params.IniName));
+    m_params.iniName = m_tmp + QStringLiteral("/missing/Sondrik.ini");
+    EXPECT_FALSE(saveSettingsToIni(m_params, currentSettings(), true, 0));
+    EXPECT_FALSE(QFileInfo::exists(m_params.iniName));
 
     // A folder in the way is left alone.
-    m_params.IniName = m_tmp + QStringLiteral("/tools2");
-    EXPECT_FALSE(SaveSettingsToIni(m_params, currentSettings(), true, 0));
-    EXPECT_TRUE(QFileInfo(m_params.IniName).isDir());
+    m_params.iniName = m_tmp + QStringLiteral("/tools2");
+    EXPECT_FALSE(saveSettingsToIni(m_params, currentSettings(), true, 0));
+    EXPECT_TRUE(QFileInfo(m_params.iniName).isDir());
 }
 
 } // namespace

@@ -23,9 +23,9 @@ struct LayoutCase {
 
 class AppLocationsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(root.isValid()); }
+    void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
     QString at(const QString &relative) const {
-        return relative.isEmpty() ? root.path() : root.filePath(relative);
+        return relative.isEmpty() ? m_root.path() : m_root.filePath(relative);
     }
     void make(const LayoutCase &c) {
         for (const QString &d : c.dirs)
@@ -39,7 +39,7 @@ protected:
         return e;
     }
 
-    QTemporaryDir root;
+    QTemporaryDir m_root;
 };
 
 TEST_F(AppLocationsTest, ModeFollowsTheFoldersBesideTheExecutable) {
@@ -69,7 +69,7 @@ TEST_F(AppLocationsTest, ModeFollowsTheFoldersBesideTheExecutable) {
         SCOPED_TRACE(c.name);
         make(c);
         const QString appDir = at(q(c.appDir));
-        const AppLocations l = LocateAppFiles(appDir, env());
+        const AppLocations l = locateAppFiles(appDir, env());
         EXPECT_EQ(l.installed, c.installed);
         EXPECT_EQ(l.appDir, appDir);
         if (!c.installed) {
@@ -92,7 +92,7 @@ TEST_F(AppLocationsTest, InstalledProgramUsesThePrefixAndTheXdgFolders) {
     QProcessEnvironment e = env();
     e.insert(q("XDG_CONFIG_HOME"), at(q("cfg/")));
     e.insert(q("XDG_DATA_HOME"), at(q("dat")));
-    const AppLocations l = LocateAppFiles(at(q("usr/bin")), e);
+    const AppLocations l = locateAppFiles(at(q("usr/bin")), e);
     ASSERT_TRUE(l.installed);
     EXPECT_EQ(l.iniName(), at(q("cfg/Sondrik/Sondrik.ini")));
     EXPECT_EQ(l.profilesDir(), at(q("cfg/Sondrik/profiles")));
@@ -122,7 +122,7 @@ TEST_F(AppLocationsTest, XdgVariablesThatCannotBeUsedFallBackToTheHomeFolder) {
             e.insert(q("XDG_CONFIG_HOME"), q(c.value));
             e.insert(q("XDG_DATA_HOME"), q(c.value));
         }
-        const AppLocations l = LocateAppFiles(at(q("usr/bin")), e);
+        const AppLocations l = locateAppFiles(at(q("usr/bin")), e);
         EXPECT_EQ(l.configDir, at(q("home/.config/Sondrik")));
         EXPECT_EQ(l.userDataDir, at(q("home/.local/share/sondrik")));
     }
@@ -132,28 +132,28 @@ TEST_F(AppLocationsTest, ParametersOfAnInstalledProgram) {
     make({"prefix", {q("usr/bin"), q("usr/share/sondrik")}, {}, "usr/bin", true});
     QProcessEnvironment e = env();
     e.insert(q("XDG_CONFIG_HOME"), at(q("cfg")));
-    TAppParams p;
-    InitAppParams(p, LocateAppFiles(at(q("usr/bin")), e));
-    EXPECT_EQ(AppFiles.appDir, at(q("usr/bin")));
-    EXPECT_TRUE(AppFiles.installed);
-    EXPECT_EQ(p.IniName, at(q("cfg/Sondrik/Sondrik.ini")));
-    EXPECT_EQ(p.ProfilesDir, at(q("cfg/Sondrik/profiles")));
-    EXPECT_EQ(p.LastProfileFile, at(q("cfg/Sondrik/profiles/__Last.ini")));
-    EXPECT_EQ(p.LangDir, at(q("usr/share/sondrik/lang")));
-    EXPECT_EQ(p.StylesDir, at(q("usr/share/sondrik/styles")));
-    EXPECT_EQ(p.AudioBitratesFile, at(q("usr/share/sondrik/data/audio_bitrates.txt")));
-    EXPECT_EQ(p.ToolsDir, at(q("home/.local/share/sondrik/tools")));
+    AppParams p;
+    initAppParams(p, locateAppFiles(at(q("usr/bin")), e));
+    EXPECT_EQ(g_appFiles.appDir, at(q("usr/bin")));
+    EXPECT_TRUE(g_appFiles.installed);
+    EXPECT_EQ(p.iniName, at(q("cfg/Sondrik/Sondrik.ini")));
+    EXPECT_EQ(p.profilesDir, at(q("cfg/Sondrik/profiles")));
+    EXPECT_EQ(p.lastProfileFile, at(q("cfg/Sondrik/profiles/__Last.ini")));
+    EXPECT_EQ(p.langDir, at(q("usr/share/sondrik/lang")));
+    EXPECT_EQ(p.stylesDir, at(q("usr/share/sondrik/styles")));
+    EXPECT_EQ(p.audioBitratesFile, at(q("usr/share/sondrik/data/audio_bitrates.txt")));
+    EXPECT_EQ(p.toolsDir, at(q("home/.local/share/sondrik/tools")));
     EXPECT_EQ(p.ffmpeg, at(q("home/.local/share/sondrik/tools/FFmpeg/ffmpeg")));
-    EXPECT_EQ(AppFiles.startDir, at(q("home")));
+    EXPECT_EQ(g_appFiles.startDir, at(q("home")));
 
     // A portable start afterwards forgets all of it.
-    InitAppParams(p, at(q("elsewhere")));
-    EXPECT_FALSE(AppFiles.installed);
-    EXPECT_EQ(p.IniName, at(q("elsewhere/Sondrik.ini")));
+    initAppParams(p, at(q("elsewhere")));
+    EXPECT_FALSE(g_appFiles.installed);
+    EXPECT_EQ(p.iniName, at(q("elsewhere/Sondrik.ini")));
 }
 
 TEST_F(AppLocationsTest, ProgramInTheRootDirectoryIsPortable) {
-    const AppLocations l = LocateAppFiles(QString(), env());
+    const AppLocations l = locateAppFiles(QString(), env());
     EXPECT_FALSE(l.installed);
     EXPECT_EQ(l.iniName(), q("/Sondrik.ini"));
     EXPECT_EQ(l.langDir(), q("/lang"));
@@ -164,7 +164,7 @@ TEST_F(AppLocationsTest, ProgramInTheRootDirectoryIsPortable) {
 namespace {
 
 TEST(AppLocations, TheBuildTreeIsPortable) {
-    const AppLocations l = LocateAppFiles(QString::fromUtf8(SONDRIK_BIN_DIR));
+    const AppLocations l = locateAppFiles(QString::fromUtf8(SONDRIK_BIN_DIR));
     EXPECT_FALSE(l.installed);
     EXPECT_EQ(l.iniName(), QString::fromUtf8(SONDRIK_BIN_DIR "/Sondrik.ini"));
     EXPECT_TRUE(QFileInfo(l.langDir() + QStringLiteral("/English.ini")).isFile());

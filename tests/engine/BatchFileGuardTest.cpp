@@ -21,8 +21,8 @@ QByteArray local(const QString &path) {
 
 class BatchFileGuardTest : public ::testing::Test {
 protected:
-    QString p(const QString &name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
+    QString p(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
 };
 
 } // namespace
@@ -49,7 +49,7 @@ TEST_F(BatchFileGuardTest, OnlyOrdinaryFilesAreInputs) {
     };
     for (const Case &c : cases) {
         const QString path = p(QString::fromLatin1(c.name));
-        const QString reason = InputRefusal(path);
+        const QString reason = inputRefusal(path);
         if (!*c.refusal) {
             EXPECT_EQ(reason, QString()) << c.name;
         } else {
@@ -76,7 +76,7 @@ TEST_F(BatchFileGuardTest, ClaimFollowsThePolicyAndNeverLandsOnAProtectedFile) {
     struct Case {
         const char *name;
         Entry entry;
-        TOverwriteParams policy;
+        OverwriteParams policy;
         OutputClaim::Action action;
         const char *output; // file name chosen
         bool claimed;
@@ -143,7 +143,7 @@ TEST_F(BatchFileGuardTest, ClaimFollowsThePolicyAndNeverLandsOnAProtectedFile) {
         sources.add(source);
         if (c.entry == Source)
             sources.add(planned);
-        const OutputClaim claim = ClaimOutput(planned, c.policy, sources);
+        const OutputClaim claim = claimOutput(planned, c.policy, sources);
         EXPECT_EQ(claim.action, c.action) << c.name;
         EXPECT_EQ(QFileInfo(claim.output).fileName(), QString::fromLatin1(c.output)) << c.name;
         EXPECT_EQ(claim.claimed, c.claimed) << c.name;
@@ -164,7 +164,7 @@ TEST_F(BatchFileGuardTest, ClaimFollowsThePolicyAndNeverLandsOnAProtectedFile) {
                       QByteArray(c.entry == Plain ? "old output" : "plain bytes"));
             QString reason;
             testsupport::writeAll(claim.writeTo, "converted");
-            EXPECT_TRUE(ReplaceWithConverted(claim, &reason)) << reason.toStdString();
+            EXPECT_TRUE(replaceWithConverted(claim, &reason)) << reason.toStdString();
             EXPECT_EQ(testsupport::readAll(planned), QByteArray("converted")) << c.name;
             EXPECT_FALSE(QFileInfo::exists(claim.writeTo)) << c.name;
             EXPECT_EQ(QFileInfo(planned).isSymLink(), c.entry == LinkToPlain) << c.name;
@@ -180,15 +180,15 @@ TEST_F(BatchFileGuardTest, ClaimedNamesAreTakenOnce) {
     ProtectedFiles none;
     QStringList names;
     for (int i = 0; i < 3; ++i)
-        names << ClaimOutput(planned, opRename, none).output;
+        names << claimOutput(planned, opRename, none).output;
     EXPECT_EQ(names,
               (QStringList{planned, p(QStringLiteral("song_001.mp3")), p(QStringLiteral("song_002.mp3"))}));
 
     // Under skip, a name someone else claimed is skipped rather than shared.
-    EXPECT_EQ(ClaimOutput(planned, opSkip, none).action, OutputClaim::Action::Skip);
+    EXPECT_EQ(claimOutput(planned, opSkip, none).action, OutputClaim::Action::Skip);
 
     // A folder that cannot hold the file gives a reason, not a loop.
-    const OutputClaim c = ClaimOutput(p(QStringLiteral("no/such/folder/x.mp3")), opRename, none);
+    const OutputClaim c = claimOutput(p(QStringLiteral("no/such/folder/x.mp3")), opRename, none);
     EXPECT_EQ(c.action, OutputClaim::Action::Fail);
     EXPECT_TRUE(c.reason.contains(QStringLiteral("no/such/folder/x.mp3"))) << c.reason.toStdString();
 }
@@ -229,10 +229,10 @@ TEST_F(BatchFileGuardTest, TimeRangesThatLeaveNothing) {
         {"length unknown", {}, 30000, 0, false},
     };
     for (const Case &c : cases) {
-        TEncodingParams ep;
-        ep.ParamsAdditionalArgs = c.additional;
-        ep.StartOffsetMs = c.startMs;
-        const QString reason = TimeRangeRefusal(QStringLiteral("/m/in.m4a"), ep, c.fileMs);
+        EncodingParams ep;
+        ep.paramsAdditionalArgs = c.additional;
+        ep.startOffsetMs = c.startMs;
+        const QString reason = timeRangeRefusal(QStringLiteral("/m/in.m4a"), ep, c.fileMs);
         EXPECT_EQ(!reason.isEmpty(), c.refused) << c.name << ": " << reason.toStdString();
         if (c.refused) {
             EXPECT_TRUE(reason.contains(QStringLiteral("/m/in.m4a"))) << c.name;

@@ -35,7 +35,7 @@ JobProgress job(const char *input, int percent) {
 
 class BatchProgressTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { AppStrings.SetEN(); }
+    void SetUp() override { appStrings.setEnglish(); }
 };
 
 TEST_F(BatchProgressTextTest, TitleAndCaptionShowFilesDoneAndTheWholePercent) {
@@ -53,16 +53,16 @@ TEST_F(BatchProgressTextTest, TitleAndCaptionShowFilesDoneAndTheWholePercent) {
              Case{batch(9, 8, 120), "8 / 8  ::::  100% ", "Progress: 100% (8 / 8)"},
              Case{batch(-1, -3, -5), "0 / 0  ::::  0% ", "Progress: 0% (0 / 0)"},
          }) {
-        EXPECT_EQ(BatchProgressAppTitle(c.progress), q(c.title) + program);
-        EXPECT_EQ(BatchProgressCaption(c.progress), q(c.caption));
+        EXPECT_EQ(batchProgressAppTitle(c.progress), q(c.title) + program);
+        EXPECT_EQ(batchProgressCaption(c.progress), q(c.caption));
     }
-    AppStrings.Progress.lblProgress = q("Fortschritt:");
-    EXPECT_EQ(BatchProgressCaption(batch(3, 8, 42)), q("Fortschritt: 42% (3 / 8)"));
+    appStrings.Progress.lblProgress = q("Fortschritt:");
+    EXPECT_EQ(batchProgressCaption(batch(3, 8, 42)), q("Fortschritt: 42% (3 / 8)"));
 }
 
 TEST_F(BatchProgressTextTest, FilesDoneTakesTheNumbersInTheTranslationsOrder) {
-    EXPECT_EQ(BatchFilesDoneText(AppStrings.Progress.FilesDone, 3, 8), q("3 of 8 files done"));
-    EXPECT_EQ(BatchFilesDoneText(q("%2 ファイル中 %1 完了"), 3, 8), q("8 ファイル中 3 完了"));
+    EXPECT_EQ(batchFilesDoneText(appStrings.Progress.FilesDone, 3, 8), q("3 of 8 files done"));
+    EXPECT_EQ(batchFilesDoneText(q("%2 ファイル中 %1 完了"), 3, 8), q("8 ファイル中 3 完了"));
 }
 
 TEST_F(BatchProgressTextTest, ElapsedAndRemainingTimes) {
@@ -83,8 +83,8 @@ TEST_F(BatchProgressTextTest, ElapsedAndRemainingTimes) {
              Case{3723000, "01:02:03", "~01:02:03"},
              Case{int64_t(100) * 3600 * 1000, "100:00:00", "~100:00:00"},
          }) {
-        EXPECT_EQ(BatchElapsedText(c.ms), q(c.elapsed)) << c.ms;
-        EXPECT_EQ(BatchRemainingText(c.ms, q("unknown")), q(c.remaining)) << c.ms;
+        EXPECT_EQ(batchElapsedText(c.ms), q(c.elapsed)) << c.ms;
+        EXPECT_EQ(batchRemainingText(c.ms, q("unknown")), q(c.remaining)) << c.ms;
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(BatchProgressTextTest, JobNameIsTheInputsFileNameOnOneLine) {
              Case{"/m/", "/m/"},
              Case{"", ""},
          }) {
-        EXPECT_EQ(JobDisplayName(job(c.input, 0)), q(c.name)) << c.input;
+        EXPECT_EQ(jobDisplayName(job(c.input, 0)), q(c.name)) << c.input;
     }
 }
 
@@ -121,10 +121,10 @@ TEST_F(BatchProgressTextTest, ColumnsOfTerminalText) {
              // A combining accent takes no column of its own.
              Case{"e\u0301e\u0301", 2, 1, "e\u0301", "e\u0301e\u0301"},
          }) {
-        EXPECT_EQ(TextColumns(q(c.text)), c.columns) << c.text;
-        EXPECT_EQ(CutToColumns(q(c.text), c.cutTo), q(c.cut)) << c.text;
-        EXPECT_EQ(ElideMiddleToColumns(q(c.text), 9), q(c.elided)) << c.text;
-        EXPECT_LE(TextColumns(ElideMiddleToColumns(q(c.text), 9)), 9) << c.text;
+        EXPECT_EQ(textColumns(q(c.text)), c.columns) << c.text;
+        EXPECT_EQ(cutToColumns(q(c.text), c.cutTo), q(c.cut)) << c.text;
+        EXPECT_EQ(elideMiddleToColumns(q(c.text), 9), q(c.elided)) << c.text;
+        EXPECT_LE(textColumns(elideMiddleToColumns(q(c.text), 9)), 9) << c.text;
     }
 }
 
@@ -159,9 +159,9 @@ TEST_F(BatchProgressTextTest, ConsoleLine) {
          "1 / 3 files  50%  elapsed 00:00:00  left ~00:00:00  |  日...m4b 50%  b.m4a 7%"},
     };
     for (const Case &c : cases) {
-        const QString line = BatchConsoleLine(c.progress, c.columns);
+        const QString line = batchConsoleLine(c.progress, c.columns);
         EXPECT_EQ(line, q(c.line)) << c.name;
-        EXPECT_LE(TextColumns(line), std::max(c.columns, 0)) << c.name;
+        EXPECT_LE(textColumns(line), std::max(c.columns, 0)) << c.name;
     }
 }
 

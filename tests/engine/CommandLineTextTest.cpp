@@ -30,21 +30,21 @@ QStringList shellWords(const QString &text) {
 
 class CommandLineTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { InitAppParams(app, dir.filePath(q("app"))); }
-    QTemporaryDir dir;
-    TAppParams app;
+    void SetUp() override { initAppParams(m_app, m_dir.filePath(q("app"))); }
+    QTemporaryDir m_dir;
+    AppParams m_app;
 };
 
 TEST_F(CommandLineTextTest, PlaceholdersWithoutASelectedFile) {
-    TAppParams a = app;
-    a.ffmpeg = dir.filePath(q("ffmpeg"));
+    AppParams a = m_app;
+    a.ffmpeg = m_dir.filePath(q("ffmpeg"));
     ASSERT_TRUE(testsupport::writeAll(a.ffmpeg, "#!/bin/sh\n"));
     QFile::setPermissions(a.ffmpeg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString ffmpeg = GetFFmpegExe(a);
+    const QString ffmpeg = getFFmpegExe(a);
     ASSERT_FALSE(ffmpeg.isEmpty());
 
     // Auto bitrate of an unknown file falls back to 128 kbit/s; WAV has no bitrate at all.
-    EncoderSettings wav = DefaultEncoderSettings();
+    EncoderSettings wav = defaultEncoderSettings();
     wav.outputFormat = EncoderItems::OutputFormatWAV;
     struct Case {
         const char *name;
@@ -52,13 +52,13 @@ TEST_F(CommandLineTextTest, PlaceholdersWithoutASelectedFile) {
         const char *tail;
     };
     const Case cases[] = {
-        {"mp3", DefaultEncoderSettings(),
+        {"mp3", defaultEncoderSettings(),
          " -y -i \"<input_file>\" -vn -sn -c:a libmp3lame -b:a 128k -ac 2 \"<output_file.mp3>\""},
         {"wav", wav, " -y -i \"<input_file>\" -vn -sn \"<output_file.wav>\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CommandLineWindowText(c.settings, TVideoFileInfo(), a, QString()),
+        EXPECT_EQ(commandLineWindowText(c.settings, VideoFileInfo(), a, QString()),
                   QLatin1Char('"') + ffmpeg + QLatin1Char('"') + q(c.tail));
     }
 }
@@ -81,7 +81,7 @@ TEST_F(CommandLineTextTest, QuotesOnlyWhatTheShellWouldChange) {
         {"<output_file.mp3>", "\"<output_file.mp3>\""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CommandLineText(q("ff"), {q(c.arg)}), q("\"ff\" ") + q(c.shown)) << c.arg;
+        EXPECT_EQ(commandLineText(q("ff"), {q(c.arg)}), q("\"ff\" ") + q(c.shown)) << c.arg;
 }
 
 TEST_F(CommandLineTextTest, AShellReadsTheTextAsTheArgumentsThatRun) {
@@ -90,35 +90,35 @@ TEST_F(CommandLineTextTest, AShellReadsTheTextAsTheArgumentsThatRun) {
         "-dash.m4a",         "back\\slash!.m4a", "ünïcödé 日本.m4a",    "tab\there.m4a",
         "<output_file>.m4a",
     };
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
     s.timeStart = {true, 0, 1, 30, 0};
     s.timeEnd = {true, 0, 2, 0, 0};
     s.audioVolume = 150;
-    TVideoFileInfo info;
-    info.NumberOfAudioStreams = 2;
-    info.AudioStreams[1].StreamIndex = 3;
-    info.AudioStreams[1].Bitrate = 96;
+    VideoFileInfo info;
+    info.numberOfAudioStreams = 2;
+    info.audioStreams[1].streamIndex = 3;
+    info.audioStreams[1].bitrate = 96;
     s.audioTrack = 2;
     for (const char *name : names) {
         SCOPED_TRACE(name);
-        const QString input = dir.filePath(q(name));
-        const QString text = CommandLineWindowText(s, info, app, input);
+        const QString input = m_dir.filePath(q(name));
+        const QString text = commandLineWindowText(s, info, m_app, input);
 
-        TEncodingParams ep;
-        ep.fIn = input;
-        ep.fOut = q("/out/x.mp3");
-        GetEncodingParams(ep, s, info, app);
-        QStringList expected = QStringList{ep.ffmpeg} + ep.OnePassArgs;
+        EncodingParams ep;
+        ep.inputFile = input;
+        ep.outputFile = q("/out/x.mp3");
+        getEncodingParams(ep, s, info, m_app);
+        QStringList expected = QStringList{ep.ffmpeg} + ep.onePassArgs;
         expected.last() = q("<output_file.mp3>");
         EXPECT_EQ(shellWords(text), expected) << text.toStdString();
-        EXPECT_TRUE(ep.OnePassArgs.contains(q("0:3")));
+        EXPECT_TRUE(ep.onePassArgs.contains(q("0:3")));
     }
 }
 
 TEST_F(CommandLineTextTest, InvalidSettingsShowTheErrorMark) {
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
     s.audioBitrateText = q("fast");
-    const QString text = CommandLineWindowText(s, TVideoFileInfo(), app, QString());
+    const QString text = commandLineWindowText(s, VideoFileInfo(), m_app, QString());
     EXPECT_TRUE(text.contains(q(" ERROR ")));
     EXPECT_TRUE(text.endsWith(q("\"<output_file.mp3>\""))) << text.toStdString();
     EXPECT_FALSE(text.contains(q("   ")));

@@ -13,8 +13,8 @@ const QDateTime kWhen(QDate(2013, 12, 5), QTime(16, 7, 31));
 
 TEST(ErrorLog, EntriesAreNumberedAndClearedPerBatch) {
     ErrorLog log;
-    log.addEntry(QStringLiteral("ExitCode: 1\r\nfirst\r\n"), ++log.ErrorCount, kWhen);
-    log.addEntry(QStringLiteral("ExitCode: 2\r\n"), ++log.ErrorCount, kWhen);
+    log.addEntry(QStringLiteral("ExitCode: 1\r\nfirst\r\n"), ++log.m_errorCount, kWhen);
+    log.addEntry(QStringLiteral("ExitCode: 2\r\n"), ++log.m_errorCount, kWhen);
     const QStringList &l = log.lines();
     ASSERT_EQ(l.size(), 6 + 5);
     EXPECT_EQ(l[0], QStringLiteral("Error # 1"));
@@ -28,10 +28,10 @@ TEST(ErrorLog, EntriesAreNumberedAndClearedPerBatch) {
 
     // Clear log in the window keeps the batch's numbering; a new batch starts at 1.
     log.clearText();
-    log.addEntry(QStringLiteral("ExitCode: 3"), ++log.ErrorCount, kWhen);
+    log.addEntry(QStringLiteral("ExitCode: 3"), ++log.m_errorCount, kWhen);
     EXPECT_EQ(log.lines().first(), QStringLiteral("Error # 3"));
     log.clear();
-    log.addEntry(QStringLiteral("ExitCode: 1"), ++log.ErrorCount, kWhen);
+    log.addEntry(QStringLiteral("ExitCode: 1"), ++log.m_errorCount, kWhen);
     EXPECT_EQ(log.lines().first(), QStringLiteral("Error # 1"));
 }
 
@@ -56,12 +56,12 @@ TEST(ErrorLog, EntryNamesItsFileAfterTheDate) {
 namespace {
 BatchScript twoFileScript() {
     BatchScript s;
-    s.ffmpegPath = QStringLiteral("/usr/bin/ffmpeg");
-    s.commands << ScriptCommand{1,
-                                QStringLiteral("-y  -i \"/a/in.mp4\" -vn -sn  \"/a/in.mp3\""),
-                                {QStringLiteral("-y"), QStringLiteral("-i"), QStringLiteral("/a/in.mp4"),
-                                 QStringLiteral("/a/in.mp3")}};
-    s.commands << ScriptCommand{
+    s.m_ffmpegPath = QStringLiteral("/usr/bin/ffmpeg");
+    s.m_commands << ScriptCommand{1,
+                                  QStringLiteral("-y  -i \"/a/in.mp4\" -vn -sn  \"/a/in.mp3\""),
+                                  {QStringLiteral("-y"), QStringLiteral("-i"), QStringLiteral("/a/in.mp4"),
+                                   QStringLiteral("/a/in.mp3")}};
+    s.m_commands << ScriptCommand{
         3, QStringLiteral("x"), {QStringLiteral("-i"), QStringLiteral("/a/it's $HOME `id` \"q\".mp4")}};
     return s;
 }
@@ -87,8 +87,8 @@ TEST(BatchScript, ShScriptPassesEveryArgumentUnchanged) {
     const QString path = dir.filePath(QStringLiteral("job.sh"));
     BatchScript s = twoFileScript();
     // Let the script run a printer instead of ffmpeg, so we can see what each command received.
-    s.ffmpegPath = QStringLiteral("printf");
-    for (ScriptCommand &c : s.commands)
+    s.m_ffmpegPath = QStringLiteral("printf");
+    for (ScriptCommand &c : s.m_commands)
         c.runArgs.prepend(QStringLiteral("[%s]"));
     ASSERT_TRUE(s.save(path));
     EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ExeOwner);
@@ -107,9 +107,9 @@ TEST(BatchScript, ScriptsMakeTheFoldersTheyWriteInto) {
     QTemporaryDir dir;
     const QString tree = dir.filePath(QStringLiteral("out/it's $HOME/Album"));
     BatchScript s;
-    s.ffmpegPath = QStringLiteral("true");
-    s.commands << ScriptCommand{1, QStringLiteral("x"), {}, tree}
-               << ScriptCommand{2, QStringLiteral("y"), {}, {}};
+    s.m_ffmpegPath = QStringLiteral("true");
+    s.m_commands << ScriptCommand{1, QStringLiteral("x"), {}, tree}
+                 << ScriptCommand{2, QStringLiteral("y"), {}, {}};
 
     const QString path = dir.filePath(QStringLiteral("job.sh"));
     ASSERT_TRUE(s.save(path));

@@ -9,28 +9,28 @@
 
 namespace {
 
-using Mutate = std::function<void(EncoderSettings &, TVideoFileInfo &)>;
+using Mutate = std::function<void(EncoderSettings &, VideoFileInfo &)>;
 
 QString q(const char *text) {
     return QString::fromUtf8(text);
 }
 
 // A file with `bitrates.size()` audio streams numbered from 1 (stream 0 being video).
-TVideoFileInfo fileWithAudio(std::initializer_list<int> bitrates) {
-    TVideoFileInfo info;
+VideoFileInfo fileWithAudio(std::initializer_list<int> bitrates) {
+    VideoFileInfo info;
     int i = 0;
     for (int kbps : bitrates) {
-        info.AudioStreams[size_t(i)].Exists = true;
-        info.AudioStreams[size_t(i)].Bitrate = kbps;
-        info.AudioStreams[size_t(i)].StreamIndex = uint8_t(i + 1);
+        info.audioStreams[size_t(i)].exists = true;
+        info.audioStreams[size_t(i)].bitrate = kbps;
+        info.audioStreams[size_t(i)].streamIndex = uint8_t(i + 1);
         ++i;
     }
-    info.NumberOfAudioStreams = uint8_t(i);
+    info.numberOfAudioStreams = uint8_t(i);
     return info;
 }
 
 EncoderSettings mp3Cbr(const char *bitrate) {
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
     s.audioBitrateText = q(bitrate);
     return s;
 }
@@ -52,14 +52,14 @@ void PrintTo(const AudioCase &c, std::ostream *os) {
 class AudioParams : public ::testing::TestWithParam<AudioCase> {};
 
 TEST_P(AudioParams, TextAndRunListAgree) {
-    EncoderSettings s = DefaultEncoderSettings();
-    TVideoFileInfo info = fileWithAudio({128});
+    EncoderSettings s = defaultEncoderSettings();
+    VideoFileInfo info = fileWithAudio({128});
     GetParam().setup(s, info);
-    TEncodingParams ep;
-    const QString text = GetAudioParamsStr(ep, s, info);
+    EncodingParams ep;
+    const QString text = getAudioParamsStr(ep, s, info);
     EXPECT_EQ(text, q(GetParam().expected));
     // The list that runs holds the same arguments, each a token of its own.
-    EXPECT_EQ(ep.ParamsAudioArgs, text.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    EXPECT_EQ(ep.paramsAudioArgs, text.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 // Bitrate mode index: 0 CBR, 1 ABR, 2 preset. Track item k is audio stream k - 1.
@@ -135,16 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
         AudioCase{"TrackPastDescribedSlots",
                   [](auto &s, auto &f) {
                       f = fileWithAudio({64});
-                      f.NumberOfAudioStreams = 60;
+                      f.numberOfAudioStreams = 60;
                       s.bitrateMode = 1;
                       s.audioTrack = 55;
                   },
                   "-vn -sn -c:a libmp3lame -b:a 128k -abr 1 -ac 2"},
         AudioCase{"LastDescribedSlotIsMapped",
                   [](auto &s, auto &f) {
-                      f.NumberOfAudioStreams = 60;
-                      f.AudioStreams[MaxAudioStreams - 1].StreamIndex = 200;
-                      f.AudioStreams[MaxAudioStreams - 1].Bitrate = 64;
+                      f.numberOfAudioStreams = 60;
+                      f.audioStreams[MaxAudioStreams - 1].streamIndex = 200;
+                      f.audioStreams[MaxAudioStreams - 1].bitrate = 64;
                       s.bitrateMode = 1;
                       s.audioTrack = MaxAudioStreams;
                   },
@@ -164,16 +164,16 @@ void PrintTo(const ErrorCase &c, std::ostream *os) {
 class AudioParamErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(AudioParamErrors, GiveTheSentinelAndOneMessagePerValue) {
-    EncoderSettings s = DefaultEncoderSettings();
-    TVideoFileInfo info = fileWithAudio({128});
+    EncoderSettings s = defaultEncoderSettings();
+    VideoFileInfo info = fileWithAudio({128});
     GetParam().setup(s, info);
-    TEncodingParams ep;
+    EncodingParams ep;
     QStringList messages;
-    EXPECT_EQ(GetAudioParamsStr(ep, s, info, &messages), ParamsErrorSentinel());
-    EXPECT_TRUE(ep.ParamsAudioArgs.isEmpty());
+    EXPECT_EQ(getAudioParamsStr(ep, s, info, &messages), paramsErrorSentinel());
+    EXPECT_TRUE(ep.paramsAudioArgs.isEmpty());
     EXPECT_EQ(messages, GetParam().messages);
     // Without a list the result is the same.
-    EXPECT_EQ(GetAudioParamsStr(ep, s, info), ParamsErrorSentinel());
+    EXPECT_EQ(getAudioParamsStr(ep, s, info), paramsErrorSentinel());
 }
 
 const QString kBadBitrate = q("Audio bitrate: 12x\r\nBitrate must be an integer value!");
@@ -207,14 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(AudioParamErrors, BitrateTextUnusedByPresetAndWav) {
-    TVideoFileInfo info;
+    VideoFileInfo info;
     for (auto setup : {Mutate([](auto &s, auto &) { s.bitrateMode = 2; }),
                        Mutate([](auto &s, auto &) { s.outputFormat = 1; })}) {
         EncoderSettings s = mp3Cbr("12x");
         setup(s, info);
-        TEncodingParams ep;
+        EncodingParams ep;
         QStringList messages;
-        EXPECT_NE(GetAudioParamsStr(ep, s, info, &messages), ParamsErrorSentinel());
+        EXPECT_NE(getAudioParamsStr(ep, s, info, &messages), paramsErrorSentinel());
         EXPECT_TRUE(messages.isEmpty());
     }
 }
@@ -224,63 +224,63 @@ TEST(AudioParams, DecodedFields) {
     s.bitrateMode = 1;
     s.audioSamplingText = q("22050");
     s.audioVolume = 80;
-    TEncodingParams ep;
-    GetAudioParamsStr(ep, s, TVideoFileInfo{});
-    EXPECT_EQ(ep.AudioCodec, q("libmp3lame"));
-    EXPECT_EQ(ep.MP3BitrateMode, bmAbr);
-    EXPECT_EQ(ep.AudioBitrate, 192);
-    EXPECT_EQ(ep.AudioSampling, 22050);
-    EXPECT_EQ(ep.AudioChannels, 2);
-    EXPECT_EQ(ep.AudioVolume, 80);
-    EXPECT_EQ(ep.LamePreset, -1);
+    EncodingParams ep;
+    getAudioParamsStr(ep, s, VideoFileInfo{});
+    EXPECT_EQ(ep.audioCodec, q("libmp3lame"));
+    EXPECT_EQ(ep.mp3BitrateMode, bmAbr);
+    EXPECT_EQ(ep.audioBitrate, 192);
+    EXPECT_EQ(ep.audioSampling, 22050);
+    EXPECT_EQ(ep.audioChannels, 2);
+    EXPECT_EQ(ep.audioVolume, 80);
+    EXPECT_EQ(ep.lamePreset, -1);
 
     s.outputFormat = 1;
     s.bitrateMode = 2;
-    s.audioSamplingText = AppStrings.Main.Auto;
-    GetAudioParamsStr(ep, s, TVideoFileInfo{});
-    EXPECT_EQ(ep.AudioCodec, QString());
-    EXPECT_EQ(ep.MP3BitrateMode, bmPreset);
-    EXPECT_EQ(ep.AudioBitrate, -1);
-    EXPECT_EQ(ep.AudioSampling, -1);
-    EXPECT_EQ(ep.AudioChannels, -1); // WAV keeps the source layout
+    s.audioSamplingText = appStrings.Main.Auto;
+    getAudioParamsStr(ep, s, VideoFileInfo{});
+    EXPECT_EQ(ep.audioCodec, QString());
+    EXPECT_EQ(ep.mp3BitrateMode, bmPreset);
+    EXPECT_EQ(ep.audioBitrate, -1);
+    EXPECT_EQ(ep.audioSampling, -1);
+    EXPECT_EQ(ep.audioChannels, -1); // WAV keeps the source layout
 }
 
 TEST(AudioParams, AutoFollowsTheLanguage) {
-    const QString english = AppStrings.Main.Auto;
-    AppStrings.Main.Auto = q("Automatycznie");
-    EncoderSettings s = DefaultEncoderSettings();
+    const QString english = appStrings.Main.Auto;
+    appStrings.Main.Auto = q("Automatycznie");
+    EncoderSettings s = defaultEncoderSettings();
     EXPECT_EQ(s.audioBitrateText, q("Automatycznie"));
     EXPECT_EQ(EncoderItems::cbAudioSampling().first(), q("Automatycznie"));
-    TEncodingParams ep;
-    EXPECT_EQ(GetAudioParamsStr(ep, s, TVideoFileInfo{}), q("-vn -sn -c:a libmp3lame -b:a 128k -ac 2"));
+    EncodingParams ep;
+    EXPECT_EQ(getAudioParamsStr(ep, s, VideoFileInfo{}), q("-vn -sn -c:a libmp3lame -b:a 128k -ac 2"));
     // The English word is just an invalid number in another language.
     s.audioBitrateText = english;
-    EXPECT_EQ(GetAudioParamsStr(ep, s, TVideoFileInfo{}), ParamsErrorSentinel());
-    AppStrings.Main.Auto = english;
+    EXPECT_EQ(getAudioParamsStr(ep, s, VideoFileInfo{}), paramsErrorSentinel());
+    appStrings.Main.Auto = english;
 }
 
 TEST(MapParams, ChosenTrackOnly) {
-    const TVideoFileInfo info = fileWithAudio({64, 96});
+    const VideoFileInfo info = fileWithAudio({64, 96});
     EncoderSettings s;
-    EXPECT_EQ(GetMapParams(s, info), QString());
+    EXPECT_EQ(getMapParams(s, info), QString());
     s.audioTrack = 1;
-    EXPECT_EQ(GetMapParams(s, info), q("-map 0:1"));
+    EXPECT_EQ(getMapParams(s, info), q("-map 0:1"));
     s.audioTrack = 2;
-    EXPECT_EQ(GetMapParams(s, info), q("-map 0:2"));
+    EXPECT_EQ(getMapParams(s, info), q("-map 0:2"));
     s.audioTrack = 3;
-    EXPECT_EQ(GetMapParams(s, info), QString());
+    EXPECT_EQ(getMapParams(s, info), QString());
 }
 
 TEST(CodecAndExt, FollowTheOutputFormat) {
     EncoderSettings s;
-    EXPECT_EQ(GetAudioCodecStr(s), q("libmp3lame"));
-    EXPECT_EQ(GetExt(s, false), q("mp3"));
-    EXPECT_EQ(GetExt(s, true), q(".mp3"));
+    EXPECT_EQ(getAudioCodecStr(s), q("libmp3lame"));
+    EXPECT_EQ(getExt(s, false), q("mp3"));
+    EXPECT_EQ(getExt(s, true), q(".mp3"));
     s.outputFormat = 1;
-    EXPECT_EQ(GetAudioCodecStr(s), QString());
-    EXPECT_EQ(GetExt(s, true), q(".wav"));
+    EXPECT_EQ(getAudioCodecStr(s), QString());
+    EXPECT_EQ(getExt(s, true), q(".wav"));
     s.outputFormat = 7; // anything but WAV is MP3
-    EXPECT_EQ(GetExt(s, false), q("mp3"));
+    EXPECT_EQ(getExt(s, false), q("mp3"));
 }
 
 struct RangeCase {
@@ -301,16 +301,16 @@ class TimeRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(TimeRange, LimitAndOffsets) {
     const RangeCase &c = GetParam();
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
     s.timeStart = c.start;
     s.timeEnd = c.end;
-    TEncodingParams ep;
-    const QString text = GetAdditionalParamsStr(ep, s);
+    EncodingParams ep;
+    const QString text = getAdditionalParamsStr(ep, s);
     EXPECT_EQ(text, q(c.expected));
-    EXPECT_EQ(ep.ParamsAdditionalArgs, text.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-    EXPECT_EQ(ep.StartOffsetMs, c.startMs);
-    EXPECT_EQ(ep.EndOffsetMs, c.endMs);
-    EXPECT_EQ(ep.DurationMs, c.durationMs);
+    EXPECT_EQ(ep.paramsAdditionalArgs, text.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    EXPECT_EQ(ep.startOffsetMs, c.startMs);
+    EXPECT_EQ(ep.endOffsetMs, c.endMs);
+    EXPECT_EQ(ep.durationMs, c.durationMs);
 }
 
 const TimeSetting kOff{false, 0, 0, 0, 0};
@@ -353,20 +353,20 @@ TEST_P(OnePass, TextAndRunList) {
     EncoderSettings s = mp3Cbr("128");
     s.timeStart = c.start;
     s.timeEnd = c.end;
-    TEncodingParams ep;
-    ep.fIn = q("C:\\a\\in.mp4");
-    ep.fOut = q("C:\\a\\in.mp3");
-    GetEncodingParams(ep, s, TVideoFileInfo{}, TAppParams{});
-    EXPECT_EQ(ep.Params_OnePass, q(c.onePass));
-    EXPECT_EQ(ep.StartOffsetQuickMs, c.quickMs);
-    EXPECT_EQ(ep.StartOffsetSlowMs, c.slowMs);
+    EncodingParams ep;
+    ep.inputFile = q("C:\\a\\in.mp4");
+    ep.outputFile = q("C:\\a\\in.mp3");
+    getEncodingParams(ep, s, VideoFileInfo{}, AppParams{});
+    EXPECT_EQ(ep.paramsOnePass, q(c.onePass));
+    EXPECT_EQ(ep.startOffsetQuickMs, c.quickMs);
+    EXPECT_EQ(ep.startOffsetSlowMs, c.slowMs);
 
-    ep.fIn = q("/music/in.mp4");
-    ep.fOut = q("/music/in.mp3");
-    GetEncodingParams(ep, s, TVideoFileInfo{}, TAppParams{});
+    ep.inputFile = q("/music/in.mp4");
+    ep.outputFile = q("/music/in.mp3");
+    getEncodingParams(ep, s, VideoFileInfo{}, AppParams{});
     QStringList args = c.args;
-    args.replaceInStrings(q("IN"), ep.fIn).replaceInStrings(q("OUT"), ep.fOut);
-    EXPECT_EQ(ep.OnePassArgs, args);
+    args.replaceInStrings(q("IN"), ep.inputFile).replaceInStrings(q("OUT"), ep.outputFile);
+    EXPECT_EQ(ep.onePassArgs, args);
 }
 
 const QStringList kAudio{q("-vn"),  q("-sn"),  q("-c:a"), q("libmp3lame"),
@@ -403,86 +403,86 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(EncodingParams, FillsTheRecordAndLeavesCallerFields) {
-    TVideoFileInfo info = fileWithAudio({128});
-    info.Seconds = 125;
-    TEncodingParams ep;
+    VideoFileInfo info = fileWithAudio({128});
+    info.seconds = 125;
+    EncodingParams ep;
     ep.li = 4;
-    ep.AudioQuality = 7;
-    ep.AudioTrack = 3;
-    ep.OutputExt = q(".x");
-    ep.fIn = q("/m/in.m4a");
-    ep.fOut = q("/m/in.mp3");
-    ep.DisableSubtitles = false;
-    ep.LamePreset = 5;
-    GetEncodingParams(ep, DefaultEncoderSettings(), info, TAppParams{});
+    ep.audioQuality = 7;
+    ep.audioTrack = 3;
+    ep.outputExt = q(".x");
+    ep.inputFile = q("/m/in.m4a");
+    ep.outputFile = q("/m/in.mp3");
+    ep.disableSubtitles = false;
+    ep.lamePreset = 5;
+    getEncodingParams(ep, defaultEncoderSettings(), info, AppParams{});
     EXPECT_EQ(ep.li, 4);
-    EXPECT_EQ(ep.AudioQuality, 7);
-    EXPECT_EQ(ep.AudioTrack, 3);
-    EXPECT_EQ(ep.OutputExt, q(".x"));
-    EXPECT_EQ(ep.fIn, q("/m/in.m4a"));
-    EXPECT_EQ(ep.fOut, q("/m/in.mp3"));
-    EXPECT_TRUE(ep.DisableSubtitles);
-    EXPECT_EQ(ep.LamePreset, -1);
-    EXPECT_EQ(ep.ParamsAdditional, QString());
-    EXPECT_EQ(ep.ParamsALL, ep.ParamsAudio + q(" "));
+    EXPECT_EQ(ep.audioQuality, 7);
+    EXPECT_EQ(ep.audioTrack, 3);
+    EXPECT_EQ(ep.outputExt, q(".x"));
+    EXPECT_EQ(ep.inputFile, q("/m/in.m4a"));
+    EXPECT_EQ(ep.outputFile, q("/m/in.mp3"));
+    EXPECT_TRUE(ep.disableSubtitles);
+    EXPECT_EQ(ep.lamePreset, -1);
+    EXPECT_EQ(ep.paramsAdditional, QString());
+    EXPECT_EQ(ep.paramsAll, ep.paramsAudio + q(" "));
     // Without a range the whole playing time is the duration, yet no limit is added.
-    EXPECT_EQ(ep.DurationMs, 125000);
-    EXPECT_EQ(ep.ParamsFFplay,
+    EXPECT_EQ(ep.durationMs, 125000);
+    EXPECT_EQ(ep.paramsFFplay,
               q(R"( -i "/m/in.m4a"  -t 0125.000 -sn -window_title "Sondrik - in.m4a - Press Q to exit!")"));
 }
 
 TEST(EncodingParams, EndOfZeroStillTakesTheWholeDuration) {
-    // The end is checked at 0: the limit reads -t 0.000, while DurationMs becomes the playing time.
-    TVideoFileInfo info;
-    info.Seconds = 10;
-    EncoderSettings s = DefaultEncoderSettings();
+    // The end is checked at 0: the limit reads -t 0.000, while durationMs becomes the playing time.
+    VideoFileInfo info;
+    info.seconds = 10;
+    EncoderSettings s = defaultEncoderSettings();
     s.timeEnd = at(0, 0, 0, 0);
-    TEncodingParams ep;
-    GetEncodingParams(ep, s, info, TAppParams{});
-    EXPECT_EQ(ep.ParamsAdditional, q("-t 0.000"));
-    EXPECT_EQ(ep.DurationMs, 10000);
-    EXPECT_EQ(ep.ParamsALL, ep.ParamsAudio + q(" -t 0.000"));
+    EncodingParams ep;
+    getEncodingParams(ep, s, info, AppParams{});
+    EXPECT_EQ(ep.paramsAdditional, q("-t 0.000"));
+    EXPECT_EQ(ep.durationMs, 10000);
+    EXPECT_EQ(ep.paramsAll, ep.paramsAudio + q(" -t 0.000"));
 }
 
 TEST(EncodingParams, StartWithoutEndHasNoDuration) {
-    TVideoFileInfo info;
-    info.Seconds = 100;
-    EncoderSettings s = DefaultEncoderSettings();
+    VideoFileInfo info;
+    info.seconds = 100;
+    EncoderSettings s = defaultEncoderSettings();
     s.timeStart = at(0, 0, 10, 0);
-    TEncodingParams ep;
-    ep.fIn = q("/m/a.m4a");
-    GetEncodingParams(ep, s, info, TAppParams{});
-    EXPECT_EQ(ep.DurationMs, -1);
-    EXPECT_EQ(ep.ParamsFFplay,
+    EncodingParams ep;
+    ep.inputFile = q("/m/a.m4a");
+    getEncodingParams(ep, s, info, AppParams{});
+    EXPECT_EQ(ep.durationMs, -1);
+    EXPECT_EQ(ep.paramsFFplay,
               q(R"( -i "/m/a.m4a" -ss 0010.000  -sn -window_title "Sondrik - a.m4a - Press Q to exit!")"));
-    EXPECT_EQ(ep.FFplayArgs, (QStringList{q("-i"), q("/m/a.m4a"), q("-ss"), q("0010.000"), q("-sn"),
+    EXPECT_EQ(ep.ffplayArgs, (QStringList{q("-i"), q("/m/a.m4a"), q("-ss"), q("0010.000"), q("-sn"),
                                           q("-window_title"), q("Sondrik - a.m4a - Press Q to exit!")}));
 }
 
 TEST(EncodingParams, InvalidSettingsGiveNothingToRun) {
-    TEncodingParams ep;
-    ep.fIn = q("/m/in.m4a");
-    ep.fOut = q("/m/in.mp3");
+    EncodingParams ep;
+    ep.inputFile = q("/m/in.m4a");
+    ep.outputFile = q("/m/in.mp3");
     QStringList messages;
-    GetEncodingParams(ep, mp3Cbr("abc"), TVideoFileInfo{}, TAppParams{}, &messages);
-    EXPECT_EQ(ep.ParamsAudio, q("ERROR"));
-    EXPECT_EQ(ep.Params_OnePass, q(R"(-y  -i "/m/in.m4a" ERROR  "/m/in.mp3")"));
-    EXPECT_TRUE(ep.OnePassArgs.isEmpty());
+    getEncodingParams(ep, mp3Cbr("abc"), VideoFileInfo{}, AppParams{}, &messages);
+    EXPECT_EQ(ep.paramsAudio, q("ERROR"));
+    EXPECT_EQ(ep.paramsOnePass, q(R"(-y  -i "/m/in.m4a" ERROR  "/m/in.mp3")"));
+    EXPECT_TRUE(ep.onePassArgs.isEmpty());
     EXPECT_EQ(messages.size(), 1);
 }
 
 TEST(FFplayParams, RangeIsPaddedAndTitleNamesTheFile) {
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
     s.timeStart = at(0, 1, 30, 0);
     s.timeEnd = at(0, 2, 0, 0);
-    TEncodingParams ep;
-    ep.fIn = q("/m/My \"Song\" $x.m4a");
-    GetEncodingParams(ep, s, TVideoFileInfo{}, TAppParams{});
+    EncodingParams ep;
+    ep.inputFile = q("/m/My \"Song\" $x.m4a");
+    getEncodingParams(ep, s, VideoFileInfo{}, AppParams{});
     EXPECT_EQ(
-        ep.ParamsFFplay,
+        ep.paramsFFplay,
         q(R"( -i "/m/My "Song" $x.m4a" -ss 0090.000  -t 0030.000 -sn -window_title "Sondrik - My "Song" $x.m4a - Press Q to exit!")"));
-    EXPECT_EQ(ep.FFplayArgs,
-              (QStringList{q("-i"), ep.fIn, q("-ss"), q("0090.000"), q("-t"), q("0030.000"), q("-sn"),
+    EXPECT_EQ(ep.ffplayArgs,
+              (QStringList{q("-i"), ep.inputFile, q("-ss"), q("0090.000"), q("-t"), q("0030.000"), q("-sn"),
                            q("-window_title"), q("Sondrik - My \"Song\" $x.m4a - Press Q to exit!")}));
 }
 
@@ -491,35 +491,35 @@ TEST(RunList, FileNamesStayWholeAndExact) {
                             q("/m/$HOME `id`.m4a"),      q("/m/Zażółć/Ünïcödé 日本.m4a"), q("/m/-dash.m4a"),
                             q("/m/name:with:colons.m4a")};
     for (const QString &name : names) {
-        TEncodingParams ep;
-        ep.fIn = name;
-        ep.fOut = name + q(".mp3");
-        GetEncodingParams(ep, DefaultEncoderSettings(), TVideoFileInfo{}, TAppParams{});
-        ASSERT_GE(ep.OnePassArgs.size(), 4);
-        EXPECT_EQ(ep.OnePassArgs.at(ep.OnePassArgs.indexOf(q("-i")) + 1), name);
-        EXPECT_EQ(ep.OnePassArgs.last(), name + q(".mp3"));
-        EXPECT_EQ(ep.FFplayArgs.at(1), name);
+        EncodingParams ep;
+        ep.inputFile = name;
+        ep.outputFile = name + q(".mp3");
+        getEncodingParams(ep, defaultEncoderSettings(), VideoFileInfo{}, AppParams{});
+        ASSERT_GE(ep.onePassArgs.size(), 4);
+        EXPECT_EQ(ep.onePassArgs.at(ep.onePassArgs.indexOf(q("-i")) + 1), name);
+        EXPECT_EQ(ep.onePassArgs.last(), name + q(".mp3"));
+        EXPECT_EQ(ep.ffplayArgs.at(1), name);
         // The display text keeps the name as typed, between double quotes.
-        EXPECT_TRUE(ep.Params_OnePass.contains(q("\"") + name + q("\"")));
+        EXPECT_TRUE(ep.paramsOnePass.contains(q("\"") + name + q("\"")));
     }
 }
 
 TEST(RunList, RelativeNamesCannotReadAsOptionsOrProtocols) {
-    EXPECT_EQ(FFmpegPathArg(q("-x.m4a")), q("./-x.m4a"));
-    EXPECT_EQ(FFmpegPathArg(q("a:b.mp3")), q("./a:b.mp3"));
-    EXPECT_EQ(FFmpegPathArg(q("sub/in.m4a")), q("./sub/in.m4a"));
-    EXPECT_EQ(FFmpegPathArg(q("/abs/-x.m4a")), q("/abs/-x.m4a"));
-    EXPECT_EQ(FFmpegPathArg(QString()), QString());
+    EXPECT_EQ(ffmpegPathArg(q("-x.m4a")), q("./-x.m4a"));
+    EXPECT_EQ(ffmpegPathArg(q("a:b.mp3")), q("./a:b.mp3"));
+    EXPECT_EQ(ffmpegPathArg(q("sub/in.m4a")), q("./sub/in.m4a"));
+    EXPECT_EQ(ffmpegPathArg(q("/abs/-x.m4a")), q("/abs/-x.m4a"));
+    EXPECT_EQ(ffmpegPathArg(QString()), QString());
 
-    TEncodingParams ep;
-    ep.fIn = q("-i.m4a");
-    ep.fOut = q("-y.mp3");
-    GetEncodingParams(ep, DefaultEncoderSettings(), TVideoFileInfo{}, TAppParams{});
-    EXPECT_EQ(ep.OnePassArgs.first(), q("-y"));
-    EXPECT_TRUE(ep.OnePassArgs.contains(q("./-i.m4a")));
-    EXPECT_EQ(ep.OnePassArgs.last(), q("./-y.mp3"));
-    EXPECT_EQ(ep.FFplayArgs.at(1), q("./-i.m4a"));
-    EXPECT_TRUE(ep.Params_OnePass.endsWith(q("\"-y.mp3\"")));
+    EncodingParams ep;
+    ep.inputFile = q("-i.m4a");
+    ep.outputFile = q("-y.mp3");
+    getEncodingParams(ep, defaultEncoderSettings(), VideoFileInfo{}, AppParams{});
+    EXPECT_EQ(ep.onePassArgs.first(), q("-y"));
+    EXPECT_TRUE(ep.onePassArgs.contains(q("./-i.m4a")));
+    EXPECT_EQ(ep.onePassArgs.last(), q("./-y.mp3"));
+    EXPECT_EQ(ep.ffplayArgs.at(1), q("./-i.m4a"));
+    EXPECT_TRUE(ep.paramsOnePass.endsWith(q("\"-y.mp3\"")));
 }
 
 TEST(EncoderItems, ListsAndDefaults) {
@@ -532,21 +532,21 @@ TEST(EncoderItems, ListsAndDefaults) {
     EXPECT_EQ(presets[10], q("-V 9 :  45-85 kbit/s"));
     const QStringList bitrates = EncoderItems::cbAudioBitrate();
     ASSERT_EQ(bitrates.size(), 18);
-    EXPECT_EQ(bitrates.first(), AppStrings.Main.Auto);
+    EXPECT_EQ(bitrates.first(), appStrings.Main.Auto);
     EXPECT_EQ(bitrates.last(), q("320"));
     EXPECT_EQ(EncoderItems::cbAudioSampling().size(), 10);
     EXPECT_EQ(EncoderItems::cbAudioChannels(),
-              (QStringList{AppStrings.Main.Auto, q("1 - Mono"), q("2 - Stereo")}));
+              (QStringList{appStrings.Main.Auto, q("1 - Mono"), q("2 - Stereo")}));
 
-    const EncoderSettings d = DefaultEncoderSettings();
+    const EncoderSettings d = defaultEncoderSettings();
     EXPECT_EQ(d.outputFormat, 0);
     EXPECT_EQ(d.bitrateMode, 0);
     EXPECT_EQ(d.preset, 3);
     EXPECT_EQ(d.audioVolume, 100);
     EXPECT_EQ(d.audioTrack, 0);
-    EXPECT_TRUE(IsAutoText(d.audioBitrateText));
-    EXPECT_TRUE(IsAutoText(d.audioSamplingText));
-    EXPECT_TRUE(IsAutoText(d.audioChannelsText));
+    EXPECT_TRUE(isAutoText(d.audioBitrateText));
+    EXPECT_TRUE(isAutoText(d.audioSamplingText));
+    EXPECT_TRUE(isAutoText(d.audioChannelsText));
     EXPECT_FALSE(d.timeStart.enabled);
     EXPECT_FALSE(d.timeEnd.enabled);
 }

@@ -44,7 +44,7 @@ QByteArray wav(quint32 dataSize, int dataBytes) {
 bool onlyHeaders(QByteArray bytes) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return HoldsOnlyHeaders(buffer);
+    return holdsOnlyHeaders(buffer);
 }
 
 } // namespace
@@ -107,7 +107,7 @@ TEST(OutputAudioCheck, ProblemsNameTheFile) {
         {"good", good, quiet, ""},
     };
     for (const Case &c : cases) {
-        const QString problem = OutputAudioProblem(c.path, c.lines);
+        const QString problem = outputAudioProblem(c.path, c.lines);
         if (!*c.problem) {
             EXPECT_EQ(problem, QString()) << c.name;
         } else {

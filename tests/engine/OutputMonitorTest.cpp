@@ -19,12 +19,12 @@ struct MonitorCase {
 
 class MonitorTable : public ::testing::TestWithParam<MonitorCase> {
 protected:
-    void SetUp() override { AppStrings.SetEN(); }
+    void SetUp() override { appStrings.setEnglish(); }
 };
 
 TEST_P(MonitorTable, Display) {
     const MonitorCase &c = GetParam();
-    const ProgressDisplay d = ProgressFromOutput(c.lines, {c.total, 2, 5});
+    const ProgressDisplay d = progressFromOutput(c.lines, {c.total, 2, 5});
     EXPECT_FALSE(d.skipped);
     EXPECT_EQ(d.percent, c.percent);
     EXPECT_EQ(d.timeText, QString::fromUtf8(c.time));
@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MonitorCase> &p) { return std::string(p.param.name); });
 
 TEST(OutputMonitor, StatusTitleAndCaptionTexts) {
-    AppStrings.SetEN();
-    const ProgressDisplay d = ProgressFromOutput(L({"size=  1kB time=00:01:14.00 bitrate= 1k"}), {200, 2, 5});
+    appStrings.setEnglish();
+    const ProgressDisplay d = progressFromOutput(L({"size=  1kB time=00:01:14.00 bitrate= 1k"}), {200, 2, 5});
     EXPECT_EQ(d.percent, 37);
     EXPECT_EQ(d.statusText, QStringLiteral("Converting file: 2 / 5  ::::  Complete: 37 %"));
     // The title counts the whole batch: one file of five done and 37 % of the second.
@@ -86,20 +86,20 @@ TEST(OutputMonitor, StatusTitleAndCaptionTexts) {
     EXPECT_EQ(d.caption, QStringLiteral("Progress: 37% (2 / 5)"));
 
     // The texts follow the string table.
-    AppStrings.Progress.ConvertingFile = QStringLiteral("Datei:");
-    AppStrings.Progress.Conversion_Complete = QStringLiteral("Fertig:");
-    AppStrings.Progress.lblProgress = QStringLiteral("Fortschritt:");
+    appStrings.Progress.ConvertingFile = QStringLiteral("Datei:");
+    appStrings.Progress.Conversion_Complete = QStringLiteral("Fertig:");
+    appStrings.Progress.lblProgress = QStringLiteral("Fortschritt:");
     const ProgressDisplay de =
-        ProgressFromOutput(L({"size=  1kB time=00:01:14.00 bitrate= 1k"}), {200, 2, 5});
+        progressFromOutput(L({"size=  1kB time=00:01:14.00 bitrate= 1k"}), {200, 2, 5});
     EXPECT_EQ(de.statusText, QStringLiteral("Datei: 2 / 5  ::::  Fertig: 37 %"));
     EXPECT_EQ(de.caption, QStringLiteral("Fortschritt: 37% (2 / 5)"));
-    AppStrings.SetEN();
+    appStrings.setEnglish();
 }
 
 TEST(OutputMonitor, MultipleFramesWarningLeavesTheDisplayUnchanged) {
     for (const char *warning :
          {"Multiple frames in a packet from stream 0", "MULTIPLE FRAMES IN A PACKET FROM STREAM 1"}) {
-        const ProgressDisplay d = ProgressFromOutput(L({kEntry, warning}), {200, 1, 1});
+        const ProgressDisplay d = progressFromOutput(L({kEntry, warning}), {200, 1, 1});
         EXPECT_TRUE(d.skipped);
         EXPECT_EQ(d.percent, 0);
         EXPECT_TRUE(d.timeText.isEmpty() && d.sizeText.isEmpty() && d.bitrateText.isEmpty() &&
@@ -107,7 +107,7 @@ TEST(OutputMonitor, MultipleFramesWarningLeavesTheDisplayUnchanged) {
     }
     // Only when it comes after the newest progress entry.
     EXPECT_FALSE(
-        ProgressFromOutput(L({"Multiple frames in a packet from stream 0", kEntry}), {200, 1, 1}).skipped);
+        progressFromOutput(L({"Multiple frames in a packet from stream 0", kEntry}), {200, 1, 1}).skipped);
 }
 
 TEST(RemoveFFmpegNoiseLines, BannerAndBlankLinesOnly) {
@@ -120,9 +120,9 @@ TEST(RemoveFFmpegNoiseLines, BannerAndBlankLinesOnly) {
            "  libavfilter    1.65. 0 /  1.65. 0", "  libswscale     0.12. 0 /  0.12. 0",
            "  libswresample  0. 5.100 /  0. 5.100", "  libpostproc   51. 2. 0 / 51. 2. 0", "", "   \t ",
            "ffmpeg version 5.1 Copyright (c) 2000-2022 the FFmpeg developers"});
-    RemoveFFmpegNoiseLines(&lines);
+    removeFFmpegNoiseLines(&lines);
     EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('|')).toStdString();
-    RemoveFFmpegNoiseLines(nullptr);
+    removeFFmpegNoiseLines(nullptr);
 }
 
 TEST(RemoveFFmpegNoiseLines, RulesByPrefixSubstringAndPair) {
@@ -148,7 +148,7 @@ TEST(RemoveFFmpegNoiseLines, RulesByPrefixSubstringAndPair) {
         "Conversion failed!",
     });
     QStringList lines = removed + kept;
-    RemoveFFmpegNoiseLines(&lines);
+    removeFFmpegNoiseLines(&lines);
     EXPECT_EQ(lines, kept);
 }
 
@@ -169,12 +169,12 @@ TEST(OutputMonitor, BatchTitleAndSummary) {
         {1, 0, 10, "1 / 0  ::::  10% Sondrik 1.0"}, // no division by zero
     };
     for (const Case &c : cases)
-        EXPECT_EQ(BatchAppTitle(c.fileNo, c.fileCount, c.filePercent), QString::fromLatin1(c.title))
+        EXPECT_EQ(batchAppTitle(c.fileNo, c.fileCount, c.filePercent), QString::fromLatin1(c.title))
             << c.title;
-    EXPECT_EQ(BatchSummaryText(8, 3, 1), QStringLiteral("8 converted, 3 failed, 1 skipped"));
+    EXPECT_EQ(batchSummaryText(8, 3, 1), QStringLiteral("8 converted, 3 failed, 1 skipped"));
     // The desktop's line in English is the unattended run's, word for word.
-    EXPECT_EQ(BatchSummaryText(TAppStrings().Main.BatchSummary, 8, 3, 1), BatchSummaryText(8, 3, 1));
+    EXPECT_EQ(batchSummaryText(AppStrings().Main.BatchSummary, 8, 3, 1), batchSummaryText(8, 3, 1));
     // A translation may order the numbers its own way; 12 must not turn into "%1" + "2".
-    EXPECT_EQ(BatchSummaryText(QStringLiteral("%3 skip, %1 ok, %2 bad"), 12, 0, 1),
+    EXPECT_EQ(batchSummaryText(QStringLiteral("%3 skip, %1 ok, %2 bad"), 12, 0, 1),
               QStringLiteral("1 skip, 12 ok, 0 bad"));
 }

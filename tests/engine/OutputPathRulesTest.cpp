@@ -20,7 +20,7 @@ TEST(OutputPathRules, PathPieces) {
         {"/a//b", "c.mp4", "/a/b/c.mp4"},
     };
     for (const auto &c : joins)
-        EXPECT_EQ(JoinInputPath(QString::fromUtf8(c.dir), QString::fromUtf8(c.name)),
+        EXPECT_EQ(joinInputPath(QString::fromUtf8(c.dir), QString::fromUtf8(c.name)),
                   QString::fromUtf8(c.joined))
             << c.dir << " + " << c.name;
 
@@ -33,7 +33,7 @@ TEST(OutputPathRules, PathPieces) {
         {"/a/song.tar.m4a", "/a/song.tar.mp3"}, {"/a/.hidden", "/a/.mp3"},
     };
     for (const auto &c : exts)
-        EXPECT_EQ(ReplaceExtension(QString::fromUtf8(c.path), QStringLiteral(".mp3")),
+        EXPECT_EQ(replaceExtension(QString::fromUtf8(c.path), QStringLiteral(".mp3")),
                   QString::fromUtf8(c.result));
 }
 
@@ -60,33 +60,33 @@ TEST(OutputPathRules, PlanCases) {
         {"run dir", true, "", "/cl", false, "/out", "/cl/song.mp3", "/cl"},
     };
     for (const auto &c : cases) {
-        TRunParams run;
-        run.bAutoConvert = c.autoConvert;
-        run.OutFile = QString::fromUtf8(c.outFile);
-        run.OutDir = QString::fromUtf8(c.runOutDir);
+        RunParams run;
+        run.autoConvert = c.autoConvert;
+        run.outFile = QString::fromUtf8(c.outFile);
+        run.outDir = QString::fromUtf8(c.runOutDir);
         BatchOutputOptions o;
         o.outDirIsInDir = c.inDir;
         o.outDir = QString::fromUtf8(c.edOutDir);
-        const OutputTarget t = PlanOutput(QStringLiteral("/in/song.m4a"), QStringLiteral(".mp3"), run, o);
+        const OutputTarget t = planOutput(QStringLiteral("/in/song.m4a"), QStringLiteral(".mp3"), run, o);
         EXPECT_EQ(t.output, QString::fromUtf8(c.output)) << c.name;
         EXPECT_EQ(t.directoryToMake, QString::fromUtf8(c.dirToMake)) << c.name;
     }
 }
 
 TEST(OutputPathRules, PolicyChoice) {
-    TRunParams run;
+    RunParams run;
     BatchOutputOptions o;
-    const TOverwriteParams byItem[] = {opRename, opOverwrite, opSkip};
+    const OverwriteParams byItem[] = {opRename, opOverwrite, opSkip};
     for (int item = 0; item < 3; ++item) {
         o.outputExists = item;
-        EXPECT_EQ(EffectivePolicy(run, o), byItem[item]);
+        EXPECT_EQ(effectivePolicy(run, o), byItem[item]);
     }
     o.outputExists = -1;
-    EXPECT_EQ(EffectivePolicy(run, o), opRename);
-    run.bOverwriteParams = true;
-    run.Overwrite = opSkip;
+    EXPECT_EQ(effectivePolicy(run, o), opRename);
+    run.overwriteGiven = true;
+    run.overwrite = opSkip;
     o.outputExists = 1;
-    EXPECT_EQ(EffectivePolicy(run, o), opSkip);
+    EXPECT_EQ(effectivePolicy(run, o), opSkip);
 }
 
 TEST(OutputPathRules, ExistingOutputs) {
@@ -100,7 +100,7 @@ TEST(OutputPathRules, ExistingOutputs) {
     struct Case {
         const char *name;
         QString output;
-        TOverwriteParams policy;
+        OverwriteParams policy;
         ExistingAction action;
         QString result;
     };
@@ -115,7 +115,7 @@ TEST(OutputPathRules, ExistingOutputs) {
          dir.filePath(QStringLiteral("song_001.mp3"))},
     };
     for (const auto &c : cases) {
-        const PolicyDecision d = ApplyOverwritePolicy(in, c.output, c.policy, exists, IsSameFile);
+        const PolicyDecision d = applyOverwritePolicy(in, c.output, c.policy, exists, isSameFile);
         EXPECT_EQ(d.action, c.action) << c.name;
         EXPECT_EQ(d.output, c.result) << c.name;
     }
@@ -123,10 +123,10 @@ TEST(OutputPathRules, ExistingOutputs) {
     // The same file reached through a link or another spelling is still the source.
     const QString link = dir.filePath(QStringLiteral("link.mp3"));
     ASSERT_TRUE(QFile::link(in, link));
-    EXPECT_EQ(ApplyOverwritePolicy(in, link, opOverwrite, exists, IsSameFile).output,
+    EXPECT_EQ(applyOverwritePolicy(in, link, opOverwrite, exists, isSameFile).output,
               dir.filePath(QStringLiteral("link_001.mp3")));
     const QString dotted = dir.path() + QStringLiteral("/./song.mp3");
-    EXPECT_NE(ApplyOverwritePolicy(in, dotted, opOverwrite, exists, IsSameFile).output, dotted);
+    EXPECT_NE(applyOverwritePolicy(in, dotted, opOverwrite, exists, isSameFile).output, dotted);
 }
 
 TEST(OutputPathRules, KeptFolderStructure) {
@@ -157,17 +157,17 @@ TEST(OutputPathRules, KeptFolderStructure) {
         {"dot-dot in the way", true, false, false, false, "/music/../x/01.m4a", "/music", "", "", true},
     };
     for (const auto &c : cases) {
-        TRunParams run;
-        run.bAutoConvert = c.autoConvert;
+        RunParams run;
+        run.autoConvert = c.autoConvert;
         run.keepTree = c.runSwitch;
         if (c.autoConvert)
-            run.OutDir = QStringLiteral("/cl");
+            run.outDir = QStringLiteral("/cl");
         BatchOutputOptions o;
         o.outDirIsInDir = c.inDir;
         o.outDir = QStringLiteral("/out");
         o.keepFolderStructure = c.option;
         const OutputTarget t =
-            PlanOutput(QString::fromUtf8(c.input), QStringLiteral(".mp3"), run, o, QString::fromUtf8(c.base));
+            planOutput(QString::fromUtf8(c.input), QStringLiteral(".mp3"), run, o, QString::fromUtf8(c.base));
         EXPECT_EQ(!t.refusal.isEmpty(), c.refused) << c.name;
         if (c.refused)
             continue;
@@ -189,13 +189,13 @@ TEST(OutputPathRules, TreeFoldersStayInsideTheOutputFolder) {
     t.directoryToMake = out;
     QString reason;
     t.treeDirectory = out + QStringLiteral("/Other/Album");
-    EXPECT_TRUE(MakeTreeDirectory(t, &reason)) << reason.toStdString();
+    EXPECT_TRUE(makeTreeDirectory(t, &reason)) << reason.toStdString();
     EXPECT_TRUE(QFileInfo(t.treeDirectory).isDir());
 
     t.treeDirectory = out + QStringLiteral("/Artist/Album");
-    EXPECT_FALSE(MakeTreeDirectory(t, &reason));
+    EXPECT_FALSE(makeTreeDirectory(t, &reason));
     EXPECT_TRUE(reason.contains(QStringLiteral("outside"))) << reason.toStdString();
 
     t.treeDirectory = QString();
-    EXPECT_TRUE(MakeTreeDirectory(t, &reason));
+    EXPECT_TRUE(makeTreeDirectory(t, &reason));
 }

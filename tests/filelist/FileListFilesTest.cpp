@@ -23,7 +23,7 @@ namespace {
 QStringList names(const FileListModel &m) {
     QStringList out;
     for (int row = 0; row < m.count(); ++row)
-        out << m.rec(row).FileName;
+        out << m.rec(row).fileName;
     return out;
 }
 
@@ -48,8 +48,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    FileListModel model;
-    ModelCheck check{&model};
+    FileListModel m_model;
+    ModelCheck m_check{&m_model};
 };
 
 } // namespace
@@ -68,19 +68,19 @@ TEST_F(FileListFiles, FolderTreeIsSearchedTwentyLevelsDeep) {
         if (level <= 20)
             expected << QStringLiteral("f%1.mp4").arg(level);
     }
-    EXPECT_EQ(model.addFolder(base()), 23);
+    EXPECT_EQ(m_model.addFolder(base()), 23);
     // Directories in sorted order, without regard to case; level 21 is beyond the search.
-    EXPECT_EQ(names(model), expected);
-    EXPECT_EQ(model.rec(22).Directory, base() + QLatin1Char('/') + chain.left(chain.size() - 3));
-    EXPECT_EQ(model.lastAddedFolder(), base());
-    EXPECT_EQ(model.addFolderStartDir(), base());
+    EXPECT_EQ(names(m_model), expected);
+    EXPECT_EQ(m_model.rec(22).directory, base() + QLatin1Char('/') + chain.left(chain.size() - 3));
+    EXPECT_EQ(m_model.lastAddedFolder(), base());
+    EXPECT_EQ(m_model.addFolderStartDir(), base());
 }
 
 TEST_F(FileListFiles, FolderSearchStopsWhenAsked) {
     touch(QStringLiteral("a/1.m4a"));
     touch(QStringLiteral("b/2.m4a"));
-    EXPECT_EQ(model.addFolder(base(), [] { return false; }), 0);
-    EXPECT_EQ(model.count(), 0);
+    EXPECT_EQ(m_model.addFolder(base(), [] { return false; }), 0);
+    EXPECT_EQ(m_model.count(), 0);
 }
 
 TEST_F(FileListFiles, DroppedPathsAreSortedAndDispatched) {
@@ -92,12 +92,12 @@ TEST_F(FileListFiles, DroppedPathsAreSortedAndDispatched) {
     ASSERT_TRUE(writeAll(list, (inFolder + QStringLiteral("\r\n") + a + QStringLiteral("\r\n")).toUtf8()));
 
     // Folders not accepted: "folder" is refused, "album.m4a" is added by its name like a file.
-    EXPECT_TRUE(model.addDroppedPaths(
+    EXPECT_TRUE(m_model.addDroppedPaths(
         {b, QString(), base() + QStringLiteral("/folder"), a, base() + QStringLiteral("/album.m4a")}, false));
-    EXPECT_EQ(names(model),
+    EXPECT_EQ(names(m_model),
               (QStringList{QStringLiteral("album.m4a"), QStringLiteral("A.m4a"), QStringLiteral("b.m4a")}));
-    EXPECT_EQ(model.rec(0).Size, QString()); // a directory has no readable size
-    EXPECT_TRUE(model.lastAddedFolder().isEmpty());
+    EXPECT_EQ(m_model.rec(0).size, QString()); // a directory has no readable size
+    EXPECT_TRUE(m_model.lastAddedFolder().isEmpty());
 
     FileListModel second;
     EXPECT_TRUE(second.addDroppedPaths({base() + QStringLiteral("/folder"), list}, true));
@@ -110,9 +110,9 @@ TEST_F(FileListFiles, UnreadableDroppedListStopsTheDrop) {
     const QString a = touch(QStringLiteral("a.m4a"));
     const QString z = touch(QStringLiteral("z.m4a"));
     QString error;
-    EXPECT_FALSE(model.addDroppedPaths({z, base() + QStringLiteral("/missing.lst"), a}, true, {}, &error));
+    EXPECT_FALSE(m_model.addDroppedPaths({z, base() + QStringLiteral("/missing.lst"), a}, true, {}, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(names(model), QStringList{QStringLiteral("a.m4a")});
+    EXPECT_EQ(names(m_model), QStringList{QStringLiteral("a.m4a")});
 }
 
 namespace {
@@ -168,71 +168,71 @@ TEST_F(FileListFiles, LoadFileListReadsEveryEncodingAndLineEnd) {
         ASSERT_TRUE(writeAll(list, encode(text, c.bom)));
         FileListModel m;
         QString error;
-        ASSERT_TRUE(m.LoadFileList(list, &error)) << error.toStdString();
+        ASSERT_TRUE(m.loadFileList(list, &error)) << error.toStdString();
         const QString label = QStringLiteral("bom %1 eol %2").arg(int(c.bom)).arg(eol.size());
         ASSERT_EQ(names(m), (QStringList{QStringLiteral("曲 ß.m4a"), QStringLiteral("missing.mp4"),
                                          QStringLiteral("bare.m4a")}))
             << label.toStdString();
-        EXPECT_EQ(m.rec(0).Directory, base() + QStringLiteral("/Ünï"));
-        EXPECT_EQ(m.rec(1).Size, QStringLiteral(" 0 bytes"));
-        EXPECT_EQ(m.rec(2).Directory, base()); // a bare name is taken from the current directory
-        EXPECT_EQ(m.GetCheckedCount(true), 3);
+        EXPECT_EQ(m.rec(0).directory, base() + QStringLiteral("/Ünï"));
+        EXPECT_EQ(m.rec(1).size, QStringLiteral(" 0 bytes"));
+        EXPECT_EQ(m.rec(2).directory, base()); // a bare name is taken from the current directory
+        EXPECT_EQ(m.getCheckedCount(true), 3);
     }
 }
 
 TEST_F(FileListFiles, LoadFileListAppendsAndFailsCleanly) {
     const QString list = base() + QStringLiteral("/l.lst");
     ASSERT_TRUE(writeAll(list, "/m/a.m4a\r\n/m/b.m4a\r\n"));
-    ASSERT_TRUE(model.AddToList(QStringLiteral("/m/first.aac")));
-    ASSERT_TRUE(model.LoadFileList(list));
-    ASSERT_TRUE(model.LoadFileList(list));
-    EXPECT_EQ(names(model),
+    ASSERT_TRUE(m_model.addToList(QStringLiteral("/m/first.aac")));
+    ASSERT_TRUE(m_model.loadFileList(list));
+    ASSERT_TRUE(m_model.loadFileList(list));
+    EXPECT_EQ(names(m_model),
               (QStringList{QStringLiteral("first.aac"), QStringLiteral("a.m4a"), QStringLiteral("b.m4a"),
                            QStringLiteral("a.m4a"), QStringLiteral("b.m4a")}));
     QString error;
-    EXPECT_FALSE(model.LoadFileList(base() + QStringLiteral("/none.lst"), &error));
+    EXPECT_FALSE(m_model.loadFileList(base() + QStringLiteral("/none.lst"), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(model.count(), 5);
+    EXPECT_EQ(m_model.count(), 5);
 }
 
 TEST_F(FileListFiles, SaveAndLoadRoundTrip) {
     const QString one = touch(QStringLiteral("Müsik/Ünïcødé 曲.m4a"));
     const QString two = touch(QStringLiteral("Müsik/two.mp4"));
-    ASSERT_TRUE(model.AddToList(one));
-    ASSERT_TRUE(model.AddToList(two));
-    ASSERT_TRUE(model.AddToList(QStringLiteral("/root.m4b")));
-    model.setChecked(1, false);
-    model.setStatus(0, QStringLiteral("Done"));
+    ASSERT_TRUE(m_model.addToList(one));
+    ASSERT_TRUE(m_model.addToList(two));
+    ASSERT_TRUE(m_model.addToList(QStringLiteral("/root.m4b")));
+    m_model.setChecked(1, false);
+    m_model.setStatus(0, QStringLiteral("Done"));
 
     const QString list = base() + QStringLiteral("/saved.lst");
     QString error;
-    ASSERT_TRUE(model.saveFileList(list, &error)) << error.toStdString();
+    ASSERT_TRUE(m_model.saveFileList(list, &error)) << error.toStdString();
     // No byte-order mark, CR LF after every line, the last one included.
     EXPECT_EQ(readAll(list),
               (one + QStringLiteral("\r\n") + two + QStringLiteral("\r\n/root.m4b\r\n")).toUtf8());
 
     FileListModel loaded;
-    ASSERT_TRUE(loaded.LoadFileList(list));
+    ASSERT_TRUE(loaded.loadFileList(list));
     ASSERT_EQ(loaded.count(), 3);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(loaded.rec(row).FileName, model.rec(row).FileName);
-        EXPECT_EQ(loaded.rec(row).Directory, model.rec(row).Directory);
-        EXPECT_EQ(loaded.rec(row).Status, QStringLiteral("Ready"));
+        EXPECT_EQ(loaded.rec(row).fileName, m_model.rec(row).fileName);
+        EXPECT_EQ(loaded.rec(row).directory, m_model.rec(row).directory);
+        EXPECT_EQ(loaded.rec(row).status, QStringLiteral("Ready"));
         EXPECT_TRUE(loaded.isChecked(row));
     }
-    EXPECT_EQ(loaded.rec(2).Directory, QStringLiteral("/"));
+    EXPECT_EQ(loaded.rec(2).directory, QStringLiteral("/"));
 }
 
 TEST_F(FileListFiles, SavingEmptyListAndFailedSave) {
     const QString list = base() + QStringLiteral("/empty.lst");
     ASSERT_TRUE(writeAll(list, "old content\r\n"));
-    ASSERT_TRUE(model.saveFileList(list));
+    ASSERT_TRUE(m_model.saveFileList(list));
     EXPECT_TRUE(QFile::exists(list));
     EXPECT_EQ(readAll(list), QByteArray());
 
-    ASSERT_TRUE(model.AddToList(QStringLiteral("/m/a.m4a")));
+    ASSERT_TRUE(m_model.addToList(QStringLiteral("/m/a.m4a")));
     QString error;
-    EXPECT_FALSE(model.saveFileList(base() + QStringLiteral("/no/such/dir/x.lst"), &error));
+    EXPECT_FALSE(m_model.saveFileList(base() + QStringLiteral("/no/such/dir/x.lst"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -244,22 +244,22 @@ TEST_F(FileListFiles, RowsRememberTheFolderTheyWereFoundUnder) {
     ASSERT_TRUE(writeAll(list, (single + QStringLiteral("\r\n")).toUtf8()));
     {
         CurrentDirGuard cwd(base());
-        ASSERT_EQ(model.addFolder(QStringLiteral("Music/")), 2); // relative, trailing separator
+        ASSERT_EQ(m_model.addFolder(QStringLiteral("Music/")), 2); // relative, trailing separator
     }
-    ASSERT_TRUE(model.addDroppedPaths({base() + QStringLiteral("/Music/B")}, true));
-    ASSERT_TRUE(model.AddToList(single));
-    ASSERT_TRUE(model.LoadFileList(list));
+    ASSERT_TRUE(m_model.addDroppedPaths({base() + QStringLiteral("/Music/B")}, true));
+    ASSERT_TRUE(m_model.addToList(single));
+    ASSERT_TRUE(m_model.loadFileList(list));
 
     const QString music = base() + QStringLiteral("/Music");
     const QStringList expected{music, music, music + QStringLiteral("/B"), QString(), QString()};
-    ASSERT_EQ(model.count(), expected.size());
-    for (int row = 0; row < model.count(); ++row)
-        EXPECT_EQ(model.rec(row).baseFolder, expected[row]) << row;
+    ASSERT_EQ(m_model.count(), expected.size());
+    for (int row = 0; row < m_model.count(); ++row)
+        EXPECT_EQ(m_model.rec(row).baseFolder, expected[row]) << row;
 
     // The folder belongs to the file, so it moves with the row.
-    model.ReplaceLvItems(0, 3);
-    EXPECT_EQ(model.rec(0).baseFolder, QString());
-    EXPECT_EQ(model.rec(3).baseFolder, music);
+    m_model.replaceRows(0, 3);
+    EXPECT_EQ(m_model.rec(0).baseFolder, QString());
+    EXPECT_EQ(m_model.rec(3).baseFolder, music);
 }
 
 // A list file that is no regular file, or is far larger than any list, is refused with its name and
@@ -285,19 +285,19 @@ TEST_F(FileListFiles, ListFilesThatAreNoRegularFilesOrTooLargeAreRefused) {
         {folder, "not a regular file"}, {QStringLiteral("/dev/zero"), "not a regular file"},
         {huge, "larger than"},
     };
-    ASSERT_TRUE(model.AddToList(QStringLiteral("/m/first.m4a")));
+    ASSERT_TRUE(m_model.addToList(QStringLiteral("/m/first.m4a")));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         QString error;
-        EXPECT_FALSE(model.LoadFileList(c.path, &error));
+        EXPECT_FALSE(m_model.loadFileList(c.path, &error));
         EXPECT_TRUE(error.startsWith(c.path)) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         if (c.path.endsWith(QLatin1String(".lst"))) { // a drop loads only what is named as a list
             error.clear();
-            EXPECT_FALSE(model.addDroppedPaths({c.path}, true, {}, &error));
+            EXPECT_FALSE(m_model.addDroppedPaths({c.path}, true, {}, &error));
             EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         }
-        EXPECT_EQ(model.count(), 1);
+        EXPECT_EQ(m_model.count(), 1);
     }
 }
 
@@ -331,6 +331,6 @@ TEST_F(FileListFiles, LinesThatNameNoFileAreSkipped) {
         EXPECT_EQ(m.addFileListBytes(c.bytes), c.rows.size());
         EXPECT_EQ(m.fileListLines(), c.rows);
     }
-    EXPECT_FALSE(model.AddToList(QString::fromUtf8(a) + QChar(0) + QStringLiteral("b.m4a")));
-    EXPECT_FALSE(model.AddToList(loneSurrogate));
+    EXPECT_FALSE(m_model.addToList(QString::fromUtf8(a) + QChar(0) + QStringLiteral("b.m4a")));
+    EXPECT_FALSE(m_model.addToList(loneSurrogate));
 }

@@ -29,7 +29,7 @@ QString text(const FileListModel &m, int row, int column) {
 QStringList names(const FileListModel &m) {
     QStringList out;
     for (int row = 0; row < m.count(); ++row)
-        out << m.rec(row).FileName;
+        out << m.rec(row).fileName;
     return out;
 }
 
@@ -51,7 +51,7 @@ QStringList checks(const FileListModel &m) {
 // Rows "1.m4a" ... "n.m4a" that need not exist; `checked` gives each row's mark.
 void fill(FileListModel &m, const QString &checkedMarks) {
     for (int i = 0; i < checkedMarks.size(); ++i) {
-        ASSERT_TRUE(m.AddToList(QStringLiteral("/nowhere/%1.m4a").arg(i + 1)));
+        ASSERT_TRUE(m.addToList(QStringLiteral("/nowhere/%1.m4a").arg(i + 1)));
         m.setChecked(m.count() - 1, checkedMarks.at(i) == QLatin1Char('x'));
     }
 }
@@ -73,13 +73,13 @@ TEST(FileListModel, AddToListFillsTheRow) {
     const QString path = dir.filePath(QStringLiteral("Song Ä.M4A"));
     ASSERT_TRUE(writeAll(path, QByteArray(1536, 'x')));
     CheckedModel t;
-    ASSERT_TRUE(t.model.AddToList(path));
+    ASSERT_TRUE(t.model.addToList(path));
     ASSERT_EQ(t.model.count(), 1);
-    EXPECT_EQ(t.model.rec(0).FileName, QStringLiteral("Song Ä.M4A"));
-    EXPECT_EQ(t.model.rec(0).Directory, QDir::cleanPath(dir.path()));
-    EXPECT_EQ(t.model.rec(0).Size, QStringLiteral("1.50 KB"));
-    EXPECT_EQ(t.model.rec(0).Status, AppStrings.Main.Ready);
-    EXPECT_EQ(t.model.rec(0).Status, QStringLiteral("Ready"));
+    EXPECT_EQ(t.model.rec(0).fileName, QStringLiteral("Song Ä.M4A"));
+    EXPECT_EQ(t.model.rec(0).directory, QDir::cleanPath(dir.path()));
+    EXPECT_EQ(t.model.rec(0).size, QStringLiteral("1.50 KB"));
+    EXPECT_EQ(t.model.rec(0).status, appStrings.Main.Ready);
+    EXPECT_EQ(t.model.rec(0).status, QStringLiteral("Ready"));
     EXPECT_TRUE(t.model.isChecked(0));
     EXPECT_EQ(text(t.model, 0, FileListModel::ColNo), QStringLiteral("1"));
     EXPECT_EQ(text(t.model, 0, FileListModel::ColFile), QStringLiteral("Song Ä.M4A"));
@@ -95,29 +95,29 @@ TEST(FileListModel, PathsAreExpandedAndCleaned) {
     ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("sub")));
     CurrentDirGuard cwd(base);
     CheckedModel t;
-    ASSERT_TRUE(t.model.AddToList(QStringLiteral("bare.m4a")));
-    ASSERT_TRUE(t.model.AddToList(QStringLiteral("sub/../sub/./x.mp4")));
-    ASSERT_TRUE(t.model.AddToList(QStringLiteral("/root.aac")));
-    ASSERT_TRUE(t.model.AddToList(base + QStringLiteral("//sub//y.m4b")));
-    EXPECT_EQ(t.model.rec(0).Directory, base);
-    EXPECT_EQ(t.model.rec(1).Directory, base + QStringLiteral("/sub"));
-    EXPECT_EQ(t.model.rec(1).FileName, QStringLiteral("x.mp4"));
+    ASSERT_TRUE(t.model.addToList(QStringLiteral("bare.m4a")));
+    ASSERT_TRUE(t.model.addToList(QStringLiteral("sub/../sub/./x.mp4")));
+    ASSERT_TRUE(t.model.addToList(QStringLiteral("/root.aac")));
+    ASSERT_TRUE(t.model.addToList(base + QStringLiteral("//sub//y.m4b")));
+    EXPECT_EQ(t.model.rec(0).directory, base);
+    EXPECT_EQ(t.model.rec(1).directory, base + QStringLiteral("/sub"));
+    EXPECT_EQ(t.model.rec(1).fileName, QStringLiteral("x.mp4"));
     // A file in the root keeps the root as its directory and its path stays absolute.
-    EXPECT_EQ(t.model.rec(2).Directory, QStringLiteral("/"));
+    EXPECT_EQ(t.model.rec(2).directory, QStringLiteral("/"));
     EXPECT_EQ(t.model.filePath(2), QStringLiteral("/root.aac"));
     EXPECT_EQ(t.model.filePath(3), base + QStringLiteral("/sub/y.m4b"));
     // Missing files are added, with the size of an absent file.
-    EXPECT_EQ(t.model.rec(0).Size, QStringLiteral(" 0 bytes"));
+    EXPECT_EQ(t.model.rec(0).size, QStringLiteral(" 0 bytes"));
 }
 
 TEST(FileListModel, AcceptanceFollowsTheOption) {
     CheckedModel t;
-    EXPECT_TRUE(t.model.AddToList(QStringLiteral("/m/song.M4A")));
-    EXPECT_FALSE(t.model.AddToList(QStringLiteral("/m/song.mp3")));
-    EXPECT_FALSE(t.model.AddToList(QStringLiteral("/m/song")));
+    EXPECT_TRUE(t.model.addToList(QStringLiteral("/m/song.M4A")));
+    EXPECT_FALSE(t.model.addToList(QStringLiteral("/m/song.mp3")));
+    EXPECT_FALSE(t.model.addToList(QStringLiteral("/m/song")));
     t.model.setAcceptAllMediaFiles(true);
-    EXPECT_TRUE(t.model.AddToList(QStringLiteral("/m/song.mp3")));
-    EXPECT_FALSE(t.model.AddToList(QStringLiteral("/m/song.txt")));
+    EXPECT_TRUE(t.model.addToList(QStringLiteral("/m/song.mp3")));
+    EXPECT_FALSE(t.model.addToList(QStringLiteral("/m/song.txt")));
     const QStringList batch{QStringLiteral("/m/a.flac"), QStringLiteral("/m/b.doc"),
                             QStringLiteral("/m/c.mkv")};
     EXPECT_EQ(t.model.addFiles(batch), 2);
@@ -129,10 +129,10 @@ TEST(FileListModel, AcceptanceFollowsTheOption) {
 
 TEST(FileListModel, SameFileTwiceGivesTwoRows) {
     CheckedModel t;
-    EXPECT_TRUE(t.model.AddToList(QStringLiteral("/m/a.m4a")));
-    EXPECT_TRUE(t.model.AddToList(QStringLiteral("/m/a.m4a")));
+    EXPECT_TRUE(t.model.addToList(QStringLiteral("/m/a.m4a")));
+    EXPECT_TRUE(t.model.addToList(QStringLiteral("/m/a.m4a")));
     EXPECT_EQ(t.model.count(), 2);
-    EXPECT_EQ(t.model.GetCheckedCount(true), 2);
+    EXPECT_EQ(t.model.getCheckedCount(true), 2);
 }
 
 TEST(FileListModel, UnreadableFileGetsEmptySize) {
@@ -145,8 +145,8 @@ TEST(FileListModel, UnreadableFileGetsEmptySize) {
     if (probe.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "running with rights that read any file";
     CheckedModel t;
-    ASSERT_TRUE(t.model.AddToList(path));
-    EXPECT_EQ(t.model.rec(0).Size, QString());
+    ASSERT_TRUE(t.model.addToList(path));
+    EXPECT_EQ(t.model.rec(0).size, QString());
 }
 
 TEST(FileListModel, RemoveCheckedRenumbers) {
@@ -156,7 +156,7 @@ TEST(FileListModel, RemoveCheckedRenumbers) {
     EXPECT_EQ(names(t.model),
               (QStringList{QStringLiteral("1.m4a"), QStringLiteral("3.m4a"), QStringLiteral("5.m4a")}));
     EXPECT_EQ(numbers(t.model), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_EQ(t.model.GetCheckedCount(true), 0);
+    EXPECT_EQ(t.model.getCheckedCount(true), 0);
 }
 
 TEST(FileListModel, RemoveCheckedWithManyScatteredRuns) {
@@ -168,27 +168,27 @@ TEST(FileListModel, RemoveCheckedWithManyScatteredRuns) {
     t.model.removeChecked();
     ASSERT_EQ(t.model.count(), 100);
     for (int row = 0; row < 100; ++row) {
-        EXPECT_EQ(t.model.rec(row).FileName, QStringLiteral("%1.m4a").arg(3 * row + 2));
+        EXPECT_EQ(t.model.rec(row).fileName, QStringLiteral("%1.m4a").arg(3 * row + 2));
         EXPECT_EQ(text(t.model, row, 0), QString::number(row + 1));
     }
-    EXPECT_EQ(t.model.GetCheckedCount(true), 0);
+    EXPECT_EQ(t.model.getCheckedCount(true), 0);
 }
 
 TEST(FileListModel, ReplaceLvItemsSwapsTextsNotChecks) {
     CheckedModel t;
     fill(t.model, QStringLiteral("x-x-"));
     t.model.setStatus(0, QStringLiteral("Done"));
-    t.model.ReplaceLvItems(0, 3);
+    t.model.replaceRows(0, 3);
     EXPECT_EQ(names(t.model), (QStringList{QStringLiteral("4.m4a"), QStringLiteral("2.m4a"),
                                            QStringLiteral("3.m4a"), QStringLiteral("1.m4a")}));
-    EXPECT_EQ(t.model.rec(3).Status, QStringLiteral("Done"));
-    EXPECT_EQ(t.model.rec(0).Status, QStringLiteral("Ready"));
+    EXPECT_EQ(t.model.rec(3).status, QStringLiteral("Done"));
+    EXPECT_EQ(t.model.rec(0).status, QStringLiteral("Ready"));
     EXPECT_EQ(checks(t.model).join(QString()), QStringLiteral("x-x-"));
     EXPECT_EQ(numbers(t.model).join(QLatin1Char(',')), QStringLiteral("1,2,3,4"));
 
     const QStringList before = names(t.model);
     for (const auto &[a, b] : {std::pair{-1, 0}, std::pair{0, 4}, std::pair{4, 4}, std::pair{2, -7}})
-        t.model.ReplaceLvItems(a, b);
+        t.model.replaceRows(a, b);
     EXPECT_EQ(names(t.model), before);
 }
 
@@ -196,12 +196,12 @@ TEST(FileListModel, CheckCountsFollowEveryChange) {
     CheckedModel t;
     QSignalSpy spy(&t.model, &FileListModel::checkedCountChanged);
     fill(t.model, QStringLiteral("xx-x-"));
-    EXPECT_EQ(t.model.GetCheckedCount(true), 3);
-    EXPECT_EQ(t.model.GetCheckedCount(false), 0);
+    EXPECT_EQ(t.model.getCheckedCount(true), 3);
+    EXPECT_EQ(t.model.getCheckedCount(false), 0);
     EXPECT_EQ(spy.last().at(0).toInt(), 3);
 
     EXPECT_TRUE(t.model.setData(t.model.index(2, 0), Qt::Checked, Qt::CheckStateRole));
-    EXPECT_EQ(t.model.GetCheckedCount(true), 4);
+    EXPECT_EQ(t.model.getCheckedCount(true), 4);
     EXPECT_FALSE(t.model.setData(t.model.index(2, 1), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_TRUE(t.model.flags(t.model.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
     EXPECT_FALSE(t.model.flags(t.model.index(0, 1)).testFlag(Qt::ItemIsUserCheckable));
@@ -209,18 +209,18 @@ TEST(FileListModel, CheckCountsFollowEveryChange) {
 
     t.model.invertChecks();
     EXPECT_EQ(checks(t.model).join(QString()), QStringLiteral("----x"));
-    EXPECT_EQ(t.model.GetCheckedCount(true), 1);
+    EXPECT_EQ(t.model.getCheckedCount(true), 1);
     t.model.checkAll();
-    EXPECT_EQ(t.model.GetCheckedCount(true), 5);
+    EXPECT_EQ(t.model.getCheckedCount(true), 5);
     EXPECT_EQ(spy.last().at(0).toInt(), 5);
 
     // Windows re-evaluate their controls from the row signals: the count must already be current there.
     QList<int> seen;
     QObject::connect(&t.model, &QAbstractItemModel::rowsInserted,
-                     [&] { seen << t.model.GetCheckedCount(true); });
+                     [&] { seen << t.model.getCheckedCount(true); });
     QObject::connect(&t.model, &QAbstractItemModel::rowsRemoved,
-                     [&] { seen << t.model.GetCheckedCount(true); });
-    ASSERT_TRUE(t.model.AddToList(QStringLiteral("/m/6.m4a")));
+                     [&] { seen << t.model.getCheckedCount(true); });
+    ASSERT_TRUE(t.model.addToList(QStringLiteral("/m/6.m4a")));
     t.model.setChecked(2, false);
     t.model.removeChecked();
     EXPECT_EQ(seen, (QList<int>{6, 2, 0})); // rows 4-6 go first, then rows 1-2
@@ -234,10 +234,10 @@ TEST(FileListModel, HeadersComeFromTheStringTable) {
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral(" Video file"));
     EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral(" Status"));
     QSignalSpy spy(&model, &QAbstractItemModel::headerDataChanged);
-    const QString saved = AppStrings.Main.lvColumn_Size;
-    AppStrings.Main.lvColumn_Size = QStringLiteral("Größe");
-    model.SetLang();
+    const QString saved = appStrings.Main.lvColumn_Size;
+    appStrings.Main.lvColumn_Size = QStringLiteral("Größe");
+    model.setLang();
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral(" Größe"));
-    AppStrings.Main.lvColumn_Size = saved;
+    appStrings.Main.lvColumn_Size = saved;
 }

@@ -43,7 +43,7 @@ TEST(MediaFileTypes, AcceptanceRulesFollowTheOption) {
         const QString name = QString::fromUtf8(c.name);
         EXPECT_EQ(isAcceptedFile(name, false), c.mp4Only) << c.name;
         EXPECT_EQ(isAcceptedFile(name, true), c.anyMedia) << c.name;
-        EXPECT_EQ(IsMediaFileExt(name), c.anyMedia) << c.name;
+        EXPECT_EQ(isMediaFileExt(name), c.anyMedia) << c.name;
     }
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-void readEveryFrame(const TID3v2Tag &tag) {
-    TLanguageID language;
+void readEveryFrame(const Id3v2Tag &tag) {
+    LanguageId language;
     QString text, mime;
     QStringList list;
     QByteArray bytes;
@@ -22,30 +22,30 @@ void readEveryFrame(const TID3v2Tag &tag) {
     int type = 0;
     uint8_t rating = 0;
     uint32_t a = 0, b = 0;
-    for (int i = 0; i < tag.FrameCount(); ++i) {
-        tag.GetUnicodeText(i);
-        tag.GetUnicodeText(i, true);
-        tag.GetUnicodeTextMultiple(i, list);
-        tag.GetUnicodeContent(i, language, text);
-        tag.GetUnicodeCoverPictureStream(i, bytes, mime, text, type);
-        tag.GetURL(i);
-        tag.GetUnicodeUserDefinedURLLink(i, text);
-        tag.GetUnicodeUserDefinedTextInformationMultiple(i, text, list);
-        tag.GetUnicodeListFrame(i, list);
-        tag.GetTime(i, time);
-        tag.GetPlayCount(i);
-        tag.GetPopularimeter(i, text, rating, a);
-        tag.GetUFID(i, text, bytes);
-        tag.GetAlbumColors(i, a, b);
-        tag.GetSEBR(i);
-        tag.GetSEBRString(i);
-        tag.GetSEFC(i);
+    for (int i = 0; i < tag.frameCount(); ++i) {
+        tag.getUnicodeText(i);
+        tag.getUnicodeText(i, true);
+        tag.getUnicodeTextMultiple(i, list);
+        tag.getUnicodeContent(i, language, text);
+        tag.getUnicodeCoverPictureStream(i, bytes, mime, text, type);
+        tag.getURL(i);
+        tag.getUnicodeUserDefinedURLLink(i, text);
+        tag.getUnicodeUserDefinedTextInformationMultiple(i, text, list);
+        tag.getUnicodeListFrame(i, list);
+        tag.getTime(i, time);
+        tag.getPlayCount(i);
+        tag.getPopularimeter(i, text, rating, a);
+        tag.getUFID(i, text, bytes);
+        tag.getAlbumColors(i, a, b);
+        tag.getSEBR(i);
+        tag.getSEBRString(i);
+        tag.getSEFC(i);
     }
-    tag.FindTXXXByDescription(QString());
-    tag.FindUnicodeCommentByDescription(QString(), language, text);
-    tag.FindPopularimeter(QString(), rating, a);
-    tag.FindUFIDByOwnerIdentifier(QString(), bytes);
-    tag.CalculateTagCRC32();
+    tag.findTXXXByDescription(QString());
+    tag.findUnicodeCommentByDescription(QString(), language, text);
+    tag.findPopularimeter(QString(), rating, a);
+    tag.findUFIDByOwnerIdentifier(QString(), bytes);
+    tag.calculateTagCRC32();
 }
 
 } // namespace
@@ -53,8 +53,8 @@ void readEveryFrame(const TID3v2Tag &tag) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // No copy: a read past the input lands outside libFuzzer's buffer, where the sanitizer sees it.
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    TID3v2Tag tag;
-    if (tag.LoadFromBytes(input) != Id3v2Result::Success)
+    Id3v2Tag tag;
+    if (tag.loadFromBytes(input) != Id3v2Result::Success)
         return 0;
     readEveryFrame(tag);
 
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray written = tag.render(0, &result);
     if (result != Id3v2Result::Success)
         return 0;
-    TID3v2Tag again;
-    if (again.LoadFromBytes(written) != Id3v2Result::Success)
+    Id3v2Tag again;
+    if (again.loadFromBytes(written) != Id3v2Result::Success)
         abort(); // the writer made something its own loader rejects
     int againResult = Id3v2Result::Success;
     if (again.render(0, &againResult) != written || againResult != Id3v2Result::Success)

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int row = 0; row < list.count(); ++row) {
         const QString path = list.filePath(row);
         if (!QDir::isAbsolutePath(path) || path.contains(QLatin1String("//")) || path.contains(QChar(0)) ||
-            list.rec(row).FileName.isEmpty())
+            list.rec(row).fileName.isEmpty())
             std::abort();
     }
     // What the list writes must read back as the same rows.

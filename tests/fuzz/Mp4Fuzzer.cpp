@@ -11,31 +11,31 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // No copy: a read past the input lands outside libFuzzer's buffer, where the sanitizer sees it.
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    TMP4Tag tag;
-    tag.LoadFromBytes(bytes);
+    Mp4Tag tag;
+    tag.loadFromBytes(bytes);
 
     uint32_t low = 0;
     uint16_t hiWord = 0;
     uint32_t hiDWord = 0;
     QStringList values;
-    for (const auto &atom : tag.Atoms) {
-        atom->GetAsText();
-        atom->GetAsBool();
-        atom->GetAsInteger16();
-        atom->GetAsInteger32();
-        atom->GetAsInteger48(low, hiWord);
-        atom->GetAsInteger64(low, hiDWord);
-        for (const auto &d : atom->Datas)
-            d->GetAsText();
+    for (const auto &atom : tag.m_atoms) {
+        atom->getAsText();
+        atom->getAsBool();
+        atom->getAsInteger16();
+        atom->getAsInteger32();
+        atom->getAsInteger48(low, hiWord);
+        atom->getAsInteger64(low, hiDWord);
+        for (const auto &d : atom->m_datas)
+            d->getAsText();
     }
-    if (!tag.Atoms.empty())
-        tag.GetMultipleValues(tag.Atoms.front()->ID, values);
-    tag.GetTrack();
-    tag.GetTotalTracks();
-    tag.GetDisc();
-    tag.GetTotalDiscs();
-    tag.GetGenre();
-    tag.GetMediaType();
-    tag.GetPurchaseCountry();
+    if (!tag.m_atoms.empty())
+        tag.getMultipleValues(tag.m_atoms.front()->m_id, values);
+    tag.getTrack();
+    tag.getTotalTracks();
+    tag.getDisc();
+    tag.getTotalDiscs();
+    tag.getGenre();
+    tag.getMediaType();
+    tag.getPurchaseCountry();
     return 0;
 }

@@ -16,9 +16,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const QStringList lines = TextFile::splitLines(QString::fromUtf8(bytes));
-    TVideoFileInfo info;
-    ClearVideoFileInfo(info);
-    ParseFFmpegProbeLines(lines, info);
+    VideoFileInfo info;
+    clearVideoFileInfo(info);
+    parseFFmpegProbeLines(lines, info);
     // A stream line counts once per kind at most (a line naming both kinds counts for both), and only
     // the first MaxStreamLines stream lines are looked at.
     qsizetype streamLines = 0;
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             ++streamLines;
     }
     streamLines = std::min<qsizetype>(streamLines, MaxStreamLines);
-    if (info.NumberOfAudioStreams > streamLines || info.NumberOfVideoStreams > streamLines)
+    if (info.numberOfAudioStreams > streamLines || info.numberOfVideoStreams > streamLines)
         std::abort();
     return 0;
 }

@@ -39,21 +39,21 @@ QString q(const char *text) {
 class AbortTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppStrings.SetEN();
-        ASSERT_TRUE(dir.isValid());
-        InitAppParams(AppParams, dir.path());
-        AppParams.MediaInfoDll = q("/nonexistent/libmediainfo.so.0");
-        ASSERT_TRUE(QDir().mkpath(dir.filePath(q("in"))));
+        appStrings.setEnglish();
+        ASSERT_TRUE(m_dir.isValid());
+        initAppParams(g_appParams, m_dir.path());
+        g_appParams.mediaInfoDll = q("/nonexistent/libmediainfo.so.0");
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(q("in"))));
         for (const char *name : {"a.m4a", "b.m4a"}) {
-            const QString path = dir.filePath(q("in/") + q(name));
+            const QString path = m_dir.filePath(q("in/") + q(name));
             ASSERT_TRUE(testsupport::writeAll(path, "not really audio"));
-            list.AddToList(path);
+            m_list.addToList(path);
         }
-        driver.setProbePauseMs(0);
-        progress.setAbortHandler([this] { return driver.requestAbort(); });
+        m_driver.setProbePauseMs(0);
+        m_progress.setAbortHandler([this] { return m_driver.requestAbort(); });
         // The window stays up after the batch, so its Close can be pressed.
-        progress.chCloseAfterConversion->setChecked(false);
-        main.show();
+        m_progress.m_chCloseAfterConversion->setChecked(false);
+        m_main.show();
     }
 
     // Runs the batch; `whileConverting` runs once the first file's conversion shows progress. The
@@ -62,12 +62,12 @@ protected:
         bool reached = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!progress.lblStatus->text().startsWith(q("Converting file: 1 / 2")))
+            if (!m_progress.m_lblStatus->text().startsWith(q("Converting file: 1 / 2")))
                 return;
             poll.stop();
             reached = true;
-            EXPECT_TRUE(progress.isVisible());
-            EXPECT_EQ(progress.btnAbort->text(), q("Abort"));
+            EXPECT_TRUE(m_progress.isVisible());
+            EXPECT_EQ(m_progress.m_btnAbort->text(), q("Abort"));
             whileConverting();
         });
         poll.start(10);
@@ -76,89 +76,89 @@ protected:
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] {
             ADD_FAILURE() << "the conversion was not stopped";
-            for (const qint64 pid : ChildProcessIds(::getpid()))
+            for (const qint64 pid : childProcessIds(::getpid()))
                 ::kill(pid_t(pid), SIGKILL);
         });
         guard.start(30000);
-        const BatchDriver::Outcome outcome = driver.run();
+        const BatchDriver::Outcome outcome = m_driver.run();
         EXPECT_TRUE(reached);
         return outcome;
     }
 
-    QString status(int row) const { return list.rec(row).Status; }
+    QString status(int row) const { return m_list.rec(row).status; }
 
-    QTemporaryDir dir;
-    QWidget main;
-    ErrorLog log;
-    FileListModel list;
-    TFormProgress progress{&main};
-    TFormErrors errors{&log, &main};
-    GuiBatchObserver observer{&main, &progress, &errors};
-    BatchDriver driver{list, log, observer};
+    QTemporaryDir m_dir;
+    QWidget m_main;
+    ErrorLog m_log;
+    FileListModel m_list;
+    ProgressWindow m_progress{&m_main};
+    ErrorLogWindow m_errors{&m_log, &m_main};
+    GuiBatchObserver m_observer{&m_main, &m_progress, &m_errors};
+    BatchDriver m_driver{m_list, m_log, m_observer};
 };
 
 TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {
     // The child stops only when it reads q.
-    AppParams.ffmpeg = testsupport::makeFakeFFmpeg(dir.path(), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
+    g_appParams.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
     for (const bool byCloseBox : {false, true}) {
         SCOPED_TRACE(byCloseBox ? "close box" : "button");
         bool stillShownAfterSecondPress = false;
         const BatchDriver::Outcome outcome = runBatch([&] {
             if (byCloseBox) {
-                progress.close();
-                EXPECT_FALSE(progress.isVisible());
+                m_progress.close();
+                EXPECT_FALSE(m_progress.isVisible());
             } else {
-                QTest::mouseClick(progress.btnAbort, Qt::LeftButton);
+                QTest::mouseClick(m_progress.m_btnAbort, Qt::LeftButton);
                 // Pressed again: nothing more happens, the window stays.
-                QTest::mouseClick(progress.btnAbort, Qt::LeftButton);
-                stillShownAfterSecondPress = progress.isVisible();
+                QTest::mouseClick(m_progress.m_btnAbort, Qt::LeftButton);
+                stillShownAfterSecondPress = m_progress.isVisible();
             }
-            EXPECT_TRUE(driver.AbortRequested());
-            EXPECT_FALSE(driver.AbortForced());
+            EXPECT_TRUE(m_driver.abortRequested());
+            EXPECT_FALSE(m_driver.abortForced());
         });
         EXPECT_EQ(outcome, BatchDriver::Outcome::Aborted);
         EXPECT_EQ(status(0), q("Aborted"));
-        EXPECT_EQ(status(1), AppStrings.Main.Ready);
+        EXPECT_EQ(status(1), appStrings.Main.Ready);
         // The end of the batch says what happened to the batch as a whole.
-        EXPECT_EQ(progress.lblStatus->text(), q("Aborted: 0 converted, 0 failed, 0 skipped"));
-        EXPECT_EQ(progress.lblStatus->textColor(), ToQColor(AppParams.ColorError));
-        EXPECT_EQ(progress.btnAbort->text(), q("Close"));
-        EXPECT_EQ(progress.windowTitle(), q("Conversion"));
+        EXPECT_EQ(m_progress.m_lblStatus->text(), q("Aborted: 0 converted, 0 failed, 0 skipped"));
+        EXPECT_EQ(m_progress.m_lblStatus->textColor(), toQColor(g_appParams.colorError));
+        EXPECT_EQ(m_progress.m_btnAbort->text(), q("Close"));
+        EXPECT_EQ(m_progress.windowTitle(), q("Conversion"));
         if (!byCloseBox) {
             EXPECT_TRUE(stillShownAfterSecondPress);
             // After the batch the button closes the window.
-            QSignalSpy closed(&progress, &TFormProgress::closeCommandExecuted);
-            ASSERT_TRUE(progress.isVisible());
-            QTest::mouseClick(progress.btnAbort, Qt::LeftButton);
-            EXPECT_FALSE(progress.isVisible());
+            QSignalSpy closed(&m_progress, &ProgressWindow::closeCommandExecuted);
+            ASSERT_TRUE(m_progress.isVisible());
+            QTest::mouseClick(m_progress.m_btnAbort, Qt::LeftButton);
+            EXPECT_FALSE(m_progress.isVisible());
             EXPECT_EQ(closed.count(), 1);
         }
         // The forced stage still comes a second after the press, with nothing left to stop; the
         // next batch starts from clean flags.
-        waitUntil([&] { return driver.AbortForced(); }, 5000);
-        EXPECT_TRUE(driver.AbortForced());
-        list.setStatus(0, AppStrings.Main.Ready);
+        waitUntil([&] { return m_driver.abortForced(); }, 5000);
+        EXPECT_TRUE(m_driver.abortForced());
+        m_list.setStatus(0, appStrings.Main.Ready);
     }
 }
 
 TEST_F(AbortTest, ChildIgnoringTheKeyMeetsTheForcedStageASecondLater) {
     // Prints progress for three seconds without reading its input.
-    AppParams.ffmpeg = testsupport::makeFakeFFmpeg(dir.path(), QString(),
-                                                   q("FAKE_FFMPEG_STEPS=15 FAKE_FFMPEG_STEP_DELAY=0.2"));
+    g_appParams.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(),
+                                                     q("FAKE_FFMPEG_STEPS=15 FAKE_FFMPEG_STEP_DELAY=0.2"));
     bool forcedWhileChildRan = false;
     const BatchDriver::Outcome outcome = runBatch([&] {
-        QTest::mouseClick(progress.btnAbort, Qt::LeftButton);
-        EXPECT_TRUE(driver.AbortRequested());
-        EXPECT_FALSE(driver.AbortForced());
-        EXPECT_TRUE(waitUntil([&] { return driver.AbortForced(); }, 5000));
-        forcedWhileChildRan = !ChildProcessIds(::getpid()).isEmpty();
+        QTest::mouseClick(m_progress.m_btnAbort, Qt::LeftButton);
+        EXPECT_TRUE(m_driver.abortRequested());
+        EXPECT_FALSE(m_driver.abortForced());
+        EXPECT_TRUE(waitUntil([&] { return m_driver.abortForced(); }, 5000));
+        forcedWhileChildRan = !childProcessIds(::getpid()).isEmpty();
     });
     EXPECT_TRUE(forcedWhileChildRan);
     EXPECT_EQ(outcome, BatchDriver::Outcome::Aborted);
     EXPECT_EQ(status(0), q("Aborted"));
-    EXPECT_EQ(status(1), AppStrings.Main.Ready);
-    EXPECT_EQ(progress.btnAbort->text(), q("Close"));
-    EXPECT_FALSE(errors.isVisible());
+    EXPECT_EQ(status(1), appStrings.Main.Ready);
+    EXPECT_EQ(m_progress.m_btnAbort->text(), q("Close"));
+    EXPECT_FALSE(m_errors.isVisible());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ QString q(const char *text) {
 
 class AboutWindowTest : public MainWindowFixture {
 protected:
-    void TearDown() override { AppStrings.SetEN(); }
+    void TearDown() override { appStrings.setEnglish(); }
 };
 
 } // namespace
@@ -39,31 +39,31 @@ TEST_F(AboutWindowTest, LinksCarryTheLanguageName) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.suffix);
-        AppStrings.SetEN();
+        appStrings.setEnglish();
         if (!c.file.isEmpty()) {
             ASSERT_TRUE(testsupport::writeAll(work(q("lang.ini")), c.file));
-            ASSERT_TRUE(AppStrings.LoadFromFile(work(q("lang.ini"))));
+            ASSERT_TRUE(appStrings.loadFromFile(work(q("lang.ini"))));
         }
-        services.opened.clear();
-        TFormAbout about;
-        EXPECT_EQ(about.lblDonation->text(), q(c.donation));
-        EXPECT_EQ(about.lblDonation->toolTip(), WebAddresses::donationPage());
-        EXPECT_EQ(about.lblWWW->toolTip(), WebAddresses::homePage());
+        m_scripted.m_opened.clear();
+        AboutWindow about;
+        EXPECT_EQ(about.m_lblDonation->text(), q(c.donation));
+        EXPECT_EQ(about.m_lblDonation->toolTip(), WebAddresses::donationPage());
+        EXPECT_EQ(about.m_lblWWW->toolTip(), WebAddresses::homePage());
         about.show();
-        QTest::mouseClick(about.lblWWW, Qt::LeftButton);
-        QTest::mouseClick(about.lblDonation, Qt::LeftButton);
-        EXPECT_EQ(services.opened, (QStringList{WebAddresses::homePage() + q(c.suffix),
-                                                WebAddresses::donationPage() + q(c.suffix)}));
+        QTest::mouseClick(about.m_lblWWW, Qt::LeftButton);
+        QTest::mouseClick(about.m_lblDonation, Qt::LeftButton);
+        EXPECT_EQ(m_scripted.m_opened, (QStringList{WebAddresses::homePage() + q(c.suffix),
+                                                    WebAddresses::donationPage() + q(c.suffix)}));
     }
 }
 
 TEST_F(AboutWindowTest, ShownByItsKeyClosedByItAndByEsc) {
     DesktopProgram program({}, appDir());
     MainWindow &main = program.mainWindow();
-    TFormAbout &about = program.aboutWindow();
-    EXPECT_EQ(about.lblName->text(), q("Sondrik"));
-    EXPECT_EQ(about.lblVersion->text(), q("Version 1.0"));
-    EXPECT_EQ(about.lblDate->text(), q("Dec 10, 2013"));
+    AboutWindow &about = program.aboutWindow();
+    EXPECT_EQ(about.m_lblName->text(), q("Sondrik"));
+    EXPECT_EQ(about.m_lblVersion->text(), q("Version 1.0"));
+    EXPECT_EQ(about.m_lblDate->text(), q("Dec 10, 2013"));
     EXPECT_EQ(about.windowTitle(), q("About"));
     EXPECT_TRUE(about.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 

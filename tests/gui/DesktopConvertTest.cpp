@@ -36,16 +36,16 @@ protected:
         for (const char *name : {"first.m4a", "second.m4a"}) {
             const QString path = work(QString::fromLatin1(name));
             ASSERT_TRUE(testsupport::makeTone(path, 1.0, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
-            inputs << path;
+            m_inputs << path;
         }
-        outDir = work(QStringLiteral("out"));
+        m_outDir = work(QStringLiteral("out"));
     }
 
     QStringList statuses(DesktopProgram &p) const {
         QStringList s;
         FileListModel *files = p.mainWindow().fileList();
         for (int i = 0; i < files->count(); ++i)
-            s << files->rec(i).Status;
+            s << files->rec(i).status;
         return s;
     }
 
@@ -55,7 +55,7 @@ protected:
         auto once = std::make_shared<bool>(false);
         QObject::connect(files, &QAbstractItemModel::dataChanged, files,
                          [files, what, once](const QModelIndex &topLeft) {
-                             if (*once || files->rec(topLeft.row()).Status != QStringLiteral("Converting"))
+                             if (*once || files->rec(topLeft.row()).status != QStringLiteral("Converting"))
                                  return;
                              *once = true;
                              what();
@@ -64,20 +64,20 @@ protected:
 
     // The tests of one file at a time: the second file waits for the first.
     static void oneAtATime(MainWindow &w) {
-        w.additionalPanel()->cbSimultaneousConversions->setCurrentIndex(1);
+        w.additionalPanel()->m_cbSimultaneousConversions->setCurrentIndex(1);
     }
 
-    QStringList arguments() const { return QStringList{QStringLiteral("-outdir=") + outDir} + inputs; }
+    QStringList arguments() const { return QStringList{QStringLiteral("-outdir=") + m_outDir} + m_inputs; }
 
-    QStringList inputs;
-    QString outDir;
+    QStringList m_inputs;
+    QString m_outDir;
 };
 
 TEST_F(DesktopConvertTest, ConvertsBothCheckedFiles) {
-    DesktopProgram p(inputs, appDir());
+    DesktopProgram p(m_inputs, appDir());
     MainWindow &w = p.mainWindow();
-    w.outputPanel()->rbOutDir->click();
-    w.outputPanel()->edOutDir->setText(outDir);
+    w.outputPanel()->m_rbOutDir->click();
+    w.outputPanel()->m_edOutDir->setText(m_outDir);
     bool progressShown = false;
     bool controlsOff = false;
     whenConverting(p, [&] {
@@ -88,17 +88,17 @@ TEST_F(DesktopConvertTest, ConvertsBothCheckedFiles) {
     w.actConvertExecute();
 
     EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Done"), QStringLiteral("Done")}));
-    EXPECT_TRUE(QFileInfo(outDir + QStringLiteral("/first.mp3")).size() > 0);
-    EXPECT_TRUE(QFileInfo(outDir + QStringLiteral("/second.mp3")).size() > 0);
+    EXPECT_TRUE(QFileInfo(m_outDir + QStringLiteral("/first.mp3")).size() > 0);
+    EXPECT_TRUE(QFileInfo(m_outDir + QStringLiteral("/second.mp3")).size() > 0);
     EXPECT_TRUE(progressShown);
     EXPECT_TRUE(controlsOff);
     // Back on after the batch.
     EXPECT_TRUE(w.mainActions().actConvert->isEnabled());
     EXPECT_TRUE(w.listView()->isEnabled());
-    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_TRUE(m_scripted.m_messages.isEmpty());
     // What happened, where the user looks when the progress window has gone.
     EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("2 converted, 0 failed, 0 skipped"));
-    EXPECT_EQ(p.progressWindow().lblStatus->text(), QStringLiteral("2 converted, 0 failed, 0 skipped"));
+    EXPECT_EQ(p.progressWindow().m_lblStatus->text(), QStringLiteral("2 converted, 0 failed, 0 skipped"));
     // The title is the program's again, not the last file's percentage.
     EXPECT_EQ(w.windowTitle(), MainWindow::title());
 }
@@ -113,21 +113,21 @@ TEST_F(DesktopConvertTest, ShutDownIsConfirmedOncePerBatch) {
         SCOPED_TRACE(c.answer ? "yes" : "no");
         testsupport::PowerOffRecorder power;
         ScopedPowerOffService scoped(&power);
-        services.questions.clear();
-        services.questionAnswer = c.answer;
-        DesktopProgram p(inputs, appDir());
+        m_scripted.m_questions.clear();
+        m_scripted.m_questionAnswer = c.answer;
+        DesktopProgram p(m_inputs, appDir());
         MainWindow &w = p.mainWindow();
-        w.outputPanel()->rbOutDir->click();
-        w.outputPanel()->edOutDir->setText(outDir +
-                                           (c.answer ? QStringLiteral("/yes") : QStringLiteral("/no")));
+        w.outputPanel()->m_rbOutDir->click();
+        w.outputPanel()->m_edOutDir->setText(m_outDir +
+                                             (c.answer ? QStringLiteral("/yes") : QStringLiteral("/no")));
         w.additionalPanel()->setAfterConversion(2);
-        EXPECT_EQ(w.additionalPanel()->cbAfterConversion->currentText(),
+        EXPECT_EQ(w.additionalPanel()->m_cbAfterConversion->currentText(),
                   QStringLiteral("Shut down the computer"));
 
         w.actConvertExecute();
 
-        EXPECT_EQ(services.questions.size(), 1);
-        EXPECT_EQ(power.calls, c.powerOffs);
+        EXPECT_EQ(m_scripted.m_questions.size(), 1);
+        EXPECT_EQ(power.m_calls, c.powerOffs);
         EXPECT_EQ(w.additionalPanel()->afterConversion(), c.itemAfter);
         EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Done"), QStringLiteral("Done")}));
     }
@@ -141,7 +141,7 @@ TEST_F(DesktopConvertTest, AbortStopsTheBatchAtTheCurrentFile) {
     whenConverting(p, [&] {
         p.progressWindow().actAbortExecute();
         // The tray menu refreshes the window's states; a running batch keeps its commands off.
-        w.InitControls();
+        w.initControls();
         stayedOff = !w.mainActions().actConvert->isEnabled();
     });
 
@@ -170,8 +170,8 @@ TEST_F(DesktopConvertTest, ClosingDuringABatchAsksFirst) {
         SCOPED_TRACE(c.answer ? "yes" : "no");
         QFile::remove(iniPath());
         QFile::remove(lastProfilePath());
-        services.questions.clear();
-        services.questionAnswer = c.answer;
+        m_scripted.m_questions.clear();
+        m_scripted.m_questionAnswer = c.answer;
         DesktopProgram p(arguments(), appDir());
         MainWindow &w = p.mainWindow();
         oneAtATime(w);
@@ -179,7 +179,7 @@ TEST_F(DesktopConvertTest, ClosingDuringABatchAsksFirst) {
 
         w.actConvertExecute();
 
-        EXPECT_EQ(services.questions,
+        EXPECT_EQ(m_scripted.m_questions,
                   QStringList{QStringLiteral("A conversion is running. Stop it and quit?")});
         EXPECT_EQ(w.isClosed(), c.answer);
         EXPECT_EQ(statuses(p), c.statuses);
@@ -200,23 +200,24 @@ TEST_F(DesktopConvertTest, BatchTextsFollowTheStringTable) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.abort ? "aborted" : "finished");
-        services.questions.clear();
-        services.questionAnswer = false;
-        DesktopProgram p(inputs, appDir());
+        m_scripted.m_questions.clear();
+        m_scripted.m_questionAnswer = false;
+        DesktopProgram p(m_inputs, appDir());
         MainWindow &w = p.mainWindow();
         oneAtATime(w);
-        TMainModuleStrings &s = AppStrings.Main;
+        MainModuleStrings &s = appStrings.Main;
         s.actRemoveSelected = QStringLiteral("Ausgewählte entfernen");
         s.ConfirmShutDown = QStringLiteral("Danach herunterfahren?\\n\\nWirklich?");
         s.ConfirmQuitDuringBatch = QStringLiteral("Anhalten und beenden?");
         // The numbers in another order than in English: each lands on its own placeholder.
         s.BatchSummary = QStringLiteral("%3 übersprungen, %2 fehlgeschlagen, %1 konvertiert");
         s.BatchSummaryAborted = QStringLiteral("Abgebrochen – %1");
-        w.SetLang();
+        w.setLang();
         EXPECT_EQ(w.mainActions().actRemoveSelected->text(), QStringLiteral("Ausgewählte entfernen"));
 
-        w.outputPanel()->rbOutDir->click();
-        w.outputPanel()->edOutDir->setText(outDir + (c.abort ? QStringLiteral("/a") : QStringLiteral("/f")));
+        w.outputPanel()->m_rbOutDir->click();
+        w.outputPanel()->m_edOutDir->setText(m_outDir +
+                                             (c.abort ? QStringLiteral("/a") : QStringLiteral("/f")));
         w.additionalPanel()->setAfterConversion(2);
         whenConverting(p, [&] {
             w.close();
@@ -225,11 +226,11 @@ TEST_F(DesktopConvertTest, BatchTextsFollowTheStringTable) {
         });
         w.actConvertExecute();
 
-        EXPECT_EQ(services.questions, (QStringList{QStringLiteral("Danach herunterfahren?\n\nWirklich?"),
-                                                   QStringLiteral("Anhalten und beenden?")}));
+        EXPECT_EQ(m_scripted.m_questions, (QStringList{QStringLiteral("Danach herunterfahren?\n\nWirklich?"),
+                                                       QStringLiteral("Anhalten und beenden?")}));
         EXPECT_EQ(w.statusBar()->currentMessage(), QString::fromUtf8(c.summary));
-        EXPECT_EQ(p.progressWindow().lblStatus->text(), QString::fromUtf8(c.summary));
-        AppStrings.SetEN();
+        EXPECT_EQ(p.progressWindow().m_lblStatus->text(), QString::fromUtf8(c.summary));
+        appStrings.setEnglish();
     }
 }
 
@@ -244,35 +245,35 @@ TEST_F(DesktopConvertTest, UnattendedRunConvertsClosesAndReportsSuccess) {
 
     EXPECT_TRUE(p.mainWindow().isClosed());
     EXPECT_TRUE(progressShown);
-    EXPECT_TRUE(QFileInfo(outDir + QStringLiteral("/first.mp3")).size() > 0);
-    EXPECT_TRUE(QFileInfo(outDir + QStringLiteral("/second.mp3")).size() > 0);
+    EXPECT_TRUE(QFileInfo(m_outDir + QStringLiteral("/first.mp3")).size() > 0);
+    EXPECT_TRUE(QFileInfo(m_outDir + QStringLiteral("/second.mp3")).size() > 0);
     EXPECT_FALSE(QFileInfo::exists(iniPath()));
 }
 
 TEST_F(DesktopConvertTest, SaveBatWritesTheScriptAndConvertsNothing) {
-    DesktopProgram p(inputs, appDir());
+    DesktopProgram p(m_inputs, appDir());
     MainWindow &w = p.mainWindow();
-    services.saveFileAnswer.clear(); // cancelled
+    m_scripted.m_saveFileAnswer.clear(); // cancelled
     w.actSaveBATExecute();
-    EXPECT_FALSE(p.batch().SaveBatMode());
+    EXPECT_FALSE(p.batch().saveBatMode());
 
     // The dialog offers the shell script this platform runs, a ".bat" name still chooses that form.
-    ASSERT_EQ(services.saveRequests.size(), 1);
-    EXPECT_EQ(services.saveRequests[0].defaultSuffix, QStringLiteral("sh"));
-    EXPECT_TRUE(services.saveRequests[0].filter.startsWith(QStringLiteral("Shell scripts (*.sh);;")));
-    EXPECT_TRUE(services.saveRequests[0].filter.contains(QStringLiteral("*.bat")));
+    ASSERT_EQ(m_scripted.m_saveRequests.size(), 1);
+    EXPECT_EQ(m_scripted.m_saveRequests[0].defaultSuffix, QStringLiteral("sh"));
+    EXPECT_TRUE(m_scripted.m_saveRequests[0].filter.startsWith(QStringLiteral("Shell scripts (*.sh);;")));
+    EXPECT_TRUE(m_scripted.m_saveRequests[0].filter.contains(QStringLiteral("*.bat")));
     // No script saved yet: it starts where the input files are, not in the program's folder.
-    EXPECT_EQ(services.saveRequests[0].directory, QFileInfo(inputs[0]).absolutePath());
+    EXPECT_EQ(m_scripted.m_saveRequests[0].directory, QFileInfo(m_inputs[0]).absolutePath());
 
     QDir().mkpath(work(QStringLiteral("scripts")));
     const QString script = work(QStringLiteral("scripts/job.bat"));
-    services.saveFileAnswer = script;
+    m_scripted.m_saveFileAnswer = script;
     w.actSaveBATExecute();
-    services.saveFileAnswer.clear();
+    m_scripted.m_saveFileAnswer.clear();
     w.actSaveBATExecute();
-    EXPECT_EQ(services.saveRequests.last().directory, work(QStringLiteral("scripts")));
+    EXPECT_EQ(m_scripted.m_saveRequests.last().directory, work(QStringLiteral("scripts")));
 
-    EXPECT_FALSE(p.batch().SaveBatMode());
+    EXPECT_FALSE(p.batch().saveBatMode());
     const QList<QByteArray> lines = testsupport::readAll(script).split('\n');
     // "@echo off", the FFmpeg line, two lines per file, an empty line, "pause", and the final CR LF.
     ASSERT_EQ(lines.size(), 2 + 2 * 2 + 2 + 1);
@@ -285,25 +286,26 @@ TEST_F(DesktopConvertTest, SaveBatWritesTheScriptAndConvertsNothing) {
 
 // The job list takes the window's output choices and settings; what it cannot do is said in a message.
 TEST_F(DesktopConvertTest, JobListFollowsTheWindow) {
-    DesktopProgram p(inputs, appDir());
+    DesktopProgram p(m_inputs, appDir());
     MainWindow &w = p.mainWindow();
     w.fileList()->setChecked(1, false);
-    w.outputPanel()->rbOutDir->click();
-    w.outputPanel()->edOutDir->setText(outDir);
-    w.outputPanel()->cbOutputExists->setCurrentIndex(2);
-    w.additionalPanel()->cbSimultaneousConversions->setCurrentIndex(3);
+    w.outputPanel()->m_rbOutDir->click();
+    w.outputPanel()->m_edOutDir->setText(m_outDir);
+    w.outputPanel()->m_cbOutputExists->setCurrentIndex(2);
+    w.additionalPanel()->m_cbSimultaneousConversions->setCurrentIndex(3);
     const QString list = work(QStringLiteral("jobs.txt"));
-    services.saveFileAnswer = list;
+    m_scripted.m_saveFileAnswer = list;
     w.mainActions().actSaveJobList->trigger();
-    ASSERT_EQ(services.saveRequests.size(), 1);
-    EXPECT_EQ(services.saveRequests[0].defaultSuffix, QStringLiteral("txt"));
-    EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(m_scripted.m_saveRequests.size(), 1);
+    EXPECT_EQ(m_scripted.m_saveRequests[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(m_scripted.m_messages.isEmpty())
+        << m_scripted.m_messages.join(QLatin1Char('\n')).toStdString();
     const QString text = QString::fromUtf8(testsupport::readAll(list));
     EXPECT_EQ(text.count(QLatin1Char('\n')), 1) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("-outdir='") + outDir + QLatin1Char('\'')))
+    EXPECT_TRUE(text.contains(QStringLiteral("-outdir='") + m_outDir + QLatin1Char('\'')))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(" -overwrite=skip "))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QLatin1Char('\'') + inputs[0] + QStringLiteral("'\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1Char('\'') + m_inputs[0] + QStringLiteral("'\n"))) << text.toStdString();
     EXPECT_EQ(IniFile(work(QStringLiteral("jobs.profile.ini")))
                   .readInteger(QStringLiteral("ADDITIONAL"), QStringLiteral("SimultaneousConversions"), -1),
               3);
@@ -311,12 +313,12 @@ TEST_F(DesktopConvertTest, JobListFollowsTheWindow) {
     EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
 
     // A chosen audio track cannot travel: an error, and the list stays as it was.
-    w.audioPanel()->cbAudioTrackNo->addItem(QStringLiteral("2"));
-    w.audioPanel()->cbAudioTrackNo->setCurrentIndex(1);
+    w.audioPanel()->m_cbAudioTrackNo->addItem(QStringLiteral("2"));
+    w.audioPanel()->m_cbAudioTrackNo->setCurrentIndex(1);
     w.mainActions().actSaveJobList->trigger();
-    ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_TRUE(services.messages[0].contains(QStringLiteral("audio track")))
-        << services.messages[0].toStdString();
+    ASSERT_EQ(m_scripted.m_messages.size(), 1);
+    EXPECT_TRUE(m_scripted.m_messages[0].contains(QStringLiteral("audio track")))
+        << m_scripted.m_messages[0].toStdString();
     EXPECT_EQ(QString::fromUtf8(testsupport::readAll(list)), text);
 }
 

@@ -35,7 +35,7 @@ QString q(const char *text) {
 
 class FileListHandlingTest : public MainWindowFixture {
 protected:
-    void SetUp() override { w.FormCreate({}, appDir()); }
+    void SetUp() override { m_w.formCreate({}, appDir()); }
 
     QString touch(const QString &name, int bytes = 1) {
         const QString path = work(name);
@@ -46,51 +46,51 @@ protected:
 
     QStringList names() const {
         QStringList n;
-        for (int i = 0; i < w.fileList()->count(); ++i)
-            n << w.fileList()->rec(i).FileName;
+        for (int i = 0; i < m_w.fileList()->count(); ++i)
+            n << m_w.fileList()->rec(i).fileName;
         return n;
     }
     QStringList numbers() const {
         QStringList n;
-        for (int i = 0; i < w.fileList()->count(); ++i)
-            n << w.fileList()->data(w.fileList()->index(i, FileListModel::ColNo)).toString();
+        for (int i = 0; i < m_w.fileList()->count(); ++i)
+            n << m_w.fileList()->data(m_w.fileList()->index(i, FileListModel::ColNo)).toString();
         return n;
     }
     QList<bool> checks() const {
         QList<bool> c;
-        for (int i = 0; i < w.fileList()->count(); ++i)
-            c << w.fileList()->isChecked(i);
+        for (int i = 0; i < m_w.fileList()->count(); ++i)
+            c << m_w.fileList()->isChecked(i);
         return c;
     }
 
     // Rows a.m4a ... e.m4a; `checked` marks, `selected` rows highlighted with the first as current.
     void fiveRows(const QList<bool> &checked, const QList<int> &selected) {
         for (const char *n : {"a.m4a", "b.m4a", "c.m4a", "d.m4a", "e.m4a"})
-            w.AddToList(touch(q(n)));
+            m_w.addToList(touch(q(n)));
         for (int i = 0; i < 5; ++i)
-            w.fileList()->setChecked(i, checked[i]);
-        FileListView *lv = w.listView();
+            m_w.fileList()->setChecked(i, checked[i]);
+        FileListView *lv = m_w.listView();
         lv->clearSelection();
-        lv->setCurrentIndex(w.fileList()->index(selected.first(), FileListModel::ColFile));
+        lv->setCurrentIndex(m_w.fileList()->index(selected.first(), FileListModel::ColFile));
         for (const int row : selected)
-            lv->selectionModel()->select(w.fileList()->index(row, 0),
+            lv->selectionModel()->select(m_w.fileList()->index(row, 0),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     void showActive() {
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        m_w.show();
+        m_w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_w));
     }
 
     void clickHeader(int column) {
-        QHeaderView *header = w.listView()->horizontalHeader();
+        QHeaderView *header = m_w.listView()->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
-    MainWindow w;
+    MainWindow m_w;
 };
 
 TEST_F(FileListHandlingTest, FolderFilesComeInNaturalNameOrder) {
@@ -110,8 +110,8 @@ TEST_F(FileListHandlingTest, FolderFilesComeInNaturalNameOrder) {
     ASSERT_NE(listed, expected) << "the file system happens to list the files in name order";
     expected << q("x9.m4a") << q("x10.m4a");
 
-    services.folderAnswer = work(q("book"));
-    w.actAddFolderExecute();
+    m_scripted.m_folderAnswer = work(q("book"));
+    m_w.actAddFolderExecute();
 
     EXPECT_EQ(names(), expected);
     QStringList oneToN;
@@ -121,11 +121,11 @@ TEST_F(FileListHandlingTest, FolderFilesComeInNaturalNameOrder) {
 }
 
 TEST_F(FileListHandlingTest, HeaderClickSortsRenumbersAndReverses) {
-    w.AddToList(touch(q("b/t10.m4a"), 30));
-    w.AddToList(touch(q("a/t2.m4a"), 10));
-    w.AddToList(touch(q("c/T1.m4a"), 20));
-    w.fileList()->setChecked(1, false); // t2 stays unchecked wherever it goes
-    w.listView()->selectRow(0);         // t10 stays selected wherever it goes
+    m_w.addToList(touch(q("b/t10.m4a"), 30));
+    m_w.addToList(touch(q("a/t2.m4a"), 10));
+    m_w.addToList(touch(q("c/T1.m4a"), 20));
+    m_w.fileList()->setChecked(1, false); // t2 stays unchecked wherever it goes
+    m_w.listView()->selectRow(0);         // t10 stays selected wherever it goes
 
     struct Step {
         int column;
@@ -143,8 +143,8 @@ TEST_F(FileListHandlingTest, HeaderClickSortsRenumbersAndReverses) {
         EXPECT_EQ(numbers(), (QStringList{q("1"), q("2"), q("3")}));
         const int t2 = int(names().indexOf(q("t2.m4a")));
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(w.fileList()->isChecked(i), i != t2);
-        EXPECT_EQ(w.fileList()->rec(w.listView()->selectedRow()).FileName, q("t10.m4a"));
+            EXPECT_EQ(m_w.fileList()->isChecked(i), i != t2);
+        EXPECT_EQ(m_w.fileList()->rec(m_w.listView()->selectedRow()).fileName, q("t10.m4a"));
     }
 }
 
@@ -158,33 +158,33 @@ TEST_F(FileListHandlingTest, RemoveTakesCheckedRowsDeleteAndSpaceTakeSelectedRow
     };
     const Case cases[] = {
         {"Remove button",
-         [this] { w.mainActions().btnRemove->click(); },
+         [this] { m_w.mainActions().btnRemove->click(); },
          {q("a.m4a"), q("c.m4a"), q("e.m4a")},
          {false, false, false}},
         {"Delete key",
-         [this] { QTest::keyClick(w.listView(), Qt::Key_Delete); },
+         [this] { QTest::keyClick(m_w.listView(), Qt::Key_Delete); },
          {q("c.m4a"), q("d.m4a"), q("e.m4a")},
          {false, true, false}},
         {"pop-up item",
          [this] {
-             ASSERT_TRUE(w.mainActions().popLv->actions().contains(w.mainActions().actRemoveSelected));
-             w.mainActions().actRemoveSelected->trigger();
+             ASSERT_TRUE(m_w.mainActions().popLv->actions().contains(m_w.mainActions().actRemoveSelected));
+             m_w.mainActions().actRemoveSelected->trigger();
          },
          {q("c.m4a"), q("d.m4a"), q("e.m4a")},
          {false, true, false}},
         // The current row a is unchecked: both selected rows become checked.
         {"Space",
-         [this] { QTest::keyClick(w.listView(), Qt::Key_Space); },
+         [this] { QTest::keyClick(m_w.listView(), Qt::Key_Space); },
          {q("a.m4a"), q("b.m4a"), q("c.m4a"), q("d.m4a"), q("e.m4a")},
          {true, true, false, true, false}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        w.fileList()->checkAll();
-        w.fileList()->removeChecked();
+        m_w.fileList()->checkAll();
+        m_w.fileList()->removeChecked();
         // Checked: b and d. Selected: a (current) and b.
         fiveRows({false, true, false, true, false}, {0, 1});
-        w.listView()->setFocus();
+        m_w.listView()->setFocus();
         c.act();
         EXPECT_EQ(names(), c.names);
         EXPECT_EQ(checks(), c.checks);
@@ -195,21 +195,21 @@ TEST_F(FileListHandlingTest, RemoveTakesCheckedRowsDeleteAndSpaceTakeSelectedRow
     }
     // Delete in the settings column is not meant for the list.
     fiveRows({true, true, true, true, true}, {0});
-    w.audioPanel()->cbAudioSampling->setFocus();
-    QTest::keyClick(w.audioPanel()->cbAudioSampling, Qt::Key_Delete);
-    EXPECT_EQ(w.fileList()->count(), 10);
+    m_w.audioPanel()->m_cbAudioSampling->setFocus();
+    QTest::keyClick(m_w.audioPanel()->m_cbAudioSampling, Qt::Key_Delete);
+    EXPECT_EQ(m_w.fileList()->count(), 10);
     // The button says what it removes.
-    EXPECT_EQ(w.mainActions().btnRemove->text(), q("Remove checked files from list"));
-    EXPECT_EQ(w.mainActions().btnRemove->toolTip(), q("Remove checked files from list"));
+    EXPECT_EQ(m_w.mainActions().btnRemove->text(), q("Remove checked files from list"));
+    EXPECT_EQ(m_w.mainActions().btnRemove->toolTip(), q("Remove checked files from list"));
 }
 
 TEST_F(FileListHandlingTest, WheelChangesASettingsBoxOnlyWhenItHasFocus) {
-    w.resize(900, 420); // the settings column must scroll
+    m_w.resize(900, 420); // the settings column must scroll
     ASSERT_NO_FATAL_FAILURE(showActive());
-    SettingsPanelGroup *cpg = w.findChild<SettingsPanelGroup *>();
+    SettingsPanelGroup *cpg = m_w.findChild<SettingsPanelGroup *>();
     ASSERT_TRUE(cpg);
-    cpg->cpAdditional->setCollapsed(false);
-    QComboBox *box = w.audioPanel()->cbAudioSampling;
+    cpg->m_cpAdditional->setCollapsed(false);
+    QComboBox *box = m_w.audioPanel()->m_cbAudioSampling;
     QScrollBar *bar = cpg->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
 
@@ -224,7 +224,7 @@ TEST_F(FileListHandlingTest, WheelChangesASettingsBoxOnlyWhenItHasFocus) {
         if (c.focused)
             box->setFocus();
         else
-            w.listView()->setFocus();
+            m_w.listView()->setFocus();
         QCoreApplication::processEvents();
         ASSERT_EQ(box->hasFocus(), c.focused);
         const int index = box->currentIndex();
@@ -240,12 +240,12 @@ TEST_F(FileListHandlingTest, WheelChangesASettingsBoxOnlyWhenItHasFocus) {
 }
 
 TEST_F(FileListHandlingTest, ColumnsShowLongTextsAndFiveDigitNumbers) {
-    w.resize(1600, 700);
+    m_w.resize(1600, 700);
     ASSERT_NO_FATAL_FAILURE(showActive());
     const QString longName =
         q("A very long chapter title that no column of usual width shows in full 0001.m4a");
-    w.AddToList(touch(longName));
-    FileListView *lv = w.listView();
+    m_w.addToList(touch(longName));
+    FileListView *lv = m_w.listView();
 
     // The name column takes the width the others leave.
     const std::array<int, 5> widths = lv->columnWidths();
@@ -254,12 +254,12 @@ TEST_F(FileListHandlingTest, ColumnsShowLongTextsAndFiveDigitNumbers) {
 
     // A text cut off by its column shows in full as a tool tip; one that fits shows none.
     lv->setColumnWidth(FileListModel::ColDirectory, 30);
-    const QRect dirCell = lv->visualRect(w.fileList()->index(0, FileListModel::ColDirectory));
+    const QRect dirCell = lv->visualRect(m_w.fileList()->index(0, FileListModel::ColDirectory));
     QHelpEvent tip(QEvent::ToolTip, dirCell.center(), lv->viewport()->mapToGlobal(dirCell.center()));
     QCoreApplication::sendEvent(lv->viewport(), &tip);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), w.fileList()->rec(0).Directory);
-    const QRect statusCell = lv->visualRect(w.fileList()->index(0, FileListModel::ColStatus));
+    EXPECT_EQ(QToolTip::text(), m_w.fileList()->rec(0).directory);
+    const QRect statusCell = lv->visualRect(m_w.fileList()->index(0, FileListModel::ColStatus));
     QHelpEvent none(QEvent::ToolTip, statusCell.center(), lv->viewport()->mapToGlobal(statusCell.center()));
     QCoreApplication::sendEvent(lv->viewport(), &none);
     EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }, 5000));
@@ -268,7 +268,7 @@ TEST_F(FileListHandlingTest, ColumnsShowLongTextsAndFiveDigitNumbers) {
     QStringList many;
     for (int i = 0; i < 10000; ++i)
         many << work(QStringLiteral("n%1.m4a").arg(i));
-    w.fileList()->addFiles(many);
+    m_w.fileList()->addFiles(many);
     for (const int points : {0, 16}) {
         if (points > 0) {
             QFont big = lv->font();
@@ -277,7 +277,7 @@ TEST_F(FileListHandlingTest, ColumnsShowLongTextsAndFiveDigitNumbers) {
         }
         lv->scrollToBottom();
         QCoreApplication::processEvents();
-        EXPECT_EQ(w.fileList()->data(w.fileList()->index(10000, 0)).toString(), q("10001"));
+        EXPECT_EQ(m_w.fileList()->data(m_w.fileList()->index(10000, 0)).toString(), q("10001"));
         EXPECT_LE(static_cast<QAbstractItemView *>(lv)->sizeHintForColumn(FileListModel::ColNo),
                   lv->columnWidth(FileListModel::ColNo))
             << points;
@@ -286,16 +286,16 @@ TEST_F(FileListHandlingTest, ColumnsShowLongTextsAndFiveDigitNumbers) {
 }
 
 TEST_F(FileListHandlingTest, OpeningWithoutAHandlerSaysWhy) {
-    w.AddToList(touch(q("song.m4a")));
-    w.listView()->selectRow(0);
-    services.openFailure = q("no method available for opening it");
-    for (QAction *a : {w.mainActions().actExploreDirectory, w.mainActions().actGoToHomePage}) {
+    m_w.addToList(touch(q("song.m4a")));
+    m_w.listView()->selectRow(0);
+    m_scripted.m_openFailure = q("no method available for opening it");
+    for (QAction *a : {m_w.mainActions().actExploreDirectory, m_w.mainActions().actGoToHomePage}) {
         SCOPED_TRACE(a->text().toStdString());
-        services.messages.clear();
+        m_scripted.m_messages.clear();
         a->trigger();
-        ASSERT_EQ(services.messages.size(), 1);
-        EXPECT_TRUE(services.messages[0].contains(q("no method available for opening it")));
-        EXPECT_TRUE(services.messages[0].contains(services.opened.last()));
+        ASSERT_EQ(m_scripted.m_messages.size(), 1);
+        EXPECT_TRUE(m_scripted.m_messages[0].contains(q("no method available for opening it")));
+        EXPECT_TRUE(m_scripted.m_messages[0].contains(m_scripted.m_opened.last()));
     }
     // The desktop's own services: a folder that has gone is reported before any program is asked.
     GuiServices real;

@@ -37,11 +37,11 @@ ProgressDisplay sampleDisplay() {
 // A main window that records being closed.
 class MainStandIn : public QWidget {
 public:
-    int closes = 0;
+    int m_closes = 0;
 
 protected:
     void closeEvent(QCloseEvent *event) override {
-        ++closes;
+        ++m_closes;
         event->accept();
     }
 };
@@ -49,63 +49,63 @@ protected:
 class GuiBatchObserverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppStrings.SetEN();
-        main.setWindowTitle(q("Sondrik 1.0"));
-        main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        appStrings.setEnglish();
+        m_main.setWindowTitle(q("Sondrik 1.0"));
+        m_main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_main));
     }
 
-    MainStandIn main;
-    ErrorLog log;
-    TFormProgress progress{&main};
-    TFormErrors errors{&log, &main};
+    MainStandIn m_main;
+    ErrorLog m_log;
+    ProgressWindow m_progress{&m_main};
+    ErrorLogWindow m_errors{&m_log, &m_main};
 };
 
 TEST_F(GuiBatchObserverTest, WarningIsAModalBoxOfTheMainWindowTitledSondrik) {
-    GuiBatchObserver observer(&main, &progress, &errors);
+    GuiBatchObserver observer(&m_main, &m_progress, &m_errors);
     ModalAnswer answer;
     observer.warning(q("Couldn't create directory \"/x\" !"));
     EXPECT_TRUE(answer.seen().shown);
     EXPECT_EQ(answer.seen().title, q("Sondrik"));
     EXPECT_EQ(answer.seen().text, q("Couldn't create directory \"/x\" !"));
-    EXPECT_EQ(answer.seen().parent, &main);
+    EXPECT_EQ(answer.seen().parent, &m_main);
     EXPECT_TRUE(answer.seen().modal);
     EXPECT_TRUE(answer.seen().staysOnTop);
 }
 
 TEST_F(GuiBatchObserverTest, ProgressReachesTheWindowAndTheMainTitle) {
-    GuiBatchObserver observer(&main, &progress, &errors);
-    EXPECT_TRUE(progress.isWindow());
-    EXPECT_EQ(progress.parentWidget(), &main);
+    GuiBatchObserver observer(&m_main, &m_progress, &m_errors);
+    EXPECT_TRUE(m_progress.isWindow());
+    EXPECT_EQ(m_progress.parentWidget(), &m_main);
     observer.showProgressWindow();
-    EXPECT_TRUE(progress.isVisible());
+    EXPECT_TRUE(m_progress.isVisible());
 
     const ProgressDisplay d = sampleDisplay();
     observer.showProgress(d);
-    EXPECT_EQ(main.windowTitle(), d.appTitle);
-    EXPECT_EQ(progress.windowTitle(), d.caption);
-    EXPECT_EQ(progress.pbFile->value(), 37);
+    EXPECT_EQ(m_main.windowTitle(), d.appTitle);
+    EXPECT_EQ(m_progress.windowTitle(), d.caption);
+    EXPECT_EQ(m_progress.m_pbFile->value(), 37);
 
     // Without a percentage the title stays.
     ProgressDisplay none;
     none.appTitle = q("0 / 5  ::::  0% Sondrik 1.0");
     observer.showProgress(none);
-    EXPECT_EQ(main.windowTitle(), d.appTitle);
+    EXPECT_EQ(m_main.windowTitle(), d.appTitle);
 
     observer.setApplicationTitle(q("Sondrik 1.0"));
-    observer.setProgressCaption(AppStrings.Progress.Caption);
-    EXPECT_EQ(main.windowTitle(), q("Sondrik 1.0"));
-    EXPECT_EQ(progress.windowTitle(), q("Conversion"));
+    observer.setProgressCaption(appStrings.Progress.Caption);
+    EXPECT_EQ(m_main.windowTitle(), q("Sondrik 1.0"));
+    EXPECT_EQ(m_progress.windowTitle(), q("Conversion"));
 
-    progress.chCloseAfterConversion->setChecked(false);
+    m_progress.m_chCloseAfterConversion->setChecked(false);
     EXPECT_FALSE(observer.closeAfterConversion());
     observer.hideProgressWindow();
-    EXPECT_FALSE(progress.isVisible());
+    EXPECT_FALSE(m_progress.isVisible());
 }
 
 TEST_F(GuiBatchObserverTest, ParallelBatchShowsTheWholeBatchAndTheNextBatchIsSingleAgain) {
-    GuiBatchObserver observer(&main, &progress, &errors);
-    const QString batchTitle = q("3 / 8  ::::  42% ") + ProgramTitle();
+    GuiBatchObserver observer(&m_main, &m_progress, &m_errors);
+    const QString batchTitle = q("3 / 8  ::::  42% ") + programTitle();
     observer.setControlsEnabled(false); // a batch starts
     observer.showProgressWindow();
     observer.setStatus(q("Please wait..."), Colors::SystemWindowText);
@@ -119,42 +119,42 @@ TEST_F(GuiBatchObserverTest, ParallelBatchShowsTheWholeBatchAndTheNextBatchIsSin
     a.percent = 40;
     p.running = {a};
     observer.showBatchProgress(p);
-    EXPECT_TRUE(progress.isBatchView());
-    EXPECT_EQ(progress.visibleJobLines(), 1);
-    EXPECT_EQ(main.windowTitle(), batchTitle);
-    EXPECT_EQ(progress.windowTitle(), q("Progress: 42% (3 / 8)"));
+    EXPECT_TRUE(m_progress.isBatchView());
+    EXPECT_EQ(m_progress.visibleJobLines(), 1);
+    EXPECT_EQ(m_main.windowTitle(), batchTitle);
+    EXPECT_EQ(m_progress.windowTitle(), q("Progress: 42% (3 / 8)"));
 
     // What the driver says about one file does not reach the batch's status or titles.
     observer.setStatus(q("Done"), Colors::Blue);
-    EXPECT_EQ(progress.lblStatus->text(), q("3 of 8 files done"));
+    EXPECT_EQ(m_progress.m_lblStatus->text(), q("3 of 8 files done"));
     const ProgressDisplay d = sampleDisplay();
     observer.showProgress(d);
-    EXPECT_EQ(main.windowTitle(), batchTitle);
-    EXPECT_EQ(progress.windowTitle(), q("Progress: 42% (3 / 8)"));
+    EXPECT_EQ(m_main.windowTitle(), batchTitle);
+    EXPECT_EQ(m_progress.windowTitle(), q("Progress: 42% (3 / 8)"));
 
     // The end as the driver reports it; a report arriving after it changes nothing.
     observer.batchFinished(q("8 converted, 0 failed, 0 skipped"), true);
-    observer.setApplicationTitle(ProgramTitle());
-    observer.setProgressCaption(AppStrings.Progress.Caption);
+    observer.setApplicationTitle(programTitle());
+    observer.setProgressCaption(appStrings.Progress.Caption);
     observer.setControlsEnabled(true);
     observer.showBatchProgress(p);
-    EXPECT_EQ(progress.lblStatus->text(), q("8 converted, 0 failed, 0 skipped"));
-    EXPECT_EQ(progress.lblStatus->textColor(), ToQColor(AppParams.ColorOK));
-    EXPECT_EQ(main.windowTitle(), ProgramTitle());
-    EXPECT_EQ(progress.windowTitle(), q("Conversion"));
-    EXPECT_EQ(progress.visibleJobLines(), 0);
+    EXPECT_EQ(m_progress.m_lblStatus->text(), q("8 converted, 0 failed, 0 skipped"));
+    EXPECT_EQ(m_progress.m_lblStatus->textColor(), toQColor(g_appParams.colorOk));
+    EXPECT_EQ(m_main.windowTitle(), programTitle());
+    EXPECT_EQ(m_progress.windowTitle(), q("Conversion"));
+    EXPECT_EQ(m_progress.visibleJobLines(), 0);
 
     // The next batch converts one file at a time: everything as before.
     observer.setControlsEnabled(false);
-    EXPECT_FALSE(progress.isBatchView());
-    EXPECT_TRUE(progress.lblInputFile->isVisible());
-    EXPECT_FALSE(progress.pbBatch->isVisible());
+    EXPECT_FALSE(m_progress.isBatchView());
+    EXPECT_TRUE(m_progress.m_lblInputFile->isVisible());
+    EXPECT_FALSE(m_progress.m_pbBatch->isVisible());
     observer.setStatus(q("Please wait..."), Colors::SystemWindowText);
-    EXPECT_EQ(progress.lblStatus->text(), q("Please wait..."));
+    EXPECT_EQ(m_progress.m_lblStatus->text(), q("Please wait..."));
     observer.showProgress(d);
-    EXPECT_EQ(main.windowTitle(), d.appTitle);
-    EXPECT_EQ(progress.lblStatus->text(), d.statusText);
-    EXPECT_EQ(progress.pbFile->value(), 37);
+    EXPECT_EQ(m_main.windowTitle(), d.appTitle);
+    EXPECT_EQ(m_progress.m_lblStatus->text(), d.statusText);
+    EXPECT_EQ(m_progress.m_pbFile->value(), 37);
 }
 
 TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
@@ -170,7 +170,7 @@ TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
                              uint32_t code) {
         finished << QStringLiteral("%1 %2 %3 %4").arg(row).arg(output, status).arg(code);
     };
-    GuiBatchObserver observer(&main, &progress, &errors, hooks);
+    GuiBatchObserver observer(&m_main, &m_progress, &m_errors, hooks);
     observer.setControlsEnabled(false);
     observer.stopPreview();
     observer.fileFinished(3, q("in.m4a"), q("in.mp3"), q("Error (1)"), 1);
@@ -183,13 +183,13 @@ TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
 
     observer.showProgressWindow();
     observer.hideWindows();
-    EXPECT_FALSE(main.isVisible());
-    EXPECT_FALSE(progress.isVisible());
+    EXPECT_FALSE(m_main.isVisible());
+    EXPECT_FALSE(m_progress.isVisible());
     observer.closeApplication();
-    EXPECT_EQ(main.closes, 1);
+    EXPECT_EQ(m_main.m_closes, 1);
 
     // Without a main window nothing breaks.
-    GuiBatchObserver headless(nullptr, &progress, &errors);
+    GuiBatchObserver headless(nullptr, &m_progress, &m_errors);
     headless.setApplicationTitle(q("x"));
     headless.hideWindows();
     headless.closeApplication();

@@ -69,9 +69,9 @@ QString mediaInfo(const QString &file, const char *inform) {
 // Records the save dialog's request as well.
 class RecordingServices : public guitest::ScriptedServices {
 public:
-    FileDialogRequest lastSave;
+    FileDialogRequest m_lastSave;
     QString saveFileName(QWidget *owner, const FileDialogRequest &request) override {
-        lastSave = request;
+        m_lastSave = request;
         return ScriptedServices::saveFileName(owner, request);
     }
 };
@@ -131,9 +131,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(s_made);
-        setGuiServices(&recording);
+        setGuiServices(&m_recording);
     }
-    void TearDown() override { setGuiServices(&services); }
+    void TearDown() override { setGuiServices(&m_scripted); }
 
     // Selects `row` and waits for its probe to report.
     static void select(MainWindow &w, int row) {
@@ -145,8 +145,8 @@ protected:
 
     static QStringList trackEntries(MainWindow &w) {
         QStringList entries;
-        for (int i = 0; i < w.audioPanel()->cbAudioTrackNo->count(); ++i)
-            entries << w.audioPanel()->cbAudioTrackNo->itemText(i);
+        for (int i = 0; i < w.audioPanel()->m_cbAudioTrackNo->count(); ++i)
+            entries << w.audioPanel()->m_cbAudioTrackNo->itemText(i);
         return entries;
     }
 
@@ -158,7 +158,7 @@ protected:
         return target;
     }
 
-    RecordingServices recording;
+    RecordingServices m_recording;
     static inline std::unique_ptr<QTemporaryDir> s_dir;
     static inline QString s_two, s_tagged, s_silent, s_text, s_tone;
     static inline bool s_made = false;
@@ -170,8 +170,8 @@ TEST_F(InspectionWindowsTest, SecondTrackIsListedChosenAndConvertedToAMonoMp3) {
     DesktopProgram p({two, one}, appDir());
     MainWindow &w = p.mainWindow();
     const QString outDir = work(q("out"));
-    w.outputPanel()->rbOutDir->click();
-    w.outputPanel()->edOutDir->setText(outDir);
+    w.outputPanel()->m_rbOutDir->click();
+    w.outputPanel()->m_edOutDir->setText(outDir);
     w.fileList()->setChecked(1, false);
 
     select(w, 0);
@@ -182,22 +182,22 @@ TEST_F(InspectionWindowsTest, SecondTrackIsListedChosenAndConvertedToAMonoMp3) {
     EXPECT_EQ(entries[2], q("2: AAC - 96 kbit/s - Channels: 1 - Language: (undefined)"));
 
     // The choice survives selecting the same file again.
-    w.audioPanel()->cbAudioTrackNo->setCurrentIndex(2);
+    w.audioPanel()->m_cbAudioTrackNo->setCurrentIndex(2);
     select(w, 0);
-    EXPECT_EQ(w.audioPanel()->cbAudioTrackNo->currentIndex(), 2);
+    EXPECT_EQ(w.audioPanel()->m_cbAudioTrackNo->currentIndex(), 2);
 
     // Auto channels make a stereo MP3 whatever the source; "1 - Mono" keeps the mono track mono.
     // Either way the MP3 is the second track: it lasts its 2 seconds, not the first one's 3.
     const QString mp3 = outDir + q("/two tracks.mp3");
-    w.outputPanel()->cbOutputExists->setCurrentIndex(1); // overwrite
+    w.outputPanel()->m_cbOutputExists->setCurrentIndex(1); // overwrite
     for (const auto &[channelsItem, expected] : {std::pair{0, "mp3,2"}, std::pair{1, "mp3,1"}}) {
         SCOPED_TRACE(expected);
-        w.audioPanel()->cbAudioChannels->setCurrentIndex(channelsItem);
+        w.audioPanel()->m_cbAudioChannels->setCurrentIndex(channelsItem);
         w.actConvertExecute();
-        ASSERT_TRUE(w.fileList()->rec(0).Status.startsWith(q("OK")) ||
-                    w.fileList()->rec(0).Status == q("Done"))
-            << w.fileList()->rec(0).Status.toStdString();
-        const QStringList ran = p.batch().lastEncodingParams().OnePassArgs;
+        ASSERT_TRUE(w.fileList()->rec(0).status.startsWith(q("OK")) ||
+                    w.fileList()->rec(0).status == q("Done"))
+            << w.fileList()->rec(0).status.toStdString();
+        const QStringList ran = p.batch().lastEncodingParams().onePassArgs;
         EXPECT_EQ(ran.value(ran.indexOf(q("-map")) + 1), q("0:1"));
         const testsupport::ToolResult probe = testsupport::runTool(
             q("ffprobe"), {q("-v"), q("error"), q("-select_streams"), q("a:0"), q("-show_entries"),
@@ -211,54 +211,56 @@ TEST_F(InspectionWindowsTest, SecondTrackIsListedChosenAndConvertedToAMonoMp3) {
     // Another file with fewer tracks resets the choice.
     select(w, 1);
     EXPECT_EQ(trackEntries(w).size(), 2);
-    EXPECT_EQ(w.audioPanel()->cbAudioTrackNo->currentIndex(), 0);
+    EXPECT_EQ(w.audioPanel()->m_cbAudioTrackNo->currentIndex(), 0);
 }
 
 TEST_F(InspectionWindowsTest, FileInfoShowsFFmpegAndMediaInfoValuesAndSavesTheReport) {
     const QString file = copy(s_tagged, q("tagged ü.m4a"));
     DesktopProgram p({file}, appDir());
     MainWindow &w = p.mainWindow();
-    TFormFileInfo *fi = w.fileInfoWindow();
+    FileInfoWindow *fi = w.fileInfoWindow();
     w.actShowHideFileInfoExecute(); // no row selected: the first one is
     ASSERT_TRUE(fi->isVisible());
-    ASSERT_TRUE(waitUntil(
-        [&] { return !w.selectionProbe()->isBusy() && !fi->numberOfAudioStreams.value->text().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !w.selectionProbe()->isBusy() && !fi->m_numberOfAudioStreams.value->text().isEmpty();
+    }));
 
-    EXPECT_EQ(fi->lblFileName->text(), q("tagged ü.m4a"));
-    EXPECT_EQ(fi->lblDirectory->text(), workDir());
+    EXPECT_EQ(fi->m_lblFileName->text(), q("tagged ü.m4a"));
+    EXPECT_EQ(fi->m_lblDirectory->text(), workDir());
     EXPECT_TRUE(fi->problem().isEmpty());
     // MediaInfo's words: the container and the application; FFmpeg's: the stream lines.
-    EXPECT_TRUE(fi->format.value->text().startsWith(q("MPEG-4"))) << fi->format.value->text().toStdString();
-    EXPECT_TRUE(fi->encodedApplication.value->text().startsWith(q("Lavf")));
-    EXPECT_EQ(fi->numberOfAudioStreams.value->text(), q("1"));
-    EXPECT_EQ(fi->numberOfDataStreams.value->text(), mediaInfo(file, "General;%StreamCount%"));
-    EXPECT_EQ(fi->duration.value->text(), q("00:00:02.00"));
-    EXPECT_EQ(fi->audioCodec.value->text(), mediaInfo(file, "Audio;%Format%"));
-    EXPECT_EQ(fi->audioCodec.value->text(), q("AAC"));
-    EXPECT_EQ(fi->channels.value->text(), q("1"));
-    EXPECT_EQ(fi->samplingRate.value->text(), q("44 100 Hz"));
-    EXPECT_EQ(fi->audioStreamIndex.value->text(), q("0"));
-    EXPECT_FALSE(fi->cbAudioStreamNo->isEnabled());
-    ASSERT_EQ(fi->val->topLevelItemCount(), 2);
-    EXPECT_TRUE(fi->val->topLevelItem(0)->text(0).startsWith(q("Stream #0:0")));
-    EXPECT_TRUE(fi->val->topLevelItem(0)->text(1).startsWith(q("Audio: aac")));
-    EXPECT_TRUE(fi->val->topLevelItem(1)->text(1).startsWith(q("Video: png")));
+    EXPECT_TRUE(fi->m_format.value->text().startsWith(q("MPEG-4")))
+        << fi->m_format.value->text().toStdString();
+    EXPECT_TRUE(fi->m_encodedApplication.value->text().startsWith(q("Lavf")));
+    EXPECT_EQ(fi->m_numberOfAudioStreams.value->text(), q("1"));
+    EXPECT_EQ(fi->m_numberOfDataStreams.value->text(), mediaInfo(file, "General;%StreamCount%"));
+    EXPECT_EQ(fi->m_duration.value->text(), q("00:00:02.00"));
+    EXPECT_EQ(fi->m_audioCodec.value->text(), mediaInfo(file, "Audio;%Format%"));
+    EXPECT_EQ(fi->m_audioCodec.value->text(), q("AAC"));
+    EXPECT_EQ(fi->m_channels.value->text(), q("1"));
+    EXPECT_EQ(fi->m_samplingRate.value->text(), q("44 100 Hz"));
+    EXPECT_EQ(fi->m_audioStreamIndex.value->text(), q("0"));
+    EXPECT_FALSE(fi->m_cbAudioStreamNo->isEnabled());
+    ASSERT_EQ(fi->m_val->topLevelItemCount(), 2);
+    EXPECT_TRUE(fi->m_val->topLevelItem(0)->text(0).startsWith(q("Stream #0:0")));
+    EXPECT_TRUE(fi->m_val->topLevelItem(0)->text(1).startsWith(q("Audio: aac")));
+    EXPECT_TRUE(fi->m_val->topLevelItem(1)->text(1).startsWith(q("Video: png")));
 
     // The names open the file and its folder through the desktop.
     fi->lblFileNameClick();
     fi->lblDirectoryClick();
-    EXPECT_EQ(recording.opened, (QStringList{file, workDir()}));
+    EXPECT_EQ(m_recording.m_opened, (QStringList{file, workDir()}));
 
-    recording.saveFileAnswer = work(q("report.txt"));
+    m_recording.m_saveFileAnswer = work(q("report.txt"));
     fi->actSaveExecute();
-    EXPECT_EQ(recording.lastSave.selectFile, file + q("_info.txt"));
-    EXPECT_TRUE(recording.messages.isEmpty()) << recording.messages.join(q("\n")).toStdString();
-    const QByteArray bytes = testsupport::readAll(recording.saveFileAnswer);
+    EXPECT_EQ(m_recording.m_lastSave.selectFile, file + q("_info.txt"));
+    EXPECT_TRUE(m_recording.m_messages.isEmpty()) << m_recording.m_messages.join(q("\n")).toStdString();
+    const QByteArray bytes = testsupport::readAll(m_recording.m_saveFileAnswer);
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')); // CR LF throughout
     QStringList lines;
-    ASSERT_TRUE(TextFile::readLines(recording.saveFileAnswer, &lines));
+    ASSERT_TRUE(TextFile::readLines(m_recording.m_saveFileAnswer, &lines));
     const QString sep(71, QLatin1Char('-'));
-    const auto shown = [](const TFormFileInfo::Pair &pair) {
+    const auto shown = [](const FileInfoWindow::Pair &pair) {
         return pair.desc->text() + QLatin1Char(' ') + pair.value->text();
     };
     const QStringList head{
@@ -269,41 +271,41 @@ TEST_F(InspectionWindowsTest, FileInfoShowsFFmpegAndMediaInfoValuesAndSavesTheRe
         sep,
         q("GENERAL INFO"),
         QString(),
-        shown(fi->fileSize),
-        shown(fi->duration),
-        shown(fi->overallBitrate),
-        shown(fi->format),
-        shown(fi->encodedApplication),
-        shown(fi->numberOfDataStreams),
-        shown(fi->numberOfAudioStreams),
+        shown(fi->m_fileSize),
+        shown(fi->m_duration),
+        shown(fi->m_overallBitrate),
+        shown(fi->m_format),
+        shown(fi->m_encodedApplication),
+        shown(fi->m_numberOfDataStreams),
+        shown(fi->m_numberOfAudioStreams),
         QString(),
         sep,
         q("AUDIO STREAM 1"),
-        shown(fi->audioCodec),
-        shown(fi->audioProfile),
-        shown(fi->audioBitrate),
-        shown(fi->channels),
-        shown(fi->samplingRate),
-        shown(fi->bitsPerSample),
-        shown(fi->audioFrames),
-        shown(fi->audioLanguage),
-        shown(fi->audioStreamSize),
-        shown(fi->audioEncodedLibrary),
-        shown(fi->audioStreamIndex),
+        shown(fi->m_audioCodec),
+        shown(fi->m_audioProfile),
+        shown(fi->m_audioBitrate),
+        shown(fi->m_channels),
+        shown(fi->m_samplingRate),
+        shown(fi->m_bitsPerSample),
+        shown(fi->m_audioFrames),
+        shown(fi->m_audioLanguage),
+        shown(fi->m_audioStreamSize),
+        shown(fi->m_audioEncodedLibrary),
+        shown(fi->m_audioStreamIndex),
         QString(),
         sep,
         q("DATA STREAMS:"),
-        q("   1: ") + fi->val->topLevelItem(0)->text(0) + q(" - ") + fi->val->topLevelItem(0)->text(1),
-        q("   2: ") + fi->val->topLevelItem(1)->text(0) + q(" - ") + fi->val->topLevelItem(1)->text(1)};
+        q("   1: ") + fi->m_val->topLevelItem(0)->text(0) + q(" - ") + fi->m_val->topLevelItem(0)->text(1),
+        q("   2: ") + fi->m_val->topLevelItem(1)->text(0) + q(" - ") + fi->m_val->topLevelItem(1)->text(1)};
     EXPECT_EQ(lines, head);
-    EXPECT_EQ(lines[7], q("File size: ") + fi->fileSize.value->text());
+    EXPECT_EQ(lines[7], q("File size: ") + fi->m_fileSize.value->text());
     EXPECT_TRUE(lines[23].startsWith(q("Samples: ~ "))) << lines[23].toStdString();
 
     // A target that cannot be written: an error box and no file.
     for (const QString &target : {work(q("no such folder/report.txt")), workDir()}) {
-        recording.messages.clear();
+        m_recording.m_messages.clear();
         EXPECT_FALSE(fi->saveReportTo(target));
-        EXPECT_EQ(recording.messages.size(), 1);
+        EXPECT_EQ(m_recording.m_messages.size(), 1);
         EXPECT_FALSE(QFileInfo(target).isFile());
     }
     EXPECT_EQ(QDir(workDir()).entryList(QDir::Files | QDir::Hidden),
@@ -311,10 +313,10 @@ TEST_F(InspectionWindowsTest, FileInfoShowsFFmpegAndMediaInfoValuesAndSavesTheRe
 
     // Gone files open nothing; Escape hides the window.
     QFile::remove(file);
-    recording.opened.clear();
+    m_recording.m_opened.clear();
     fi->lblFileNameClick();
-    EXPECT_TRUE(recording.opened.isEmpty());
-    fi->actEsc->trigger();
+    EXPECT_TRUE(m_recording.m_opened.isEmpty());
+    fi->m_actEsc->trigger();
     EXPECT_FALSE(fi->isVisible());
 }
 
@@ -324,9 +326,9 @@ TEST_F(InspectionWindowsTest, CommandLineWindowShowsWhatRunsAndFollowsTheSetting
     DesktopProgram p({file}, appDir());
     MainWindow &w = p.mainWindow();
     const QString outDir = work(q("out"));
-    w.outputPanel()->rbOutDir->click();
-    w.outputPanel()->edOutDir->setText(outDir);
-    TFormCmdLine *cl = w.cmdLineWindow();
+    w.outputPanel()->m_rbOutDir->click();
+    w.outputPanel()->m_edOutDir->setText(outDir);
+    CmdLineWindow *cl = w.cmdLineWindow();
 
     // Nothing selected: the placeholders.
     w.actShowCmdLineExecute();
@@ -340,16 +342,16 @@ TEST_F(InspectionWindowsTest, CommandLineWindowShowsWhatRunsAndFollowsTheSetting
     EXPECT_TRUE(cl->problem().isEmpty());
 
     w.actConvertExecute();
-    ASSERT_EQ(w.fileList()->rec(0).Status, q("Done"));
-    const TEncodingParams &ran = p.batch().lastEncodingParams();
-    QStringList expected = QStringList{ran.ffmpeg} + ran.OnePassArgs;
+    ASSERT_EQ(w.fileList()->rec(0).status, q("Done"));
+    const EncodingParams &ran = p.batch().lastEncodingParams();
+    QStringList expected = QStringList{ran.ffmpeg} + ran.onePassArgs;
     EXPECT_TRUE(QFileInfo(expected.last()).isFile());
     EXPECT_EQ(QFileInfo(expected.last()).fileName(), q("-x 'q' \"d\" $HOME `ls` ü!.mp3"));
     expected.last() = q("<output_file.mp3>");
     EXPECT_EQ(shellWords(shown), expected) << shown.toStdString();
 
     // A setting changed while the window is open is in the command at once.
-    QComboBox *bitrate = w.audioPanel()->cbAudioBitrate;
+    QComboBox *bitrate = w.audioPanel()->m_cbAudioBitrate;
     bitrate->setCurrentIndex(bitrate->findText(q("192")));
     ASSERT_TRUE(waitUntil([&] { return cl->commandText().contains(q(" -b:a 192k ")); }));
     EXPECT_EQ(shellWords(cl->commandText()).indexOf(q("192k")), expected.indexOf(q("32k")))
@@ -367,24 +369,24 @@ TEST_F(InspectionWindowsTest, FilesThatCannotBeProbedClearTheWindowsAndSaySo) {
         appDir());
     QFile::remove(gone); // deleted after it was added
     MainWindow &w = p.mainWindow();
-    TFormFileInfo *fi = w.fileInfoWindow();
-    TFormCmdLine *cl = w.cmdLineWindow();
+    FileInfoWindow *fi = w.fileInfoWindow();
+    CmdLineWindow *cl = w.cmdLineWindow();
     w.actShowHideFileInfoExecute();
     w.actShowCmdLineExecute();
     select(w, 0);
-    ASSERT_EQ(fi->numberOfAudioStreams.value->text(), q("2"));
+    ASSERT_EQ(fi->m_numberOfAudioStreams.value->text(), q("2"));
     ASSERT_EQ(trackEntries(w).size(), 3);
-    fi->cbAudioStreamNo->setCurrentIndex(1);
-    EXPECT_EQ(fi->channels.value->text(), q("1"));
+    fi->m_cbAudioStreamNo->setCurrentIndex(1);
+    EXPECT_EQ(fi->m_channels.value->text(), q("1"));
 
     // No audio: the window says 0 streams and shows no stream; only the automatic track remains.
     select(w, 1);
-    EXPECT_EQ(fi->lblFileName->text(), q("silent.mp4"));
+    EXPECT_EQ(fi->m_lblFileName->text(), q("silent.mp4"));
     EXPECT_TRUE(fi->problem().isEmpty());
-    EXPECT_EQ(fi->numberOfAudioStreams.value->text(), q("0"));
-    EXPECT_EQ(fi->audioCodec.value->text(), QString());
-    EXPECT_EQ(fi->channels.value->text(), QString());
-    EXPECT_EQ(fi->cbAudioStreamNo->count(), 0);
+    EXPECT_EQ(fi->m_numberOfAudioStreams.value->text(), q("0"));
+    EXPECT_EQ(fi->m_audioCodec.value->text(), QString());
+    EXPECT_EQ(fi->m_channels.value->text(), QString());
+    EXPECT_EQ(fi->m_cbAudioStreamNo->count(), 0);
     EXPECT_EQ(trackEntries(w), QStringList{q("Auto (first audio track)")});
     EXPECT_TRUE(cl->commandText().contains(q("silent.mp4")));
     EXPECT_TRUE(cl->problem().isEmpty());
@@ -400,14 +402,14 @@ TEST_F(InspectionWindowsTest, FilesThatCannotBeProbedClearTheWindowsAndSaySo) {
         SCOPED_TRACE(c.name);
         select(w, 0); // values of a good file first, so stale ones would show
         select(w, c.row);
-        EXPECT_EQ(fi->lblFileName->text(), q(c.name));
+        EXPECT_EQ(fi->m_lblFileName->text(), q(c.name));
         EXPECT_TRUE(fi->problem().contains(q(c.reason))) << fi->problem().toStdString();
-        for (const TFormFileInfo::Pair *pair :
-             {&fi->fileSize, &fi->duration, &fi->format, &fi->numberOfAudioStreams, &fi->audioCodec,
-              &fi->channels, &fi->audioFrames})
+        for (const FileInfoWindow::Pair *pair :
+             {&fi->m_fileSize, &fi->m_duration, &fi->m_format, &fi->m_numberOfAudioStreams, &fi->m_audioCodec,
+              &fi->m_channels, &fi->m_audioFrames})
             EXPECT_EQ(pair->value->text(), QString()) << pair->desc->text().toStdString();
-        EXPECT_EQ(fi->val->topLevelItemCount(), 0);
-        EXPECT_FALSE(fi->actSave->isEnabled());
+        EXPECT_EQ(fi->m_val->topLevelItemCount(), 0);
+        EXPECT_FALSE(fi->m_actSave->isEnabled());
         EXPECT_EQ(trackEntries(w), QStringList{q("Auto (first audio track)")});
         EXPECT_TRUE(cl->problem().contains(q(c.reason))) << cl->problem().toStdString();
         EXPECT_TRUE(cl->commandText().contains(q(c.name)));
@@ -430,9 +432,9 @@ TEST_F(InspectionWindowsTest, StartFromHalfPlaysFromHalfTheDuration) {
     select(w, 0);
     ASSERT_TRUE(w.mainActions().miStartF[5]->isEnabled());
     // Off while a batch has the window's commands off.
-    w.DisableAll();
+    w.disableAll();
     EXPECT_FALSE(w.mainActions().miStartF[5]->isEnabled());
-    w.EnableAll();
+    w.enableAll();
     ASSERT_TRUE(w.mainActions().miStartF[5]->isEnabled());
 
     // The player is looked for between events (the probe before it runs its own loop); once found,
@@ -441,14 +443,14 @@ TEST_F(InspectionWindowsTest, StartFromHalfPlaysFromHalfTheDuration) {
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (const qint64 pid : ChildProcessIds(::getpid())) {
-            if (GetProcessExePath(pid) != ffplay)
+        for (const qint64 pid : childProcessIds(::getpid())) {
+            if (getProcessExePath(pid) != ffplay)
                 continue;
             poll.stop();
             const QByteArray cmdline = testsupport::readAll(QStringLiteral("/proc/%1/cmdline").arg(pid));
             for (const QByteArray &arg : cmdline.split('\0'))
                 playerArgs << QString::fromUtf8(arg);
-            w.ClosePreview();
+            w.closePreview();
             return;
         }
     });
@@ -457,11 +459,11 @@ TEST_F(InspectionWindowsTest, StartFromHalfPlaysFromHalfTheDuration) {
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&] {
         ADD_FAILURE() << "the player did not start or was not stopped";
-        TerminateApp(ffplay);
+        terminateApp(ffplay);
     });
     guard.start(60000);
     w.mainActions().miStartF[5]->trigger();
-    TerminateApp(ffplay);
+    terminateApp(ffplay);
 
     const qsizetype ss = playerArgs.indexOf(q("-ss"));
     ASSERT_GE(ss, 0) << playerArgs.join(q(" ")).toStdString();
@@ -492,8 +494,8 @@ TEST_F(InspectionWindowsTest, ProbeOutputOfAnyShapeNeverUpsetsTheWindows) {
         q("      title           : x : y")};
     QRandomGenerator random(20261213);
     MainWindow w;
-    w.FormCreate({}, appDir());
-    TFormFileInfo *fi = w.fileInfoWindow();
+    w.formCreate({}, appDir());
+    FileInfoWindow *fi = w.fileInfoWindow();
     for (int round = 0; round < 300; ++round) {
         QStringList lines;
         const int count = random.bounded(0, 120);
@@ -503,19 +505,19 @@ TEST_F(InspectionWindowsTest, ProbeOutputOfAnyShapeNeverUpsetsTheWindows) {
                 line = line.left(random.bounded(int(line.size()) + 1));
             lines << line;
         }
-        TVideoFileInfo info;
-        info.FileName = q("/x/y.m4a");
-        ParseFFmpegProbeLines(lines, info);
+        VideoFileInfo info;
+        info.fileName = q("/x/y.m4a");
+        parseFFmpegProbeLines(lines, info);
         if (round % 7 == 0)
-            info.NumberOfAudioStreams = uint8_t(random.bounded(256));
+            info.numberOfAudioStreams = uint8_t(random.bounded(256));
         for (int stream : {-1, 0, 1, 2, 48, 49, 255})
-            fi->UpdateList(info, stream);
-        fi->cbAudioStreamNo->setCurrentIndex(fi->cbAudioStreamNo->count() - 1);
-        EncoderSettings s = DefaultEncoderSettings();
+            fi->updateList(info, stream);
+        fi->m_cbAudioStreamNo->setCurrentIndex(fi->m_cbAudioStreamNo->count() - 1);
+        EncoderSettings s = defaultEncoderSettings();
         s.audioTrack = random.bounded(0, 300);
-        EXPECT_FALSE(CommandLineWindowText(s, info, AppParams, info.FileName).isEmpty());
-        EXPECT_LE(AudioTrackEntries(info).size(), MaxAudioStreams);
-        EXPECT_GE(FileInfoReport(info.FileName, fi->shownGeneral(), info, fi->shownRows()).size(), 14);
+        EXPECT_FALSE(commandLineWindowText(s, info, g_appParams, info.fileName).isEmpty());
+        EXPECT_LE(audioTrackEntries(info).size(), MaxAudioStreams);
+        EXPECT_GE(fileInfoReport(info.fileName, fi->shownGeneral(), info, fi->shownRows()).size(), 14);
     }
 }
 
@@ -538,11 +540,11 @@ TEST_F(InspectionWindowsTest, ActionsAndTheBitrateTableAreReachable) {
     // The "Info" button opens the bitrate table shipped with the program.
     const QString shipped = testsupport::binDir() + q("/data/audio_bitrates.txt");
     ASSERT_TRUE(QFileInfo(shipped).size() > 0);
-    QDir().mkpath(QFileInfo(AppParams.AudioBitratesFile).absolutePath());
-    ASSERT_TRUE(QFile::copy(shipped, AppParams.AudioBitratesFile));
-    recording.opened.clear();
+    QDir().mkpath(QFileInfo(g_appParams.audioBitratesFile).absolutePath());
+    ASSERT_TRUE(QFile::copy(shipped, g_appParams.audioBitratesFile));
+    m_recording.m_opened.clear();
     w.btnInfoAudioBitratesClick();
-    EXPECT_EQ(recording.opened, QStringList{AppParams.AudioBitratesFile});
+    EXPECT_EQ(m_recording.m_opened, QStringList{g_appParams.audioBitratesFile});
 }
 
 } // namespace
@@ -553,7 +555,7 @@ TEST_F(InspectionWindowsTest, WithoutFFmpegTheWindowsSaySoAndF10Warns) {
     const QString file = copy(s_tone, q("a.m4a"));
     DesktopProgram p({file}, appDir());
     MainWindow &w = p.mainWindow();
-    AppParams.ffmpeg = work(q("nowhere/ffmpeg"));
+    g_appParams.ffmpeg = work(q("nowhere/ffmpeg"));
     ScopedEnv path("PATH", work(q("nowhere")).toUtf8()); // no ffmpeg anywhere
 
     w.actShowCmdLineExecute();
@@ -564,10 +566,10 @@ TEST_F(InspectionWindowsTest, WithoutFFmpegTheWindowsSaySoAndF10Warns) {
 
     w.actShowHideFileInfoExecute();
     EXPECT_TRUE(w.fileInfoWindow()->isVisible());
-    ASSERT_EQ(recording.messages.size(), 1);
-    EXPECT_TRUE(recording.messages[0].startsWith(q("Could not find FFmpeg encoder!")));
-    EXPECT_EQ(w.fileInfoWindow()->lblFileName->text(), q("a.m4a"));
-    EXPECT_EQ(w.fileInfoWindow()->numberOfAudioStreams.value->text(), QString());
+    ASSERT_EQ(m_recording.m_messages.size(), 1);
+    EXPECT_TRUE(m_recording.m_messages[0].startsWith(q("Could not find FFmpeg encoder!")));
+    EXPECT_EQ(w.fileInfoWindow()->m_lblFileName->text(), q("a.m4a"));
+    EXPECT_EQ(w.fileInfoWindow()->m_numberOfAudioStreams.value->text(), QString());
 }
 
 } // namespace

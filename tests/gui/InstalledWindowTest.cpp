@@ -36,18 +36,18 @@ protected:
         return files;
     }
 
-    testsupport::ScopedEnv home{"HOME", work(q("home")).toLocal8Bit()};
-    testsupport::ScopedEnv config{"XDG_CONFIG_HOME", work(q("config")).toLocal8Bit()};
-    testsupport::ScopedEnv data{"XDG_DATA_HOME", work(q("data")).toLocal8Bit()};
+    testsupport::ScopedEnv m_home{"HOME", work(q("home")).toLocal8Bit()};
+    testsupport::ScopedEnv m_config{"XDG_CONFIG_HOME", work(q("config")).toLocal8Bit()};
+    testsupport::ScopedEnv m_data{"XDG_DATA_HOME", work(q("data")).toLocal8Bit()};
 };
 
 TEST_F(InstalledWindowTest, SettingsAndLastSessionGoToTheConfigFolder) {
     MainWindow w;
-    w.FormCreate({}, work(q("prefix/bin")));
-    w.audioPanel()->tbAudioVolume->setValue(150);
+    w.formCreate({}, work(q("prefix/bin")));
+    w.audioPanel()->m_tbAudioVolume->setValue(150);
     w.outputPanel()->setOutDir(QString());
     w.actBrowseOutDirExecute();
-    EXPECT_EQ(services.folderStarts.value(0), work(q("home")));
+    EXPECT_EQ(m_scripted.m_folderStarts.value(0), work(q("home")));
     ASSERT_TRUE(w.close());
 
     EXPECT_EQ(IniFile(work(q("config/Sondrik/profiles/__Last.ini"))).readInteger(q("AUDIO"), q("Volume"), -5),
@@ -57,15 +57,15 @@ TEST_F(InstalledWindowTest, SettingsAndLastSessionGoToTheConfigFolder) {
 
     // The next start reads them back from there.
     MainWindow again;
-    again.FormCreate({}, work(q("prefix/bin")));
-    EXPECT_EQ(again.audioPanel()->tbAudioVolume->value(), 150);
+    again.formCreate({}, work(q("prefix/bin")));
+    EXPECT_EQ(again.audioPanel()->m_tbAudioVolume->value(), 150);
 }
 
 TEST_F(InstalledWindowTest, SettingsFileBesideTheProgramKeepsItPortable) {
     ASSERT_TRUE(testsupport::writeAll(work(q("prefix/bin/Sondrik.ini")), "[MAIN]\r\n"));
     MainWindow w;
-    w.FormCreate({}, work(q("prefix/bin")));
-    w.audioPanel()->tbAudioVolume->setValue(40);
+    w.formCreate({}, work(q("prefix/bin")));
+    w.audioPanel()->m_tbAudioVolume->setValue(40);
     ASSERT_TRUE(w.close());
     EXPECT_TRUE(QFileInfo(work(q("prefix/bin/profiles/__Last.ini"))).isFile());
     EXPECT_FALSE(QFileInfo::exists(work(q("config"))));

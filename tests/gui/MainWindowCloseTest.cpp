@@ -24,9 +24,9 @@ class MainWindowCloseTest : public MainWindowFixture {};
 
 TEST_F(MainWindowCloseTest, NormalCloseSavesSettingsAndTheLastSession) {
     MainWindow w;
-    w.FormCreate({}, appDir());
-    w.audioPanel()->tbAudioVolume->setValue(150);
-    w.outputPanel()->cbOutputExists->setCurrentIndex(2);
+    w.formCreate({}, appDir());
+    w.audioPanel()->m_tbAudioVolume->setValue(150);
+    w.outputPanel()->m_cbOutputExists->setCurrentIndex(2);
     ASSERT_TRUE(w.close());
 
     const IniFile ini(iniPath());
@@ -36,19 +36,19 @@ TEST_F(MainWindowCloseTest, NormalCloseSavesSettingsAndTheLastSession) {
 
     // The next start comes back as it was left.
     MainWindow again;
-    again.FormCreate({}, appDir());
-    EXPECT_EQ(again.audioPanel()->tbAudioVolume->value(), 150);
-    EXPECT_EQ(again.outputPanel()->cbOutputExists->currentIndex(), 2);
+    again.formCreate({}, appDir());
+    EXPECT_EQ(again.audioPanel()->m_tbAudioVolume->value(), 150);
+    EXPECT_EQ(again.outputPanel()->m_cbOutputExists->currentIndex(), 2);
 }
 
 // The box is restored from the settings file, saved into both files at exit, and set by profiles.
 TEST_F(MainWindowCloseTest, SimultaneousConversionsSurviveARestart) {
     ASSERT_TRUE(testsupport::writeAll(iniPath(), "[MAIN]\r\nSimultaneousConversions=5\r\n"));
     MainWindow w;
-    w.FormCreate({}, appDir());
-    QComboBox *box = w.additionalPanel()->cbSimultaneousConversions;
+    w.formCreate({}, appDir());
+    QComboBox *box = w.additionalPanel()->m_cbSimultaneousConversions;
     ASSERT_EQ(box->count(), 17);
-    EXPECT_EQ(box->itemText(0), AppStrings.Main.Auto);
+    EXPECT_EQ(box->itemText(0), appStrings.Main.Auto);
     EXPECT_EQ(box->currentText(), QStringLiteral("5"));
     box->setCurrentIndex(12);
     ASSERT_TRUE(w.close());
@@ -57,13 +57,13 @@ TEST_F(MainWindowCloseTest, SimultaneousConversionsSurviveARestart) {
     EXPECT_EQ(IniFile(lastProfilePath()).readInteger(QStringLiteral("ADDITIONAL"), key, -5), 12);
 
     MainWindow again;
-    again.FormCreate({}, appDir());
-    QComboBox *restored = again.additionalPanel()->cbSimultaneousConversions;
+    again.formCreate({}, appDir());
+    QComboBox *restored = again.additionalPanel()->m_cbSimultaneousConversions;
     EXPECT_EQ(restored->currentText(), QStringLiteral("12"));
     // A profile from before the setting brings Auto.
     const QString old = appDir() + QStringLiteral("/old.ini");
     ASSERT_TRUE(testsupport::writeAll(old, "[AUDIO]\r\nVolume=90\r\n"));
-    ASSERT_TRUE(again.LoadProfile(old));
+    ASSERT_TRUE(again.loadProfile(old));
     EXPECT_EQ(restored->currentIndex(), 0);
 }
 
@@ -71,8 +71,8 @@ TEST_F(MainWindowCloseTest, RunWithAutomaticCloseLeavesSettingsAndProfileAlone) 
     const QByteArray before = "[MAIN]\r\ncbOutputExists=1\r\nHandMade=yes\r\n";
     ASSERT_TRUE(testsupport::writeAll(iniPath(), before));
     MainWindow w;
-    w.FormCreate({QStringLiteral("-autoclose")}, appDir());
-    w.audioPanel()->tbAudioVolume->setValue(20);
+    w.formCreate({QStringLiteral("-autoclose")}, appDir());
+    w.audioPanel()->m_tbAudioVolume->setValue(20);
     ASSERT_TRUE(w.close());
     EXPECT_EQ(testsupport::readAll(iniPath()), before);
     EXPECT_FALSE(QFileInfo::exists(lastProfilePath()));
@@ -80,15 +80,15 @@ TEST_F(MainWindowCloseTest, RunWithAutomaticCloseLeavesSettingsAndProfileAlone) 
 
 TEST_F(MainWindowCloseTest, LeftoverPreviewScriptIsDeletedAtANormalExit) {
     MainWindow w;
-    w.FormCreate({}, appDir());
-    ASSERT_TRUE(testsupport::writeAll(AppParams.BatPreview, "rem"));
+    w.formCreate({}, appDir());
+    ASSERT_TRUE(testsupport::writeAll(g_appParams.batPreview, "rem"));
     ASSERT_TRUE(w.close());
-    EXPECT_FALSE(QFileInfo::exists(AppParams.BatPreview));
+    EXPECT_FALSE(QFileInfo::exists(g_appParams.batPreview));
 }
 
 TEST_F(MainWindowCloseTest, ClosingWhileAPreviewPlaysStopsItAndClosesInASecondPass) {
     MainWindow w;
-    w.FormCreate({}, appDir());
+    w.formCreate({}, appDir());
     int stops = 0;
     MainWindowCompanions companions;
     companions.closePreview = [&stops] { ++stops; };
@@ -96,15 +96,15 @@ TEST_F(MainWindowCloseTest, ClosingWhileAPreviewPlaysStopsItAndClosesInASecondPa
 
     // A player of ours is running: the runner's record holds it.
     ConsoleProcess player;
-    const TChildProcessInfo saved = ChildProcessInfo;
-    ChildProcessInfo.process = &player;
+    const ChildProcessInfo saved = g_childProcessInfo;
+    g_childProcessInfo.process = &player;
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.closeWasDeferred());
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(QFileInfo::exists(iniPath())); // nothing saved in this pass
 
     EXPECT_TRUE(QTest::qWaitFor([&w] { return w.isClosed(); }, 10000));
-    ChildProcessInfo = saved;
+    g_childProcessInfo = saved;
     EXPECT_TRUE(QFileInfo::exists(iniPath()));
 }
 

@@ -34,7 +34,7 @@ namespace {
 
 class MainWindowControlsTest : public MainWindowFixture {
 protected:
-    void SetUp() override { w.FormCreate({}, appDir()); }
+    void SetUp() override { m_w.formCreate({}, appDir()); }
 
     // The texts of a menu, "-" for a separator.
     static QStringList menuTexts(const QMenu *menu) {
@@ -44,7 +44,7 @@ protected:
         return texts;
     }
 
-    MainWindow w;
+    MainWindow m_w;
 };
 
 TEST_F(MainWindowControlsTest, EncoderControlsFollowFormatAndBitrateMode) {
@@ -62,28 +62,28 @@ TEST_F(MainWindowControlsTest, EncoderControlsFollowFormatAndBitrateMode) {
         {1, 0, false, false, false}, // WAV
         {1, 2, false, false, false}, // WAV keeps the preset box off whatever the mode says
     };
-    AudioPanel *a = w.audioPanel();
+    AudioPanel *a = m_w.audioPanel();
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " mode " << c.mode);
         // As the user would: each change runs the window's handler.
-        a->cbOutputFormat->setCurrentIndex(c.format);
-        a->cbBitrateMode->setCurrentIndex(c.mode);
-        EXPECT_EQ(a->cbAudioBitrate->isEnabled(), c.bitrate);
-        EXPECT_EQ(a->lblAudioBitrate->isEnabled(), c.bitrate);
-        EXPECT_EQ(a->lblAudioKbps->isEnabled(), c.bitrate);
-        EXPECT_EQ(a->cbBitrateMode->isEnabled(), c.modeBox);
-        EXPECT_EQ(a->lblBitrateMode->isEnabled(), c.modeBox);
-        EXPECT_EQ(a->cbPresets->isEnabled(), c.preset);
-        EXPECT_EQ(a->lblLamePreset->isEnabled(), c.preset);
+        a->m_cbOutputFormat->setCurrentIndex(c.format);
+        a->m_cbBitrateMode->setCurrentIndex(c.mode);
+        EXPECT_EQ(a->m_cbAudioBitrate->isEnabled(), c.bitrate);
+        EXPECT_EQ(a->m_lblAudioBitrate->isEnabled(), c.bitrate);
+        EXPECT_EQ(a->m_lblAudioKbps->isEnabled(), c.bitrate);
+        EXPECT_EQ(a->m_cbBitrateMode->isEnabled(), c.modeBox);
+        EXPECT_EQ(a->m_lblBitrateMode->isEnabled(), c.modeBox);
+        EXPECT_EQ(a->m_cbPresets->isEnabled(), c.preset);
+        EXPECT_EQ(a->m_lblLamePreset->isEnabled(), c.preset);
         for (QWidget *always :
-             {static_cast<QWidget *>(a->cbAudioSampling), static_cast<QWidget *>(a->cbAudioChannels),
-              static_cast<QWidget *>(a->tbAudioVolume), static_cast<QWidget *>(a->cbAudioTrackNo)})
+             {static_cast<QWidget *>(a->m_cbAudioSampling), static_cast<QWidget *>(a->m_cbAudioChannels),
+              static_cast<QWidget *>(a->m_tbAudioVolume), static_cast<QWidget *>(a->m_cbAudioTrackNo)})
             EXPECT_TRUE(always->isEnabled());
     }
 }
 
 TEST_F(MainWindowControlsTest, ListCommandsFollowRowsAndChecks) {
-    const MainActions &act = w.mainActions();
+    const MainActions &act = m_w.mainActions();
     struct Case {
         const char *name;
         int rows;
@@ -92,11 +92,11 @@ TEST_F(MainWindowControlsTest, ListCommandsFollowRowsAndChecks) {
     const Case cases[] = {{"empty list", 0, 0}, {"rows, none checked", 2, 0}, {"one of two checked", 2, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FileListModel *files = w.fileList();
+        FileListModel *files = m_w.fileList();
         files->checkAll();
         files->removeChecked();
         for (int i = 0; i < c.rows; ++i)
-            w.AddToList(work(QStringLiteral("song%1.m4a").arg(i)));
+            m_w.addToList(work(QStringLiteral("song%1.m4a").arg(i)));
         for (int i = c.checked; i < c.rows; ++i)
             files->setChecked(i, false);
         const bool rows = c.rows > 0;
@@ -114,79 +114,79 @@ TEST_F(MainWindowControlsTest, ListCommandsFollowRowsAndChecks) {
 }
 
 TEST_F(MainWindowControlsTest, OwnOutputDirectoryEnablesItsControls) {
-    OutputPanel *o = w.outputPanel();
-    ASSERT_TRUE(o->rbOutDirIsInDir->isChecked());
-    EXPECT_FALSE(o->edOutDir->isEnabled());
-    EXPECT_FALSE(o->chKeepFolderStructure->isEnabled());
-    EXPECT_FALSE(o->btnBrowseOutDir->isEnabled());
-    EXPECT_FALSE(w.mainActions().actBrowseOutDir->isEnabled());
-    EXPECT_FALSE(w.mainActions().actExploreOutDir->isEnabled());
+    OutputPanel *o = m_w.outputPanel();
+    ASSERT_TRUE(o->m_rbOutDirIsInDir->isChecked());
+    EXPECT_FALSE(o->m_edOutDir->isEnabled());
+    EXPECT_FALSE(o->m_chKeepFolderStructure->isEnabled());
+    EXPECT_FALSE(o->m_btnBrowseOutDir->isEnabled());
+    EXPECT_FALSE(m_w.mainActions().actBrowseOutDir->isEnabled());
+    EXPECT_FALSE(m_w.mainActions().actExploreOutDir->isEnabled());
 
-    o->rbOutDir->click();
-    EXPECT_TRUE(o->edOutDir->isEnabled());
-    EXPECT_TRUE(o->chKeepFolderStructure->isEnabled());
-    EXPECT_TRUE(o->btnBrowseOutDir->isEnabled());
-    EXPECT_TRUE(w.mainActions().actExploreOutDir->isEnabled());
-    o->chKeepFolderStructure->click();
-    EXPECT_TRUE(w.outputOptions().keepFolderStructure);
+    o->m_rbOutDir->click();
+    EXPECT_TRUE(o->m_edOutDir->isEnabled());
+    EXPECT_TRUE(o->m_chKeepFolderStructure->isEnabled());
+    EXPECT_TRUE(o->m_btnBrowseOutDir->isEnabled());
+    EXPECT_TRUE(m_w.mainActions().actExploreOutDir->isEnabled());
+    o->m_chKeepFolderStructure->click();
+    EXPECT_TRUE(m_w.outputOptions().keepFolderStructure);
 
-    o->rbOutDirIsInDir->click();
-    EXPECT_FALSE(o->edOutDir->isEnabled());
+    o->m_rbOutDirIsInDir->click();
+    EXPECT_FALSE(o->m_edOutDir->isEnabled());
 }
 
 TEST_F(MainWindowControlsTest, TimeRangeCheckBoxesEnableTheirEdits) {
-    AdditionalPanel *p = w.additionalPanel();
-    for (QSpinBox *edit : p->timeStart.edits)
+    AdditionalPanel *p = m_w.additionalPanel();
+    for (QSpinBox *edit : p->m_timeStart.edits)
         EXPECT_FALSE(edit->isEnabled());
-    p->timeStart.check->click();
-    for (QSpinBox *edit : p->timeStart.edits)
+    p->m_timeStart.check->click();
+    for (QSpinBox *edit : p->m_timeStart.edits)
         EXPECT_TRUE(edit->isEnabled());
-    for (QSpinBox *edit : p->timeEnd.edits)
+    for (QSpinBox *edit : p->m_timeEnd.edits)
         EXPECT_FALSE(edit->isEnabled());
 }
 
 TEST_F(MainWindowControlsTest, VolumeLabelShowsThePosition) {
-    w.audioPanel()->tbAudioVolume->setValue(250);
-    EXPECT_EQ(w.audioPanel()->lblAudioVolume->text(), QStringLiteral("250 %"));
+    m_w.audioPanel()->m_tbAudioVolume->setValue(250);
+    EXPECT_EQ(m_w.audioPanel()->m_lblAudioVolume->text(), QStringLiteral("250 %"));
 }
 
 TEST_F(MainWindowControlsTest, BrowsingStartsAtAnExistingOutputDirectoryOnly) {
-    OutputPanel *o = w.outputPanel();
-    o->edOutDir->setText(work(QStringLiteral("missing")));
-    services.folderAnswer.clear(); // cancelled
-    w.actBrowseOutDirExecute();
+    OutputPanel *o = m_w.outputPanel();
+    o->m_edOutDir->setText(work(QStringLiteral("missing")));
+    m_scripted.m_folderAnswer.clear(); // cancelled
+    m_w.actBrowseOutDirExecute();
     // Not the program's folder: the home folder.
-    EXPECT_EQ(services.folderStarts.value(0), QDir::homePath());
-    EXPECT_EQ(o->edOutDir->text(), work(QStringLiteral("missing")));
+    EXPECT_EQ(m_scripted.m_folderStarts.value(0), QDir::homePath());
+    EXPECT_EQ(o->m_edOutDir->text(), work(QStringLiteral("missing")));
 
-    o->edOutDir->setText(workDir());
-    services.folderAnswer = QStringLiteral("/chosen");
-    w.actBrowseOutDirExecute();
-    EXPECT_EQ(services.folderStarts.value(1), workDir());
-    EXPECT_EQ(o->edOutDir->text(), QStringLiteral("/chosen"));
+    o->m_edOutDir->setText(workDir());
+    m_scripted.m_folderAnswer = QStringLiteral("/chosen");
+    m_w.actBrowseOutDirExecute();
+    EXPECT_EQ(m_scripted.m_folderStarts.value(1), workDir());
+    EXPECT_EQ(o->m_edOutDir->text(), QStringLiteral("/chosen"));
 }
 
 TEST_F(MainWindowControlsTest, EncoderSettingsSurviveAProfileRoundTrip) {
-    AudioPanel *a = w.audioPanel();
-    a->cbBitrateMode->setCurrentIndex(1);
-    a->cbAudioBitrate->setCurrentIndex(a->cbAudioBitrate->findText(QStringLiteral("192")));
-    a->cbAudioSampling->setCurrentIndex(a->cbAudioSampling->findText(QStringLiteral("22050")));
-    a->cbAudioChannels->setCurrentIndex(1);
-    a->tbAudioVolume->setValue(180);
-    w.additionalPanel()->timeEnd.check->setChecked(true);
-    w.additionalPanel()->timeEnd.edits[2]->setValue(42);
-    const EncoderSettings chosen = w.encoderSettings();
+    AudioPanel *a = m_w.audioPanel();
+    a->m_cbBitrateMode->setCurrentIndex(1);
+    a->m_cbAudioBitrate->setCurrentIndex(a->m_cbAudioBitrate->findText(QStringLiteral("192")));
+    a->m_cbAudioSampling->setCurrentIndex(a->m_cbAudioSampling->findText(QStringLiteral("22050")));
+    a->m_cbAudioChannels->setCurrentIndex(1);
+    a->m_tbAudioVolume->setValue(180);
+    m_w.additionalPanel()->m_timeEnd.check->setChecked(true);
+    m_w.additionalPanel()->m_timeEnd.edits[2]->setValue(42);
+    const EncoderSettings chosen = m_w.encoderSettings();
 
     const QString file = work(QStringLiteral("p.ini"));
-    ASSERT_TRUE(w.SaveProfile(file));
-    w.actSetDefaultEncoderSettingsExecute();
-    EXPECT_EQ(a->tbAudioVolume->value(), 100);
-    EXPECT_EQ(w.profilePanel()->cbProfile->currentIndex(), 1);
-    ASSERT_TRUE(w.LoadProfile(file));
-    EXPECT_EQ(w.encoderSettings(), chosen);
+    ASSERT_TRUE(m_w.saveProfile(file));
+    m_w.actSetDefaultEncoderSettingsExecute();
+    EXPECT_EQ(a->m_tbAudioVolume->value(), 100);
+    EXPECT_EQ(m_w.profilePanel()->m_cbProfile->currentIndex(), 1);
+    ASSERT_TRUE(m_w.loadProfile(file));
+    EXPECT_EQ(m_w.encoderSettings(), chosen);
     // The enable rules ran after the load: ABR keeps the bitrate box on.
-    EXPECT_TRUE(a->cbAudioBitrate->isEnabled());
-    EXPECT_TRUE(w.additionalPanel()->timeEnd.edits[2]->isEnabled());
+    EXPECT_TRUE(a->m_cbAudioBitrate->isEnabled());
+    EXPECT_TRUE(m_w.additionalPanel()->m_timeEnd.edits[2]->isEnabled());
 }
 
 TEST_F(MainWindowControlsTest, ProfileSelectorLoadsTheChosenProfile) {
@@ -195,25 +195,25 @@ TEST_F(MainWindowControlsTest, ProfileSelectorLoadsTheChosenProfile) {
                     QStringLiteral("Voice[clf=128,000,000]"));
     ini.writeString(QStringLiteral("AUDIO"), QStringLiteral("OutputFormat"), QStringLiteral("WAV"));
     ASSERT_TRUE(ini.save(appDir() + QStringLiteral("/profiles/voice.ini")));
-    w.GetProfiles();
-    ProfilePanel *p = w.profilePanel();
-    ASSERT_EQ(p->cbProfile->count(), 3);
-    p->cbProfile->setCurrentIndex(2);
-    Q_EMIT p->cbProfile->activated(2);
-    EXPECT_EQ(w.audioPanel()->cbOutputFormat->currentIndex(), 1);
-    EXPECT_FALSE(w.audioPanel()->cbBitrateMode->isEnabled());
+    m_w.getProfiles();
+    ProfilePanel *p = m_w.profilePanel();
+    ASSERT_EQ(p->m_cbProfile->count(), 3);
+    p->m_cbProfile->setCurrentIndex(2);
+    Q_EMIT p->m_cbProfile->activated(2);
+    EXPECT_EQ(m_w.audioPanel()->m_cbOutputFormat->currentIndex(), 1);
+    EXPECT_FALSE(m_w.audioPanel()->m_cbBitrateMode->isEnabled());
 }
 
 TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
     QStringList bar;
-    for (const QAction *a : w.menuBar()->actions())
+    for (const QAction *a : m_w.menuBar()->actions())
         bar << (a->isVisible() ? a->text() : QStringLiteral("(hidden) ") + a->text());
     EXPECT_EQ(bar,
               (QStringList{QStringLiteral("File"), QStringLiteral("(hidden) View"),
                            QStringLiteral("File list"), QStringLiteral("Encoder"), QStringLiteral("Help")}));
 
     // Windows that do not exist yet keep their commands out of the menus.
-    const MainActions &act = w.mainActions();
+    const MainActions &act = m_w.mainActions();
     EXPECT_EQ(menuTexts(act.mnuFile),
               (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
                            act.actAddFolder->text(), QStringLiteral("-"), act.actSaveJobList->text(),
@@ -264,14 +264,14 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
 }
 
 TEST_F(MainWindowControlsTest, ExploreDirectoryNamesTheSelectedRowsFolder) {
-    w.AddToList(work(QStringLiteral("a.m4a")));
-    EXPECT_FALSE(w.mainActions().actExploreDirectory->isEnabled());
-    w.listView()->selectRow(0);
-    EXPECT_TRUE(w.mainActions().actExploreDirectory->isEnabled());
-    EXPECT_EQ(w.mainActions().actExploreDirectory->text(),
+    m_w.addToList(work(QStringLiteral("a.m4a")));
+    EXPECT_FALSE(m_w.mainActions().actExploreDirectory->isEnabled());
+    m_w.listView()->selectRow(0);
+    EXPECT_TRUE(m_w.mainActions().actExploreDirectory->isEnabled());
+    EXPECT_EQ(m_w.mainActions().actExploreDirectory->text(),
               QStringLiteral("Open directory \"%1\"").arg(workDir()));
-    w.actExploreDirectoryExecute();
-    EXPECT_EQ(services.opened, QStringList{workDir()});
+    m_w.actExploreDirectoryExecute();
+    EXPECT_EQ(m_scripted.m_opened, QStringList{workDir()});
 }
 
 } // namespace
@@ -279,19 +279,19 @@ TEST_F(MainWindowControlsTest, ExploreDirectoryNamesTheSelectedRowsFolder) {
 namespace {
 
 TEST_F(MainWindowControlsTest, TrayShowsAndHidesTheWindow) {
-    w.show();
-    ASSERT_TRUE(w.isVisible());
-    w.actShowHideMainWindowExecute();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.mainActions().actShowHideMainWindow->text(), QStringLiteral("Show main window"));
+    m_w.show();
+    ASSERT_TRUE(m_w.isVisible());
+    m_w.actShowHideMainWindowExecute();
+    EXPECT_FALSE(m_w.isVisible());
+    EXPECT_EQ(m_w.mainActions().actShowHideMainWindow->text(), QStringLiteral("Show main window"));
 
     // Clicking the tray icon brings a hidden window back.
-    Q_EMIT w.trayIcon()->clicked();
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.mainActions().actShowHideMainWindow->text(), QStringLiteral("Minimize to system tray"));
+    Q_EMIT m_w.trayIcon()->clicked();
+    EXPECT_TRUE(m_w.isVisible());
+    EXPECT_EQ(m_w.mainActions().actShowHideMainWindow->text(), QStringLiteral("Minimize to system tray"));
     // A visible window ignores the click.
-    Q_EMIT w.trayIcon()->clicked();
-    EXPECT_TRUE(w.isVisible());
+    Q_EMIT m_w.trayIcon()->clicked();
+    EXPECT_TRUE(m_w.isVisible());
 }
 
 } // namespace

@@ -19,7 +19,7 @@ namespace {
 
 class MainWindowFileListTest : public MainWindowFixture {
 protected:
-    void SetUp() override { w.FormCreate({}, appDir()); }
+    void SetUp() override { m_w.formCreate({}, appDir()); }
 
     QString touch(const QString &name) {
         const QString path = work(name);
@@ -50,19 +50,19 @@ protected:
 
     QStringList fileNames() const {
         QStringList names;
-        for (int i = 0; i < w.fileList()->count(); ++i)
-            names << w.fileList()->rec(i).FileName;
+        for (int i = 0; i < m_w.fileList()->count(); ++i)
+            names << m_w.fileList()->rec(i).fileName;
         return names;
     }
 
     QStringList numbers() const {
         QStringList n;
-        for (int i = 0; i < w.fileList()->count(); ++i)
-            n << w.fileList()->data(w.fileList()->index(i, FileListModel::ColNo)).toString();
+        for (int i = 0; i < m_w.fileList()->count(); ++i)
+            n << m_w.fileList()->data(m_w.fileList()->index(i, FileListModel::ColNo)).toString();
         return n;
     }
 
-    MainWindow w;
+    MainWindow m_w;
 };
 
 TEST_F(MainWindowFileListTest, DroppedFilesFoldersAndListFilesLandInSortedOrder) {
@@ -76,43 +76,43 @@ TEST_F(MainWindowFileListTest, DroppedFilesFoldersAndListFilesLandInSortedOrder)
     const QString single = touch(QStringLiteral("b.m4a"));
     const QString other = touch(QStringLiteral("e.txt"));
 
-    drop(w.listView()->viewport(), QPoint(5, 5),
+    drop(m_w.listView()->viewport(), QPoint(5, 5),
          urls({work(QStringLiteral("sub")), listFile, single, other}));
 
     EXPECT_EQ(fileNames(), (QStringList{QStringLiteral("b.m4a"), QStringLiteral("x.mp4"),
                                         QStringLiteral("y.aac"), QStringLiteral("c.m4b")}));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4")}));
-    EXPECT_TRUE(w.mainActions().actConvert->isEnabled());
-    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_TRUE(m_w.mainActions().actConvert->isEnabled());
+    EXPECT_TRUE(m_scripted.m_messages.isEmpty());
 }
 
 TEST_F(MainWindowFileListTest, DropOnTheWindowItselfAddsTheFile) {
     const QString file = touch(QStringLiteral("song.M4A"));
-    drop(&w, QPoint(5, 5), urls({file}));
+    drop(&m_w, QPoint(5, 5), urls({file}));
     EXPECT_EQ(fileNames(), QStringList{QStringLiteral("song.M4A")});
 }
 
 TEST_F(MainWindowFileListTest, DroppedFolderIsIgnoredWhenFoldersAreNotAccepted) {
     touch(QStringLiteral("sub/c.m4b"));
-    AppParams.DragAcceptDirectories = false;
-    drop(w.listView()->viewport(), QPoint(5, 5), urls({work(QStringLiteral("sub"))}));
+    g_appParams.dragAcceptDirectories = false;
+    drop(m_w.listView()->viewport(), QPoint(5, 5), urls({work(QStringLiteral("sub"))}));
     EXPECT_TRUE(fileNames().isEmpty());
 }
 
 TEST_F(MainWindowFileListTest, UnreadableListFileIsReportedAndKeepsWhatWasAdded) {
     const QString single = touch(QStringLiteral("a.m4a"));
-    drop(w.listView()->viewport(), QPoint(5, 5), urls({single, work(QStringLiteral("missing.lst"))}));
+    drop(m_w.listView()->viewport(), QPoint(5, 5), urls({single, work(QStringLiteral("missing.lst"))}));
     EXPECT_EQ(fileNames(), QStringList{QStringLiteral("a.m4a")});
-    EXPECT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(m_scripted.m_messages.size(), 1);
 }
 
 TEST_F(MainWindowFileListTest, DraggingARowOntoAnotherExchangesTheirTexts) {
     for (const char *name : {"one.m4a", "two.m4a", "three.m4a"})
-        w.AddToList(touch(QString::fromLatin1(name)));
-    FileListModel *files = w.fileList();
+        m_w.addToList(touch(QString::fromLatin1(name)));
+    FileListModel *files = m_w.fileList();
     files->setChecked(2, false);
-    FileListView *lv = w.listView();
+    FileListView *lv = m_w.listView();
     lv->resize(600, 300);
     lv->selectRow(0);
 
@@ -139,31 +139,31 @@ TEST_F(MainWindowFileListTest, DraggingARowOntoAnotherExchangesTheirTexts) {
 
 TEST_F(MainWindowFileListTest, RemovingCheckedRowsRenumbersTheRest) {
     for (int i = 1; i <= 5; ++i)
-        w.AddToList(touch(QStringLiteral("f%1.mp4").arg(i)));
-    FileListModel *files = w.fileList();
+        m_w.addToList(touch(QStringLiteral("f%1.mp4").arg(i)));
+    FileListModel *files = m_w.fileList();
     for (int i = 0; i < 5; ++i)
         files->setChecked(i, i == 1 || i == 3);
-    w.actRemoveCheckedExecute();
+    m_w.actRemoveCheckedExecute();
     EXPECT_EQ(fileNames(),
               (QStringList{QStringLiteral("f1.mp4"), QStringLiteral("f3.mp4"), QStringLiteral("f5.mp4")}));
     EXPECT_EQ(numbers(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_FALSE(w.mainActions().actConvert->isEnabled());
+    EXPECT_FALSE(m_w.mainActions().actConvert->isEnabled());
 }
 
 TEST_F(MainWindowFileListTest, SavedListLoadsBackAsCheckedRows) {
     for (const char *name : {"a.m4a", "b.m4a", "c.m4a"})
-        w.AddToList(touch(QString::fromLatin1(name)));
-    w.fileList()->setChecked(1, false);
-    services.saveFileAnswer = work(QStringLiteral("saved.lst"));
-    w.actSaveFileListExecute();
+        m_w.addToList(touch(QString::fromLatin1(name)));
+    m_w.fileList()->setChecked(1, false);
+    m_scripted.m_saveFileAnswer = work(QStringLiteral("saved.lst"));
+    m_w.actSaveFileListExecute();
 
-    w.actCheckAllExecute();
-    w.actRemoveCheckedExecute();
-    services.openFileAnswer = services.saveFileAnswer;
-    w.actLoadFileListExecute();
-    ASSERT_EQ(w.fileList()->count(), 3);
-    EXPECT_EQ(w.fileList()->GetCheckedCount(true), 3);
-    EXPECT_EQ(w.fileList()->rec(0).Status, QStringLiteral("Ready"));
+    m_w.actCheckAllExecute();
+    m_w.actRemoveCheckedExecute();
+    m_scripted.m_openFileAnswer = m_scripted.m_saveFileAnswer;
+    m_w.actLoadFileListExecute();
+    ASSERT_EQ(m_w.fileList()->count(), 3);
+    EXPECT_EQ(m_w.fileList()->getCheckedCount(true), 3);
+    EXPECT_EQ(m_w.fileList()->rec(0).status, QStringLiteral("Ready"));
 }
 
 } // namespace

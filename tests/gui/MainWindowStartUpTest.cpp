@@ -55,11 +55,11 @@ TEST_F(MainWindowStartUpTest, ProfileSwitchesApplyOverTheLastSession) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MainWindow w;
-        w.FormCreate(c.arguments, appDir());
-        EXPECT_EQ(w.audioPanel()->tbAudioVolume->value(), c.volume);
+        w.formCreate(c.arguments, appDir());
+        EXPECT_EQ(w.audioPanel()->m_tbAudioVolume->value(), c.volume);
         EXPECT_EQ(w.additionalPanel()->afterConversion(), c.afterConversion);
-        EXPECT_EQ(w.profilePanel()->cbProfile->currentIndex() == 1, c.defaultsShown);
-        EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join(q("\n")).toStdString();
+        EXPECT_EQ(w.profilePanel()->m_cbProfile->currentIndex() == 1, c.defaultsShown);
+        EXPECT_TRUE(m_scripted.m_messages.isEmpty()) << m_scripted.m_messages.join(q("\n")).toStdString();
     }
 }
 
@@ -70,11 +70,12 @@ TEST_F(MainWindowStartUpTest, NamedFilesAreListedAndAnUnreadableListIsReported) 
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     MainWindow w;
-    w.FormCreate({work(q("a b.m4a")), fifo}, appDir());
+    w.formCreate({work(q("a b.m4a")), fifo}, appDir());
     ASSERT_EQ(w.fileList()->count(), 1);
     EXPECT_EQ(w.fileList()->filePath(0), work(q("a b.m4a")));
-    ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_TRUE(services.messages[0].contains(q("not a regular file"))) << services.messages[0].toStdString();
+    ASSERT_EQ(m_scripted.m_messages.size(), 1);
+    EXPECT_TRUE(m_scripted.m_messages[0].contains(q("not a regular file")))
+        << m_scripted.m_messages[0].toStdString();
 }
 
 } // namespace

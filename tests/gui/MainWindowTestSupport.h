@@ -16,39 +16,39 @@ namespace guitest {
 // Answers every dialog as told and records what was asked.
 class ScriptedServices : public GuiServices {
 public:
-    QString folderAnswer;
-    QStringList openFilesAnswer;
-    QString openFileAnswer;
-    QString saveFileAnswer;
-    bool questionAnswer = true;
-    QString openFailure; // non-empty: nothing can open anything, for this reason
+    QString m_folderAnswer;
+    QStringList m_openFilesAnswer;
+    QString m_openFileAnswer;
+    QString m_saveFileAnswer;
+    bool m_questionAnswer = true;
+    QString m_openFailure; // non-empty: nothing can open anything, for this reason
 
-    QStringList folderStarts; // start directory of each folder picker
-    QStringList messages;
-    QStringList opened;
-    QStringList questions;
-    QList<FileDialogRequest> saveRequests;
+    QStringList m_folderStarts; // start directory of each folder picker
+    QStringList m_messages;
+    QStringList m_opened;
+    QStringList m_questions;
+    QList<FileDialogRequest> m_saveRequests;
 
     QString browseForFolder(QWidget *, const QString &startDir) override {
-        folderStarts << startDir;
-        return folderAnswer;
+        m_folderStarts << startDir;
+        return m_folderAnswer;
     }
-    QStringList openFileNames(QWidget *, const FileDialogRequest &) override { return openFilesAnswer; }
-    QString openFileName(QWidget *, const FileDialogRequest &) override { return openFileAnswer; }
+    QStringList openFileNames(QWidget *, const FileDialogRequest &) override { return m_openFilesAnswer; }
+    QString openFileName(QWidget *, const FileDialogRequest &) override { return m_openFileAnswer; }
     QString saveFileName(QWidget *, const FileDialogRequest &request) override {
-        saveRequests << request;
-        return saveFileAnswer;
+        m_saveRequests << request;
+        return m_saveFileAnswer;
     }
-    void message(QWidget *, QMessageBox::Icon, const QString &text) override { messages << text; }
+    void message(QWidget *, QMessageBox::Icon, const QString &text) override { m_messages << text; }
     bool openExternally(const QString &pathOrUrl, QString *reason) override {
-        opened << pathOrUrl;
-        if (!openFailure.isEmpty() && reason)
-            *reason = openFailure;
-        return openFailure.isEmpty();
+        m_opened << pathOrUrl;
+        if (!m_openFailure.isEmpty() && reason)
+            *reason = m_openFailure;
+        return m_openFailure.isEmpty();
     }
     bool question(QWidget *, const QString &text) override {
-        questions << text;
-        return questionAnswer;
+        m_questions << text;
+        return m_questionAnswer;
     }
 };
 
@@ -56,7 +56,7 @@ public:
 // preview script), so tests never touch the build tree or each other.
 class MainWindowFixture : public ::testing::Test {
 protected:
-    MainWindowFixture() : m_tmpEnv("TMPDIR", m_tmp.path().toLocal8Bit()), m_services(&services) {}
+    MainWindowFixture() : m_tmpEnv("TMPDIR", m_tmp.path().toLocal8Bit()), m_services(&m_scripted) {}
 
     QString appDir() const { return m_app.path(); }
     QString iniPath() const { return m_app.filePath(QStringLiteral("Sondrik.ini")); }
@@ -64,7 +64,7 @@ protected:
     QString work(const QString &name) const { return m_work.filePath(name); }
     QString workDir() const { return m_work.path(); }
 
-    ScriptedServices services;
+    ScriptedServices m_scripted;
 
 private:
     QTemporaryDir m_app;

@@ -53,7 +53,7 @@ protected:
         QFile::copy(q(SONDRIK_SOURCE_DIR "/resources/lang/English.ini"), langDir() + q("/English.ini"));
     }
     void TearDown() override {
-        AppStrings.SetEN();
+        appStrings.setEnglish();
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
     QString langDir() const { return appDir() + q("/lang"); }
@@ -81,28 +81,28 @@ TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
     addLanguage("German.ini", kGerman);
     DesktopProgram program({}, appDir());
     MainWindow &main = program.mainWindow();
-    TFormOptions &options = program.optionsWindow();
-    QComboBox *bitrate = main.audioPanel()->cbAudioBitrate;
+    OptionsWindow &options = program.optionsWindow();
+    QComboBox *bitrate = main.audioPanel()->m_cbAudioBitrate;
     pick(bitrate, "112");
-    main.outputPanel()->cbOutputExists->setCurrentIndex(0);
-    ASSERT_EQ(options.cbLanguage->count(), 2);
-    EXPECT_EQ(options.cbLanguage->currentText(), q("English"));
+    main.outputPanel()->m_cbOutputExists->setCurrentIndex(0);
+    ASSERT_EQ(options.m_cbLanguage->count(), 2);
+    EXPECT_EQ(options.m_cbLanguage->currentText(), q("English"));
 
-    pick(options.cbLanguage, "German");
-    EXPECT_EQ(AppParams.LanguageIni, q("German.ini"));
+    pick(options.m_cbLanguage, "German");
+    EXPECT_EQ(g_appParams.languageIni, q("German.ini"));
     EXPECT_EQ(main.mainActions().mnuFile->title(), q("Datei"));
     EXPECT_EQ(main.mainActions().mnuHelp->title(), q("Hilfe"));
-    EXPECT_EQ(main.outputPanel()->cbOutputExists->itemText(0), q("Datei umbenennen"));
-    EXPECT_EQ(main.audioPanel()->cbAudioChannels->itemText(0), q("Automatisch"));
+    EXPECT_EQ(main.outputPanel()->m_cbOutputExists->itemText(0), q("Datei umbenennen"));
+    EXPECT_EQ(main.audioPanel()->m_cbAudioChannels->itemText(0), q("Automatisch"));
     EXPECT_EQ(bitrate->currentText(), q("112")); // selections survive the rewrite
-    EXPECT_EQ(main.outputPanel()->cbOutputExists->currentIndex(), 0);
+    EXPECT_EQ(main.outputPanel()->m_cbOutputExists->currentIndex(), 0);
     EXPECT_EQ(program.progressWindow().windowTitle(), q("Konvertierung"));
     EXPECT_EQ(program.errorLogWindow().windowTitle(), q("Fehlerprotokoll"));
     EXPECT_EQ(main.fileInfoWindow()->windowTitle(), q("Dateiinformationen"));
     EXPECT_EQ(main.cmdLineWindow()->windowTitle(), q("FFmpeg-Befehlszeile"));
     EXPECT_EQ(program.aboutWindow().windowTitle(), q("Über"));
     EXPECT_EQ(options.windowTitle(), q("Optionen"));
-    EXPECT_EQ(options.chGridLines->text(), q("Gitternetzlinien"));
+    EXPECT_EQ(options.m_chGridLines->text(), q("Gitternetzlinien"));
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
 
     ASSERT_TRUE(main.close());
@@ -111,14 +111,14 @@ TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
     // The next start speaks German and shows it as the choice.
     DesktopProgram again({}, appDir());
     EXPECT_EQ(again.mainWindow().mainActions().mnuFile->title(), q("Datei"));
-    EXPECT_EQ(again.optionsWindow().cbLanguage->currentText(), q("German"));
+    EXPECT_EQ(again.optionsWindow().m_cbLanguage->currentText(), q("German"));
 }
 
 TEST_F(OptionsWindowTest, RightToLeftLanguageTurnsTheLayout) {
     // A file a user dropped in: every text in Arabic script.
     QByteArray arabic = "[INFO]\nLangName_InEnglish=Arabic\nLangName_Native=العربية\n";
     QByteArray section;
-    for (const AppStringDef &def : AppStringTable()) {
+    for (const AppStringDef &def : appStringTable()) {
         if (!def.readFromFile)
             continue;
         if (section != def.section) {
@@ -132,14 +132,14 @@ TEST_F(OptionsWindowTest, RightToLeftLanguageTurnsTheLayout) {
     MainWindow &main = program.mainWindow();
     main.show();
 
-    pick(program.optionsWindow().cbLanguage, "Arabic");
+    pick(program.optionsWindow().m_cbLanguage, "Arabic");
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(main.isRightToLeft());
     EXPECT_TRUE(main.mainActions().mnuFile->title().startsWith(q("نص")));
     EXPECT_FALSE(main.grab().isNull());
     EXPECT_FALSE(program.progressWindow().grab().isNull());
 
-    pick(program.optionsWindow().cbLanguage, "English");
+    pick(program.optionsWindow().m_cbLanguage, "English");
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(main.mainActions().mnuFile->title(), q("File"));
 }
@@ -173,21 +173,21 @@ TEST_F(OptionsWindowTest, OddLanguageFilesAtStartUp) {
         EXPECT_EQ(program.mainWindow().mainActions().mnuFile->title(), q(c.mnuFile));
         EXPECT_EQ(program.mainWindow().mainActions().mnuHelp->title(), q(c.mnuHelp));
         EXPECT_EQ(program.progressWindow().windowTitle(), q(c.progress));
-        EXPECT_EQ(AppParams.LanguageIni, q(c.languageIni)); // kept, and saved back as it was
+        EXPECT_EQ(g_appParams.languageIni, q(c.languageIni)); // kept, and saved back as it was
         // The garbage is not offered.
-        EXPECT_EQ(program.optionsWindow().cbLanguage->findText(q("German")), -1);
-        EXPECT_TRUE(services.messages.isEmpty());
+        EXPECT_EQ(program.optionsWindow().m_cbLanguage->findText(q("German")), -1);
+        EXPECT_TRUE(m_scripted.m_messages.isEmpty());
     }
 }
 
 TEST_F(OptionsWindowTest, WithoutLanguageFolderOnlyEnglish) {
     QDir(langDir()).removeRecursively();
     DesktopProgram program({}, appDir());
-    QComboBox *box = program.optionsWindow().cbLanguage;
+    QComboBox *box = program.optionsWindow().m_cbLanguage;
     ASSERT_EQ(box->count(), 1);
     EXPECT_EQ(box->itemText(0), q("English"));
     box->setCurrentIndex(0);
-    EXPECT_TRUE(AppParams.LanguageIni.isEmpty());
+    EXPECT_TRUE(g_appParams.languageIni.isEmpty());
 }
 
 TEST_F(OptionsWindowTest, DesktopShortcutAndGridLines) {
@@ -199,16 +199,16 @@ TEST_F(OptionsWindowTest, DesktopShortcutAndGridLines) {
     const QString entry = home.filePath(q("Desk top/Sondrik.desktop"));
 
     DesktopProgram program({}, appDir());
-    TFormOptions &options = program.optionsWindow();
+    OptionsWindow &options = program.optionsWindow();
     options.setShortcutTarget(q("/opt/sondrik/sondrik"));
     options.show();
-    EXPECT_FALSE(options.chShortcutDesktop->isChecked());
+    EXPECT_FALSE(options.m_chShortcutDesktop->isChecked());
 
-    options.chShortcutDesktop->click();
+    options.m_chShortcutDesktop->click();
     ASSERT_TRUE(QFileInfo::exists(entry));
     EXPECT_TRUE(readAll(entry).contains("Exec=\"/opt/sondrik/sondrik\"\n"));
     EXPECT_EQ(testsupport::runTool(q("desktop-file-validate"), {entry}).exitCode, 0);
-    options.chShortcutDesktop->click();
+    options.m_chShortcutDesktop->click();
     EXPECT_FALSE(QFileInfo::exists(entry));
 
     // Made or removed behind the window's back: the next showing tells the truth; ticking a box
@@ -216,23 +216,23 @@ TEST_F(OptionsWindowTest, DesktopShortcutAndGridLines) {
     options.hide();
     ASSERT_TRUE(writeAll(entry, "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n"));
     options.show();
-    EXPECT_TRUE(options.chShortcutDesktop->isChecked());
+    EXPECT_TRUE(options.m_chShortcutDesktop->isChecked());
     options.hide();
     options.show();
-    options.chShortcutDesktop->setChecked(false); // as if the user had unticked while it was gone
-    options.chShortcutDesktop->click();
+    options.m_chShortcutDesktop->setChecked(false); // as if the user had unticked while it was gone
+    options.m_chShortcutDesktop->click();
     EXPECT_TRUE(readAll(entry).contains("Name=Mine"));
 
     MainWindow &main = program.mainWindow();
     const bool grid = main.listView()->showGrid();
-    options.chGridLines->click();
+    options.m_chGridLines->click();
     EXPECT_EQ(main.listView()->showGrid(), !grid);
-    options.chGridLines->click();
+    options.m_chGridLines->click();
     EXPECT_EQ(main.listView()->showGrid(), grid);
     main.listView()->setShowGrid(true);
     options.hide();
     options.show();
-    EXPECT_TRUE(options.chGridLines->isChecked());
+    EXPECT_TRUE(options.m_chGridLines->isChecked());
     ASSERT_TRUE(main.close());
     EXPECT_TRUE(IniFile(iniPath()).readBool(q("MAIN"), q("GridLines"), false));
 }
@@ -241,7 +241,7 @@ TEST_F(OptionsWindowTest, ItsKeyAndEscCloseIt) {
     DesktopProgram program({}, appDir());
     MainWindow &main = program.mainWindow();
     ASSERT_TRUE(activate(&main));
-    TFormOptions &options = program.optionsWindow();
+    OptionsWindow &options = program.optionsWindow();
     const struct {
         const char *name;
         QKeySequence key;

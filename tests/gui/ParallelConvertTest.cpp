@@ -45,16 +45,16 @@ class ParallelConvertTest : public MainWindowFixture {
 protected:
     // The window converts `jobs` files at once into `outDir`.
     void prepare(MainWindow &w, int jobs, const QString &outDir) {
-        w.additionalPanel()->cbSimultaneousConversions->setCurrentIndex(jobs);
-        w.outputPanel()->rbOutDir->click();
-        w.outputPanel()->edOutDir->setText(outDir);
+        w.additionalPanel()->m_cbSimultaneousConversions->setCurrentIndex(jobs);
+        w.outputPanel()->m_rbOutDir->click();
+        w.outputPanel()->m_edOutDir->setText(outDir);
         QDir().mkpath(outDir);
     }
     static QStringList statuses(DesktopProgram &p) {
         QStringList s;
         FileListModel *files = p.mainWindow().fileList();
         for (int i = 0; i < files->count(); ++i)
-            s << files->rec(i).Status;
+            s << files->rec(i).status;
         return s;
     }
 };
@@ -99,7 +99,7 @@ TEST_F(ParallelConvertTest, SixFilesThreeAtOnceOneBad) {
     }
     // One entry, whole: its header, its file, FFmpeg's words about that file and nothing of the others.
     const ErrorLog &log = p.errorLog();
-    EXPECT_EQ(log.ErrorCount, 1);
+    EXPECT_EQ(log.m_errorCount, 1);
     const QString text = log.text();
     EXPECT_TRUE(text.contains(q("File: ") + inputs[3])) << text.toStdString();
     EXPECT_TRUE(text.contains(q("ExitCode: "))) << text.toStdString();
@@ -126,7 +126,7 @@ TEST_F(ParallelConvertTest, AbortWithThreeRunningLeavesNoOutputAndNoChild) {
     bool sawThree = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        TFormProgress &window = p.progressWindow();
+        ProgressWindow &window = p.progressWindow();
         if (!window.isBatchView() || window.visibleJobLines() < 3)
             return;
         for (int i = 0; i < 3; ++i) {
@@ -134,7 +134,7 @@ TEST_F(ParallelConvertTest, AbortWithThreeRunningLeavesNoOutputAndNoChild) {
                 return;
         }
         watch.stop();
-        sawThree = ChildProcessIds(::getpid()).size() == 3;
+        sawThree = childProcessIds(::getpid()).size() == 3;
         // SONDRIK_SHOTS=folder keeps a picture of the window as it is now.
         const QString shots = qEnvironmentVariable("SONDRIK_SHOTS");
         if (!shots.isEmpty())
@@ -151,7 +151,7 @@ TEST_F(ParallelConvertTest, AbortWithThreeRunningLeavesNoOutputAndNoChild) {
     // Nothing half-written, no claimed name left behind.
     EXPECT_EQ(QDir(work(q("out"))).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     // Every FFmpeg has ended and been reaped.
-    EXPECT_TRUE(waitUntil([] { return ChildProcessIds(::getpid()).isEmpty(); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return childProcessIds(::getpid()).isEmpty(); }, 5000));
 }
 
 } // namespace

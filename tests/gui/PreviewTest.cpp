@@ -43,34 +43,34 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(s_made);
-        ASSERT_TRUE(dir.isValid());
-        InitAppParams(app, dir.filePath(q("app"))); // no tools copy: the system's programs
-        ffplay = QFileInfo(QStandardPaths::findExecutable(q("ffplay"))).canonicalFilePath();
-        ASSERT_FALSE(ffplay.isEmpty());
+        ASSERT_TRUE(m_dir.isValid());
+        initAppParams(m_app, m_dir.filePath(q("app"))); // no tools copy: the system's programs
+        m_ffplay = QFileInfo(QStandardPaths::findExecutable(q("ffplay"))).canonicalFilePath();
+        ASSERT_FALSE(m_ffplay.isEmpty());
     }
 
     void TearDown() override {
         // Never leave a player behind, whatever failed.
-        if (!ffplay.isEmpty())
-            TerminateApp(ffplay);
-        EXPECT_FALSE(IsPreviewPlaying());
+        if (!m_ffplay.isEmpty())
+            terminateApp(m_ffplay);
+        EXPECT_FALSE(isPreviewPlaying());
     }
 
     // Our ffplay children that are alive (an ended, unreaped one has no executable any more).
     int players() const {
         int n = 0;
-        for (const qint64 pid : ChildProcessIds(::getpid()))
-            n += GetProcessExePath(pid) == ffplay;
+        for (const qint64 pid : childProcessIds(::getpid()))
+            n += getProcessExePath(pid) == m_ffplay;
         return n;
     }
 
-    // A stand-in probe: what GetVideoFileInfo would learn about the tone.
+    // A stand-in probe: what getVideoFileInfo would learn about the tone.
     PreviewProbe probe(int seconds = 60) {
-        return [this, seconds](const QString &file, const QString &ffmpegExe, TVideoFileInfo &info) {
-            probed << file;
-            probedWith = ffmpegExe;
-            info.FileName = file;
-            info.Seconds = uint32_t(seconds);
+        return [this, seconds](const QString &file, const QString &ffmpegExe, VideoFileInfo &info) {
+            m_probed << file;
+            m_probedWith = ffmpegExe;
+            info.fileName = file;
+            info.seconds = uint32_t(seconds);
         };
     }
 
@@ -79,7 +79,7 @@ protected:
         QTimer::singleShot(0, [=, this] {
             EXPECT_TRUE(waitUntil([&] { return lines->join(QLatin1Char('\n')).contains(q("Duration:")); }))
                 << lines->join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(IsPreviewPlaying());
+            EXPECT_TRUE(isPreviewPlaying());
             EXPECT_TRUE(waitUntil([&] { return players() == 1; }));
             whilePlaying();
         });
@@ -88,32 +88,32 @@ protected:
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [this] {
             ADD_FAILURE() << "the player was not stopped";
-            TerminateApp(ffplay);
+            terminateApp(m_ffplay);
         });
         guard.start(60000);
-        return PlayPreview(s_tone, DefaultEncoderSettings(), app, probe(), lines);
+        return playPreview(s_tone, defaultEncoderSettings(), m_app, probe(), lines);
     }
 
-    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
-    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-    QTemporaryDir dir;
-    TAppParams app;
-    QString ffplay;
-    QStringList probed;
-    QString probedWith;
+    ScopedEnv m_video{"SDL_VIDEODRIVER", "dummy"};
+    ScopedEnv m_audio{"SDL_AUDIODRIVER", "dummy"};
+    QTemporaryDir m_dir;
+    AppParams m_app;
+    QString m_ffplay;
+    QStringList m_probed;
+    QString m_probedWith;
     static inline std::unique_ptr<QTemporaryDir> s_dir;
     static inline QString s_tone;
     static inline bool s_made = false;
 };
 
 TEST_F(PreviewTest, PlaysUntilClosePreviewStopsIt) {
-    ClosePreview(); // nothing running: nothing happens
+    closePreview(); // nothing running: nothing happens
     QStringList lines;
-    play([] { ClosePreview(); }, &lines);
-    EXPECT_EQ(probed, QStringList{s_tone});
-    EXPECT_EQ(probedWith, GetFFmpegExe(app));
-    EXPECT_FALSE(probedWith.isEmpty());
-    EXPECT_EQ(ChildProcessInfo.process, nullptr);
+    play([] { closePreview(); }, &lines);
+    EXPECT_EQ(m_probed, QStringList{s_tone});
+    EXPECT_EQ(m_probedWith, getFFmpegExe(m_app));
+    EXPECT_FALSE(m_probedWith.isEmpty());
+    EXPECT_EQ(g_childProcessInfo.process, nullptr);
     EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
     // It played the very file, name with quotes and blanks included.
     EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(q("from '") + s_tone + q("'")));
@@ -129,7 +129,7 @@ TEST_F(PreviewTest, PlayWhilePlayingStopsTheRunningPlayerFirst) {
             play(
                 [&] {
                     playersDuringSecond = players();
-                    ClosePreview();
+                    closePreview();
                 },
                 &inner);
             innerReturned = true;
@@ -137,7 +137,7 @@ TEST_F(PreviewTest, PlayWhilePlayingStopsTheRunningPlayerFirst) {
         &outer);
     EXPECT_TRUE(innerReturned);
     EXPECT_EQ(playersDuringSecond, 1);
-    EXPECT_EQ(probed.size(), 2);
+    EXPECT_EQ(m_probed.size(), 2);
     EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
 }
 
@@ -146,9 +146,9 @@ TEST_F(PreviewTest, PlayerHiddenByANestedRunIsStillStopped) {
     play(
         [&] {
             // A probe while the player plays leaves the runner's record empty.
-            RunConsoleProcess(q("/bin/true"), {});
-            EXPECT_EQ(ChildProcessInfo.process, nullptr);
-            ClosePreview();
+            runConsoleProcess(q("/bin/true"), {});
+            EXPECT_EQ(g_childProcessInfo.process, nullptr);
+            closePreview();
         },
         &lines);
     EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
@@ -159,18 +159,18 @@ TEST_F(PreviewTest, EmptyInputOnlyStopsThePlayer) {
     uint32_t emptyResult = 1;
     play(
         [&] {
-            emptyResult = PlayPreview(QString(), DefaultEncoderSettings(), app, probe(), &lines);
+            emptyResult = playPreview(QString(), defaultEncoderSettings(), m_app, probe(), &lines);
             EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
         },
         &lines);
     EXPECT_EQ(emptyResult, 0u);
-    EXPECT_EQ(probed.size(), 1);
+    EXPECT_EQ(m_probed.size(), 1);
 }
 
 TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
     // The scripted stand-in records its arguments instead of playing.
-    app.ffplay = testsupport::fakeFFmpeg();
-    const QString argsFile = dir.filePath(q("args.txt"));
+    m_app.ffplay = testsupport::fakeFFmpeg();
+    const QString argsFile = m_dir.filePath(q("args.txt"));
     ScopedEnv record("FAKE_FFMPEG_ARGS_FILE", argsFile.toUtf8());
 
     struct Case {
@@ -190,11 +190,11 @@ TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EncoderSettings s = DefaultEncoderSettings();
+        EncoderSettings s = defaultEncoderSettings();
         s.timeStart = c.start;
         s.timeEnd = c.end;
         QStringList lines;
-        PlayPreview(s_tone, s, app, probe(125), &lines);
+        playPreview(s_tone, s, m_app, probe(125), &lines);
         QStringList args = QString::fromUtf8(testsupport::readAll(argsFile)).split(QLatin1Char('\n'));
         ASSERT_GE(args.size(), 3);
         args.removeFirst(); // working directory
@@ -207,17 +207,17 @@ TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
 
     // The real probe: the whole of the 60-second tone.
     QStringList lines;
-    PlayPreview(s_tone, DefaultEncoderSettings(), app, {}, &lines);
+    playPreview(s_tone, defaultEncoderSettings(), m_app, {}, &lines);
     EXPECT_TRUE(QString::fromUtf8(testsupport::readAll(argsFile)).contains(q("\n-t\n0060.000\n")));
 }
 
 TEST_F(PreviewTest, MissingPlayerIsReportedInAMessageBox) {
     QWidget owner;
-    app.ffplay = dir.filePath(q("nowhere/ffplay"));
-    ScopedEnv path("PATH", dir.path().toUtf8()); // nothing on PATH either
-    Preview preview(&owner, &app, probe());
+    m_app.ffplay = m_dir.filePath(q("nowhere/ffplay"));
+    ScopedEnv path("PATH", m_dir.path().toUtf8()); // nothing on PATH either
+    Preview preview(&owner, &m_app, probe());
     ModalAnswer answer;
-    EXPECT_FALSE(preview.play(s_tone, DefaultEncoderSettings()));
+    EXPECT_FALSE(preview.play(s_tone, defaultEncoderSettings()));
     EXPECT_TRUE(answer.seen().shown);
     EXPECT_EQ(answer.seen().title, q("Sondrik"));
     EXPECT_EQ(answer.seen().parent, &owner);
@@ -229,9 +229,9 @@ TEST_F(PreviewTest, PlayerWithoutAnAudioDeviceSaysWhy) {
     // SDL offers no such audio target: ffplay gives up before playing.
     ScopedEnv noDevice("SDL_AUDIODRIVER", "no-such-device");
     QWidget owner;
-    Preview preview(&owner, &app, probe());
+    Preview preview(&owner, &m_app, probe());
     ModalAnswer answer;
-    EXPECT_FALSE(preview.play(s_tone, DefaultEncoderSettings()));
+    EXPECT_FALSE(preview.play(s_tone, defaultEncoderSettings()));
     ASSERT_TRUE(answer.seen().shown);
     EXPECT_EQ(answer.seen().parent, &owner);
     const QString text = answer.seen().text;
@@ -244,13 +244,13 @@ TEST_F(PreviewTest, PlayerWithoutAnAudioDeviceSaysWhy) {
 
 TEST_F(PreviewTest, PlayerStoppedByUsOrByTheUserReportsNothing) {
     QWidget owner;
-    Preview preview(&owner, &app, probe());
+    Preview preview(&owner, &m_app, probe());
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(waitUntil([&] { return players() == 1; }));
-        ClosePreview();
+        closePreview();
     });
     ModalAnswer answer;
-    EXPECT_TRUE(preview.play(s_tone, DefaultEncoderSettings()));
+    EXPECT_TRUE(preview.play(s_tone, defaultEncoderSettings()));
     EXPECT_FALSE(answer.seen().shown) << answer.seen().text.toStdString();
 }
 
@@ -289,7 +289,7 @@ TEST(PreviewFailure, ReasonFromFFplayOutput) {
         {"no lines, an error code", {}, 1, "ffplay ended with exit code 1."},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PreviewFailureReason(c.lines, c.exitCode), q(c.reason)) << c.name;
+        EXPECT_EQ(previewFailureReason(c.lines, c.exitCode), q(c.reason)) << c.name;
 }
 
 } // namespace

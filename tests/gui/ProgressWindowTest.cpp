@@ -39,11 +39,11 @@ int countPixels(QWidget *w, const QColor &color) {
 
 class ProgressWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { AppStrings.SetEN(); }
+    void SetUp() override { appStrings.setEnglish(); }
 };
 
 TEST_F(ProgressWindowTest, HeightIsFixedAndWidthFollowsTheSettingsFromTheMinimumOn) {
-    TFormProgress w;
+    ProgressWindow w;
     EXPECT_EQ(w.minimumHeight(), w.maximumHeight());
     EXPECT_EQ(w.minimumWidth(), 600);
     EXPECT_GE(w.maximumWidth(), 2000);
@@ -56,7 +56,7 @@ TEST_F(ProgressWindowTest, HeightIsFixedAndWidthFollowsTheSettingsFromTheMinimum
     for (const Case c : {Case{800, 800}, Case{560, 600}, Case{0, 600}, Case{-5, 600}}) {
         AppSettings s;
         s.progressWidth = c.stored;
-        w.LoadSettings(s);
+        w.loadSettings(s);
         EXPECT_EQ(w.width(), c.expected) << c.stored;
         EXPECT_EQ(w.height(), height);
     }
@@ -72,73 +72,73 @@ TEST_F(ProgressWindowTest, HeightIsFixedAndWidthFollowsTheSettingsFromTheMinimum
     w.setInputFile(QString(2000, QLatin1Char('x')) + q("/a & b.m4a"));
     QApplication::processEvents();
     EXPECT_EQ(w.width(), 600);
-    EXPECT_LE(w.lblInputFile->width(), 600);
-    EXPECT_EQ(w.lblInputFile->text().right(10), q("/a & b.m4a"));
-    EXPECT_EQ(w.lblInputFile->toolTip(), w.lblInputFile->text());
+    EXPECT_LE(w.m_lblInputFile->width(), 600);
+    EXPECT_EQ(w.m_lblInputFile->text().right(10), q("/a & b.m4a"));
+    EXPECT_EQ(w.m_lblInputFile->toolTip(), w.m_lblInputFile->text());
 
     AppSettings saved;
-    w.SaveSettings(saved);
+    w.saveSettings(saved);
     EXPECT_EQ(saved.progressWidth, 600);
     EXPECT_EQ(saved.progressHeight, height);
 }
 
 TEST_F(ProgressWindowTest, CloseAfterConversionIsCheckedByDefaultAndFollowsTheSettings) {
-    TFormProgress w;
+    ProgressWindow w;
     EXPECT_TRUE(w.closeAfterConversion());
     AppSettings s;
     s.closeAfterConversion = false;
-    w.LoadSettings(s);
-    EXPECT_FALSE(w.chCloseAfterConversion->isChecked());
+    w.loadSettings(s);
+    EXPECT_FALSE(w.m_chCloseAfterConversion->isChecked());
     EXPECT_FALSE(w.closeAfterConversion());
     AppSettings saved;
-    w.SaveSettings(saved);
+    w.saveSettings(saved);
     EXPECT_FALSE(saved.closeAfterConversion);
 }
 
 TEST_F(ProgressWindowTest, BarIsPaintedInTheColourSet) {
-    TFormProgress w;
+    ProgressWindow w;
     w.resize(800, w.height());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.setProgress(50);
-    const int area = w.pbFile->width() * w.pbFile->height();
+    const int area = w.m_pbFile->width() * w.m_pbFile->height();
 
-    for (const TColor color : {RgbColor(0x2D, 0x3F, 0x68), Colors::Red, RgbColor(0x10, 0xC0, 0x20)}) {
-        w.SetPbColor(color);
-        const QColor expected = ToQColor(color);
+    for (const Color color : {rgbColor(0x2D, 0x3F, 0x68), Colors::Red, rgbColor(0x10, 0xC0, 0x20)}) {
+        w.setProgressBarColor(color);
+        const QColor expected = toQColor(color);
         EXPECT_EQ(w.pbColor(), expected);
         // About half the bar carries the colour: the chunk, not the frame or the whole bar.
-        const int painted = countPixels(w.pbFile, expected);
+        const int painted = countPixels(w.m_pbFile, expected);
         EXPECT_GT(painted, area / 4) << expected.name().toStdString();
         EXPECT_LT(painted, area * 3 / 4) << expected.name().toStdString();
     }
     w.setProgress(100);
-    EXPECT_GT(countPixels(w.pbFile, ToQColor(RgbColor(0x10, 0xC0, 0x20))), area * 3 / 4);
+    EXPECT_GT(countPixels(w.m_pbFile, toQColor(rgbColor(0x10, 0xC0, 0x20))), area * 3 / 4);
     w.setProgress(0);
-    EXPECT_EQ(countPixels(w.pbFile, ToQColor(RgbColor(0x10, 0xC0, 0x20))), 0);
+    EXPECT_EQ(countPixels(w.m_pbFile, toQColor(rgbColor(0x10, 0xC0, 0x20))), 0);
 }
 
 TEST_F(ProgressWindowTest, StatusIsPaintedInTheStatusColours) {
-    TFormProgress w;
+    ProgressWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QColor windowText = QApplication::palette().color(QPalette::WindowText);
     struct Case {
-        TColor color;
+        Color color;
         QColor painted;
     };
     // Please wait in the window text, then OK in blue, an error in red, and back.
     for (const Case c : {Case{Colors::SystemWindowText, windowText}, Case{Colors::Blue, QColor(Qt::blue)},
                          Case{Colors::Red, QColor(Qt::red)}, Case{Colors::SystemWindowText, windowText}}) {
         w.setStatus(q("WWWW Status WWWW"), c.color);
-        EXPECT_EQ(w.lblStatus->text(), q("WWWW Status WWWW"));
-        EXPECT_EQ(w.lblStatus->textColor(), c.painted);
-        EXPECT_GT(countPixels(w.lblStatus, c.painted), 10) << c.painted.name().toStdString();
+        EXPECT_EQ(w.m_lblStatus->text(), q("WWWW Status WWWW"));
+        EXPECT_EQ(w.m_lblStatus->textColor(), c.painted);
+        EXPECT_GT(countPixels(w.m_lblStatus, c.painted), 10) << c.painted.name().toStdString();
     }
 }
 
 TEST_F(ProgressWindowTest, MonitorResultChangesOnlyWhatItCarries) {
-    TFormProgress w;
+    ProgressWindow w;
     w.setStatus(q("Please wait..."), Colors::SystemWindowText);
     w.setProgress(5);
 
@@ -149,12 +149,12 @@ TEST_F(ProgressWindowTest, MonitorResultChangesOnlyWhatItCarries) {
     d.timeText = q("00:00:01.00 / ");
     d.sizeText = q("16.00 KB");
     w.showProgress(d);
-    EXPECT_EQ(w.pbFile->value(), 5);
-    EXPECT_EQ(w.lblStatus->text(), q("Please wait..."));
+    EXPECT_EQ(w.m_pbFile->value(), 5);
+    EXPECT_EQ(w.m_lblStatus->text(), q("Please wait..."));
     EXPECT_EQ(w.windowTitle(), q("Conversion"));
-    EXPECT_EQ(w.lblTime->text(), q("00:00:01.00 / "));
-    EXPECT_EQ(w.lblSize->text(), q("16.00 KB"));
-    EXPECT_EQ(w.lblBitrate->text(), QString());
+    EXPECT_EQ(w.m_lblTime->text(), q("00:00:01.00 / "));
+    EXPECT_EQ(w.m_lblSize->text(), q("16.00 KB"));
+    EXPECT_EQ(w.m_lblBitrate->text(), QString());
 
     d = ProgressDisplay{};
     d.percent = 37;
@@ -162,11 +162,11 @@ TEST_F(ProgressWindowTest, MonitorResultChangesOnlyWhatItCarries) {
     d.caption = q("Progress: 37% (2 / 5)");
     d.bitrateText = q("121.8 kbits/s");
     w.showProgress(d);
-    EXPECT_EQ(w.pbFile->value(), 37);
-    EXPECT_EQ(w.lblStatus->text(), d.statusText);
+    EXPECT_EQ(w.m_pbFile->value(), 37);
+    EXPECT_EQ(w.m_lblStatus->text(), d.statusText);
     EXPECT_EQ(w.windowTitle(), d.caption);
-    EXPECT_EQ(w.lblTime->text(), q("00:00:01.00 / ")); // empty texts leave their labels
-    EXPECT_EQ(w.lblBitrate->text(), q("121.8 kbits/s"));
+    EXPECT_EQ(w.m_lblTime->text(), q("00:00:01.00 / ")); // empty texts leave their labels
+    EXPECT_EQ(w.m_lblBitrate->text(), q("121.8 kbits/s"));
 
     // A "Multiple frames" line changes nothing at all.
     ProgressDisplay skipped = d;
@@ -174,40 +174,40 @@ TEST_F(ProgressWindowTest, MonitorResultChangesOnlyWhatItCarries) {
     skipped.percent = 90;
     skipped.sizeText = q("9 MB");
     w.showProgress(skipped);
-    EXPECT_EQ(w.pbFile->value(), 37);
-    EXPECT_EQ(w.lblSize->text(), q("16.00 KB"));
+    EXPECT_EQ(w.m_pbFile->value(), 37);
+    EXPECT_EQ(w.m_lblSize->text(), q("16.00 KB"));
 
     w.clearProgressDetails();
-    EXPECT_TRUE(w.lblTime->text().isEmpty());
-    EXPECT_TRUE(w.lblSize->text().isEmpty());
-    EXPECT_TRUE(w.lblBitrate->text().isEmpty());
-    EXPECT_EQ(w.lblStatus->text(), d.statusText);
+    EXPECT_TRUE(w.m_lblTime->text().isEmpty());
+    EXPECT_TRUE(w.m_lblSize->text().isEmpty());
+    EXPECT_TRUE(w.m_lblBitrate->text().isEmpty());
+    EXPECT_EQ(w.m_lblStatus->text(), d.statusText);
 }
 
 TEST_F(ProgressWindowTest, AbortAsksTheDriverAndClosesOnlyWhenNoBatchRuns) {
-    TFormProgress w;
-    EXPECT_EQ(w.btnAbort->text(), q("Abort"));
+    ProgressWindow w;
+    EXPECT_EQ(w.m_btnAbort->text(), q("Abort"));
     int asked = 0;
     bool batchRuns = true;
     w.setAbortHandler([&] {
         ++asked;
         return batchRuns;
     });
-    QSignalSpy closed(&w, &TFormProgress::closeCommandExecuted);
+    QSignalSpy closed(&w, &ProgressWindow::closeCommandExecuted);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
     // During a batch: the request goes to the driver, the window stays.
-    QTest::mouseClick(w.btnAbort, Qt::LeftButton);
+    QTest::mouseClick(w.m_btnAbort, Qt::LeftButton);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(closed.count(), 0);
-    EXPECT_EQ(w.btnAbort->text(), q("Abort"));
+    EXPECT_EQ(w.m_btnAbort->text(), q("Abort"));
 
     // Enter and Esc do not abort by accident.
-    w.btnAbort->setFocus();
-    QTest::keyClick(w.btnAbort, Qt::Key_Return);
-    QTest::keyClick(w.btnAbort, Qt::Key_Escape);
+    w.m_btnAbort->setFocus();
+    QTest::keyClick(w.m_btnAbort, Qt::Key_Return);
+    QTest::keyClick(w.m_btnAbort, Qt::Key_Escape);
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(w.isVisible());
@@ -218,36 +218,36 @@ TEST_F(ProgressWindowTest, AbortAsksTheDriverAndClosesOnlyWhenNoBatchRuns) {
     EXPECT_FALSE(w.isVisible());
 
     // After the batch the driver says Close; pressing it closes the window.
-    w.setAbortCaption(AppStrings.Main.Close);
-    EXPECT_EQ(w.btnAbort->text(), q("Close"));
+    w.setAbortCaption(appStrings.Main.Close);
+    EXPECT_EQ(w.m_btnAbort->text(), q("Close"));
     batchRuns = false;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTest::mouseClick(w.btnAbort, Qt::LeftButton);
+    QTest::mouseClick(w.m_btnAbort, Qt::LeftButton);
     EXPECT_EQ(asked, 3);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(closed.count(), 1);
 
     // Shown again without a batch, the button reads Close whatever it read before.
-    w.setAbortCaption(AppStrings.Progress.btnAbort);
+    w.setAbortCaption(appStrings.Progress.btnAbort);
     w.show();
-    w.actAbort->trigger();
+    w.m_actAbort->trigger();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.btnAbort->text(), q("Close"));
+    EXPECT_EQ(w.m_btnAbort->text(), q("Close"));
 }
 
 TEST_F(ProgressWindowTest, LanguageTextsAreApplied) {
-    TFormProgress w;
-    AppStrings.Progress.Caption = q("Umwandlung");
-    AppStrings.Progress.lblStatus = q("Zustand:");
-    AppStrings.Progress.chCloseAfterConversion = q("Danach schließen");
-    AppStrings.Progress.btnAbort = q("Abbrechen");
-    w.SetLang();
+    ProgressWindow w;
+    appStrings.Progress.Caption = q("Umwandlung");
+    appStrings.Progress.lblStatus = q("Zustand:");
+    appStrings.Progress.chCloseAfterConversion = q("Danach schließen");
+    appStrings.Progress.btnAbort = q("Abbrechen");
+    w.setLang();
     EXPECT_EQ(w.windowTitle(), q("Umwandlung"));
-    EXPECT_EQ(w.lblStatusDesc->text(), q("Zustand:"));
-    EXPECT_EQ(w.chCloseAfterConversion->text(), q("Danach schließen"));
-    EXPECT_EQ(w.btnAbort->text(), q("Abbrechen"));
-    AppStrings.SetEN();
+    EXPECT_EQ(w.m_lblStatusDesc->text(), q("Zustand:"));
+    EXPECT_EQ(w.m_chCloseAfterConversion->text(), q("Danach schließen"));
+    EXPECT_EQ(w.m_btnAbort->text(), q("Abbrechen"));
+    appStrings.setEnglish();
 }
 
 JobProgress job(const QString &input, int percent) {
@@ -276,15 +276,15 @@ QStringList layoutOf(QWidget *w) {
 }
 
 TEST_F(ProgressWindowTest, BatchViewFollowsTheRecordsAndGivesWayToTheSingleView) {
-    TFormProgress w;
+    ProgressWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QApplication::processEvents();
     const int singleHeight = w.height();
     const QStringList singleLayout = layoutOf(&w);
-    const QList<QWidget *> singleOnly{w.lblInputFile, w.lblOutputFile, w.lblTime,
-                                      w.lblSize,      w.lblBitrate,    w.pbFile};
-    const QList<QWidget *> batchOnly{w.pbBatch, w.lblElapsed, w.lblTimeLeft, w.lblRunning};
+    const QList<QWidget *> singleOnly{w.m_lblInputFile, w.m_lblOutputFile, w.m_lblTime,
+                                      w.m_lblSize,      w.m_lblBitrate,    w.m_pbFile};
+    const QList<QWidget *> batchOnly{w.m_pbBatch, w.m_lblElapsed, w.m_lblTimeLeft, w.m_lblRunning};
     for (QWidget *b : batchOnly)
         EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
 
@@ -355,18 +355,18 @@ TEST_F(ProgressWindowTest, BatchViewFollowsTheRecordsAndGivesWayToTheSingleView)
         EXPECT_TRUE(w.isBatchView());
         for (QWidget *single : singleOnly)
             EXPECT_FALSE(single->isVisible()) << single->objectName().toStdString();
-        EXPECT_TRUE(w.lblStatus->isVisible());
-        EXPECT_EQ(w.lblStatus->text(), q(step.status));
-        EXPECT_EQ(w.pbBatch->value(), step.percent);
-        EXPECT_EQ(w.lblBatchPercent->text(), QString::number(step.percent) + q("%"));
-        EXPECT_EQ(w.lblElapsed->text(), q(step.elapsed));
-        EXPECT_EQ(w.lblTimeLeft->text(), q(step.left));
+        EXPECT_TRUE(w.m_lblStatus->isVisible());
+        EXPECT_EQ(w.m_lblStatus->text(), q(step.status));
+        EXPECT_EQ(w.m_pbBatch->value(), step.percent);
+        EXPECT_EQ(w.m_lblBatchPercent->text(), QString::number(step.percent) + q("%"));
+        EXPECT_EQ(w.m_lblElapsed->text(), q(step.elapsed));
+        EXPECT_EQ(w.m_lblTimeLeft->text(), q(step.left));
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Progress: %1% (%2 / 8)").arg(step.percent).arg(step.done));
-        EXPECT_EQ(w.lblRunning->isVisible(), !step.lines.isEmpty());
+        EXPECT_EQ(w.m_lblRunning->isVisible(), !step.lines.isEmpty());
 
         ASSERT_EQ(w.visibleJobLines(), step.lines.size());
         for (int i = 0; i < step.lines.size(); ++i) {
-            const TFormProgress::JobLine &line = w.jobLine(i);
+            const ProgressWindow::JobLine &line = w.jobLine(i);
             EXPECT_EQ(line.name->text(), step.lines.at(i));
             EXPECT_EQ(line.percent->text(), step.percents.at(i));
             EXPECT_EQ(line.bar->value(), step.percents.at(i).chopped(1).toInt());
@@ -387,7 +387,7 @@ TEST_F(ProgressWindowTest, BatchViewFollowsTheRecordsAndGivesWayToTheSingleView)
         if (batchHeight == 0)
             batchHeight = w.height();
         EXPECT_EQ(w.height(), batchHeight);
-        EXPECT_EQ(w.width(), TFormProgress::MinimumWidth);
+        EXPECT_EQ(w.width(), ProgressWindow::MinimumWidth);
     }
 
     // A job's own monitor line would overwrite the whole batch's status and caption.
@@ -396,7 +396,7 @@ TEST_F(ProgressWindowTest, BatchViewFollowsTheRecordsAndGivesWayToTheSingleView)
     d.statusText = q("Converting file: 2 / 5  ::::  Complete: 37 %");
     d.caption = q("Progress: 37% (2 / 5)");
     w.showProgress(d);
-    EXPECT_EQ(w.lblStatus->text(), q("8 of 8 files done"));
+    EXPECT_EQ(w.m_lblStatus->text(), q("8 of 8 files done"));
     EXPECT_EQ(w.windowTitle(), q("Progress: 100% (8 / 8)"));
 
     // The end: the summary stays, whatever report comes late.
@@ -410,7 +410,7 @@ TEST_F(ProgressWindowTest, BatchViewFollowsTheRecordsAndGivesWayToTheSingleView)
     late.percent = 100;
     late.running = {job(q("/m/z.m4a"), 5)};
     w.showBatchProgress(late);
-    EXPECT_EQ(w.lblStatus->text(), q("8 converted, 0 failed, 0 skipped"));
+    EXPECT_EQ(w.m_lblStatus->text(), q("8 converted, 0 failed, 0 skipped"));
     EXPECT_EQ(w.windowTitle(), q("Conversion"));
     EXPECT_EQ(w.visibleJobLines(), 0);
 
@@ -424,12 +424,12 @@ TEST_F(ProgressWindowTest, BatchViewFollowsTheRecordsAndGivesWayToTheSingleView)
     for (QWidget *b : batchOnly)
         EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
     w.showProgress(d);
-    EXPECT_EQ(w.lblStatus->text(), d.statusText);
-    EXPECT_EQ(w.pbFile->value(), 37);
+    EXPECT_EQ(w.m_lblStatus->text(), d.statusText);
+    EXPECT_EQ(w.m_pbFile->value(), 37);
 }
 
 TEST_F(ProgressWindowTest, BatchViewShowsAtMostSixteenJobsAndFollowsTheLanguage) {
-    TFormProgress w;
+    ProgressWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     BatchProgress p;
@@ -439,7 +439,7 @@ TEST_F(ProgressWindowTest, BatchViewShowsAtMostSixteenJobsAndFollowsTheLanguage)
         p.running << job(QStringLiteral("/m/%1.m4a").arg(i), i);
     w.showBatchProgress(p);
     QApplication::processEvents();
-    EXPECT_EQ(w.visibleJobLines(), TFormProgress::MaxJobLines);
+    EXPECT_EQ(w.visibleJobLines(), ProgressWindow::MaxJobLines);
     EXPECT_EQ(w.jobLine(15).name->text(), q("15.m4a"));
 
     // A batch of two slots makes room for two lines only.
@@ -451,16 +451,16 @@ TEST_F(ProgressWindowTest, BatchViewShowsAtMostSixteenJobsAndFollowsTheLanguage)
     EXPECT_EQ(w.visibleJobLines(), 1);
     EXPECT_LT(w.height(), sixteen);
 
-    AppStrings.Progress.FilesDone = q("%1 von %2 Dateien fertig");
-    AppStrings.Progress.TimeLeftUnknown = q("unbekannt");
-    AppStrings.Progress.lblTimeLeft = q("Restzeit:");
-    AppStrings.Progress.lblProgress = q("Fortschritt:");
-    w.SetLang();
-    EXPECT_EQ(w.lblStatus->text(), q("0 von 100 Dateien fertig"));
-    EXPECT_EQ(w.lblTimeLeft->text(), q("unbekannt"));
-    EXPECT_EQ(w.lblTimeLeftDesc->text(), q("Restzeit:"));
+    appStrings.Progress.FilesDone = q("%1 von %2 Dateien fertig");
+    appStrings.Progress.TimeLeftUnknown = q("unbekannt");
+    appStrings.Progress.lblTimeLeft = q("Restzeit:");
+    appStrings.Progress.lblProgress = q("Fortschritt:");
+    w.setLang();
+    EXPECT_EQ(w.m_lblStatus->text(), q("0 von 100 Dateien fertig"));
+    EXPECT_EQ(w.m_lblTimeLeft->text(), q("unbekannt"));
+    EXPECT_EQ(w.m_lblTimeLeftDesc->text(), q("Restzeit:"));
     EXPECT_EQ(w.windowTitle(), q("Fortschritt: 0% (0 / 100)"));
-    AppStrings.SetEN();
+    appStrings.setEnglish();
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(VisualStylesTest, ListRegistersValidSheetsOnce) {
     QDir(stylesDir()).mkdir(q("Folder.qss"));
 
     CapturedMessages captured;
-    TVisualStyles styles(stylesDir());
+    VisualStyles styles(stylesDir());
     const QStringList names = styles.names();
     EXPECT_EQ(names.first(), q("Windows"));
     EXPECT_EQ(names.count(q("Windows")), 1);
@@ -113,19 +113,19 @@ TEST_F(VisualStylesTest, ListRegistersValidSheetsOnce) {
     for (const char *skipped : {"Broken", "Garbage", "Latin1", "notes", "Folder"})
         EXPECT_FALSE(names.contains(q(skipped))) << skipped;
     EXPECT_TRUE(captured.messages().isEmpty()) << captured.messages().join(q("\n")).toStdString();
-    EXPECT_EQ(styles.activeStyle().Name, q("Windows"));
-    EXPECT_EQ(styles.GetCount(), names.size());
+    EXPECT_EQ(styles.activeStyle().name, q("Windows"));
+    EXPECT_EQ(styles.getCount(), names.size());
 
     // Any letter case finds a style; the registered spelling is kept.
-    ASSERT_TRUE(styles.SetStyle(q("B-GOOD")));
-    EXPECT_EQ(styles.activeStyle().Name, q("b-Good"));
+    ASSERT_TRUE(styles.setStyle(q("B-GOOD")));
+    EXPECT_EQ(styles.activeStyle().name, q("b-Good"));
     EXPECT_FALSE(qApp->styleSheet().isEmpty());
-    EXPECT_FALSE(styles.SetStyle(q("Broken")));
-    EXPECT_EQ(styles.activeStyle().Name, q("b-Good"));
-    ASSERT_TRUE(styles.SetStyle(q("windows")));
+    EXPECT_FALSE(styles.setStyle(q("Broken")));
+    EXPECT_EQ(styles.activeStyle().name, q("b-Good"));
+    ASSERT_TRUE(styles.setStyle(q("windows")));
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
 
-    TVisualStyles none(appDir() + q("/missing"));
+    VisualStyles none(appDir() + q("/missing"));
     EXPECT_EQ(none.names().first(), q("Windows"));
     EXPECT_EQ(none.names().filter(q(".qss")).size(), 0);
 }
@@ -137,13 +137,13 @@ TEST_F(VisualStylesTest, BrokenSavedStyleStartsQuietlyInTheDesktopLook) {
     {
         DesktopProgram program({}, appDir());
         MainWindow &main = program.mainWindow();
-        EXPECT_EQ(main.visualStyles()->activeStyle().Name, q("Windows"));
+        EXPECT_EQ(main.visualStyles()->activeStyle().name, q("Windows"));
         EXPECT_TRUE(qApp->styleSheet().isEmpty());
         EXPECT_EQ(main.mainToolBar()->height(), 42);
-        EXPECT_TRUE(main.settingsPanels()->cpOutput->hasGradientHeader());
+        EXPECT_TRUE(main.settingsPanels()->m_cpOutput->hasGradientHeader());
         ASSERT_TRUE(main.close());
     }
-    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_TRUE(m_scripted.m_messages.isEmpty());
     EXPECT_TRUE(captured.messages().isEmpty()) << captured.messages().join(q("\n")).toStdString();
     EXPECT_EQ(IniFile(iniPath()).readString(q("MAIN"), q("StyleName"), QString()), q("Windows"));
 }
@@ -157,22 +157,22 @@ TEST_F(VisualStylesTest, SwitchingKeepsThePlaceAndAdaptsTheMainWindow) {
     main.show();
     main.move(120, 90);
     const QPoint place = main.pos();
-    TFormOptions &options = program.optionsWindow();
-    QComboBox *box = options.cbVisualStyles;
+    OptionsWindow &options = program.optionsWindow();
+    QComboBox *box = options.m_cbVisualStyles;
     ASSERT_GE(box->findText(q("Dark")), 0);
     for (int i = 1; i < box->count(); ++i) // sorted for the eye
         EXPECT_LE(box->itemText(i - 1).localeAwareCompare(box->itemText(i)), 0);
 
     box->setCurrentIndex(box->findText(q("Dark")));
-    EXPECT_EQ(main.visualStyles()->activeStyle().Name, q("Dark"));
+    EXPECT_EQ(main.visualStyles()->activeStyle().name, q("Dark"));
     EXPECT_EQ(main.mainToolBar()->height(), 48);
-    EXPECT_FALSE(main.settingsPanels()->cpOutput->hasGradientHeader());
+    EXPECT_FALSE(main.settingsPanels()->m_cpOutput->hasGradientHeader());
     EXPECT_EQ(main.pos(), place);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
 
     box->setCurrentIndex(box->findText(q("Windows")));
     EXPECT_EQ(main.mainToolBar()->height(), 42);
-    EXPECT_TRUE(main.settingsPanels()->cpAdditional->hasGradientHeader());
+    EXPECT_TRUE(main.settingsPanels()->m_cpAdditional->hasGradientHeader());
     EXPECT_EQ(main.pos(), place);
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
 
@@ -182,20 +182,20 @@ TEST_F(VisualStylesTest, SwitchingKeepsThePlaceAndAdaptsTheMainWindow) {
 
     // The next start comes up in it, after the language.
     DesktopProgram again({}, appDir());
-    EXPECT_EQ(again.mainWindow().visualStyles()->activeStyle().Name, q("High contrast"));
-    EXPECT_EQ(again.optionsWindow().cbVisualStyles->currentText(), q("High contrast"));
+    EXPECT_EQ(again.mainWindow().visualStyles()->activeStyle().name, q("High contrast"));
+    EXPECT_EQ(again.optionsWindow().m_cbVisualStyles->currentText(), q("High contrast"));
 }
 
 // Every shipped sheet: text readable against its background, a check mark that shows, and a
 // visible focus on the controls one tabs through.
 TEST(ShippedStyleSheets, ReadableWithVisibleChecksAndFocus) {
-    TVisualStyles styles(shippedStyles());
+    VisualStyles styles(shippedStyles());
     const QStringList sheets = QDir(shippedStyles()).entryList({q("*.qss")}, QDir::Files);
     ASSERT_GE(sheets.size(), 3);
     for (const QString &file : sheets) {
         const QString name = QFileInfo(file).completeBaseName();
         SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(styles.SetStyle(name));
+        ASSERT_TRUE(styles.setStyle(name));
 
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
@@ -252,16 +252,16 @@ TEST(ShippedStyleSheets, ReadableWithVisibleChecksAndFocus) {
                 << "focus of " << w->metaObject()->className();
         }
     }
-    styles.SetStyle(q("Windows"));
+    styles.setStyle(q("Windows"));
 }
 
 // The status colours of the progress window were chosen for a light window; on every shipped
 // sheet they must still read.
 TEST(ShippedStyleSheets, StatusColoursStayReadable) {
-    TVisualStyles styles(shippedStyles());
+    VisualStyles styles(shippedStyles());
     for (const QString &file : QDir(shippedStyles()).entryList({q("*.qss")}, QDir::Files)) {
         const QString name = QFileInfo(file).completeBaseName();
-        ASSERT_TRUE(styles.SetStyle(name));
+        ASSERT_TRUE(styles.setStyle(name));
         for (const QColor &color : {QColor(Qt::blue), QColor(Qt::red)}) {
             SCOPED_TRACE((name + QLatin1Char(' ') + color.name()).toStdString());
             QWidget window;
@@ -284,5 +284,5 @@ TEST(ShippedStyleSheets, StatusColoursStayReadable) {
             EXPECT_GE(best, 3.0);
         }
     }
-    styles.SetStyle(q("Windows"));
+    styles.setStyle(q("Windows"));
 }

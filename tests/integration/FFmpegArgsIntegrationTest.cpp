@@ -50,23 +50,23 @@ ChildRun runIn(const QString &program, const QStringList &args, const QString &w
 class FFmpegArgsRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        InitAppParams(app, dir.filePath(q("app"))); // no tools copy: the system's programs
+        ASSERT_TRUE(m_dir.isValid());
+        initAppParams(m_app, m_dir.filePath(q("app"))); // no tools copy: the system's programs
     }
 
     // Converts `in` to `out` (relative names are taken in the temporary directory) and returns the run.
     ChildRun convert(const EncoderSettings &s, const QString &in, const QString &out,
-                     const TVideoFileInfo &info = TVideoFileInfo{}) {
-        TEncodingParams ep;
-        ep.fIn = in;
-        ep.fOut = out;
-        GetEncodingParams(ep, s, info, app);
+                     const VideoFileInfo &info = VideoFileInfo{}) {
+        EncodingParams ep;
+        ep.inputFile = in;
+        ep.outputFile = out;
+        getEncodingParams(ep, s, info, m_app);
         EXPECT_FALSE(ep.ffmpeg.isEmpty());
-        EXPECT_FALSE(ep.OnePassArgs.isEmpty());
-        return runIn(ep.ffmpeg, ep.OnePassArgs, dir.path());
+        EXPECT_FALSE(ep.onePassArgs.isEmpty());
+        return runIn(ep.ffmpeg, ep.onePassArgs, m_dir.path());
     }
 
-    QString path(const QString &name) const { return dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 
     QString probe(const QString &file, const char *entries) {
         const auto r = runTool(q("ffprobe"), {q("-v"), q("error"), q("-show_entries"), q(entries), q("-of"),
@@ -82,8 +82,8 @@ protected:
         return m.hasMatch() ? m.captured(1).toDouble() : 1000.0;
     }
 
-    QTemporaryDir dir;
-    TAppParams app;
+    QTemporaryDir m_dir;
+    AppParams m_app;
 };
 
 TEST_F(FFmpegArgsRun, AwkwardFileNamesRoundTrip) {
@@ -101,14 +101,14 @@ TEST_F(FFmpegArgsRun, AwkwardFileNamesRoundTrip) {
         ASSERT_TRUE(makeTone(path(name), 0.3, {q("-c:a"), q("aac")}));
         const QString stem = name.chopped(4);
         // Relative names run in the directory; absolute ones anywhere.
-        const ChildRun rel = convert(DefaultEncoderSettings(), name, stem + q(".mp3"));
+        const ChildRun rel = convert(defaultEncoderSettings(), name, stem + q(".mp3"));
         EXPECT_EQ(rel.exitCode, 0) << rel.output.toStdString();
-        const ChildRun absolute = convert(DefaultEncoderSettings(), path(name), path(stem + q(" abs.mp3")));
+        const ChildRun absolute = convert(defaultEncoderSettings(), path(name), path(stem + q(" abs.mp3")));
         EXPECT_EQ(absolute.exitCode, 0) << absolute.output.toStdString();
         expected << name << stem + q(".mp3") << stem + q(" abs.mp3");
     }
     // Exactly the names asked for, and nothing else.
-    QStringList found = QDir(dir.path()).entryList(QDir::Files);
+    QStringList found = QDir(m_dir.path()).entryList(QDir::Files);
     found.sort();
     expected.sort();
     EXPECT_EQ(found, expected);
@@ -116,7 +116,7 @@ TEST_F(FFmpegArgsRun, AwkwardFileNamesRoundTrip) {
 
 TEST_F(FFmpegArgsRun, VolumeChangesLoudness) {
     ASSERT_TRUE(makeTone(path(q("in.m4a")), 1.0, {q("-c:a"), q("aac")}));
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
     ASSERT_EQ(convert(s, path(q("in.m4a")), path(q("v100.mp3"))).exitCode, 0);
     s.audioVolume = 150;
     const ChildRun louder = convert(s, path(q("in.m4a")), path(q("v150.mp3")));
@@ -132,7 +132,7 @@ TEST_F(FFmpegArgsRun, VolumeChangesLoudness) {
 TEST_F(FFmpegArgsRun, BitrateModesAndWavSettings) {
     ASSERT_TRUE(makeTone(path(q("in.m4a")), 1.0, {q("-c:a"), q("aac"), q("-ac"), q("2")}));
     const QString in = path(q("in.m4a"));
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
 
     s.audioBitrateText = q("96");
     ASSERT_EQ(convert(s, in, path(q("cbr.mp3"))).exitCode, 0);
@@ -152,7 +152,7 @@ TEST_F(FFmpegArgsRun, BitrateModesAndWavSettings) {
     EXPECT_TRUE(testsupport::readAll(path(q("v9.mp3"))).left(4096).contains("Xing"));
     EXPECT_GT(QFileInfo(path(q("v0.mp3"))).size(), QFileInfo(path(q("v9.mp3"))).size());
 
-    s = DefaultEncoderSettings();
+    s = defaultEncoderSettings();
     s.outputFormat = EncoderItems::OutputFormatWAV;
     s.audioSamplingText = q("22050");
     s.audioChannelsText = q("1 - Mono");
@@ -163,7 +163,7 @@ TEST_F(FFmpegArgsRun, BitrateModesAndWavSettings) {
 TEST_F(FFmpegArgsRun, TimeRangeWithSplitSeek) {
     // 43 s: a start past 40 s takes the quick input seek and the exact 40 s after it.
     ASSERT_TRUE(makeTone(path(q("long.m4a")), 43.0, {q("-c:a"), q("aac"), q("-ar"), q("8000")}));
-    EncoderSettings s = DefaultEncoderSettings();
+    EncoderSettings s = defaultEncoderSettings();
     s.timeStart = TimeSetting{true, 0, 0, 41, 0};
     s.timeEnd = TimeSetting{true, 0, 0, 42, 500};
     s.outputFormat = EncoderItems::OutputFormatWAV;
@@ -185,11 +185,11 @@ TEST_F(FFmpegArgsRun, ChosenTrackIsMapped) {
                                     q("copy"), path(q("two.m4a"))})
                   .exitCode,
               0);
-    TVideoFileInfo info;
-    info.NumberOfAudioStreams = 2;
-    info.AudioStreams[0].StreamIndex = 0;
-    info.AudioStreams[1].StreamIndex = 1;
-    EncoderSettings s = DefaultEncoderSettings();
+    VideoFileInfo info;
+    info.numberOfAudioStreams = 2;
+    info.audioStreams[0].streamIndex = 0;
+    info.audioStreams[1].streamIndex = 1;
+    EncoderSettings s = defaultEncoderSettings();
     s.outputFormat = EncoderItems::OutputFormatWAV;
     for (int track : {1, 2}) {
         s.audioTrack = track;
@@ -202,18 +202,18 @@ TEST_F(FFmpegArgsRun, ChosenTrackIsMapped) {
 TEST_F(FFmpegArgsRun, FFplayOpensTheExactFile) {
     const QString name = q("-play \"me\" $x.m4a");
     ASSERT_TRUE(makeTone(path(name), 0.5, {q("-c:a"), q("aac")}));
-    TEncodingParams ep;
-    ep.fIn = name;
-    EncoderSettings s = DefaultEncoderSettings();
+    EncodingParams ep;
+    ep.inputFile = name;
+    EncoderSettings s = defaultEncoderSettings();
     s.timeEnd = TimeSetting{true, 0, 0, 0, 200};
-    GetEncodingParams(ep, s, TVideoFileInfo{}, app);
+    getEncodingParams(ep, s, VideoFileInfo{}, m_app);
     ASSERT_FALSE(ep.ffplay.isEmpty());
     // No window or sound device here: play to the end without a display.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(q("SDL_AUDIODRIVER"), q("dummy"));
     env.insert(q("SDL_VIDEODRIVER"), q("dummy"));
     const ChildRun r =
-        runIn(ep.ffplay, ep.FFplayArgs + QStringList{q("-autoexit"), q("-nodisp")}, dir.path(), env);
+        runIn(ep.ffplay, ep.ffplayArgs + QStringList{q("-autoexit"), q("-nodisp")}, m_dir.path(), env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.output.contains(q("from './") + name + q("'"))) << r.output.toStdString();
 }

@@ -41,16 +41,16 @@ inline QString codecOf(const QString &path) {
 class HeadlessProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir().mkpath(appDir()));
         ASSERT_TRUE(QFile::copy(testsupport::binDir() + QStringLiteral("/sondrik"), program()));
         QFile::setPermissions(program(), QFile::permissions(program()) | QFileDevice::ExeOwner);
     }
-    QString appDir() const { return dir.filePath(QStringLiteral("app")); }
+    QString appDir() const { return m_dir.filePath(QStringLiteral("app")); }
     QString program() const { return appDir() + QStringLiteral("/sondrik"); }
-    QString path(const QString &name) const { return dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    // Settings of the copy (AcceptAllMediaFiles lets MP3 files be sources too).
+    // Settings of the copy (acceptAllMediaFiles lets MP3 files be sources too).
     void writeSettings(const QByteArray &ini) {
         testsupport::writeAll(appDir() + QStringLiteral("/Sondrik.ini"), ini);
     }
@@ -74,7 +74,7 @@ protected:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         p->setProcessEnvironment(env);
-        p->setWorkingDirectory(dir.path());
+        p->setWorkingDirectory(m_dir.path());
         p->start(program(), args);
         p->waitForStarted();
         return p;
@@ -93,7 +93,7 @@ protected:
         return finish(*p, limitMs);
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
 };
 
 // Digests of files that must come through a run unchanged.

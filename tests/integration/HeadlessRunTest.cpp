@@ -31,11 +31,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(appDir()));
         ASSERT_TRUE(QFile::copy(testsupport::binDir() + QStringLiteral("/sondrik"), program()));
         QFile::setPermissions(program(), QFile::permissions(program()) | QFileDevice::ExeOwner);
-        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("in"))));
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("in"))));
     }
-    QString appDir() const { return dir.filePath(QStringLiteral("app")); }
+    QString appDir() const { return m_dir.filePath(QStringLiteral("app")); }
     QString program() const { return appDir() + QStringLiteral("/sondrik"); }
-    QString in(const QString &name) const { return dir.filePath(QStringLiteral("in/") + name); }
+    QString in(const QString &name) const { return m_dir.filePath(QStringLiteral("in/") + name); }
 
     RunResult run(const QStringList &args, const QString &path = QString()) {
         QProcess p;
@@ -46,7 +46,7 @@ protected:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
+        p.setWorkingDirectory(m_dir.path());
         p.start(program(), args);
         p.waitForFinished(300000);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -57,7 +57,7 @@ protected:
         return QCryptographicHash::hash(testsupport::readAll(path), QCryptographicHash::Sha256);
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
 };
 
 QString codecOf(const QString &path) {
@@ -134,7 +134,7 @@ TEST_F(HeadlessRunTest, SwitchesChooseFormatDirectoryAndPolicy) {
                            QStringLiteral("-outdir=out/sub"), src};
     RunResult r = run(base);
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    const QString wav = dir.filePath(QStringLiteral("out/sub/a.wav"));
+    const QString wav = m_dir.filePath(QStringLiteral("out/sub/a.wav"));
     EXPECT_EQ(codecOf(wav), QStringLiteral("pcm_s16le"));
     const auto channels = testsupport::runTool(
         QStringLiteral("ffprobe"),
@@ -145,10 +145,10 @@ TEST_F(HeadlessRunTest, SwitchesChooseFormatDirectoryAndPolicy) {
     // Again: the default policy renames; "skip" leaves the directory as it is.
     r = run(base);
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out/sub/a_001.wav"))));
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("out/sub/a_001.wav"))));
     r = run(base + QStringList{QStringLiteral("-overwrite=skip")});
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/sub/a_002.wav"))));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("out/sub/a_002.wav"))));
     EXPECT_TRUE(r.errors.contains(QStringLiteral("Skipped")));
 
     EXPECT_EQ(testsupport::readAll(settings), settingsBefore);
@@ -157,7 +157,7 @@ TEST_F(HeadlessRunTest, SwitchesChooseFormatDirectoryAndPolicy) {
 TEST_F(HeadlessRunTest, RunsThatCannotStart) {
     const QString src = in(QStringLiteral("a.m4a"));
     ASSERT_TRUE(testsupport::makeTone(src, 0.5, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
-    testsupport::writeAll(dir.filePath(QStringLiteral("blocker")), "a file");
+    testsupport::writeAll(m_dir.filePath(QStringLiteral("blocker")), "a file");
 
     struct Case {
         const char *name;
@@ -239,7 +239,7 @@ TEST_F(HeadlessRunTest, KeptFolderStructure) {
                                           {QStringLiteral("-c:a"), QStringLiteral("aac")}));
     }
     // A folder link inside the library that points outside it: its files still land inside the output.
-    const QString outside = dir.filePath(QStringLiteral("outside"));
+    const QString outside = m_dir.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_TRUE(testsupport::makeTone(outside + QStringLiteral("/far.m4a"), 0.3,
                                       {QStringLiteral("-c:a"), QStringLiteral("aac")}));
@@ -263,19 +263,19 @@ TEST_F(HeadlessRunTest, KeptFolderStructure) {
     const QStringList kept{QStringLiteral("Artist A/Album/01.mp3"), QStringLiteral("Artist B/02.mp3"),
                            QStringLiteral("Artist B/Album/01.mp3"), QStringLiteral("linked/far.mp3"),
                            QStringLiteral("top.mp3")};
-    EXPECT_EQ(treeOf(dir.filePath(QStringLiteral("tree"))), kept);
-    EXPECT_EQ(codecOf(dir.filePath(QStringLiteral("tree/Artist B/Album/01.mp3"))), QStringLiteral("mp3"));
+    EXPECT_EQ(treeOf(m_dir.filePath(QStringLiteral("tree"))), kept);
+    EXPECT_EQ(codecOf(m_dir.filePath(QStringLiteral("tree/Artist B/Album/01.mp3"))), QStringLiteral("mp3"));
     EXPECT_EQ(treeOf(outside), QStringList{QStringLiteral("far.m4a")});
 
     // Without the switch: today's flat folder, the second 01 renamed.
     r = run(unattended + QStringList{QStringLiteral("-outdir=flat"), in(QStringLiteral("Music"))});
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_EQ(treeOf(dir.filePath(QStringLiteral("flat"))),
+    EXPECT_EQ(treeOf(m_dir.filePath(QStringLiteral("flat"))),
               (QStringList{QStringLiteral("01.mp3"), QStringLiteral("01_001.mp3"), QStringLiteral("02.mp3"),
                            QStringLiteral("far.mp3"), QStringLiteral("top.mp3")}));
 
     // A folder link planted in the output tree is refused for its files; the others convert.
-    const QString planted = dir.filePath(QStringLiteral("planted"));
+    const QString planted = m_dir.filePath(QStringLiteral("planted"));
     ASSERT_TRUE(QDir().mkpath(planted));
     ASSERT_TRUE(QFile::link(outside, planted + QStringLiteral("/Artist A")));
     r = run(unattended + QStringList{QStringLiteral("-keeptree"), QStringLiteral("-outdir=planted"),
@@ -377,7 +377,7 @@ TEST_F(HeadlessRunTest, NamedFilesAreConvertedOrReportedAndSwitchesChecked) {
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString outDir = dir.filePath(QStringLiteral("out%1").arg(++n));
+        const QString outDir = m_dir.filePath(QStringLiteral("out%1").arg(++n));
         const RunResult r = run(QStringList{QStringLiteral("-autoconvert"), QStringLiteral("-autoclose"),
                                             QStringLiteral("-silent"), QStringLiteral("-outdir=") + outDir} +
                                 c.args);
@@ -398,7 +398,7 @@ TEST_F(HeadlessRunTest, NamedFilesAreConvertedOrReportedAndSwitchesChecked) {
 TEST_F(HeadlessRunTest, NameThatIsNotUtf8IsReportedByItsBytes) {
     const QString good = in(QStringLiteral("a.m4a"));
     ASSERT_TRUE(testsupport::makeTone(good, 0.5, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
-    const QByteArray inDir = QFile::encodeName(dir.filePath(QStringLiteral("in")));
+    const QByteArray inDir = QFile::encodeName(m_dir.filePath(QStringLiteral("in")));
     const QByteArray latin1 = inDir + "/caf\xE9.m4a";
     const QByteArray lookAlike = inDir + "/caf\xEF\xBF\xBD.m4a";
     // No QString names it, so the temporary folder could not remove it.
@@ -412,7 +412,7 @@ TEST_F(HeadlessRunTest, NameThatIsNotUtf8IsReportedByItsBytes) {
     for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(v));
     p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
+    p.setWorkingDirectory(m_dir.path());
     QStringList hexArgs{QStringLiteral("-c"),
                         QStringLiteral("import subprocess, sys\n"
                                        "r = subprocess.run([bytes.fromhex(a) for a in sys.argv[1:]])\n"
@@ -427,7 +427,7 @@ TEST_F(HeadlessRunTest, NameThatIsNotUtf8IsReportedByItsBytes) {
     EXPECT_EQ(p.exitCode(), 1) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("/in/caf\\xE9.m4a\": the name is not valid UTF-8")))
         << errors.toStdString();
-    QStringList outputs = QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files);
+    QStringList outputs = QDir(m_dir.filePath(QStringLiteral("out"))).entryList(QDir::Files);
     EXPECT_EQ(outputs, QStringList{QStringLiteral("a.mp3")});
     EXPECT_EQ(digest(good), before);
 }

@@ -121,9 +121,9 @@ protected:
                                            QStringLiteral("-metadata"),
                                            QStringLiteral("album=Alb")}));
         m_original = readAll(path("ffmpeg.mp3"));
-        TID3v2Tag t;
-        ASSERT_EQ(t.LoadFromBytes(m_original), Id3v2Result::Success);
-        m_audio = m_original.mid(qsizetype(t.Size));
+        Id3v2Tag t;
+        ASSERT_EQ(t.loadFromBytes(m_original), Id3v2Result::Success);
+        m_audio = m_original.mid(qsizetype(t.m_size));
         ASSERT_GT(m_audio.size(), 1000);
     }
 
@@ -137,15 +137,15 @@ protected:
 } // namespace
 
 TEST_F(Id3v2Mutagen, ReadsFfmpegsVersion24Tag) {
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromFile(path("ffmpeg.mp3")), Id3v2Result::Success);
-    EXPECT_EQ(t.MajorVersion, 4);
-    EXPECT_EQ(t.GetUnicodeText("TIT2"), QStringLiteral("T\u00eftle"));
-    EXPECT_EQ(t.GetUnicodeText("TPE1"), QStringLiteral("Art"));
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromFile(path("ffmpeg.mp3")), Id3v2Result::Success);
+    EXPECT_EQ(t.m_majorVersion, 4);
+    EXPECT_EQ(t.getUnicodeText("TIT2"), QStringLiteral("T\u00eftle"));
+    EXPECT_EQ(t.getUnicodeText("TPE1"), QStringLiteral("Art"));
     QByteArray picture;
     QString mime, description;
     int type = -1;
-    ASSERT_TRUE(t.GetUnicodeCoverPictureStream("APIC", picture, mime, description, type));
+    ASSERT_TRUE(t.getUnicodeCoverPictureStream("APIC", picture, mime, description, type));
     EXPECT_EQ(mime, QStringLiteral("image/png"));
     EXPECT_EQ(picture, readAll(path("cover.png")));
 }
@@ -154,24 +154,24 @@ TEST_F(Id3v2Mutagen, FreshVersion23TagReplacesFfmpegs) {
     const QString mp3 = path("ffmpeg.mp3");
     const QByteArray jpeg = readAll(path("cover.jpg"));
     ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
-    const TLanguageID eng = TLanguageID::fromText(QStringLiteral("eng"));
+    const LanguageId eng = LanguageId::fromText(QStringLiteral("eng"));
 
-    TID3v2Tag t;
-    ASSERT_TRUE(t.SetUnicodeText("TPE1", QStringLiteral("Ärtist")));
-    ASSERT_TRUE(t.SetUnicodeText("TALB", QStringLiteral("Album \U0001F3B5")));
-    ASSERT_TRUE(t.SetUnicodeText("TIT2", QStringLiteral("Title")));
-    ASSERT_TRUE(t.SetUnicodeText("TCON", QStringLiteral("Rock")));
-    ASSERT_TRUE(t.SetUnicodeText("TYER", QStringLiteral("2024-05-06T07:08:09Z")));
-    ASSERT_TRUE(t.SetUnicodeText("TRCK", QStringLiteral("5/12")));
-    ASSERT_TRUE(t.SetUnicodeComment("COMM", QStringLiteral("A comment"), eng, QString()));
-    ASSERT_TRUE(t.SetUnicodeCoverPictureFromBytes("APIC", QString(), jpeg, QStringLiteral("image/jpeg"), 3));
-    ASSERT_TRUE(t.SetUnicodeText("TENC", QStringLiteral("Sondrik 1.0")));
-    ASSERT_TRUE(t.SetUnicodeText("TSSE", QStringLiteral("-c:a libmp3lame -b:a 64k")));
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success); // bigger than ffmpeg's tag: a rewrite
+    Id3v2Tag t;
+    ASSERT_TRUE(t.setUnicodeText("TPE1", QStringLiteral("Ärtist")));
+    ASSERT_TRUE(t.setUnicodeText("TALB", QStringLiteral("Album \U0001F3B5")));
+    ASSERT_TRUE(t.setUnicodeText("TIT2", QStringLiteral("Title")));
+    ASSERT_TRUE(t.setUnicodeText("TCON", QStringLiteral("Rock")));
+    ASSERT_TRUE(t.setUnicodeText("TYER", QStringLiteral("2024-05-06T07:08:09Z")));
+    ASSERT_TRUE(t.setUnicodeText("TRCK", QStringLiteral("5/12")));
+    ASSERT_TRUE(t.setUnicodeComment("COMM", QStringLiteral("A comment"), eng, QString()));
+    ASSERT_TRUE(t.setUnicodeCoverPictureFromBytes("APIC", QString(), jpeg, QStringLiteral("image/jpeg"), 3));
+    ASSERT_TRUE(t.setUnicodeText("TENC", QStringLiteral("Sondrik 1.0")));
+    ASSERT_TRUE(t.setUnicodeText("TSSE", QStringLiteral("-c:a libmp3lame -b:a 64k")));
+    ASSERT_EQ(t.saveToFile(mp3), Id3v2Result::Success); // bigger than ffmpeg's tag: a rewrite
 
     const QByteArray out = readAll(mp3);
     EXPECT_TRUE(out.endsWith(m_audio));
-    EXPECT_EQ(out.size(), qsizetype(t.CalculateTagSize(4096)) + m_audio.size());
+    EXPECT_EQ(out.size(), qsizetype(t.calculateTagSize(4096)) + m_audio.size());
     const QJsonObject dump = mutagenDump(mp3);
     EXPECT_EQ(dump.value(QStringLiteral("version")).toArray(), QJsonArray({2, 3, 0}));
     EXPECT_EQ(frameIds(dump),
@@ -193,19 +193,19 @@ TEST_F(Id3v2Mutagen, FreshVersion23TagReplacesFfmpegs) {
     EXPECT_EQ(pictureData(dump), jpeg);
 
     // Saved again with a slightly longer text: now it fits, in place, and the length stays.
-    t.SetUnicodeText("TIT2", QStringLiteral("Title, longer"));
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
+    t.setUnicodeText("TIT2", QStringLiteral("Title, longer"));
+    ASSERT_EQ(t.saveToFile(mp3), Id3v2Result::Success);
     EXPECT_EQ(readAll(mp3).size(), out.size());
     EXPECT_EQ(firstText(mutagenDump(mp3), QStringLiteral("TIT2")), QStringLiteral("Title, longer"));
 }
 
 TEST_F(Id3v2Mutagen, LoadedVersion24TagKeepsItsFramesAndVersion) {
     const QString mp3 = path("ffmpeg.mp3");
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromFile(mp3), Id3v2Result::Success);
-    ASSERT_TRUE(t.SetUnicodeText("TENC", QStringLiteral("Sondrik 1.0")));
-    ASSERT_TRUE(t.SetUnicodeText("TSSE", QStringLiteral("settings")));
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromFile(mp3), Id3v2Result::Success);
+    ASSERT_TRUE(t.setUnicodeText("TENC", QStringLiteral("Sondrik 1.0")));
+    ASSERT_TRUE(t.setUnicodeText("TSSE", QStringLiteral("settings")));
+    ASSERT_EQ(t.saveToFile(mp3), Id3v2Result::Success);
     const QJsonObject dump = mutagenDump(mp3);
     EXPECT_EQ(dump.value(QStringLiteral("version")).toArray(), QJsonArray({2, 4, 0}));
     EXPECT_EQ(frameIds(dump),
@@ -219,9 +219,9 @@ TEST_F(Id3v2Mutagen, LoadedVersion24TagKeepsItsFramesAndVersion) {
 
 TEST_F(Id3v2Mutagen, FailedSavesLeaveTheMp3ByteIdentical) {
     const QString mp3 = path("ffmpeg.mp3");
-    TID3v2Tag t;
-    t.SetUnicodeText("TIT2", QStringLiteral("x"));
-    t.SetUnicodeCoverPictureFromBytes("APIC", QString(), readAll(path("cover.jpg")),
+    Id3v2Tag t;
+    t.setUnicodeText("TIT2", QStringLiteral("x"));
+    t.setUnicodeCoverPictureFromBytes("APIC", QString(), readAll(path("cover.jpg")),
                                       QStringLiteral("image/jpeg"), 3);
 
     // A rewrite that fails while copying the audio, after part of it reached the new file.
@@ -232,7 +232,7 @@ TEST_F(Id3v2Mutagen, FailedSavesLeaveTheMp3ByteIdentical) {
         device.write(data, length / 2);        // half of the first block of audio
         return -1;
     });
-    EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::WriteFailed);
+    EXPECT_EQ(t.saveToFile(mp3), Id3v2Result::WriteFailed);
     EXPECT_EQ(readAll(mp3), m_original);
 
     // A file that cannot be opened for writing (permission bits do not stop root; the attribute does).
@@ -244,7 +244,7 @@ TEST_F(Id3v2Mutagen, FailedSavesLeaveTheMp3ByteIdentical) {
              : QFile::setPermissions(mp3, QFileDevice::ReadOwner);
     if (!locked)
         GTEST_SKIP() << "cannot make the file unwritable here";
-    EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::FileAccess);
+    EXPECT_EQ(t.saveToFile(mp3), Id3v2Result::FileAccess);
     if (root)
         testsupport::runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), mp3});
     else

@@ -36,14 +36,14 @@ QStringList snapshot(const QString &dir) {
 class InstalledProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(m_tmp.isValid());
         const auto install = testsupport::runTool(
             q(SONDRIK_CMAKE_COMMAND), {q("--install"), q(SONDRIK_BUILD_DIR), q("--prefix"), prefix()});
         ASSERT_EQ(install.exitCode, 0) << install.output.toStdString() << install.errors.toStdString();
         ASSERT_TRUE(QDir().mkpath(path("work")));
         ASSERT_TRUE(QDir().mkpath(path("home")));
     }
-    QString path(const char *relative) const { return tmp.filePath(q(relative)); }
+    QString path(const char *relative) const { return m_tmp.filePath(q(relative)); }
     QString prefix() const { return path("prefix"); }
 
     testsupport::ToolResult run(const QStringList &args, const QProcessEnvironment &env) {
@@ -72,7 +72,7 @@ protected:
         return env;
     }
 
-    QTemporaryDir tmp;
+    QTemporaryDir m_tmp;
 };
 
 TEST_F(InstalledProgramTest, LaysOutTheDesktopFiles) {

@@ -59,7 +59,7 @@ TEST_F(JobListParallelTest, ParallelRunMatchesOneUnattendedRun) {
     }
 
     // Settings unlike the defaults, so a line that lost its profile would show.
-    EncoderSettings settings = DefaultEncoderSettings();
+    EncoderSettings settings = defaultEncoderSettings();
     settings.audioBitrateIndex = int(EncoderItems::cbAudioBitrate().indexOf(QStringLiteral("96")));
     settings.audioBitrateText = QStringLiteral("96");
     settings.audioChannelsIndex = 1;
@@ -68,7 +68,7 @@ TEST_F(JobListParallelTest, ParallelRunMatchesOneUnattendedRun) {
 
     // The reference: one unattended run of the same settings.
     const QString reference = path(QStringLiteral("reference.ini"));
-    ASSERT_TRUE(SaveProfile(reference, settings));
+    ASSERT_TRUE(saveProfile(reference, settings));
     const headless::RunResult normal =
         run(headless::unattended() +
             QStringList{QStringLiteral("-profile=") + reference,
@@ -83,7 +83,7 @@ TEST_F(JobListParallelTest, ParallelRunMatchesOneUnattendedRun) {
     BatchOutputOptions options;
     options.outDirIsInDir = false;
     options.outDir = path(QStringLiteral("out $parallel"));
-    const JobListResult exported = SaveJobList({listFile, program(), settings, options, {}}, list);
+    const JobListResult exported = saveJobList({listFile, program(), settings, options, {}}, list);
     ASSERT_TRUE(exported.written) << exported.error.toStdString();
     ASSERT_EQ(exported.lines, 3);
 
@@ -103,7 +103,7 @@ TEST_F(JobListParallelTest, ParallelRunMatchesOneUnattendedRun) {
 
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
-        const QString mp3 = ReplaceExtension(name, QStringLiteral(".mp3"));
+        const QString mp3 = replaceExtension(name, QStringLiteral(".mp3"));
         const QString expected = path(QStringLiteral("out normal/") + mp3);
         const QString got = path(QStringLiteral("out $parallel/") + mp3);
         ASSERT_TRUE(QFile::exists(got));

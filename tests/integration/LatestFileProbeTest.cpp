@@ -43,22 +43,22 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(s_made);
-        ffmpeg = QFileInfo(QStandardPaths::findExecutable(q("ffmpeg"))).canonicalFilePath();
-        ASSERT_FALSE(ffmpeg.isEmpty());
+        m_ffmpeg = QFileInfo(QStandardPaths::findExecutable(q("ffmpeg"))).canonicalFilePath();
+        ASSERT_FALSE(m_ffmpeg.isEmpty());
     }
 
     // Our ffmpeg children that are alive (a killed one waiting to be reaped has no executable).
     int probesRunning() const {
         int n = 0;
-        for (const qint64 pid : ChildProcessIds(::getpid()))
-            n += GetProcessExePath(pid) == ffmpeg;
+        for (const qint64 pid : childProcessIds(::getpid()))
+            n += getProcessExePath(pid) == m_ffmpeg;
         return n;
     }
 
     FileProbeResult probeOnce(const QString &file, const QString &program) {
         LatestFileProbe probe;
         QSignalSpy spy(&probe, &LatestFileProbe::finished);
-        probe.request(file, program, ResolveMediaInfoLibrary(QString()));
+        probe.request(file, program, resolveMediaInfoLibrary(QString()));
         EXPECT_TRUE(probe.isBusy());
         EXPECT_TRUE(spy.wait(30000));
         EXPECT_EQ(spy.count(), 1);
@@ -66,25 +66,25 @@ protected:
         return spy.isEmpty() ? FileProbeResult() : spy.first().first().value<FileProbeResult>();
     }
 
-    QString ffmpeg;
+    QString m_ffmpeg;
     static inline std::unique_ptr<QTemporaryDir> s_dir;
     static inline QString s_tone, s_video, s_text;
     static inline bool s_made = false;
 };
 
 TEST_F(LatestFileProbeTest, ReportsWhatIsKnownOrWhyNothingIs) {
-    const FileProbeResult tone = probeOnce(s_tone, ffmpeg);
+    const FileProbeResult tone = probeOnce(s_tone, m_ffmpeg);
     EXPECT_TRUE(tone.ok()) << tone.failure.toStdString();
     EXPECT_EQ(tone.fileName, s_tone);
-    EXPECT_EQ(tone.info.NumberOfAudioStreams, 1);
-    EXPECT_EQ(tone.info.Seconds, 2u);
-    EXPECT_EQ(tone.info.Format, q("MPEG-4")); // MediaInfo's word; FFmpeg says "mov,mp4,..."
-    EXPECT_TRUE(tone.info.StreamsStr[0].Str1.startsWith(q("Stream #0:0")));
+    EXPECT_EQ(tone.info.numberOfAudioStreams, 1);
+    EXPECT_EQ(tone.info.seconds, 2u);
+    EXPECT_EQ(tone.info.format, q("MPEG-4")); // MediaInfo's word; FFmpeg says "mov,mp4,..."
+    EXPECT_TRUE(tone.info.streamsStr[0].str1.startsWith(q("Stream #0:0")));
 
-    const FileProbeResult silent = probeOnce(s_video, ffmpeg);
+    const FileProbeResult silent = probeOnce(s_video, m_ffmpeg);
     EXPECT_TRUE(silent.ok());
-    EXPECT_EQ(silent.info.NumberOfAudioStreams, 0);
-    EXPECT_EQ(silent.info.NumberOfVideoStreams, 1);
+    EXPECT_EQ(silent.info.numberOfAudioStreams, 0);
+    EXPECT_EQ(silent.info.numberOfVideoStreams, 1);
 
     struct Case {
         const char *name;
@@ -93,9 +93,9 @@ TEST_F(LatestFileProbeTest, ReportsWhatIsKnownOrWhyNothingIs) {
         const char *reason;
     };
     const Case failures[] = {
-        {"text", s_text, ffmpeg, "Invalid data found when processing input"},
-        {"missing", s_dir->filePath(q("gone.m4a")), ffmpeg, "No such file or directory"},
-        {"folder", s_dir->path(), ffmpeg, ""},
+        {"text", s_text, m_ffmpeg, "Invalid data found when processing input"},
+        {"missing", s_dir->filePath(q("gone.m4a")), m_ffmpeg, "No such file or directory"},
+        {"folder", s_dir->path(), m_ffmpeg, ""},
         {"no ffmpeg", s_tone, s_dir->filePath(q("nowhere/ffmpeg")), "No such file or directory"},
         {"not a program", s_tone, s_text, ""},
     };
@@ -105,9 +105,9 @@ TEST_F(LatestFileProbeTest, ReportsWhatIsKnownOrWhyNothingIs) {
         EXPECT_FALSE(r.ok());
         EXPECT_TRUE(r.failure.contains(q(c.reason))) << r.failure.toStdString();
         EXPECT_EQ(r.fileName, c.file);
-        EXPECT_EQ(r.info.NumberOfAudioStreams, 0);
-        EXPECT_FALSE(r.info.StreamsStr[0].StreamExists);
-        EXPECT_TRUE(r.info.Format.isEmpty());
+        EXPECT_EQ(r.info.numberOfAudioStreams, 0);
+        EXPECT_FALSE(r.info.streamsStr[0].streamExists);
+        EXPECT_TRUE(r.info.format.isEmpty());
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(LatestFileProbeTest, ANewRequestReplacesTheRunningOne) {
     // the FFmpeg of the one before, so they never pile up.
     bool neverMore = true;
     for (int i = 0; i < 50; ++i) {
-        probe.request(i % 2 ? s_video : s_tone, ffmpeg, ResolveMediaInfoLibrary(QString()));
+        probe.request(i % 2 ? s_video : s_tone, m_ffmpeg, resolveMediaInfoLibrary(QString()));
         QDeadlineTimer deadline(10000);
         while (probesRunning() > 1 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -131,10 +131,10 @@ TEST_F(LatestFileProbeTest, ANewRequestReplacesTheRunningOne) {
 
     // A cancelled request reports nothing; the next one reports itself alone.
     spy.clear();
-    probe.request(s_tone, ffmpeg, ResolveMediaInfoLibrary(QString()));
+    probe.request(s_tone, m_ffmpeg, resolveMediaInfoLibrary(QString()));
     probe.cancel();
     EXPECT_FALSE(probe.isBusy());
-    probe.request(s_text, ffmpeg, ResolveMediaInfoLibrary(QString()));
+    probe.request(s_text, m_ffmpeg, resolveMediaInfoLibrary(QString()));
     ASSERT_TRUE(spy.wait(30000));
     QCoreApplication::processEvents();
     ASSERT_EQ(spy.count(), 1);

@@ -158,42 +158,42 @@ TEST(Mp4MetaReaderIntegration, ReadsFilesTaggedByOtherTools) {
         const QString path = dir.filePath(QString::fromLatin1(c.fileName));
         ASSERT_TRUE(c.make(path, dir.path()));
 
-        TMP4Tag tag;
-        ASSERT_EQ(tag.LoadFromFile(path), lrLoaded);
-        EXPECT_EQ(tag.GetText(QStringLiteral("©nam")), c.title);
-        EXPECT_EQ(tag.GetText(QStringLiteral("©ART")), c.artist);
-        EXPECT_EQ(tag.GetGenre(), c.genre);
-        EXPECT_EQ(tag.GetTrack(), c.track);
-        EXPECT_EQ(tag.GetTotalTracks(), c.totalTracks);
-        EXPECT_EQ(tag.GetDisc(), c.disc);
-        EXPECT_EQ(tag.GetTotalDiscs(), c.totalDiscs);
-        EXPECT_EQ(tag.GetMediaType(), c.mediaType);
+        Mp4Tag tag;
+        ASSERT_EQ(tag.loadFromFile(path), lrLoaded);
+        EXPECT_EQ(tag.getText(QStringLiteral("©nam")), c.title);
+        EXPECT_EQ(tag.getText(QStringLiteral("©ART")), c.artist);
+        EXPECT_EQ(tag.getGenre(), c.genre);
+        EXPECT_EQ(tag.getTrack(), c.track);
+        EXPECT_EQ(tag.getTotalTracks(), c.totalTracks);
+        EXPECT_EQ(tag.getDisc(), c.disc);
+        EXPECT_EQ(tag.getTotalDiscs(), c.totalDiscs);
+        EXPECT_EQ(tag.getMediaType(), c.mediaType);
 
         // The cover comes back byte for byte, as the tag copy takes it.
-        const TMP4Atom *cover = tag.FindAtom(QStringLiteral("covr"));
+        const Mp4Atom *cover = tag.findAtom(QStringLiteral("covr"));
         ASSERT_NE(cover, nullptr);
-        ASSERT_EQ(cover->Count(), 1);
-        EXPECT_EQ(cover->Datas[0]->DataType, c.coverType);
-        EXPECT_EQ(cover->Datas[0]->Data, readAll(dir.filePath(c.coverFile)));
+        ASSERT_EQ(cover->count(), 1);
+        EXPECT_EQ(cover->m_datas[0]->m_dataType, c.coverType);
+        EXPECT_EQ(cover->m_datas[0]->m_data, readAll(dir.filePath(c.coverFile)));
 
         // Every text and number pair agrees with an independent reader.
         const QJsonObject expected = mutagenItems(path);
         ASSERT_FALSE(expected.isEmpty());
         int compared = 0;
-        for (const auto &atom : tag.Atoms) {
-            QString key = atom->ID.toText();
+        for (const auto &atom : tag.m_atoms) {
+            QString key = atom->m_id.toText();
             if (key == QStringLiteral("----"))
-                key += QStringLiteral(":%1:%2").arg(QString::fromUtf8(atom->mean.Data.mid(4)),
-                                                    QString::fromUtf8(atom->name.Data.mid(4)));
+                key += QStringLiteral(":%1:%2").arg(QString::fromUtf8(atom->m_mean.m_data.mid(4)),
+                                                    QString::fromUtf8(atom->m_name.m_data.mid(4)));
             const QJsonValue want = expected.value(key);
             SCOPED_TRACE(key.toStdString());
             if (want.isString()) {
-                EXPECT_EQ(atom->GetAsText(), want.toString());
+                EXPECT_EQ(atom->getAsText(), want.toString());
                 ++compared;
             } else if (want.isArray()) {
                 uint32_t low = 0;
                 uint16_t high = 0;
-                atom->GetAsInteger48(low, high);
+                atom->getAsInteger48(low, high);
                 EXPECT_EQ(int(low >> 16), want.toArray().at(0).toInt());
                 EXPECT_EQ(int(low & 0xFFFF), want.toArray().at(1).toInt());
                 ++compared;
@@ -210,11 +210,11 @@ TEST(Mp4MetaReaderIntegration, FreeFormItemKeepsItsParts) {
     ASSERT_TRUE(
         atomicParsleyTagged(path, {QStringLiteral("--rDNSatom"), QStringLiteral("custom välue"),
                                    QStringLiteral("name=MyName"), QStringLiteral("domain=org.example")}));
-    TMP4Tag tag;
-    ASSERT_EQ(tag.LoadFromFile(path), lrLoaded);
-    const TMP4Atom *ff = tag.FindAtom(QStringLiteral("----"));
+    Mp4Tag tag;
+    ASSERT_EQ(tag.loadFromFile(path), lrLoaded);
+    const Mp4Atom *ff = tag.findAtom(QStringLiteral("----"));
     ASSERT_NE(ff, nullptr);
-    EXPECT_EQ(ff->mean.Data, QByteArray(4, '\0') + "org.example"); // version and flags, then the text
-    EXPECT_EQ(ff->name.Data, QByteArray(4, '\0') + "MyName");
-    EXPECT_EQ(ff->GetAsText(), QStringLiteral("custom välue"));
+    EXPECT_EQ(ff->m_mean.m_data, QByteArray(4, '\0') + "org.example"); // version and flags, then the text
+    EXPECT_EQ(ff->m_name.m_data, QByteArray(4, '\0') + "MyName");
+    EXPECT_EQ(ff->getAsText(), QStringLiteral("custom välue"));
 }

@@ -35,6 +35,6 @@ TEST(OutputAudioCheckIntegration, RealFFmpegOutputs) {
         ASSERT_EQ(r.exitCode, 0) << c.name << r.errors.toStdString();
         QFile file(out);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
-        EXPECT_EQ(HoldsOnlyHeaders(file), c.onlyHeaders) << c.name;
+        EXPECT_EQ(holdsOnlyHeaders(file), c.onlyHeaders) << c.name;
     }
 }

@@ -29,25 +29,25 @@ QString q(const char *s) {
 // What the windows would have been told.
 class Recorder : public BatchObserver {
 public:
-    QList<BatchProgress> reports;
-    int mostRunning = 0;
-    std::function<void(const BatchProgress &)> onProgress;
+    QList<BatchProgress> m_reports;
+    int m_mostRunning = 0;
+    std::function<void(const BatchProgress &)> m_onProgress;
 
     void showBatchProgress(const BatchProgress &p) override {
-        reports << p;
-        mostRunning = std::max(mostRunning, int(p.running.size()));
-        if (onProgress)
-            onProgress(p);
+        m_reports << p;
+        m_mostRunning = std::max(m_mostRunning, int(p.running.size()));
+        if (m_onProgress)
+            m_onProgress(p);
     }
     void fileFinished(int row, const QString &, const QString &output, const QString &status,
                       uint32_t) override {
-        finished << row;
-        outputs[row] = output;
-        statuses[row] = status;
+        m_finished << row;
+        m_outputs[row] = output;
+        m_statuses[row] = status;
     }
-    QList<int> finished;
-    QMap<int, QString> outputs;
-    QMap<int, QString> statuses;
+    QList<int> m_finished;
+    QMap<int, QString> m_outputs;
+    QMap<int, QString> m_statuses;
 };
 
 double durationOf(const QString &path) {
@@ -59,26 +59,26 @@ double durationOf(const QString &path) {
 
 // This process's children still alive (zombies count: nobody reaped them).
 QList<qint64> livingChildren() {
-    return ChildProcessIds(::getpid());
+    return childProcessIds(::getpid());
 }
 
 class ParallelBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        AppStrings.SetEN();
-        InitAppParams(AppParams, dir.path());
-        AppParams.ffmpeg = q("ffmpeg");
-        AppParams.MediaInfoDll = q("/nonexistent/libmediainfo.so.0");
-        driver.setProbePauseMs(0);
+        ASSERT_TRUE(m_dir.isValid());
+        appStrings.setEnglish();
+        initAppParams(g_appParams, m_dir.path());
+        g_appParams.ffmpeg = q("ffmpeg");
+        g_appParams.mediaInfoDll = q("/nonexistent/libmediainfo.so.0");
+        m_driver.setProbePauseMs(0);
         BatchOutputOptions options;
         options.outDirIsInDir = false;
         options.outDir = path("out");
-        driver.setOutputOptions(options);
+        m_driver.setOutputOptions(options);
         ASSERT_TRUE(QDir().mkpath(path("out")));
     }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QString path(const char *name) const { return dir.filePath(q(name)); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString path(const char *name) const { return m_dir.filePath(q(name)); }
     QString tone(const QString &name, double seconds, const QStringList &codec = {q("-c:a"), q("aac")}) {
         const QString file = path(name);
         QDir().mkpath(QFileInfo(file).absolutePath());
@@ -89,11 +89,11 @@ protected:
         return QDir(path("out")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
 
-    QTemporaryDir dir;
-    FileListModel list;
-    ErrorLog log;
-    Recorder observer;
-    BatchDriver driver{list, log, observer};
+    QTemporaryDir m_dir;
+    FileListModel m_list;
+    ErrorLog m_log;
+    Recorder m_observer;
+    BatchDriver m_driver{m_list, m_log, m_observer};
 };
 
 TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
@@ -109,20 +109,20 @@ TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
             tone(q("in/") + q(r.name), 3.0);
         else
             ASSERT_TRUE(testsupport::writeAll(file, QByteArray("not audio at all ").repeated(200)));
-        list.AddToList(file);
+        m_list.addToList(file);
     }
     // Gone between listing and converting.
     ASSERT_TRUE(QFile::remove(path("in/four.m4a")));
-    driver.setJobCount(3);
+    m_driver.setJobCount(3);
 
-    EXPECT_EQ(driver.run(), BatchDriver::Outcome::Finished);
-    EXPECT_EQ(observer.mostRunning, 3);
-    EXPECT_EQ(driver.convertedCount(), 3);
-    EXPECT_EQ(driver.errorCount(), 3);
+    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(m_observer.m_mostRunning, 3);
+    EXPECT_EQ(m_driver.convertedCount(), 3);
+    EXPECT_EQ(m_driver.errorCount(), 3);
 
     for (int row = 0; row < 6; ++row) {
         SCOPED_TRACE(rows[row].name);
-        const QString status = list.rec(row).Status;
+        const QString status = m_list.rec(row).status;
         const QString mp3 = path(q("out/") + QFileInfo(q(rows[row].name)).completeBaseName() + q(".mp3"));
         switch (rows[row].kind) {
         case Row::Good:
@@ -143,7 +143,7 @@ TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
     EXPECT_EQ(outFiles(), (QStringList{q("five.mp3"), q("one.mp3"), q("three.mp3")}));
 
     // Each entry is whole: between one entry's file line and the next, FFmpeg speaks of that file only.
-    const QStringList lines = log.lines();
+    const QStringList lines = m_log.lines();
     QString current;
     int entries = 0;
     for (const QString &line : lines) {
@@ -159,33 +159,33 @@ TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
                               << line.toStdString();
         }
     }
-    EXPECT_EQ(entries, 3) << log.text().toStdString();
+    EXPECT_EQ(entries, 3) << m_log.text().toStdString();
 
     // The whole-batch view only moves forward and ends complete.
-    ASSERT_FALSE(observer.reports.isEmpty());
+    ASSERT_FALSE(m_observer.m_reports.isEmpty());
     int last = 0;
-    for (const BatchProgress &p : std::as_const(observer.reports)) {
+    for (const BatchProgress &p : std::as_const(m_observer.m_reports)) {
         EXPECT_GE(p.percent, last);
         EXPECT_LE(int(p.running.size()), 3);
         last = p.percent;
     }
-    EXPECT_EQ(observer.reports.last().filesDone, 6);
-    EXPECT_EQ(observer.reports.last().percent, 100);
-    EXPECT_TRUE(observer.reports.last().running.isEmpty());
+    EXPECT_EQ(m_observer.m_reports.last().filesDone, 6);
+    EXPECT_EQ(m_observer.m_reports.last().percent, 100);
+    EXPECT_TRUE(m_observer.m_reports.last().running.isEmpty());
 }
 
 TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
     // Different lengths tell the outputs apart.
     const QString first = tone(q("left/a.m4a"), 2.0);
     const QString second = tone(q("right/a.m4a"), 4.0);
-    list.AddToList(first);
-    list.AddToList(second);
-    driver.setJobCount(2);
+    m_list.addToList(first);
+    m_list.addToList(second);
+    m_driver.setJobCount(2);
 
-    EXPECT_EQ(driver.run(), BatchDriver::Outcome::Finished);
-    EXPECT_EQ(observer.mostRunning, 2);
-    ASSERT_EQ(observer.outputs.size(), 2);
-    const QString out0 = observer.outputs[0], out1 = observer.outputs[1];
+    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(m_observer.m_mostRunning, 2);
+    ASSERT_EQ(m_observer.m_outputs.size(), 2);
+    const QString out0 = m_observer.m_outputs[0], out1 = m_observer.m_outputs[1];
     EXPECT_NE(out0, out1);
     for (const QString &out : {out0, out1}) {
         EXPECT_NE(out, first);
@@ -196,17 +196,17 @@ TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
     EXPECT_EQ(QFileInfo(out0).fileName(), q("a.mp3"));
     EXPECT_NEAR(durationOf(out0), 2.0, 0.15);
     EXPECT_NEAR(durationOf(out1), 4.0, 0.15);
-    EXPECT_EQ(list.rec(1).Status, AppStrings.Main.OK_Renamed) << list.rec(1).Status.toStdString();
+    EXPECT_EQ(m_list.rec(1).status, appStrings.Main.OK_Renamed) << m_list.rec(1).status.toStdString();
     EXPECT_EQ(outFiles().size(), 2);
 }
 
 TEST_F(ParallelBatchTest, AbortStopsEveryJobAndLeavesNothingBehind) {
     // Long enough sources that each job is still converting when the abort comes.
     for (int i = 1; i <= 5; ++i)
-        list.AddToList(tone(q("in/long%1.m4a").arg(i), 900.0, {q("-ac"), q("2"), q("-c:a"), q("alac")}));
-    driver.setJobCount(3);
+        m_list.addToList(tone(q("in/long%1.m4a").arg(i), 900.0, {q("-ac"), q("2"), q("-c:a"), q("alac")}));
+    m_driver.setJobCount(3);
     bool asked = false;
-    observer.onProgress = [&](const BatchProgress &p) {
+    m_observer.m_onProgress = [&](const BatchProgress &p) {
         if (asked || p.running.size() < 3)
             return;
         for (const JobProgress &job : p.running) {
@@ -214,15 +214,15 @@ TEST_F(ParallelBatchTest, AbortStopsEveryJobAndLeavesNothingBehind) {
                 return;
         }
         asked = true;
-        driver.requestAbort();
+        m_driver.requestAbort();
     };
 
-    EXPECT_EQ(driver.run(), BatchDriver::Outcome::Aborted);
+    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Aborted);
     EXPECT_TRUE(asked);
-    EXPECT_EQ(list.rec(0).Status, q("Aborted"));
-    EXPECT_EQ(list.rec(1).Status, q("Aborted"));
-    EXPECT_EQ(list.rec(2).Status, q("Aborted"));
-    EXPECT_EQ(list.rec(3).Status, AppStrings.Main.Ready); // never started
+    EXPECT_EQ(m_list.rec(0).status, q("Aborted"));
+    EXPECT_EQ(m_list.rec(1).status, q("Aborted"));
+    EXPECT_EQ(m_list.rec(2).status, q("Aborted"));
+    EXPECT_EQ(m_list.rec(3).status, appStrings.Main.Ready); // never started
     EXPECT_EQ(outFiles(), QStringList());
     // Every FFmpeg has ended and been reaped.
     QElapsedTimer t;
@@ -237,28 +237,28 @@ TEST_F(ParallelBatchTest, AFullOutputFolderFailsOnlyTheFilesThatDoNotFit) {
     testsupport::SmallDisk mount(disk, "600k");
     if (!mount.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    BatchOutputOptions options = driver.outputOptions();
+    BatchOutputOptions options = m_driver.outputOptions();
     options.outDir = disk;
-    driver.setOutputOptions(options);
-    EncoderSettings settings = DefaultEncoderSettings();
+    m_driver.setOutputOptions(options);
+    EncoderSettings settings = defaultEncoderSettings();
     settings.audioBitrateText = q("320");
     settings.audioBitrateIndex = int(EncoderItems::cbAudioBitrate().indexOf(settings.audioBitrateText));
-    driver.setSettings(settings);
+    m_driver.setSettings(settings);
     // Each output is about 400 kB: one fits, three at once do not.
     for (int i = 1; i <= 6; ++i)
-        list.AddToList(tone(q("in/t%1.m4a").arg(i), 10.0));
-    driver.setJobCount(3);
+        m_list.addToList(tone(q("in/t%1.m4a").arg(i), 10.0));
+    m_driver.setJobCount(3);
 
-    EXPECT_EQ(driver.run(), BatchDriver::Outcome::Finished);
-    EXPECT_GE(driver.errorCount(), 1);
-    EXPECT_EQ(driver.convertedCount() + driver.errorCount(), 6);
+    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_GE(m_driver.errorCount(), 1);
+    EXPECT_EQ(m_driver.convertedCount() + m_driver.errorCount(), 6);
     // What is left on the disk is whole; the rest was removed.
     const QStringList left = QDir(disk).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    EXPECT_EQ(int(left.size()), driver.convertedCount()) << left.join(q(", ")).toStdString();
+    EXPECT_EQ(int(left.size()), m_driver.convertedCount()) << left.join(q(", ")).toStdString();
     for (const QString &name : left)
         EXPECT_NEAR(durationOf(disk + q("/") + name), 10.0, 0.2) << name.toStdString();
     for (int row = 0; row < 6; ++row) {
-        const QString status = list.rec(row).Status;
+        const QString status = m_list.rec(row).status;
         EXPECT_TRUE(status == q("Done") || status.startsWith(q("Error"))) << status.toStdString();
     }
 }

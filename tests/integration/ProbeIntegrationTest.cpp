@@ -77,109 +77,109 @@ const char *const kAwkwardName = "-a 'b' \"c\" $HOME `id` ü.m4a";
 class ProbeOnRealFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        file = dir.filePath(s(kAwkwardName));
-        ASSERT_TRUE(makeTwoTracksWithCover(dir.path(), file));
+        ASSERT_TRUE(m_dir.isValid());
+        m_file = m_dir.filePath(s(kAwkwardName));
+        ASSERT_TRUE(makeTwoTracksWithCover(m_dir.path(), m_file));
     }
-    QTemporaryDir dir;
-    QString file;
+    QTemporaryDir m_dir;
+    QString m_file;
 };
 
 } // namespace
 
 TEST_F(ProbeOnRealFile, MediaInfoCompletesTheRecord) {
-    TVideoFileInfo info;
-    ReadMediaInfo(file, QStringLiteral("libmediainfo.so.0"), info);
-    EXPECT_EQ(info.Format, s("MPEG-4"));
-    EXPECT_EQ(info.NumberOfAudioStreams, 2);
-    EXPECT_GE(info.NumberOfDataStreams, 2);
-    EXPECT_EQ(info.AudioStreams[0].SamplingRate, 44100);
-    EXPECT_EQ(info.AudioStreams[1].SamplingRate, 48000);
-    EXPECT_EQ(info.AudioStreams[0].Channels, 2);
-    EXPECT_EQ(info.AudioStreams[1].Channels, 1);
-    EXPECT_EQ(info.AudioStreams[0].Language, s("English"));
-    EXPECT_EQ(info.AudioStreams[1].Language, s("French"));
-    EXPECT_NEAR(info.AudioStreams[0].DurationMs, 3000, 50);
-    EXPECT_NEAR(info.Duration, 3000.0, 50.0);
-    EXPECT_FALSE(info.AudioStreams[0].StreamSizeStr.isEmpty());
+    VideoFileInfo info;
+    readMediaInfo(m_file, QStringLiteral("libmediainfo.so.0"), info);
+    EXPECT_EQ(info.format, s("MPEG-4"));
+    EXPECT_EQ(info.numberOfAudioStreams, 2);
+    EXPECT_GE(info.numberOfDataStreams, 2);
+    EXPECT_EQ(info.audioStreams[0].samplingRate, 44100);
+    EXPECT_EQ(info.audioStreams[1].samplingRate, 48000);
+    EXPECT_EQ(info.audioStreams[0].channels, 2);
+    EXPECT_EQ(info.audioStreams[1].channels, 1);
+    EXPECT_EQ(info.audioStreams[0].language, s("English"));
+    EXPECT_EQ(info.audioStreams[1].language, s("French"));
+    EXPECT_NEAR(info.audioStreams[0].durationMs, 3000, 50);
+    EXPECT_NEAR(info.duration, 3000.0, 50.0);
+    EXPECT_FALSE(info.audioStreams[0].streamSizeStr.isEmpty());
 }
 
 TEST_F(ProbeOnRealFile, FFmpegThenMediaInfo) {
-    TVideoFileInfo info;
-    GetVideoFileInfo(file, ffmpegPath(), info,
-                     ResolveMediaInfoLibrary(QStringLiteral("/nonexistent/libmediainfo.so.0")));
+    VideoFileInfo info;
+    getVideoFileInfo(m_file, ffmpegPath(), info,
+                     resolveMediaInfoLibrary(QStringLiteral("/nonexistent/libmediainfo.so.0")));
     // FFmpeg's side
-    EXPECT_EQ(info.FileName, file);
-    EXPECT_EQ(info.FileSize, uint32_t(QFileInfo(file).size()));
-    EXPECT_GT(info.FileSize, 0u);
-    EXPECT_TRUE(info.DurationStr.startsWith(s("00:00:03.")));
-    EXPECT_EQ(info.Seconds, 3u);
-    EXPECT_EQ(info.Start, 0u);
-    EXPECT_TRUE(info.StreamsStr[2].StreamExists);
-    EXPECT_FALSE(info.StreamsStr[3].StreamExists);
-    EXPECT_EQ(info.NumberOfAudioStreams, 2);
-    EXPECT_EQ(info.NumberOfVideoStreams, 1); // the cover; MediaInfo lists it as no stream of its own
-    const TAudioStreamInfo &eng = info.AudioStreams[0];
-    const TAudioStreamInfo &fre = info.AudioStreams[1];
-    EXPECT_TRUE(eng.Exists);
-    EXPECT_TRUE(fre.Exists);
-    EXPECT_FALSE(info.AudioStreams[2].Exists);
-    EXPECT_EQ(eng.StreamIndex, 0);
-    EXPECT_EQ(fre.StreamIndex, 1);
-    EXPECT_EQ(eng.CodecFF, s("aac"));
-    EXPECT_EQ(fre.CodecFF, s("aac"));
-    const TVideoStreamInfo &cover = info.VideoStreams[0];
-    EXPECT_TRUE(cover.Exists);
-    EXPECT_EQ(cover.StreamIndex, 2);
-    EXPECT_EQ(cover.Codec, s("png"));
-    EXPECT_EQ(cover.Width, 32);
-    EXPECT_EQ(cover.Height, 24);
+    EXPECT_EQ(info.fileName, m_file);
+    EXPECT_EQ(info.fileSize, uint32_t(QFileInfo(m_file).size()));
+    EXPECT_GT(info.fileSize, 0u);
+    EXPECT_TRUE(info.durationStr.startsWith(s("00:00:03.")));
+    EXPECT_EQ(info.seconds, 3u);
+    EXPECT_EQ(info.start, 0u);
+    EXPECT_TRUE(info.streamsStr[2].streamExists);
+    EXPECT_FALSE(info.streamsStr[3].streamExists);
+    EXPECT_EQ(info.numberOfAudioStreams, 2);
+    EXPECT_EQ(info.numberOfVideoStreams, 1); // the cover; MediaInfo lists it as no stream of its own
+    const AudioStreamInfo &eng = info.audioStreams[0];
+    const AudioStreamInfo &fre = info.audioStreams[1];
+    EXPECT_TRUE(eng.exists);
+    EXPECT_TRUE(fre.exists);
+    EXPECT_FALSE(info.audioStreams[2].exists);
+    EXPECT_EQ(eng.streamIndex, 0);
+    EXPECT_EQ(fre.streamIndex, 1);
+    EXPECT_EQ(eng.codecFF, s("aac"));
+    EXPECT_EQ(fre.codecFF, s("aac"));
+    const VideoStreamInfo &cover = info.videoStreams[0];
+    EXPECT_TRUE(cover.exists);
+    EXPECT_EQ(cover.streamIndex, 2);
+    EXPECT_EQ(cover.codec, s("png"));
+    EXPECT_EQ(cover.width, 32);
+    EXPECT_EQ(cover.height, 24);
     // MediaInfo's side
-    EXPECT_EQ(info.Format, s("MPEG-4"));
-    EXPECT_EQ(info.NumberOfDataStreams, 2);
-    EXPECT_GT(info.OverallBitrate, 0);
-    EXPECT_TRUE(info.EncodedApplication.startsWith(s("Lavf")));
-    EXPECT_EQ(eng.SamplingRate, 44100);
-    EXPECT_EQ(fre.SamplingRate, 48000);
-    EXPECT_EQ(eng.Channels, 2);
-    EXPECT_EQ(fre.Channels, 1);
-    EXPECT_EQ(eng.Language, s("English"));
-    EXPECT_EQ(fre.Language, s("French"));
-    EXPECT_TRUE(eng.Codec.startsWith(s("AAC")));
-    EXPECT_FALSE(eng.BitrateMode.isEmpty());
-    EXPECT_NEAR(eng.Bitrate, 96, 12);
-    EXPECT_NEAR(fre.Bitrate, 64, 12);
-    EXPECT_NEAR(eng.DurationMs, 3000, 50);
-    EXPECT_TRUE(eng.StreamSizeStr.endsWith(s("KB")));
-    EXPECT_GT(eng.StreamSizeInPercent, 0);
+    EXPECT_EQ(info.format, s("MPEG-4"));
+    EXPECT_EQ(info.numberOfDataStreams, 2);
+    EXPECT_GT(info.overallBitrate, 0);
+    EXPECT_TRUE(info.encodedApplication.startsWith(s("Lavf")));
+    EXPECT_EQ(eng.samplingRate, 44100);
+    EXPECT_EQ(fre.samplingRate, 48000);
+    EXPECT_EQ(eng.channels, 2);
+    EXPECT_EQ(fre.channels, 1);
+    EXPECT_EQ(eng.language, s("English"));
+    EXPECT_EQ(fre.language, s("French"));
+    EXPECT_TRUE(eng.codec.startsWith(s("AAC")));
+    EXPECT_FALSE(eng.bitrateMode.isEmpty());
+    EXPECT_NEAR(eng.bitrate, 96, 12);
+    EXPECT_NEAR(fre.bitrate, 64, 12);
+    EXPECT_NEAR(eng.durationMs, 3000, 50);
+    EXPECT_TRUE(eng.streamSizeStr.endsWith(s("KB")));
+    EXPECT_GT(eng.streamSizeInPercent, 0);
 }
 
 TEST_F(ProbeOnRealFile, WithoutMediaInfoTheFFmpegValuesStay) {
-    TVideoFileInfo info;
-    GetVideoFileInfo(file, ffmpegPath(), info, dir.filePath(QStringLiteral("missing/libmediainfo.so.0")));
-    EXPECT_EQ(info.Seconds, 3u);
-    EXPECT_EQ(info.NumberOfAudioStreams, 2);
-    EXPECT_EQ(info.NumberOfVideoStreams, 1);
-    EXPECT_EQ(info.AudioStreams[0].Codec.left(3), s("aac"));
-    EXPECT_EQ(info.AudioStreams[0].Channels, 2);
-    EXPECT_EQ(info.AudioStreams[1].Channels, 1);
-    EXPECT_GT(info.AudioStreams[0].Bitrate, 0);
-    EXPECT_EQ(info.AudioStreams[0].SamplingRate, 0);
-    EXPECT_TRUE(info.AudioStreams[0].Language.isEmpty());
-    EXPECT_TRUE(info.AudioStreams[0].BitrateMode.isEmpty());
-    EXPECT_TRUE(info.Format.isEmpty());
-    EXPECT_EQ(info.NumberOfDataStreams, 0);
+    VideoFileInfo info;
+    getVideoFileInfo(m_file, ffmpegPath(), info, m_dir.filePath(QStringLiteral("missing/libmediainfo.so.0")));
+    EXPECT_EQ(info.seconds, 3u);
+    EXPECT_EQ(info.numberOfAudioStreams, 2);
+    EXPECT_EQ(info.numberOfVideoStreams, 1);
+    EXPECT_EQ(info.audioStreams[0].codec.left(3), s("aac"));
+    EXPECT_EQ(info.audioStreams[0].channels, 2);
+    EXPECT_EQ(info.audioStreams[1].channels, 1);
+    EXPECT_GT(info.audioStreams[0].bitrate, 0);
+    EXPECT_EQ(info.audioStreams[0].samplingRate, 0);
+    EXPECT_TRUE(info.audioStreams[0].language.isEmpty());
+    EXPECT_TRUE(info.audioStreams[0].bitrateMode.isEmpty());
+    EXPECT_TRUE(info.format.isEmpty());
+    EXPECT_EQ(info.numberOfDataStreams, 0);
 }
 
 TEST_F(ProbeOnRealFile, RelativeNameWithLeadingDash) {
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    TVideoFileInfo info;
-    GetVideoFileInfo(s(kAwkwardName), ffmpegPath(), info, QString());
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    VideoFileInfo info;
+    getVideoFileInfo(s(kAwkwardName), ffmpegPath(), info, QString());
     QDir::setCurrent(previous);
-    EXPECT_EQ(info.FileName, s(kAwkwardName));
-    EXPECT_EQ(info.NumberOfAudioStreams, 2);
-    EXPECT_EQ(info.Seconds, 3u);
+    EXPECT_EQ(info.fileName, s(kAwkwardName));
+    EXPECT_EQ(info.numberOfAudioStreams, 2);
+    EXPECT_EQ(info.seconds, 3u);
 }
 
 TEST(ProbeRealPrograms, VideoWithTwoAudioTracks) {
@@ -219,22 +219,22 @@ TEST(ProbeRealPrograms, VideoWithTwoAudioTracks) {
                            s("language=ger"),
                            file};
     ASSERT_EQ(testsupport::runTool(s("ffmpeg"), args).exitCode, 0);
-    TVideoFileInfo info;
-    GetVideoFileInfo(file, ffmpegPath(), info, s("libmediainfo.so.0"));
-    EXPECT_EQ(info.NumberOfVideoStreams, 1);
-    EXPECT_EQ(info.NumberOfAudioStreams, 2);
-    EXPECT_EQ(info.NumberOfDataStreams, 3);
-    const TVideoStreamInfo &v = info.VideoStreams[0];
-    EXPECT_EQ(v.StreamIndex, 0);
-    EXPECT_EQ(v.PixelFormat.left(7), s("yuv420p"));
-    EXPECT_EQ(v.Width, 160);
-    EXPECT_EQ(v.Height, 120);
-    EXPECT_DOUBLE_EQ(v.FPS, 25.0);
-    EXPECT_EQ(v.Frames, 50u);
-    EXPECT_TRUE(v.Codec.startsWith(s("AVC")));
-    EXPECT_EQ(info.AudioStreams[0].StreamIndex, 1);
-    EXPECT_EQ(info.AudioStreams[1].StreamIndex, 2);
-    EXPECT_EQ(info.AudioStreams[1].Language, s("German"));
+    VideoFileInfo info;
+    getVideoFileInfo(file, ffmpegPath(), info, s("libmediainfo.so.0"));
+    EXPECT_EQ(info.numberOfVideoStreams, 1);
+    EXPECT_EQ(info.numberOfAudioStreams, 2);
+    EXPECT_EQ(info.numberOfDataStreams, 3);
+    const VideoStreamInfo &v = info.videoStreams[0];
+    EXPECT_EQ(v.streamIndex, 0);
+    EXPECT_EQ(v.pixelFormat.left(7), s("yuv420p"));
+    EXPECT_EQ(v.width, 160);
+    EXPECT_EQ(v.height, 120);
+    EXPECT_DOUBLE_EQ(v.fps, 25.0);
+    EXPECT_EQ(v.frames, 50u);
+    EXPECT_TRUE(v.codec.startsWith(s("AVC")));
+    EXPECT_EQ(info.audioStreams[0].streamIndex, 1);
+    EXPECT_EQ(info.audioStreams[1].streamIndex, 2);
+    EXPECT_EQ(info.audioStreams[1].language, s("German"));
 }
 
 TEST(ProbeRealPrograms, MissingFileOrProgramGivesOnlyNameAndSize) {
@@ -242,19 +242,19 @@ TEST(ProbeRealPrograms, MissingFileOrProgramGivesOnlyNameAndSize) {
     const QString file = dir.filePath(QStringLiteral("tone.m4a"));
     ASSERT_TRUE(testsupport::makeTone(file, 1.0));
 
-    TVideoFileInfo info;
-    info.Seconds = 99;
-    GetVideoFileInfo(dir.filePath(QStringLiteral("none.m4a")), ffmpegPath(), info, s("libmediainfo.so.0"));
-    EXPECT_EQ(info.FileName, dir.filePath(QStringLiteral("none.m4a")));
-    EXPECT_EQ(info.FileSize, 0u);
-    EXPECT_EQ(info.Seconds, 0u);
+    VideoFileInfo info;
+    info.seconds = 99;
+    getVideoFileInfo(dir.filePath(QStringLiteral("none.m4a")), ffmpegPath(), info, s("libmediainfo.so.0"));
+    EXPECT_EQ(info.fileName, dir.filePath(QStringLiteral("none.m4a")));
+    EXPECT_EQ(info.fileSize, 0u);
+    EXPECT_EQ(info.seconds, 0u);
 
-    GetVideoFileInfo(file, dir.filePath(QStringLiteral("ffmpeg")), info, s("libmediainfo.so.0"));
-    EXPECT_EQ(info.FileName, file);
-    EXPECT_EQ(info.FileSize, uint32_t(QFileInfo(file).size()));
-    EXPECT_EQ(info.Seconds, 0u);
-    EXPECT_EQ(info.NumberOfAudioStreams, 0);
-    EXPECT_TRUE(info.Format.isEmpty()); // MediaInfo is not asked either
+    getVideoFileInfo(file, dir.filePath(QStringLiteral("ffmpeg")), info, s("libmediainfo.so.0"));
+    EXPECT_EQ(info.fileName, file);
+    EXPECT_EQ(info.fileSize, uint32_t(QFileInfo(file).size()));
+    EXPECT_EQ(info.seconds, 0u);
+    EXPECT_EQ(info.numberOfAudioStreams, 0);
+    EXPECT_TRUE(info.format.isEmpty()); // MediaInfo is not asked either
 }
 
 TEST(ProbeRealPrograms, ProgramThatCannotStartRaisesAndKeepsNameAndSize) {
@@ -263,9 +263,9 @@ TEST(ProbeRealPrograms, ProgramThatCannotStartRaisesAndKeepsNameAndSize) {
     ASSERT_TRUE(testsupport::makeTone(file, 1.0));
     const QString notAProgram = dir.filePath(QStringLiteral("ffmpeg"));
     ASSERT_TRUE(testsupport::writeAll(notAProgram, "plain text, no execute bit"));
-    TVideoFileInfo info;
-    EXPECT_THROW(GetVideoFileInfo(file, notAProgram, info, s("libmediainfo.so.0")), ConsoleProcessError);
-    EXPECT_EQ(info.FileName, file);
-    EXPECT_EQ(info.FileSize, uint32_t(QFileInfo(file).size()));
-    EXPECT_EQ(info.NumberOfAudioStreams, 0);
+    VideoFileInfo info;
+    EXPECT_THROW(getVideoFileInfo(file, notAProgram, info, s("libmediainfo.so.0")), ConsoleProcessError);
+    EXPECT_EQ(info.fileName, file);
+    EXPECT_EQ(info.fileSize, uint32_t(QFileInfo(file).size()));
+    EXPECT_EQ(info.numberOfAudioStreams, 0);
 }

@@ -29,21 +29,21 @@ double mediaSeconds(const QString &file) {
 class RunnerIntegration : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         ASSERT_FALSE(ffmpegPath().isEmpty());
     }
-    void TearDown() override { SetConsoleOutputMonitor({}); }
-    QTemporaryDir dir;
+    void TearDown() override { setConsoleOutputMonitor({}); }
+    QTemporaryDir m_dir;
 };
 
 TEST_F(RunnerIntegration, ConvertsAnAwkwardlyNamedFileAndReportsProgress) {
-    const QString input = dir.filePath(QStringLiteral("-in \"dq\" $HOME `id` Größe ünï.m4a"));
-    const QString output = dir.filePath(QStringLiteral("-out 'sq' $(id) `x` Æøå.mp3"));
+    const QString input = m_dir.filePath(QStringLiteral("-in \"dq\" $HOME `id` Größe ünï.m4a"));
+    const QString output = m_dir.filePath(QStringLiteral("-out 'sq' $(id) `x` Æøå.mp3"));
     ASSERT_TRUE(testsupport::makeTone(input, 3.0, {QStringLiteral("-c:a"), QStringLiteral("aac")}));
 
     // The probe form: only -i and the name. Its description arrives as separate entries.
     QStringList probe;
-    RunConsoleProcess(ffmpegPath(), {QStringLiteral("-i"), input}, &probe);
+    runConsoleProcess(ffmpegPath(), {QStringLiteral("-i"), input}, &probe);
     EXPECT_TRUE(probe.contains(QStringLiteral("Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '%1':").arg(input)))
         << probe.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(probe.filter(QStringLiteral("  Duration: 00:00:03")).size(), 1);
@@ -52,15 +52,15 @@ TEST_F(RunnerIntegration, ConvertsAnAwkwardlyNamedFileAndReportsProgress) {
     int progressCalls = 0;
     int maxPercent = 0;
     QString lastTime;
-    SetConsoleOutputMonitor([&](qint64, const QString &) {
-        const ProgressDisplay d = ProgressFromOutput(lines, {3, 1, 1});
+    setConsoleOutputMonitor([&](qint64, const QString &) {
+        const ProgressDisplay d = progressFromOutput(lines, {3, 1, 1});
         if (d.percent > 0)
             ++progressCalls;
         maxPercent = std::max(maxPercent, d.percent);
         if (!d.timeText.isEmpty())
             lastTime = d.timeText;
     });
-    const uint32_t code = RunConsoleProcess(
+    const uint32_t code = runConsoleProcess(
         ffmpegPath(),
         {QStringLiteral("-y"), QStringLiteral("-i"), input, QStringLiteral("-vn"), QStringLiteral("-c:a"),
          QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"), output},
@@ -79,21 +79,21 @@ TEST_F(RunnerIntegration, ConvertsAnAwkwardlyNamedFileAndReportsProgress) {
 }
 
 TEST_F(RunnerIntegration, StopKeyEndsALongConversionEarly) {
-    const QString output = dir.filePath(QStringLiteral("-stopped.mp3"));
+    const QString output = m_dir.filePath(QStringLiteral("-stopped.mp3"));
     QStringList lines;
     bool sent = false;
     double reachedWhenSent = 0;
-    SetConsoleOutputMonitor([&](qint64, const QString &) {
-        const ProgressDisplay d = ProgressFromOutput(lines, {600, 1, 1});
-        const double reached = ParseTimeText(d.timeText.section(QLatin1Char(' '), 0, 0));
+    setConsoleOutputMonitor([&](qint64, const QString &) {
+        const ProgressDisplay d = progressFromOutput(lines, {600, 1, 1});
+        const double reached = parseTimeText(d.timeText.section(QLatin1Char(' '), 0, 0));
         if (!sent && reached >= 1.0) {
             sent = true;
             reachedWhenSent = reached;
-            EXPECT_TRUE(WriteToConsoleProcess(QStringLiteral("q")));
+            EXPECT_TRUE(writeToConsoleProcess(QStringLiteral("q")));
         }
     });
     // Ten minutes of input read at its own pace: it ends early only if the stop key works.
-    const uint32_t code = RunConsoleProcess(
+    const uint32_t code = runConsoleProcess(
         ffmpegPath(),
         {QStringLiteral("-y"), QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
          QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=44100:duration=600"),

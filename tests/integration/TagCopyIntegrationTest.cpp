@@ -130,7 +130,7 @@ QList<Frame> everyFrame(const QString &genre, const QString &year, const QString
             {QStringLiteral("TRCK"), track},
             {QStringLiteral("COMM"), kComment},
             {QStringLiteral("APIC"), QStringLiteral("image/jpeg")},
-            {QStringLiteral("TENC"), TagCopyEncoderText()},
+            {QStringLiteral("TENC"), tagCopyEncoderText()},
             {QStringLiteral("TSSE"), kSettings}};
 }
 
@@ -145,7 +145,7 @@ qsizetype tagLength(const QByteArray &file) {
         return 0;
     ByteReader r(file);
     r.seek(6);
-    return qsizetype(DecodeSynchsafe32(r.u32(ByteOrder::BigEndian))) + 10;
+    return qsizetype(decodeSynchsafe32(r.u32(ByteOrder::BigEndian))) + 10;
 }
 
 QByteArray audioOf(const QString &path) {
@@ -194,7 +194,7 @@ protected:
         EXPECT_EQ(readWithMutagen(mp3).version, (QList<int>{2, 4, 0}));
         const QByteArray audio = audioOf(mp3);
         EXPECT_GT(audio.size(), 1000);
-        EXPECT_EQ(AddTag(source, mp3, kSettings), 0);
+        EXPECT_EQ(addTag(source, mp3, kSettings), 0);
         EXPECT_EQ(audioOf(mp3), audio);
         return readWithMutagen(mp3);
     }
@@ -236,7 +236,7 @@ TEST_F(TagCopyIntegration, PngCoverAndGenreAsText) {
                      {QStringLiteral("TCON"), QStringLiteral("Nordic Chiptune")},
                      {QStringLiteral("TRCK"), QStringLiteral("7")},
                      {QStringLiteral("APIC"), QStringLiteral("image/png")},
-                     {QStringLiteral("TENC"), TagCopyEncoderText()},
+                     {QStringLiteral("TENC"), tagCopyEncoderText()},
                      {QStringLiteral("TSSE"), kSettings}});
     // A PNG of the same picture.
     QImage stored;
@@ -285,14 +285,14 @@ TEST_F(TagCopyIntegration, AdtsAacSourceKeepsFFmpegsTag) {
     ASSERT_EQ(before.ids(), ids("TIT2 TPE1 TSSE"));
     const QByteArray audio = audioOf(mp3);
 
-    ASSERT_EQ(AddTag(source, mp3, kSettings), 0);
+    ASSERT_EQ(addTag(source, mp3, kSettings), 0);
     const Dump d = readWithMutagen(mp3);
     EXPECT_EQ(d.version, (QList<int>{2, 4, 0}));
     // FFmpeg's frames stay in their order; its "TSSE" takes our settings, "TENC" is appended.
     expectFrames(d, {{QStringLiteral("TIT2"), kTitle},
                      {QStringLiteral("TPE1"), kArtist},
                      {QStringLiteral("TSSE"), kSettings},
-                     {QStringLiteral("TENC"), TagCopyEncoderText()}});
+                     {QStringLiteral("TENC"), tagCopyEncoderText()}});
     EXPECT_EQ(audioOf(mp3), audio);
 }
 
@@ -342,7 +342,7 @@ TEST_F(TagCopyIntegration, AlbumArtistComposerDiscGroupingLyricsTempoDateUtf16An
 
     const QString mp3 = path("out.mp3");
     ASSERT_TRUE(convert(source, mp3));
-    ASSERT_EQ(AddTag(source, mp3, kSettings), 0);
+    ASSERT_EQ(addTag(source, mp3, kSettings), 0);
     const testsupport::ToolResult r = testsupport::runPython(QString::fromLatin1(kMutagenValues), {mp3});
     ASSERT_EQ(r.exitCode, 0) << r.errors.constData();
     const QJsonObject all = QJsonDocument::fromJson(r.output).object();

@@ -14,23 +14,23 @@ struct SectionSize {
 
 } // namespace
 
-// A field missing from the table would stay empty after SetEN and never be translated.
+// A field missing from the table would stay empty after setEnglish and never be translated.
 TEST(AppStrings, TableCoversEveryFieldOnce) {
     const SectionSize sizes[] = {
-        {"MAIN", sizeof(TMainModuleStrings) / sizeof(QString)},
-        {"Errors", sizeof(TErrorsModuleStrings) / sizeof(QString)},
-        {"FileInfo", sizeof(TFileInfoModuleStrings) / sizeof(QString)},
-        {"Options", sizeof(TOptionsModuleStrings) / sizeof(QString)},
-        {"Progress", sizeof(TProgressModuleStrings) / sizeof(QString)},
-        {"About", sizeof(TAboutModuleStrings) / sizeof(QString)},
+        {"MAIN", sizeof(MainModuleStrings) / sizeof(QString)},
+        {"Errors", sizeof(ErrorsModuleStrings) / sizeof(QString)},
+        {"FileInfo", sizeof(FileInfoModuleStrings) / sizeof(QString)},
+        {"Options", sizeof(OptionsModuleStrings) / sizeof(QString)},
+        {"Progress", sizeof(ProgressModuleStrings) / sizeof(QString)},
+        {"About", sizeof(AboutModuleStrings) / sizeof(QString)},
     };
     EXPECT_EQ(sizes[0].fields, 124u);
     size_t total = 0;
     for (const auto &size : sizes) {
         QSet<QString> keys;
         QSet<const QString *> fields;
-        TAppStrings strings;
-        for (const AppStringDef &def : AppStringTable()) {
+        AppStrings strings;
+        for (const AppStringDef &def : appStringTable()) {
             if (qstrcmp(def.section, size.section) != 0)
                 continue;
             keys.insert(QString::fromLatin1(def.key).toLower());
@@ -40,12 +40,12 @@ TEST(AppStrings, TableCoversEveryFieldOnce) {
         EXPECT_EQ(size_t(fields.size()), size.fields) << size.section;
         total += size.fields;
     }
-    EXPECT_EQ(AppStringTable().size(), total);
+    EXPECT_EQ(appStringTable().size(), total);
 }
 
 TEST(AppStrings, EnglishTexts) {
-    TAppStrings strings;
-    for (const AppStringDef &def : AppStringTable()) {
+    AppStrings strings;
+    for (const AppStringDef &def : appStringTable()) {
         const QString key = QString::fromLatin1(def.key);
         EXPECT_EQ(def.field(strings).isEmpty(), key == QLatin1String("ExtractAudioStream")) << def.key;
         EXPECT_EQ(def.readFromFile,
@@ -66,16 +66,16 @@ TEST(AppStrings, EnglishTexts) {
                        "download the latest version of %s from ") +
             WebAddresses::domain() + QLatin1Char('.'));
 
-    // SetEN restores what a language file changed.
+    // setEnglish restores what a language file changed.
     strings.Main.Error = QStringLiteral("Fehler");
     strings.LanguageName.clear();
-    strings.SetEN();
+    strings.setEnglish();
     EXPECT_EQ(strings.Main.Error, QStringLiteral("Error"));
     EXPECT_EQ(strings.LanguageName, QStringLiteral("English"));
 }
 
 TEST(AppStrings, FormatMsg) {
-    const TAppStrings en;
+    const AppStrings en;
     struct Case {
         QString text, arg1, arg2, expected;
     };
@@ -98,10 +98,10 @@ TEST(AppStrings, FormatMsg) {
         {QString(), QStringLiteral("1"), QStringLiteral("2"), QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FormatMsg(c.text, c.arg1, c.arg2), c.expected) << c.text.toStdString();
+        EXPECT_EQ(formatMsg(c.text, c.arg1, c.arg2), c.expected) << c.text.toStdString();
 
     const QString ffmpeg =
-        FormatMsg(en.Main.FFmpegNotExists, QStringLiteral("sondrik.zip"), QStringLiteral("Sondrik"));
+        formatMsg(en.Main.FFmpegNotExists, QStringLiteral("sondrik.zip"), QStringLiteral("Sondrik"));
     EXPECT_TRUE(ffmpeg.startsWith(QStringLiteral("Could not find FFmpeg encoder!\r\n\r\nRemember")));
     EXPECT_TRUE(ffmpeg.contains(QStringLiteral("archive (sondrik.zip).")));
     EXPECT_TRUE(ffmpeg.endsWith(QStringLiteral("version of Sondrik from ") + WebAddresses::domain() +
@@ -111,24 +111,24 @@ TEST(AppStrings, FormatMsg) {
 // Texts filled in with QString::arg: escapes expand before the arguments go in, so a file name holding
 // a backslash-n or "%2" stays as it is.
 TEST(AppStrings, MessageText) {
-    const TAppStrings en;
+    const AppStrings en;
     const struct {
         QString text, expected;
     } cases[] = {
-        {MessageText(en.Main.PreviewFailed).arg(QStringLiteral("a\\n%2.m4a"), QStringLiteral("bad")),
+        {messageText(en.Main.PreviewFailed).arg(QStringLiteral("a\\n%2.m4a"), QStringLiteral("bad")),
          QStringLiteral("The preview of \"a\\n%2.m4a\" could not play. ffplay said:\n\nbad")},
-        {MessageText(en.Main.ConfirmShutDown),
+        {messageText(en.Main.ConfirmShutDown),
          QStringLiteral(
              "The computer will be shut down when the conversion has ended.\n\nShut it down then?")},
-        {MessageText(QStringLiteral("a\\tb\\\\n")), QStringLiteral("a\tb\\\n")},
-        {MessageText(QStringLiteral("%S \\N")), QStringLiteral("%S \\N")},
+        {messageText(QStringLiteral("a\\tb\\\\n")), QStringLiteral("a\tb\\\n")},
+        {messageText(QStringLiteral("%S \\N")), QStringLiteral("%S \\N")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.text, c.expected) << c.expected.toStdString();
 }
 
 TEST(AppStrings, FFmpegMissingMessage) {
-    const QString text = FFmpegNotExistsText();
+    const QString text = ffmpegNotExistsText();
     EXPECT_TRUE(text.startsWith(
         QStringLiteral("Could not find FFmpeg encoder!\r\n\r\nRemember to extract ALL files from the "
                        "original ZIP archive (Sondrik_PORTABLE.zip).")));

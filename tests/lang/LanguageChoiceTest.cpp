@@ -46,17 +46,17 @@ QByteArray garbage() {
 class LanguageChoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitAppParams(params, m_app.path());
-        QDir().mkpath(params.LangDir);
-        AppStrings.SetEN();
+        initAppParams(m_params, m_app.path());
+        QDir().mkpath(m_params.langDir);
+        appStrings.setEnglish();
     }
-    void TearDown() override { AppStrings.SetEN(); }
+    void TearDown() override { appStrings.setEnglish(); }
 
     void addLanguage(const QString &name, const QByteArray &content) {
-        ASSERT_TRUE(writeAll(params.LangDir + QLatin1Char('/') + name, content));
+        ASSERT_TRUE(writeAll(m_params.langDir + QLatin1Char('/') + name, content));
     }
 
-    TAppParams params;
+    AppParams m_params;
 
 private:
     QTemporaryDir m_app;
@@ -85,7 +85,7 @@ TEST(LanguageFileForSystemLanguage, MapsToTheSameFileNames) {
         {QLocale::AnyLanguage, "English.ini"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(LanguageFileForSystemLanguage(c.language), str(c.file)) << c.file;
+        EXPECT_EQ(languageFileForSystemLanguage(c.language), str(c.file)) << c.file;
 }
 
 TEST_F(LanguageChoiceTest, ListHoldsNamedPlainFilesOnly) {
@@ -94,27 +94,27 @@ TEST_F(LanguageChoiceTest, ListHoldsNamedPlainFilesOnly) {
     addLanguage(str("Nameless.ini"), "[MAIN]\nError=Fehler\n");
     addLanguage(str("Garbage.ini"), garbage());
     addLanguage(str("notes.txt"), languageFile("Notes"));
-    QDir(params.LangDir).mkdir(str("Folder.ini"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(params.LangDir + str("/Pipe.ini")).constData(), 0600), 0);
-    QFile huge(params.LangDir + str("/Huge.ini"));
+    QDir(m_params.langDir).mkdir(str("Folder.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_params.langDir + str("/Pipe.ini")).constData(), 0600), 0);
+    QFile huge(m_params.langDir + str("/Huge.ini"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     huge.write(languageFile("Huge"));
     ASSERT_TRUE(huge.resize(kMaxLanguageFileSize + 1));
     huge.close();
 
-    PrepareLangIniList(params.LangDir); // the pipe would block, the huge file would be read whole
-    ASSERT_EQ(LangIniList.count(), 2);
-    const TLangIniListItem *german = LangIniList.GetItemByDisplayName(str("  GERMAN "));
+    prepareLangIniList(m_params.langDir); // the pipe would block, the huge file would be read whole
+    ASSERT_EQ(g_langIniList.count(), 2);
+    const LangIniListItem *german = g_langIniList.getItemByDisplayName(str("  GERMAN "));
     ASSERT_NE(german, nullptr);
-    EXPECT_TRUE(german->FileName.endsWith(str("/German.ini")));
-    EXPECT_EQ(german->LangName_InEnglish, str("German"));
-    EXPECT_EQ(german->LangName_Native, str("German"));
-    EXPECT_EQ(LangIniList.GetItemByShortFileName(str("second.ini"))->DisplayName, str("german"));
-    EXPECT_EQ(LangIniList.GetItemByDisplayName(str("Nameless")), nullptr);
-    EXPECT_EQ(LangIniList.GetItemByShortFileName(str("Garbage.ini")), nullptr);
+    EXPECT_TRUE(german->fileName.endsWith(str("/German.ini")));
+    EXPECT_EQ(german->langNameInEnglish, str("German"));
+    EXPECT_EQ(german->langNameNative, str("German"));
+    EXPECT_EQ(g_langIniList.getItemByShortFileName(str("second.ini"))->displayName, str("german"));
+    EXPECT_EQ(g_langIniList.getItemByDisplayName(str("Nameless")), nullptr);
+    EXPECT_EQ(g_langIniList.getItemByShortFileName(str("Garbage.ini")), nullptr);
 
-    PrepareLangIniList(params.LangDir + str("/missing"));
-    EXPECT_EQ(LangIniList.count(), 0);
+    prepareLangIniList(m_params.langDir + str("/missing"));
+    EXPECT_EQ(g_langIniList.count(), 0);
 }
 
 TEST_F(LanguageChoiceTest, StartUpChoice) {
@@ -139,55 +139,55 @@ TEST_F(LanguageChoiceTest, StartUpChoice) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(params.IniName);
+        QFile::remove(m_params.iniName);
         if (!c.settings.isEmpty()) {
-            ASSERT_TRUE(writeAll(params.IniName, c.settings));
+            ASSERT_TRUE(writeAll(m_params.iniName, c.settings));
         }
-        params.LanguageIni.clear();
-        AppStrings.SetEN();
-        InitLang(params, c.useSystem, c.system);
-        EXPECT_EQ(params.LanguageIni, str(c.languageIni));
-        EXPECT_EQ(AppStrings.Main.mnuFile, str(c.mnuFile));
-        EXPECT_EQ(LangIniList.count(), 2);
+        m_params.languageIni.clear();
+        appStrings.setEnglish();
+        initLang(m_params, c.useSystem, c.system);
+        EXPECT_EQ(m_params.languageIni, str(c.languageIni));
+        EXPECT_EQ(appStrings.Main.mnuFile, str(c.mnuFile));
+        EXPECT_EQ(g_langIniList.count(), 2);
     }
 }
 
 TEST_F(LanguageChoiceTest, ChangeStartsFromEnglishEachTime) {
     addLanguage(str("German.ini"), languageFile("German", "[MAIN]\nmnuFile=Datei\nmnuHelp=Hilfe\n"));
     addLanguage(str("Partial.ini"), languageFile("Partial", "[MAIN]\nmnuFile=Fichier\n"));
-    PrepareLangIniList(params.LangDir);
+    prepareLangIniList(m_params.langDir);
 
-    ASSERT_TRUE(ChangeLanguage(params, str("German")));
-    EXPECT_EQ(params.LanguageIni, str("German.ini"));
-    EXPECT_EQ(AppStrings.Main.mnuHelp, str("Hilfe"));
-    EXPECT_EQ(AppStrings.LanguageName, str("German"));
+    ASSERT_TRUE(changeLanguage(m_params, str("German")));
+    EXPECT_EQ(m_params.languageIni, str("German.ini"));
+    EXPECT_EQ(appStrings.Main.mnuHelp, str("Hilfe"));
+    EXPECT_EQ(appStrings.LanguageName, str("German"));
 
     // A key the new file lacks shows English, not the previous language.
-    ASSERT_TRUE(ChangeLanguage(params, str("partial")));
-    EXPECT_EQ(params.LanguageIni, str("Partial.ini"));
-    EXPECT_EQ(AppStrings.Main.mnuFile, str("Fichier"));
-    EXPECT_EQ(AppStrings.Main.mnuHelp, str("Help"));
+    ASSERT_TRUE(changeLanguage(m_params, str("partial")));
+    EXPECT_EQ(m_params.languageIni, str("Partial.ini"));
+    EXPECT_EQ(appStrings.Main.mnuFile, str("Fichier"));
+    EXPECT_EQ(appStrings.Main.mnuHelp, str("Help"));
 
-    EXPECT_FALSE(ChangeLanguage(params, str("Klingon")));
-    EXPECT_EQ(params.LanguageIni, str("Partial.ini"));
-    EXPECT_EQ(AppStrings.Main.mnuFile, str("Fichier"));
+    EXPECT_FALSE(changeLanguage(m_params, str("Klingon")));
+    EXPECT_EQ(m_params.languageIni, str("Partial.ini"));
+    EXPECT_EQ(appStrings.Main.mnuFile, str("Fichier"));
 }
 
 TEST_F(LanguageChoiceTest, GarbageFileLeavesEnglish) {
     addLanguage(str("German.ini"), garbage());
-    params.LanguageIni = str("German.ini");
-    LoadLanguage(params);
-    TAppStrings english;
-    for (const AppStringDef &def : AppStringTable())
-        EXPECT_EQ(def.field(AppStrings), def.field(english)) << def.key;
-    EXPECT_TRUE(AppStrings.LanguageName.isEmpty());
+    m_params.languageIni = str("German.ini");
+    loadLanguage(m_params);
+    AppStrings english;
+    for (const AppStringDef &def : appStringTable())
+        EXPECT_EQ(def.field(appStrings), def.field(english)) << def.key;
+    EXPECT_TRUE(appStrings.LanguageName.isEmpty());
 }
 
 TEST_F(LanguageChoiceTest, TextDirectionFollowsMostTexts) {
     QByteArray all = languageFile("Arabic", "[MAIN]\n");
     QByteArray few = languageFile("ArabicFew", "[MAIN]\nmnuFile=ملف\nmnuHelp=مساعدة\n");
     QByteArray section = "MAIN";
-    for (const AppStringDef &def : AppStringTable()) {
+    for (const AppStringDef &def : appStringTable()) {
         if (!def.readFromFile)
             continue;
         if (section != def.section) {
@@ -198,11 +198,11 @@ TEST_F(LanguageChoiceTest, TextDirectionFollowsMostTexts) {
     }
     addLanguage(str("Arabic.ini"), all);
     addLanguage(str("ArabicFew.ini"), few);
-    PrepareLangIniList(params.LangDir);
+    prepareLangIniList(m_params.langDir);
 
-    EXPECT_EQ(TextDirectionOfStrings(), Qt::LeftToRight);
-    ASSERT_TRUE(ChangeLanguage(params, str("Arabic")));
-    EXPECT_EQ(TextDirectionOfStrings(), Qt::RightToLeft);
-    ASSERT_TRUE(ChangeLanguage(params, str("ArabicFew")));
-    EXPECT_EQ(TextDirectionOfStrings(), Qt::LeftToRight);
+    EXPECT_EQ(textDirectionOfStrings(), Qt::LeftToRight);
+    ASSERT_TRUE(changeLanguage(m_params, str("Arabic")));
+    EXPECT_EQ(textDirectionOfStrings(), Qt::RightToLeft);
+    ASSERT_TRUE(changeLanguage(m_params, str("ArabicFew")));
+    EXPECT_EQ(textDirectionOfStrings(), Qt::LeftToRight);
 }

@@ -17,12 +17,12 @@ QString str(const char *text) {
 }
 
 // Loads `content` as a language file into English texts.
-TAppStrings loaded(const QByteArray &content) {
+AppStrings loaded(const QByteArray &content) {
     QTemporaryDir dir;
     const QString path = dir.filePath(str("Test.ini"));
     EXPECT_TRUE(writeAll(path, content));
-    TAppStrings strings;
-    EXPECT_TRUE(strings.LoadFromFile(path));
+    AppStrings strings;
+    EXPECT_TRUE(strings.loadFromFile(path));
     return strings;
 }
 
@@ -33,10 +33,10 @@ TAppStrings loaded(const QByteArray &content) {
 TEST(LanguageFile, EnglishFileMatchesTheTable) {
     IniFile ini;
     ASSERT_TRUE(ini.load(str(SONDRIK_SOURCE_DIR "/resources/lang/English.ini")));
-    TAppStrings en;
+    AppStrings en;
 
     QSet<QString> sections{str("INFO")};
-    for (const AppStringDef &def : AppStringTable())
+    for (const AppStringDef &def : appStringTable())
         sections.insert(str(def.section));
     const QStringList fileSections = ini.sections();
     EXPECT_EQ(QSet<QString>(fileSections.cbegin(), fileSections.cend()), sections);
@@ -47,7 +47,7 @@ TEST(LanguageFile, EnglishFileMatchesTheTable) {
         if (section == QLatin1String("INFO"))
             continue;
         QStringList expectedKeys;
-        for (const AppStringDef &def : AppStringTable()) {
+        for (const AppStringDef &def : appStringTable()) {
             if (str(def.section) != section || !def.readFromFile)
                 continue;
             expectedKeys.append(str(def.key));
@@ -58,23 +58,23 @@ TEST(LanguageFile, EnglishFileMatchesTheTable) {
     }
 
     // Loading it over emptied texts gives English back.
-    TAppStrings blank;
-    for (const AppStringDef &def : AppStringTable())
+    AppStrings blank;
+    for (const AppStringDef &def : appStringTable())
         if (def.readFromFile)
             def.field(blank).clear();
     blank.LanguageName.clear();
-    ASSERT_TRUE(blank.LoadFromFile(str(SONDRIK_SOURCE_DIR "/resources/lang/English.ini")));
-    for (const AppStringDef &def : AppStringTable())
+    ASSERT_TRUE(blank.loadFromFile(str(SONDRIK_SOURCE_DIR "/resources/lang/English.ini")));
+    for (const AppStringDef &def : appStringTable())
         EXPECT_EQ(def.field(blank), def.field(en)) << def.key;
     EXPECT_EQ(blank.LanguageName, str("English"));
 }
 
 TEST(LanguageFile, OnlyGivenKeysChange) {
-    TAppStrings en;
-    TAppStrings only = loaded("[MAIN]\nError=Fehler\n");
+    AppStrings en;
+    AppStrings only = loaded("[MAIN]\nError=Fehler\n");
     EXPECT_EQ(only.Main.Error, str("Fehler"));
     EXPECT_TRUE(only.LanguageName.isEmpty()); // no INFO section
-    for (const AppStringDef &def : AppStringTable()) {
+    for (const AppStringDef &def : appStringTable()) {
         if (qstrcmp(def.key, "Error") != 0 || qstrcmp(def.section, "MAIN") != 0) {
             EXPECT_EQ(def.field(only), def.field(en)) << def.section << "/" << def.key;
         }
@@ -82,21 +82,21 @@ TEST(LanguageFile, OnlyGivenKeysChange) {
 }
 
 TEST(LanguageFile, KeysAndSections) {
-    const TAppStrings s = loaded("\xEF\xBB\xBF"
-                                 "[info]\n"
-                                 "langname_inenglish = Polish \n"
-                                 "[main]\n"
-                                 "ACTCONVERT=  Konwertuj zaznaczone pliki...  \n"
-                                 "Ready=\n"
-                                 "UAuto=AUTOMAT\n"
-                                 "ExtractAudioStream=wyodrębnij\n"
-                                 "CantCreateDirectory=Nie można utworzyć katalogu \"%s\"!\\nKoniec\n"
-                                 "[ERRORS]\n"
-                                 "Caption=Błędy\n"
-                                 "Done=not a key of this section\n"
-                                 "[Progress]\n"
-                                 "; Caption=commented out\n"
-                                 "btnAbort=Przerwij\n");
+    const AppStrings s = loaded("\xEF\xBB\xBF"
+                                "[info]\n"
+                                "langname_inenglish = Polish \n"
+                                "[main]\n"
+                                "ACTCONVERT=  Konwertuj zaznaczone pliki...  \n"
+                                "Ready=\n"
+                                "UAuto=AUTOMAT\n"
+                                "ExtractAudioStream=wyodrębnij\n"
+                                "CantCreateDirectory=Nie można utworzyć katalogu \"%s\"!\\nKoniec\n"
+                                "[ERRORS]\n"
+                                "Caption=Błędy\n"
+                                "Done=not a key of this section\n"
+                                "[Progress]\n"
+                                "; Caption=commented out\n"
+                                "btnAbort=Przerwij\n");
     EXPECT_EQ(s.LanguageName, str("Polish"));
     EXPECT_EQ(s.Main.actConvert, str("Konwertuj zaznaczone pliki..."));
     EXPECT_EQ(s.Main.Ready, QString());   // present and empty: the control shows nothing
@@ -104,7 +104,7 @@ TEST(LanguageFile, KeysAndSections) {
     EXPECT_EQ(s.Main.ExtractAudioStream, QString());
     EXPECT_EQ(s.Main.CantCreateDirectory,
               str("Nie można utworzyć katalogu \"%s\"!\\nKoniec")); // not expanded yet
-    EXPECT_EQ(FormatMsg(s.Main.CantCreateDirectory, str("/x")),
+    EXPECT_EQ(formatMsg(s.Main.CantCreateDirectory, str("/x")),
               str("Nie można utworzyć katalogu \"/x\"!\r\nKoniec"));
     EXPECT_EQ(s.Errors.Caption, str("Błędy"));
     EXPECT_EQ(s.Main.Done, str("Done")); // a MAIN key under another section changes nothing
@@ -113,12 +113,12 @@ TEST(LanguageFile, KeysAndSections) {
 }
 
 TEST(LanguageFile, MissingFileChangesNothing) {
-    TAppStrings strings;
+    AppStrings strings;
     strings.Main.Error = str("Fehler");
     strings.LanguageName = str("German");
-    EXPECT_FALSE(strings.LoadFromFile(str("/nonexistent/dir/German.ini")));
+    EXPECT_FALSE(strings.loadFromFile(str("/nonexistent/dir/German.ini")));
     QTemporaryDir dir;
-    EXPECT_FALSE(strings.LoadFromFile(dir.path())); // a directory is not a language file
+    EXPECT_FALSE(strings.loadFromFile(dir.path())); // a directory is not a language file
     EXPECT_EQ(strings.Main.Error, str("Fehler"));
     EXPECT_EQ(strings.LanguageName, str("German"));
 }

@@ -44,18 +44,18 @@ QStringList shippedFiles() {
 TEST(ShippedLanguageFiles, MatchTheStringTable) {
     const QStringList files = shippedFiles();
     ASSERT_FALSE(files.isEmpty());
-    TAppStrings english;
+    AppStrings english;
 
     QHash<QString, QStringList> expectedKeys; // folded section -> keys a file must hold
     QHash<QString, QString> sectionNames;
-    for (const AppStringDef &def : AppStringTable()) {
+    for (const AppStringDef &def : appStringTable()) {
         const QString section = str(def.section);
         sectionNames.insert(section.toLower(), section);
         if (def.readFromFile)
             expectedKeys[section.toLower()] << str(def.key);
     }
 
-    QHash<QString, QString> englishNames; // LangName_InEnglish -> file
+    QHash<QString, QString> englishNames; // langNameInEnglish -> file
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
         IniFile ini;
@@ -83,7 +83,7 @@ TEST(ShippedLanguageFiles, MatchTheStringTable) {
             }
         }
 
-        for (const AppStringDef &def : AppStringTable()) {
+        for (const AppStringDef &def : appStringTable()) {
             if (!def.readFromFile)
                 continue;
             const QString where = str(def.section) + QLatin1Char('/') + str(def.key);

@@ -7,20 +7,20 @@
 
 namespace {
 
-TAudioStreamInfo stream(const char *codec, int bitrate, int channels, const char *language) {
-    TAudioStreamInfo a;
-    a.Exists = true;
-    a.Codec = QString::fromUtf8(codec);
-    a.Bitrate = bitrate;
-    a.Channels = uint8_t(channels);
-    a.Language = QString::fromUtf8(language);
+AudioStreamInfo stream(const char *codec, int bitrate, int channels, const char *language) {
+    AudioStreamInfo a;
+    a.exists = true;
+    a.codec = QString::fromUtf8(codec);
+    a.bitrate = bitrate;
+    a.channels = uint8_t(channels);
+    a.language = QString::fromUtf8(language);
     return a;
 }
 
 TEST(AudioTrackList, EntryNamesCodecBitrateChannelsAndLanguage) {
     struct Case {
         const char *name;
-        TAudioStreamInfo stream;
+        AudioStreamInfo stream;
         const char *expected;
     };
     const Case cases[] = {
@@ -36,24 +36,24 @@ TEST(AudioTrackList, EntryNamesCodecBitrateChannelsAndLanguage) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AudioTrackEntry(1, c.stream), QString::fromUtf8(c.expected));
+        EXPECT_EQ(audioTrackEntry(1, c.stream), QString::fromUtf8(c.expected));
     }
 }
 
 TEST(AudioTrackList, OneEntryPerDescribedStreamNeverPastTheRecord) {
-    TVideoFileInfo info;
-    EXPECT_TRUE(AudioTrackEntries(info).isEmpty());
+    VideoFileInfo info;
+    EXPECT_TRUE(audioTrackEntries(info).isEmpty());
 
-    info.NumberOfAudioStreams = 2;
-    info.AudioStreams[0] = stream("AAC", 128, 2, "");
-    info.AudioStreams[1] = stream("AAC", 96, 1, "");
-    EXPECT_EQ(AudioTrackEntries(info),
+    info.numberOfAudioStreams = 2;
+    info.audioStreams[0] = stream("AAC", 128, 2, "");
+    info.audioStreams[1] = stream("AAC", 96, 1, "");
+    EXPECT_EQ(audioTrackEntries(info),
               (QStringList{QStringLiteral("1: AAC - 128 kbit/s - Channels: 2 - Language: (undefined)"),
                            QStringLiteral("2: AAC - 96 kbit/s - Channels: 1 - Language: (undefined)")}));
 
     // A count above the described streams lists only those.
-    info.NumberOfAudioStreams = 200;
-    const QStringList many = AudioTrackEntries(info);
+    info.numberOfAudioStreams = 200;
+    const QStringList many = audioTrackEntries(info);
     ASSERT_EQ(many.size(), MaxAudioStreams);
     EXPECT_TRUE(many.last().startsWith(QStringLiteral("48: ")));
 }

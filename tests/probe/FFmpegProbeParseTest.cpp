@@ -12,9 +12,9 @@
 
 namespace {
 
-TVideoFileInfo parse(const QStringList &lines) {
-    TVideoFileInfo info;
-    ParseFFmpegProbeLines(lines, info);
+VideoFileInfo parse(const QStringList &lines) {
+    VideoFileInfo info;
+    parseFFmpegProbeLines(lines, info);
     return info;
 }
 
@@ -50,13 +50,13 @@ class DurationLine : public ::testing::TestWithParam<DurationCase> {};
 
 TEST_P(DurationLine, GivesTimesAndEstimate) {
     const DurationCase &c = GetParam();
-    const TVideoFileInfo info = parse({s(c.line)});
-    EXPECT_EQ(info.DurationStr, s(c.durationStr));
-    EXPECT_DOUBLE_EQ(info.Duration, c.durationMs);
-    EXPECT_EQ(info.Seconds, c.seconds);
-    EXPECT_EQ(info.Start, c.start);
-    EXPECT_EQ(info.VideoStreams[0].Bitrate, c.video0Bitrate);
-    EXPECT_FALSE(info.VideoStreams[0].Exists); // an estimate is not a stream
+    const VideoFileInfo info = parse({s(c.line)});
+    EXPECT_EQ(info.durationStr, s(c.durationStr));
+    EXPECT_DOUBLE_EQ(info.duration, c.durationMs);
+    EXPECT_EQ(info.seconds, c.seconds);
+    EXPECT_EQ(info.start, c.start);
+    EXPECT_EQ(info.videoStreams[0].bitrate, c.video0Bitrate);
+    EXPECT_FALSE(info.videoStreams[0].exists); // an estimate is not a stream
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,12 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                      99999.0 * 3600000.0, 0, 4294967295u, 0}));
 
 TEST(ProbeParser, LaterDurationLineOverwrites) {
-    const TVideoFileInfo info = parse({s("  Duration: 00:00:10.00, start: 0.000000, bitrate: 90 kb/s"),
-                                       s("  Duration: 00:00:20.00, start: 2.000000, bitrate: 200 kb/s")});
-    EXPECT_EQ(info.DurationStr, s("00:00:20.00"));
-    EXPECT_EQ(info.Seconds, 18u);
-    EXPECT_EQ(info.Start, 2u);
-    EXPECT_EQ(info.VideoStreams[0].Bitrate, 140);
+    const VideoFileInfo info = parse({s("  Duration: 00:00:10.00, start: 0.000000, bitrate: 90 kb/s"),
+                                      s("  Duration: 00:00:20.00, start: 2.000000, bitrate: 200 kb/s")});
+    EXPECT_EQ(info.durationStr, s("00:00:20.00"));
+    EXPECT_EQ(info.seconds, 18u);
+    EXPECT_EQ(info.start, 2u);
+    EXPECT_EQ(info.videoStreams[0].bitrate, 140);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -118,22 +118,22 @@ class AudioLine : public ::testing::TestWithParam<AudioCase> {};
 
 TEST_P(AudioLine, FillsSlotZero) {
     const AudioCase &c = GetParam();
-    const TVideoFileInfo info = parse({s(c.line)});
-    ASSERT_EQ(info.NumberOfAudioStreams, 1);
-    EXPECT_EQ(info.NumberOfVideoStreams, 0);
-    const TAudioStreamInfo &a = info.AudioStreams[0];
-    EXPECT_TRUE(a.Exists);
-    EXPECT_EQ(a.StreamIndex, c.index);
-    EXPECT_EQ(a.Codec, s(c.codec));
-    EXPECT_EQ(a.CodecFF, s(c.codecFF));
-    EXPECT_EQ(a.Channels, c.channels);
-    EXPECT_EQ(a.Bitrate, c.bitrate);
-    EXPECT_EQ(a.BitsPerSample, c.bitsPerSample);
+    const VideoFileInfo info = parse({s(c.line)});
+    ASSERT_EQ(info.numberOfAudioStreams, 1);
+    EXPECT_EQ(info.numberOfVideoStreams, 0);
+    const AudioStreamInfo &a = info.audioStreams[0];
+    EXPECT_TRUE(a.exists);
+    EXPECT_EQ(a.streamIndex, c.index);
+    EXPECT_EQ(a.codec, s(c.codec));
+    EXPECT_EQ(a.codecFF, s(c.codecFF));
+    EXPECT_EQ(a.channels, c.channels);
+    EXPECT_EQ(a.bitrate, c.bitrate);
+    EXPECT_EQ(a.bitsPerSample, c.bitsPerSample);
     // never from FFmpeg's text
-    EXPECT_EQ(a.SamplingRate, 0);
-    EXPECT_TRUE(a.Language.isEmpty());
-    EXPECT_TRUE(info.StreamsStr[0].StreamExists);
-    EXPECT_EQ(info.StreamsStr[0].Str1, s(c.line).trimmed());
+    EXPECT_EQ(a.samplingRate, 0);
+    EXPECT_TRUE(a.language.isEmpty());
+    EXPECT_TRUE(info.streamsStr[0].streamExists);
+    EXPECT_EQ(info.streamsStr[0].str1, s(c.line).trimmed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,12 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                   0, 0}));
 
 TEST(ProbeParser, GuessedChannelLayoutIsNotAStream) {
-    const TVideoFileInfo info =
+    const VideoFileInfo info =
         parse({s("Guessed Channel Layout for Input Stream #0.0 : stereo"),
                s("  Stream #0:0: Audio: pcm_s16le, 44100 Hz, stereo, s16, 1411 kb/s")});
-    EXPECT_EQ(info.StreamsStr[0].Str1, s("Stream #0:0: Audio: pcm_s16le, 44100 Hz, stereo, s16, 1411 kb/s"));
-    EXPECT_FALSE(info.StreamsStr[1].StreamExists);
-    EXPECT_EQ(info.NumberOfAudioStreams, 1);
+    EXPECT_EQ(info.streamsStr[0].str1, s("Stream #0:0: Audio: pcm_s16le, 44100 Hz, stereo, s16, 1411 kb/s"));
+    EXPECT_FALSE(info.streamsStr[1].streamExists);
+    EXPECT_EQ(info.numberOfAudioStreams, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -187,22 +187,22 @@ class VideoLine : public ::testing::TestWithParam<VideoCase> {};
 
 TEST_P(VideoLine, FillsSlotZero) {
     const VideoCase &c = GetParam();
-    const TVideoFileInfo info =
+    const VideoFileInfo info =
         parse({s("  Duration: 00:00:10.00, start: 0.000000, bitrate: 1100 kb/s"), s(c.line)});
-    ASSERT_EQ(info.NumberOfVideoStreams, 1);
-    const TVideoStreamInfo &v = info.VideoStreams[0];
-    EXPECT_TRUE(v.Exists);
-    EXPECT_EQ(v.StreamIndex, c.index);
-    EXPECT_EQ(v.Codec, s(c.codec));
-    EXPECT_EQ(v.PixelFormat, s(c.pixelFormat));
-    EXPECT_EQ(v.Width, c.width);
-    EXPECT_EQ(v.Height, c.height);
-    EXPECT_EQ(v.Bitrate, c.bitrate);
-    EXPECT_DOUBLE_EQ(v.FPS, c.fps);
-    EXPECT_EQ(v.Frames, c.frames);
+    ASSERT_EQ(info.numberOfVideoStreams, 1);
+    const VideoStreamInfo &v = info.videoStreams[0];
+    EXPECT_TRUE(v.exists);
+    EXPECT_EQ(v.streamIndex, c.index);
+    EXPECT_EQ(v.codec, s(c.codec));
+    EXPECT_EQ(v.pixelFormat, s(c.pixelFormat));
+    EXPECT_EQ(v.width, c.width);
+    EXPECT_EQ(v.height, c.height);
+    EXPECT_EQ(v.bitrate, c.bitrate);
+    EXPECT_DOUBLE_EQ(v.fps, c.fps);
+    EXPECT_EQ(v.frames, c.frames);
     const double bpp =
         c.fps > 0 && c.width > 0 && c.height > 0 ? c.bitrate * 1000.0 / (c.width * c.height * c.fps) : 0.0;
-    EXPECT_DOUBLE_EQ(v.BitsPerPixel, bpp);
+    EXPECT_DOUBLE_EQ(v.bitsPerPixel, bpp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,11 +245,11 @@ TEST(ProbeParser, EleventhVideoStreamIsCountedNotDescribedAndSkipsAudioTest) {
         lines << QStringLiteral("  Stream #0:%1: Video: h264, yuv420p, 64x64, 10 kb/s, 25 fps").arg(i);
     lines << QStringLiteral(
         "  Stream #0:10: Video: png Audio: aac, 44100 Hz, stereo"); // nonsense, but both words
-    const TVideoFileInfo info = parse(lines);
-    EXPECT_EQ(info.NumberOfVideoStreams, 11);
-    EXPECT_EQ(info.NumberOfAudioStreams, 0);
-    EXPECT_EQ(info.VideoStreams[MaxVideoStreams - 1].StreamIndex, 9);
-    EXPECT_FALSE(info.AudioStreams[0].Exists);
+    const VideoFileInfo info = parse(lines);
+    EXPECT_EQ(info.numberOfVideoStreams, 11);
+    EXPECT_EQ(info.numberOfAudioStreams, 0);
+    EXPECT_EQ(info.videoStreams[MaxVideoStreams - 1].streamIndex, 9);
+    EXPECT_FALSE(info.audioStreams[0].exists);
 }
 
 TEST(ProbeParser, AudioStreamsBeyondCapacityAreCounted) {
@@ -258,74 +258,74 @@ TEST(ProbeParser, AudioStreamsBeyondCapacityAreCounted) {
         lines << QStringLiteral("  Stream #0:%1(eng): Audio: aac (LC), 44100 Hz, stereo, fltp, %2 kb/s")
                      .arg(i)
                      .arg(100 + i);
-    const TVideoFileInfo info = parse(lines);
-    EXPECT_EQ(info.NumberOfAudioStreams, 50);
-    EXPECT_EQ(info.AudioStreams[MaxAudioStreams - 1].StreamIndex, 47);
-    EXPECT_EQ(info.AudioStreams[MaxAudioStreams - 1].Bitrate, 147);
+    const VideoFileInfo info = parse(lines);
+    EXPECT_EQ(info.numberOfAudioStreams, 50);
+    EXPECT_EQ(info.audioStreams[MaxAudioStreams - 1].streamIndex, 47);
+    EXPECT_EQ(info.audioStreams[MaxAudioStreams - 1].bitrate, 147);
 }
 
 TEST(ProbeParser, AtMost64StreamLinesAreStored) {
     QStringList lines;
     for (int i = 0; i < 70; ++i)
         lines << QStringLiteral("  Stream #0:%1: Audio: aac, 44100 Hz, mono").arg(i);
-    const TVideoFileInfo info = parse(lines);
-    EXPECT_TRUE(info.StreamsStr[MaxStreamLines - 1].StreamExists);
-    EXPECT_EQ(info.StreamsStr[MaxStreamLines - 1].Str1, s("Stream #0:63: Audio: aac, 44100 Hz, mono"));
-    EXPECT_EQ(info.NumberOfAudioStreams, 64);
+    const VideoFileInfo info = parse(lines);
+    EXPECT_TRUE(info.streamsStr[MaxStreamLines - 1].streamExists);
+    EXPECT_EQ(info.streamsStr[MaxStreamLines - 1].str1, s("Stream #0:63: Audio: aac, 44100 Hz, mono"));
+    EXPECT_EQ(info.numberOfAudioStreams, 64);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Whole descriptions from Debian's ffmpeg
 
 TEST(ProbeParser, RealVideoWithTwoLanguageTracks) {
-    const TVideoFileInfo info = parse(fixtureLines(QStringLiteral("video_two_audio.txt")));
-    EXPECT_EQ(info.DurationStr, s("00:00:02.00"));
-    EXPECT_EQ(info.Seconds, 2u);
-    EXPECT_EQ(info.NumberOfVideoStreams, 1);
-    EXPECT_EQ(info.NumberOfAudioStreams, 2);
-    const TVideoStreamInfo &v = info.VideoStreams[0];
-    EXPECT_EQ(v.Codec, s("h264 (High) (avc1 / 0x31637661)"));
-    EXPECT_EQ(v.PixelFormat, s("yuv420p(progressive)"));
-    EXPECT_EQ(v.Width, 320);
-    EXPECT_EQ(v.Height, 240);
-    EXPECT_EQ(v.Bitrate, 45);
-    EXPECT_DOUBLE_EQ(v.FPS, 25.0);
-    EXPECT_EQ(v.Frames, 50u);
-    EXPECT_EQ(info.AudioStreams[0].StreamIndex, 1);
-    EXPECT_EQ(info.AudioStreams[1].StreamIndex, 2);
+    const VideoFileInfo info = parse(fixtureLines(QStringLiteral("video_two_audio.txt")));
+    EXPECT_EQ(info.durationStr, s("00:00:02.00"));
+    EXPECT_EQ(info.seconds, 2u);
+    EXPECT_EQ(info.numberOfVideoStreams, 1);
+    EXPECT_EQ(info.numberOfAudioStreams, 2);
+    const VideoStreamInfo &v = info.videoStreams[0];
+    EXPECT_EQ(v.codec, s("h264 (High) (avc1 / 0x31637661)"));
+    EXPECT_EQ(v.pixelFormat, s("yuv420p(progressive)"));
+    EXPECT_EQ(v.width, 320);
+    EXPECT_EQ(v.height, 240);
+    EXPECT_EQ(v.bitrate, 45);
+    EXPECT_DOUBLE_EQ(v.fps, 25.0);
+    EXPECT_EQ(v.frames, 50u);
+    EXPECT_EQ(info.audioStreams[0].streamIndex, 1);
+    EXPECT_EQ(info.audioStreams[1].streamIndex, 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(info.AudioStreams[i].CodecFF, s("aac"));
-        EXPECT_EQ(info.AudioStreams[i].Channels, 1);
-        EXPECT_EQ(info.AudioStreams[i].Bitrate, 96);
+        EXPECT_EQ(info.audioStreams[i].codecFF, s("aac"));
+        EXPECT_EQ(info.audioStreams[i].channels, 1);
+        EXPECT_EQ(info.audioStreams[i].bitrate, 96);
     }
-    EXPECT_TRUE(info.StreamsStr[2].StreamExists);
-    EXPECT_FALSE(info.StreamsStr[3].StreamExists);
+    EXPECT_TRUE(info.streamsStr[2].streamExists);
+    EXPECT_FALSE(info.streamsStr[3].streamExists);
 }
 
 TEST(ProbeParser, RealAudioWithCoverPictureAfterTheTracks) {
-    const TVideoFileInfo info = parse(fixtureLines(QStringLiteral("two_audio_png_cover.txt")));
-    EXPECT_EQ(info.NumberOfAudioStreams, 2);
-    EXPECT_EQ(info.NumberOfVideoStreams, 1);
-    EXPECT_EQ(info.AudioStreams[0].StreamIndex, 0);
-    EXPECT_EQ(info.AudioStreams[1].StreamIndex, 1);
-    EXPECT_EQ(info.AudioStreams[1].Bitrate, 69);
-    const TVideoStreamInfo &cover = info.VideoStreams[0];
-    EXPECT_EQ(cover.StreamIndex, 2);
-    EXPECT_EQ(cover.Codec, s("png"));
-    EXPECT_EQ(cover.Width, 64);
-    EXPECT_EQ(cover.Bitrate, 94); // the container estimate 154 - 60
-    EXPECT_EQ(cover.FPS, 0.0);
+    const VideoFileInfo info = parse(fixtureLines(QStringLiteral("two_audio_png_cover.txt")));
+    EXPECT_EQ(info.numberOfAudioStreams, 2);
+    EXPECT_EQ(info.numberOfVideoStreams, 1);
+    EXPECT_EQ(info.audioStreams[0].streamIndex, 0);
+    EXPECT_EQ(info.audioStreams[1].streamIndex, 1);
+    EXPECT_EQ(info.audioStreams[1].bitrate, 69);
+    const VideoStreamInfo &cover = info.videoStreams[0];
+    EXPECT_EQ(cover.streamIndex, 2);
+    EXPECT_EQ(cover.codec, s("png"));
+    EXPECT_EQ(cover.width, 64);
+    EXPECT_EQ(cover.bitrate, 94); // the container estimate 154 - 60
+    EXPECT_EQ(cover.fps, 0.0);
 }
 
 TEST(ProbeParser, RealStereoWithJpegCover) {
-    const TVideoFileInfo info = parse(fixtureLines(QStringLiteral("stereo_jpeg_cover.txt")));
-    EXPECT_EQ(info.DurationStr, s("00:00:03.00"));
-    EXPECT_EQ(info.Seconds, 3u);
-    EXPECT_EQ(info.AudioStreams[0].Channels, 2);
-    EXPECT_EQ(info.AudioStreams[0].Bitrate, 126);
-    EXPECT_EQ(info.VideoStreams[0].PixelFormat, s("yuvj444p(pc, bt470bg/unknown/unknown)"));
-    EXPECT_EQ(info.VideoStreams[0].Width, 120);
-    EXPECT_EQ(info.VideoStreams[0].Height, 90);
+    const VideoFileInfo info = parse(fixtureLines(QStringLiteral("stereo_jpeg_cover.txt")));
+    EXPECT_EQ(info.durationStr, s("00:00:03.00"));
+    EXPECT_EQ(info.seconds, 3u);
+    EXPECT_EQ(info.audioStreams[0].channels, 2);
+    EXPECT_EQ(info.audioStreams[0].bitrate, 126);
+    EXPECT_EQ(info.videoStreams[0].pixelFormat, s("yuvj444p(pc, bt470bg/unknown/unknown)"));
+    EXPECT_EQ(info.videoStreams[0].width, 120);
+    EXPECT_EQ(info.videoStreams[0].height, 90);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -339,29 +339,29 @@ TEST(ProbeParser, TruncatedLinesNeverBreakIt) {
     for (const QString &line : lines) {
         for (qsizetype n = 0; n <= line.size(); ++n) {
             all << line.left(n);
-            const TVideoFileInfo info = parse({line.left(n)});
-            EXPECT_LE(info.NumberOfVideoStreams + info.NumberOfAudioStreams, 1);
+            const VideoFileInfo info = parse({line.left(n)});
+            EXPECT_LE(info.numberOfVideoStreams + info.numberOfAudioStreams, 1);
         }
     }
-    const TVideoFileInfo info = parse(all);
-    EXPECT_TRUE(info.StreamsStr[MaxStreamLines - 1].StreamExists);
+    const VideoFileInfo info = parse(all);
+    EXPECT_TRUE(info.streamsStr[MaxStreamLines - 1].streamExists);
 }
 
 TEST(ProbeParser, OddTextLeavesFieldsCleared) {
-    const TVideoFileInfo info =
+    const VideoFileInfo info =
         parse({s("Stream #"), s("Stream #0:"), s("Stream #0:x: Audio:"),
                s("Stream #0:99999999999: Video: x, y, 99999999999xabc [, 1e400 kb/s, nan fps, inf"),
                s("Stream #0:1: Audio: ,,,,,,,,,,"), s("Stream #0:2: Audio: a, b, c, s, d"),
                s("\x01\x02Stream #\x7f Video:\x03")});
-    EXPECT_EQ(info.NumberOfVideoStreams, 2);
-    EXPECT_EQ(info.NumberOfAudioStreams, 3);
-    EXPECT_EQ(info.VideoStreams[0].StreamIndex, 0);
-    EXPECT_EQ(info.VideoStreams[0].Width, 0);
-    EXPECT_EQ(info.VideoStreams[0].Height, 0);
-    EXPECT_EQ(info.VideoStreams[0].Bitrate, 0);
-    EXPECT_EQ(info.VideoStreams[0].FPS, 0.0);
-    EXPECT_EQ(info.AudioStreams[0].Codec, QString());
-    EXPECT_EQ(info.AudioStreams[2].BitsPerSample, 0);
+    EXPECT_EQ(info.numberOfVideoStreams, 2);
+    EXPECT_EQ(info.numberOfAudioStreams, 3);
+    EXPECT_EQ(info.videoStreams[0].streamIndex, 0);
+    EXPECT_EQ(info.videoStreams[0].width, 0);
+    EXPECT_EQ(info.videoStreams[0].height, 0);
+    EXPECT_EQ(info.videoStreams[0].bitrate, 0);
+    EXPECT_EQ(info.videoStreams[0].fps, 0.0);
+    EXPECT_EQ(info.audioStreams[0].codec, QString());
+    EXPECT_EQ(info.audioStreams[2].bitsPerSample, 0);
 }
 
 TEST(ProbeParser, RandomTextNeverBreaksIt) {
@@ -378,16 +378,16 @@ TEST(ProbeParser, RandomTextNeverBreaksIt) {
                                             : alphabet.at(rng.bounded(alphabet.size()));
             lines << line;
         }
-        const TVideoFileInfo info = parse(lines);
-        EXPECT_LE(info.NumberOfVideoStreams, MaxStreamLines);
+        const VideoFileInfo info = parse(lines);
+        EXPECT_LE(info.numberOfVideoStreams, MaxStreamLines);
     }
 }
 
 TEST(ProbeArguments, OptionAndAbsoluteFileOnly) {
     const QString absolute = s("/music/-a 'b' \"c\" $x `y` ü.m4a");
-    EXPECT_EQ(FFmpegProbeArguments(absolute), (QStringList{s("-i"), absolute}));
+    EXPECT_EQ(ffmpegProbeArguments(absolute), (QStringList{s("-i"), absolute}));
     // a relative name would start with a dash, and would mean another file in the child's directory
-    const QStringList relative = FFmpegProbeArguments(s("-i.m4a"));
+    const QStringList relative = ffmpegProbeArguments(s("-i.m4a"));
     ASSERT_EQ(relative.size(), 2);
     EXPECT_EQ(relative[1], QDir::current().absoluteFilePath(s("-i.m4a")));
 }

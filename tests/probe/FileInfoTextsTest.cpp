@@ -12,43 +12,43 @@ QString q(const char *text) {
     return QString::fromUtf8(text);
 }
 
-TVideoFileInfo twoStreams() {
-    TVideoFileInfo info;
-    info.FileName = q("/music/a b.m4a");
-    info.FileSize = 2500000;
-    info.DurationStr = q("00:03:20.05");
-    info.OverallBitrate = 1234;
-    info.Format = q("MPEG-4");
-    info.FormatInfo = q("Apple audio with iTunes info");
-    info.EncodedApplication = q("Lavf59.27.100");
-    info.NumberOfDataStreams = 3;
-    info.NumberOfAudioStreams = 2;
-    TAudioStreamInfo &a = info.AudioStreams[0];
-    a.Codec = q("AAC LC");
-    a.Profile = q("LC");
-    a.Bitrate = 128;
-    a.BitrateMode = q("Constant");
-    a.Channels = 2;
-    a.SamplingRate = 44100;
-    a.Frames = 1234567;
-    a.Language = q("English");
-    a.StreamSizeStr = q("3.05 MB");
-    a.StreamSizeInPercent = 95;
-    a.EncodedLibrary = q("Lavc59");
-    a.StreamIndex = 0;
-    a.DurationMs = 200050;
-    TAudioStreamInfo &b = info.AudioStreams[1];
-    b.Codec = q("AAC LC");
-    b.Channels = 1;
-    b.StreamIndex = 2;
-    info.StreamsStr[0] = {true, q("Stream #0:0(eng): Audio: aac (LC), 44100 Hz, stereo, fltp, 128 kb/s")};
-    info.StreamsStr[1] = {true, q("Stream #0:1: Video: png, rgb24, 1x1")};
-    info.StreamsStr[2] = {true, q("Stream #0:2(und): Audio: aac (LC), 44100 Hz, mono")};
+VideoFileInfo twoStreams() {
+    VideoFileInfo info;
+    info.fileName = q("/music/a b.m4a");
+    info.fileSize = 2500000;
+    info.durationStr = q("00:03:20.05");
+    info.overallBitrate = 1234;
+    info.format = q("MPEG-4");
+    info.formatInfo = q("Apple audio with iTunes info");
+    info.encodedApplication = q("Lavf59.27.100");
+    info.numberOfDataStreams = 3;
+    info.numberOfAudioStreams = 2;
+    AudioStreamInfo &a = info.audioStreams[0];
+    a.codec = q("AAC LC");
+    a.profile = q("LC");
+    a.bitrate = 128;
+    a.bitrateMode = q("Constant");
+    a.channels = 2;
+    a.samplingRate = 44100;
+    a.frames = 1234567;
+    a.language = q("English");
+    a.streamSizeStr = q("3.05 MB");
+    a.streamSizeInPercent = 95;
+    a.encodedLibrary = q("Lavc59");
+    a.streamIndex = 0;
+    a.durationMs = 200050;
+    AudioStreamInfo &b = info.audioStreams[1];
+    b.codec = q("AAC LC");
+    b.channels = 1;
+    b.streamIndex = 2;
+    info.streamsStr[0] = {true, q("Stream #0:0(eng): Audio: aac (LC), 44100 Hz, stereo, fltp, 128 kb/s")};
+    info.streamsStr[1] = {true, q("Stream #0:1: Video: png, rgb24, 1x1")};
+    info.streamsStr[2] = {true, q("Stream #0:2(und): Audio: aac (LC), 44100 Hz, mono")};
     return info;
 }
 
 TEST(FileInfoTexts, GeneralValues) {
-    const FileInfoGeneralTexts g = GeneralInfoTexts(twoStreams());
+    const FileInfoGeneralTexts g = generalInfoTexts(twoStreams());
     EXPECT_EQ(g.fileSize, q("2.38 MB"));
     EXPECT_EQ(g.duration, q("00:03:20.05"));
     EXPECT_EQ(g.overallBitrate, q("1 234 kb/s"));
@@ -58,17 +58,17 @@ TEST(FileInfoTexts, GeneralValues) {
     EXPECT_EQ(g.numberOfAudioStreams, q("2"));
 
     // Nothing known: a bitrate of 0 still reads "0 kb/s", a format without details has no brackets.
-    TVideoFileInfo empty;
-    empty.Format = q("Wave");
-    const FileInfoGeneralTexts e = GeneralInfoTexts(empty);
+    VideoFileInfo empty;
+    empty.format = q("Wave");
+    const FileInfoGeneralTexts e = generalInfoTexts(empty);
     EXPECT_EQ(e.overallBitrate, q("0 kb/s"));
     EXPECT_EQ(e.format, q("Wave"));
     EXPECT_EQ(e.numberOfAudioStreams, q("0"));
 }
 
 TEST(FileInfoTexts, AudioValuesOfTheChosenStream) {
-    const TVideoFileInfo info = twoStreams();
-    const FileInfoAudioTexts a = AudioStreamTexts(info, 1);
+    const VideoFileInfo info = twoStreams();
+    const FileInfoAudioTexts a = audioStreamTexts(info, 1);
     EXPECT_EQ(a.codec, q("AAC LC"));
     EXPECT_EQ(a.bitrate, q("128 kb/s  Constant"));
     EXPECT_EQ(a.channels, q("2"));
@@ -81,7 +81,7 @@ TEST(FileInfoTexts, AudioValuesOfTheChosenStream) {
     EXPECT_EQ(a.duration, q("00:03:20.050"));
 
     // Neither FFmpeg nor MediaInfo gave rate, samples, size or bitrate.
-    const FileInfoAudioTexts b = AudioStreamTexts(info, 2);
+    const FileInfoAudioTexts b = audioStreamTexts(info, 2);
     EXPECT_EQ(b.bitrate, QString());
     EXPECT_EQ(b.samplingRate, QString());
     EXPECT_EQ(b.samples, q("~ 0"));
@@ -91,15 +91,15 @@ TEST(FileInfoTexts, AudioValuesOfTheChosenStream) {
     EXPECT_EQ(b.duration, QString());
 
     // No such stream, or one past the described ones: nothing.
-    TVideoFileInfo many = info;
-    many.NumberOfAudioStreams = 200;
+    VideoFileInfo many = info;
+    many.numberOfAudioStreams = 200;
     for (const auto &[record, number] : {std::pair{info, 0}, std::pair{info, 3}, std::pair{info, -1},
                                          std::pair{many, MaxAudioStreams + 1}}) {
-        EXPECT_FALSE(HasAudioStreamTexts(record, number)) << number;
-        EXPECT_EQ(AudioStreamTexts(record, number).codec, QString()) << number;
-        EXPECT_EQ(AudioStreamTexts(record, number).samples, QString()) << number;
+        EXPECT_FALSE(hasAudioStreamTexts(record, number)) << number;
+        EXPECT_EQ(audioStreamTexts(record, number).codec, QString()) << number;
+        EXPECT_EQ(audioStreamTexts(record, number).samples, QString()) << number;
     }
-    EXPECT_TRUE(HasAudioStreamTexts(many, MaxAudioStreams));
+    EXPECT_TRUE(hasAudioStreamTexts(many, MaxAudioStreams));
 }
 
 TEST(FileInfoTexts, StreamLinesSplitAtTheSecondColon) {
@@ -117,19 +117,19 @@ TEST(FileInfoTexts, StreamLinesSplitAtTheSecondColon) {
         {"a:b:", "a:b", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SplitStreamLine(q(c.line)), (DataStreamRow{q(c.key), q(c.value)})) << c.line;
+        EXPECT_EQ(splitStreamLine(q(c.line)), (DataStreamRow{q(c.key), q(c.value)})) << c.line;
 
-    EXPECT_EQ(DataStreamRows(twoStreams()).size(), 3);
-    EXPECT_EQ(DataStreamRows(twoStreams())[1],
+    EXPECT_EQ(dataStreamRows(twoStreams()).size(), 3);
+    EXPECT_EQ(dataStreamRows(twoStreams())[1],
               (DataStreamRow{q("Stream #0:1"), q("Video: png, rgb24, 1x1")}));
 }
 
 TEST(FileInfoTexts, ReportRepeatsTheWindowAndListsEveryStreamOfTheFreshProbe) {
     // What the window shows may differ from the fresh probe (another stream chosen, file changed).
-    FileInfoGeneralTexts shown = GeneralInfoTexts(twoStreams());
+    FileInfoGeneralTexts shown = generalInfoTexts(twoStreams());
     shown.duration = q("as shown");
     const QList<DataStreamRow> grid{{q("Stream #0:0"), q("Audio: aac")}, {QString(), q("odd line")}};
-    const QStringList lines = FileInfoReport(q("/music/a b.m4a"), shown, twoStreams(), grid);
+    const QStringList lines = fileInfoReport(q("/music/a b.m4a"), shown, twoStreams(), grid);
 
     const QString sep(71, QLatin1Char('-'));
     const QStringList expected{
@@ -184,8 +184,8 @@ TEST(FileInfoTexts, ReportRepeatsTheWindowAndListsEveryStreamOfTheFreshProbe) {
     EXPECT_EQ(lines, expected);
 
     // No grid rows and no audio streams: the general part alone.
-    TVideoFileInfo silent;
-    const QStringList bare = FileInfoReport(q("/x"), GeneralInfoTexts(silent), silent, {});
+    VideoFileInfo silent;
+    const QStringList bare = fileInfoReport(q("/x"), generalInfoTexts(silent), silent, {});
     EXPECT_EQ(bare.size(), 14);
     EXPECT_EQ(bare.last(), q("Number of audio streams: 0"));
 }

@@ -16,19 +16,19 @@ class TableSource : public MediaInfoSource {
 public:
     // Sets a parameter; the stream's kind then counts at least number + 1 streams.
     TableSource &set(int kind, int number, const char *parameter, const char *value) {
-        values_[{kind, number, QString::fromLatin1(parameter)}] = QString::fromUtf8(value);
-        counts_[kind] = std::max(counts_.value(kind), number + 1);
-        values_[{kind, 0, QStringLiteral("StreamCount")}] = QString::number(counts_[kind]);
+        m_values[{kind, number, QString::fromLatin1(parameter)}] = QString::fromUtf8(value);
+        m_counts[kind] = std::max(m_counts.value(kind), number + 1);
+        m_values[{kind, 0, QStringLiteral("StreamCount")}] = QString::number(m_counts[kind]);
         return *this;
     }
-    int count(int kind) override { return counts_.value(kind); }
+    int count(int kind) override { return m_counts.value(kind); }
     QString get(int kind, int number, const QString &parameter) override {
-        return values_.value({kind, number, parameter});
+        return m_values.value({kind, number, parameter});
     }
 
 private:
-    QMap<std::tuple<int, int, QString>, QString> values_;
-    QMap<int, int> counts_;
+    QMap<std::tuple<int, int, QString>, QString> m_values;
+    QMap<int, int> m_counts;
 };
 
 QString s(const char *text) {
@@ -36,21 +36,21 @@ QString s(const char *text) {
 }
 
 // What the FFmpeg parse leaves for an m4a with one AAC track and a cover picture in its tags.
-TVideoFileInfo ffmpegRecord() {
-    TVideoFileInfo info;
-    info.Duration = 3000.0;
-    info.DurationStr = s("00:00:03.00");
-    info.Seconds = 3;
-    info.NumberOfAudioStreams = 1;
-    info.NumberOfVideoStreams = 1;
-    info.AudioStreams[0].Exists = true;
-    info.AudioStreams[0].Codec = s("aac (LC) (mp4a / 0x6134706D)");
-    info.AudioStreams[0].CodecFF = s("aac");
-    info.AudioStreams[0].Bitrate = 126;
-    info.AudioStreams[0].Channels = 2;
-    info.VideoStreams[0].Exists = true;
-    info.VideoStreams[0].Codec = s("png");
-    info.VideoStreams[0].Width = 64;
+VideoFileInfo ffmpegRecord() {
+    VideoFileInfo info;
+    info.duration = 3000.0;
+    info.durationStr = s("00:00:03.00");
+    info.seconds = 3;
+    info.numberOfAudioStreams = 1;
+    info.numberOfVideoStreams = 1;
+    info.audioStreams[0].exists = true;
+    info.audioStreams[0].codec = s("aac (LC) (mp4a / 0x6134706D)");
+    info.audioStreams[0].codecFF = s("aac");
+    info.audioStreams[0].bitrate = 126;
+    info.audioStreams[0].channels = 2;
+    info.videoStreams[0].exists = true;
+    info.videoStreams[0].codec = s("png");
+    info.videoStreams[0].width = 64;
     return info;
 }
 
@@ -76,32 +76,32 @@ TEST(MediaInfoMapping, CountsGeneralAndAudioOfATaggedM4a) {
         .set(mikAudio, 0, "Language/String", "English")
         .set(mikAudio, 0, "StreamSize", "47250")
         .set(mikAudio, 0, "StreamSize/String", "46.1 KiB (86%)");
-    TVideoFileInfo info = ffmpegRecord();
-    ApplyMediaInfo(src, info);
+    VideoFileInfo info = ffmpegRecord();
+    applyMediaInfo(src, info);
 
-    EXPECT_EQ(info.NumberOfDataStreams, 1);  // general + audio - 1
-    EXPECT_EQ(info.NumberOfVideoStreams, 1); // MediaInfo lists no video: FFmpeg's cover count stays
-    EXPECT_EQ(info.NumberOfAudioStreams, 1);
-    EXPECT_EQ(info.VideoStreams[0].Codec, s("png"));
-    EXPECT_EQ(info.Format, s("MPEG-4"));
-    EXPECT_EQ(info.OverallBitrate, 154);
-    EXPECT_EQ(info.EncodedApplication, s("Lavf59.27.100"));
-    EXPECT_EQ(info.Duration, 3000.0); // FFmpeg's stays
-    EXPECT_EQ(info.DurationStr, s("00:00:03.00"));
-    const TAudioStreamInfo &a = info.AudioStreams[0];
-    EXPECT_EQ(a.Codec, s("AAC"));
-    EXPECT_EQ(a.CodecFF, s("aac"));
-    EXPECT_EQ(a.Profile, s("LC"));
-    EXPECT_EQ(a.DurationMs, 3000);
-    EXPECT_EQ(a.Bitrate, 126); // 125 is odd for a constant rate
-    EXPECT_EQ(a.SamplingRate, 44100);
-    EXPECT_EQ(a.Frames, 132300u);
-    EXPECT_EQ(a.ChannelsStr, s("2 channels"));
-    EXPECT_EQ(a.Language, s("English"));
-    EXPECT_EQ(a.StreamSize, 47250u);
-    EXPECT_EQ(a.StreamSizeStr, s("46.1 KB"));
-    EXPECT_EQ(a.StreamSizeInPercent, 86);
-    EXPECT_TRUE(a.Exists);
+    EXPECT_EQ(info.numberOfDataStreams, 1);  // general + audio - 1
+    EXPECT_EQ(info.numberOfVideoStreams, 1); // MediaInfo lists no video: FFmpeg's cover count stays
+    EXPECT_EQ(info.numberOfAudioStreams, 1);
+    EXPECT_EQ(info.videoStreams[0].codec, s("png"));
+    EXPECT_EQ(info.format, s("MPEG-4"));
+    EXPECT_EQ(info.overallBitrate, 154);
+    EXPECT_EQ(info.encodedApplication, s("Lavf59.27.100"));
+    EXPECT_EQ(info.duration, 3000.0); // FFmpeg's stays
+    EXPECT_EQ(info.durationStr, s("00:00:03.00"));
+    const AudioStreamInfo &a = info.audioStreams[0];
+    EXPECT_EQ(a.codec, s("AAC"));
+    EXPECT_EQ(a.codecFF, s("aac"));
+    EXPECT_EQ(a.profile, s("LC"));
+    EXPECT_EQ(a.durationMs, 3000);
+    EXPECT_EQ(a.bitrate, 126); // 125 is odd for a constant rate
+    EXPECT_EQ(a.samplingRate, 44100);
+    EXPECT_EQ(a.frames, 132300u);
+    EXPECT_EQ(a.channelsStr, s("2 channels"));
+    EXPECT_EQ(a.language, s("English"));
+    EXPECT_EQ(a.streamSize, 47250u);
+    EXPECT_EQ(a.streamSizeStr, s("46.1 KB"));
+    EXPECT_EQ(a.streamSizeInPercent, 86);
+    EXPECT_TRUE(a.exists);
 }
 
 TEST(MediaInfoMapping, OneVideoOneAudioGiveTwoDataStreams) {
@@ -109,13 +109,13 @@ TEST(MediaInfoMapping, OneVideoOneAudioGiveTwoDataStreams) {
     src.set(mikGeneral, 0, "Format", "MPEG-4")
         .set(mikVideo, 0, "Format", "AVC")
         .set(mikAudio, 0, "Format", "AAC");
-    TVideoFileInfo info;
-    info.NumberOfVideoStreams = 3;
-    info.NumberOfAudioStreams = 5;
-    ApplyMediaInfo(src, info);
-    EXPECT_EQ(info.NumberOfDataStreams, 2);
-    EXPECT_EQ(info.NumberOfVideoStreams, 1);
-    EXPECT_EQ(info.NumberOfAudioStreams, 1);
+    VideoFileInfo info;
+    info.numberOfVideoStreams = 3;
+    info.numberOfAudioStreams = 5;
+    applyMediaInfo(src, info);
+    EXPECT_EQ(info.numberOfDataStreams, 2);
+    EXPECT_EQ(info.numberOfVideoStreams, 1);
+    EXPECT_EQ(info.numberOfAudioStreams, 1);
 }
 
 struct AudioRateCase {
@@ -133,10 +133,10 @@ class AudioRate : public ::testing::TestWithParam<AudioRateCase> {};
 TEST_P(AudioRate, FromMediaInfo) {
     TableSource src;
     src.set(mikAudio, 0, "BitRate", GetParam().bitrate).set(mikAudio, 0, "BitRate_Mode", GetParam().mode);
-    TVideoFileInfo info;
-    info.AudioStreams[0].Bitrate = 96;
-    ApplyMediaInfo(src, info);
-    EXPECT_EQ(info.AudioStreams[0].Bitrate, GetParam().expected);
+    VideoFileInfo info;
+    info.audioStreams[0].bitrate = 96;
+    applyMediaInfo(src, info);
+    EXPECT_EQ(info.audioStreams[0].bitrate, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,9 +167,9 @@ TEST_P(CodecText, FromFormatVersionAndIds) {
         .set(c.kind, 0, "CodecID/Hint", c.hint)
         .set(c.kind, 0, "CodecID", c.codecId)
         .set(c.kind, 0, "CodecID/Info", c.info);
-    TVideoFileInfo info;
-    ApplyMediaInfo(src, info);
-    EXPECT_EQ(c.kind == mikAudio ? info.AudioStreams[0].Codec : info.VideoStreams[0].Codec, s(c.expected));
+    VideoFileInfo info;
+    applyMediaInfo(src, info);
+    EXPECT_EQ(c.kind == mikAudio ? info.audioStreams[0].codec : info.videoStreams[0].codec, s(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,13 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MediaInfoMapping, AudioDurationFillsAMissingContainerDuration) {
     TableSource src;
     src.set(mikAudio, 0, "Duration", "205670").set(mikAudio, 1, "Duration", "1000");
-    TVideoFileInfo info;
-    ApplyMediaInfo(src, info);
-    EXPECT_EQ(info.Duration, 205670.0);
-    EXPECT_EQ(info.DurationStr, s("00:03:25.670"));
-    EXPECT_EQ(info.Seconds, 0u);
-    EXPECT_EQ(info.AudioStreams[0].DurationMs, 205670);
-    EXPECT_EQ(info.AudioStreams[1].DurationMs, 1000);
+    VideoFileInfo info;
+    applyMediaInfo(src, info);
+    EXPECT_EQ(info.duration, 205670.0);
+    EXPECT_EQ(info.durationStr, s("00:03:25.670"));
+    EXPECT_EQ(info.seconds, 0u);
+    EXPECT_EQ(info.audioStreams[0].durationMs, 205670);
+    EXPECT_EQ(info.audioStreams[1].durationMs, 1000);
 }
 
 TEST(MediaInfoMapping, VideoValuesAndOrderOfBitsPerPixel) {
@@ -208,36 +208,36 @@ TEST(MediaInfoMapping, VideoValuesAndOrderOfBitsPerPixel) {
         .set(mikVideo, 0, "ScanType/String", "Progressive")
         .set(mikVideo, 0, "StreamSize/String", "3.52 MiB (95%)")
         .set(mikVideo, 0, "Encoded_Library/String", "x264 core 164");
-    TVideoFileInfo info;
-    TVideoStreamInfo &v = info.VideoStreams[0];
-    v.Width = 1280;
-    v.Height = 720;
-    v.FPS = 25.0;
-    v.Frames = 10;
-    v.StreamSizeInPercent = 40;
-    ApplyMediaInfo(src, info);
-    EXPECT_EQ(v.Bitrate, 2500);
+    VideoFileInfo info;
+    VideoStreamInfo &v = info.videoStreams[0];
+    v.width = 1280;
+    v.height = 720;
+    v.fps = 25.0;
+    v.frames = 10;
+    v.streamSizeInPercent = 40;
+    applyMediaInfo(src, info);
+    EXPECT_EQ(v.bitrate, 2500);
     // computed from the sizes before MediaInfo's replaced them
-    EXPECT_DOUBLE_EQ(v.BitsPerPixel, 2500000.0 / (1280.0 * 720.0 * 25.0));
-    EXPECT_EQ(v.Width, 1920);
-    EXPECT_EQ(v.Height, 1080);
-    EXPECT_DOUBLE_EQ(v.DAR, 1.778);
-    EXPECT_EQ(v.DARStr, s("16:9"));
-    EXPECT_DOUBLE_EQ(v.FPS, 29.97);
-    EXPECT_EQ(v.Frames, 300u);
-    EXPECT_EQ(v.ScanType, s("Progressive"));
-    EXPECT_EQ(v.StreamSizeStr, s("3.52 MB"));
-    EXPECT_EQ(v.StreamSizeInPercent, 95);
-    EXPECT_EQ(v.EncodedLibrary, s("x264 core 164"));
+    EXPECT_DOUBLE_EQ(v.bitsPerPixel, 2500000.0 / (1280.0 * 720.0 * 25.0));
+    EXPECT_EQ(v.width, 1920);
+    EXPECT_EQ(v.height, 1080);
+    EXPECT_DOUBLE_EQ(v.dar, 1.778);
+    EXPECT_EQ(v.darStr, s("16:9"));
+    EXPECT_DOUBLE_EQ(v.fps, 29.97);
+    EXPECT_EQ(v.frames, 300u);
+    EXPECT_EQ(v.scanType, s("Progressive"));
+    EXPECT_EQ(v.streamSizeStr, s("3.52 MB"));
+    EXPECT_EQ(v.streamSizeInPercent, 95);
+    EXPECT_EQ(v.encodedLibrary, s("x264 core 164"));
 
     TableSource more;
     more.set(mikVideo, 0, "Bits-(Pixel*Frame)", "0.042").set(mikVideo, 0, "StreamSize/String", "512 kib");
-    ApplyMediaInfo(more, info);
-    EXPECT_DOUBLE_EQ(v.BitsPerPixel, 0.042);
-    EXPECT_EQ(v.StreamSizeStr, s("512 KB"));
-    EXPECT_EQ(v.StreamSizeInPercent, 95); // no percentage: kept
-    EXPECT_EQ(v.Width, 1920);             // not given: kept
-    EXPECT_TRUE(v.ScanType.isEmpty());    // text: always assigned
+    applyMediaInfo(more, info);
+    EXPECT_DOUBLE_EQ(v.bitsPerPixel, 0.042);
+    EXPECT_EQ(v.streamSizeStr, s("512 KB"));
+    EXPECT_EQ(v.streamSizeInPercent, 95); // no percentage: kept
+    EXPECT_EQ(v.width, 1920);             // not given: kept
+    EXPECT_TRUE(v.scanType.isEmpty());    // text: always assigned
 }
 
 TEST(MediaInfoMapping, SizeTextsAndChannels) {
@@ -249,48 +249,48 @@ TEST(MediaInfoMapping, SizeTextsAndChannels) {
         .set(mikAudio, 1, "Channel(s)", "6")
         .set(mikAudio, 1, "BitDepth", "24")
         .set(mikAudio, 1, "Video_Delay", "-40");
-    TVideoFileInfo info;
-    ApplyMediaInfo(src, info);
-    EXPECT_EQ(info.AudioStreams[0].StreamSizeStr, s("1.2 GB"));
-    EXPECT_EQ(info.AudioStreams[0].StreamSizeInPercent, 7);
-    EXPECT_EQ(info.AudioStreams[0].Channels, 6);
-    EXPECT_EQ(info.AudioStreams[1].StreamSizeStr, s("10 KB"));
-    EXPECT_EQ(info.AudioStreams[1].StreamSizeInPercent, 0);
-    EXPECT_EQ(info.AudioStreams[1].Channels, 6);
-    EXPECT_EQ(info.AudioStreams[1].BitsPerSample, 24);
-    EXPECT_EQ(info.AudioStreams[1].VideoDelay, -40);
+    VideoFileInfo info;
+    applyMediaInfo(src, info);
+    EXPECT_EQ(info.audioStreams[0].streamSizeStr, s("1.2 GB"));
+    EXPECT_EQ(info.audioStreams[0].streamSizeInPercent, 7);
+    EXPECT_EQ(info.audioStreams[0].channels, 6);
+    EXPECT_EQ(info.audioStreams[1].streamSizeStr, s("10 KB"));
+    EXPECT_EQ(info.audioStreams[1].streamSizeInPercent, 0);
+    EXPECT_EQ(info.audioStreams[1].channels, 6);
+    EXPECT_EQ(info.audioStreams[1].bitsPerSample, 24);
+    EXPECT_EQ(info.audioStreams[1].videoDelay, -40);
 }
 
 TEST(MediaInfoMapping, MoreAudioStreamsThanSlots) {
     TableSource src;
     for (int k = 0; k < 50; ++k)
         src.set(mikAudio, k, "SamplingRate", "48000");
-    TVideoFileInfo info;
-    ApplyMediaInfo(src, info);
-    EXPECT_EQ(info.NumberOfAudioStreams, 50);
-    EXPECT_EQ(info.AudioStreams[MaxAudioStreams - 1].SamplingRate, 48000);
+    VideoFileInfo info;
+    applyMediaInfo(src, info);
+    EXPECT_EQ(info.numberOfAudioStreams, 50);
+    EXPECT_EQ(info.audioStreams[MaxAudioStreams - 1].samplingRate, 48000);
 }
 
 TEST(MediaInfoMapping, NothingKnownChangesNothing) {
     TableSource src;
-    TVideoFileInfo info = ffmpegRecord();
-    ApplyMediaInfo(src, info);
-    EXPECT_EQ(info.NumberOfDataStreams, 0);
-    EXPECT_EQ(info.NumberOfAudioStreams, 1);
-    EXPECT_EQ(info.AudioStreams[0].Codec, s("aac (LC) (mp4a / 0x6134706D)"));
-    EXPECT_TRUE(info.Format.isEmpty());
+    VideoFileInfo info = ffmpegRecord();
+    applyMediaInfo(src, info);
+    EXPECT_EQ(info.numberOfDataStreams, 0);
+    EXPECT_EQ(info.numberOfAudioStreams, 1);
+    EXPECT_EQ(info.audioStreams[0].codec, s("aac (LC) (mp4a / 0x6134706D)"));
+    EXPECT_TRUE(info.format.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Without a usable library the record stays as FFmpeg left it.
 
 TEST(MediaInfoLibraryMissing, PathWithoutFileLeavesRecord) {
-    TVideoFileInfo info = ffmpegRecord();
-    ReadMediaInfo(testsupport::fixturePath(QStringLiteral("probe/video_two_audio.txt")),
+    VideoFileInfo info = ffmpegRecord();
+    readMediaInfo(testsupport::fixturePath(QStringLiteral("probe/video_two_audio.txt")),
                   QStringLiteral("/nonexistent/dir/libmediainfo.so.0"), info);
-    EXPECT_EQ(info.NumberOfDataStreams, 0);
-    EXPECT_EQ(info.AudioStreams[0].SamplingRate, 0);
-    EXPECT_EQ(info.AudioStreams[0].Codec, s("aac (LC) (mp4a / 0x6134706D)"));
+    EXPECT_EQ(info.numberOfDataStreams, 0);
+    EXPECT_EQ(info.audioStreams[0].samplingRate, 0);
+    EXPECT_EQ(info.audioStreams[0].codec, s("aac (LC) (mp4a / 0x6134706D)"));
 }
 
 TEST(MediaInfoLibraryMissing, FileThatIsNoLibraryDoesNotLoad) {
@@ -300,26 +300,26 @@ TEST(MediaInfoLibraryMissing, FileThatIsNoLibraryDoesNotLoad) {
     MediaInfoLibrary library;
     EXPECT_FALSE(library.load(fake));
     EXPECT_FALSE(library.isComplete());
-    TVideoFileInfo info = ffmpegRecord();
-    ReadMediaInfoWith(library, fake, info);
-    EXPECT_EQ(info.NumberOfDataStreams, 0);
+    VideoFileInfo info = ffmpegRecord();
+    readMediaInfoWith(library, fake, info);
+    EXPECT_EQ(info.numberOfDataStreams, 0);
 }
 
 TEST(MediaInfoLibraryMissing, LibraryWithoutTheEntryPointsIsNotUsed) {
     MediaInfoLibrary library;
     ASSERT_TRUE(library.load(QStringLiteral("libz.so.1")));
     EXPECT_FALSE(library.isComplete());
-    TVideoFileInfo info = ffmpegRecord();
-    ReadMediaInfoWith(library, QStringLiteral("/dev/null"), info);
-    EXPECT_EQ(info.NumberOfDataStreams, 0);
-    EXPECT_EQ(info.AudioStreams[0].Bitrate, 126);
+    VideoFileInfo info = ffmpegRecord();
+    readMediaInfoWith(library, QStringLiteral("/dev/null"), info);
+    EXPECT_EQ(info.numberOfDataStreams, 0);
+    EXPECT_EQ(info.audioStreams[0].bitrate, 126);
 }
 
 TEST(MediaInfoLibraryMissing, ResolvePrefersAConfiguredCopy) {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("libmediainfo.so.0"));
     ASSERT_TRUE(testsupport::writeAll(copy, "x"));
-    EXPECT_EQ(ResolveMediaInfoLibrary(copy), copy);
-    EXPECT_EQ(ResolveMediaInfoLibrary(dir.filePath(QStringLiteral("none.so"))), s("libmediainfo.so.0"));
-    EXPECT_EQ(ResolveMediaInfoLibrary(QString()), s("libmediainfo.so.0"));
+    EXPECT_EQ(resolveMediaInfoLibrary(copy), copy);
+    EXPECT_EQ(resolveMediaInfoLibrary(dir.filePath(QStringLiteral("none.so"))), s("libmediainfo.so.0"));
+    EXPECT_EQ(resolveMediaInfoLibrary(QString()), s("libmediainfo.so.0"));
 }

@@ -3,43 +3,43 @@
 #include <gtest/gtest.h>
 
 TEST(VideoFileInfo, ClearEmptiesEveryFieldAndSlot) {
-    TVideoFileInfo info;
-    info.FileName = QStringLiteral("/music/a.m4a");
-    info.FileSize = 5;
-    info.Seconds = 7;
-    info.Duration = 7000.0;
-    info.DurationStr = QStringLiteral("00:00:07.00");
-    info.Format = QStringLiteral("MPEG-4");
-    info.NumberOfAudioStreams = 60;
-    info.NumberOfVideoStreams = 12;
-    info.NumberOfDataStreams = 3;
-    info.StreamsStr[MaxStreamLines - 1] = {true, QStringLiteral("Stream #0:63")};
-    info.VideoStreams[MaxVideoStreams - 1].Exists = true;
-    info.VideoStreams[MaxVideoStreams - 1].FPS = 25.0;
-    info.AudioStreams[MaxAudioStreams - 1].Exists = true;
-    info.AudioStreams[MaxAudioStreams - 1].Language = QStringLiteral("English");
+    VideoFileInfo info;
+    info.fileName = QStringLiteral("/music/a.m4a");
+    info.fileSize = 5;
+    info.seconds = 7;
+    info.duration = 7000.0;
+    info.durationStr = QStringLiteral("00:00:07.00");
+    info.format = QStringLiteral("MPEG-4");
+    info.numberOfAudioStreams = 60;
+    info.numberOfVideoStreams = 12;
+    info.numberOfDataStreams = 3;
+    info.streamsStr[MaxStreamLines - 1] = {true, QStringLiteral("Stream #0:63")};
+    info.videoStreams[MaxVideoStreams - 1].exists = true;
+    info.videoStreams[MaxVideoStreams - 1].fps = 25.0;
+    info.audioStreams[MaxAudioStreams - 1].exists = true;
+    info.audioStreams[MaxAudioStreams - 1].language = QStringLiteral("English");
 
-    ClearVideoFileInfo(info);
+    clearVideoFileInfo(info);
 
-    EXPECT_TRUE(info.FileName.isEmpty());
-    EXPECT_EQ(info.FileSize, 0u);
-    EXPECT_EQ(info.Seconds, 0u);
-    EXPECT_EQ(info.Duration, 0.0);
-    EXPECT_TRUE(info.DurationStr.isEmpty());
-    EXPECT_TRUE(info.Format.isEmpty());
-    EXPECT_EQ(info.NumberOfAudioStreams, 0);
-    EXPECT_EQ(info.NumberOfVideoStreams, 0);
-    EXPECT_EQ(info.NumberOfDataStreams, 0);
-    for (const auto &s : info.StreamsStr) {
-        EXPECT_FALSE(s.StreamExists);
-        EXPECT_TRUE(s.Str1.isEmpty());
+    EXPECT_TRUE(info.fileName.isEmpty());
+    EXPECT_EQ(info.fileSize, 0u);
+    EXPECT_EQ(info.seconds, 0u);
+    EXPECT_EQ(info.duration, 0.0);
+    EXPECT_TRUE(info.durationStr.isEmpty());
+    EXPECT_TRUE(info.format.isEmpty());
+    EXPECT_EQ(info.numberOfAudioStreams, 0);
+    EXPECT_EQ(info.numberOfVideoStreams, 0);
+    EXPECT_EQ(info.numberOfDataStreams, 0);
+    for (const auto &s : info.streamsStr) {
+        EXPECT_FALSE(s.streamExists);
+        EXPECT_TRUE(s.str1.isEmpty());
     }
-    for (const auto &v : info.VideoStreams) {
-        EXPECT_FALSE(v.Exists);
-        EXPECT_EQ(v.FPS, 0.0);
+    for (const auto &v : info.videoStreams) {
+        EXPECT_FALSE(v.exists);
+        EXPECT_EQ(v.fps, 0.0);
     }
-    for (const auto &a : info.AudioStreams) {
-        EXPECT_FALSE(a.Exists);
-        EXPECT_TRUE(a.Language.isEmpty());
+    for (const auto &a : info.audioStreams) {
+        EXPECT_FALSE(a.exists);
+        EXPECT_TRUE(a.language.isEmpty());
     }
 }

@@ -15,7 +15,7 @@ Split runPieces(const QList<QByteArray> &pieces) {
     ConsoleLineSplitter splitter;
     Split out;
     auto take = [&out](const ConsoleLine &line) {
-        AddConsoleLine(out.entries, line);
+        addConsoleLine(out.entries, line);
         out.handedOn << line.text;
     };
     for (const QByteArray &piece : pieces) {
@@ -101,7 +101,7 @@ TEST(ConsoleLineSplitter, FinishResetsForTheNextRun) {
 
 TEST(AddConsoleLine, ReplaceOnEmptyListAppends) {
     QStringList list;
-    AddConsoleLine(list, ConsoleLine{QStringLiteral("p"), false, false});
+    addConsoleLine(list, ConsoleLine{QStringLiteral("p"), false, false});
     EXPECT_EQ(list, QStringList{QStringLiteral("p")});
 }
 

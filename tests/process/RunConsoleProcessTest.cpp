@@ -53,29 +53,29 @@ struct Handed {
 class RunConsoleProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetConsoleOutputMonitor([this](qint64 pid, const QString &line) {
-            handed.push_back({pid, line});
-            if (onLine)
-                onLine(pid, line);
+        setConsoleOutputMonitor([this](qint64 pid, const QString &line) {
+            m_handed.push_back({pid, line});
+            if (m_onLine)
+                m_onLine(pid, line);
         });
     }
-    void TearDown() override { SetConsoleOutputMonitor({}); }
+    void TearDown() override { setConsoleOutputMonitor({}); }
 
     QStringList handedTexts() const {
         QStringList texts;
-        for (const Handed &h : handed)
+        for (const Handed &h : m_handed)
             texts << h.line;
         return texts;
     }
 
-    std::vector<Handed> handed;
-    std::function<void(qint64, const QString &)> onLine;
+    std::vector<Handed> m_handed;
+    std::function<void(qint64, const QString &)> m_onLine;
 };
 
 TEST_F(RunConsoleProcessTest, CrLfOutputGivesEntriesAndHandsEveryLineOn) {
     EnvScope env{{"FAKE_FFMPEG_OUTPUT", "a\\r\\nb\\r\\n"}};
     QStringList lines;
-    EXPECT_EQ(RunConsoleProcess(fakeFFmpeg(), {}, &lines), 0u);
+    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {}, &lines), 0u);
     EXPECT_EQ(lines, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(handedTexts(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QString()}));
 }
@@ -83,7 +83,7 @@ TEST_F(RunConsoleProcessTest, CrLfOutputGivesEntriesAndHandsEveryLineOn) {
 TEST_F(RunConsoleProcessTest, ProgressRewritesReplaceOneEntryAndMonitorSeesEach) {
     EnvScope env{{"FAKE_FFMPEG_DURATION", "8"}};
     QStringList lines;
-    EXPECT_EQ(RunConsoleProcess(fakeFFmpeg(), {QStringLiteral("out.mp3")}, &lines), 0u);
+    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("out.mp3")}, &lines), 0u);
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("size=     128kB time=00:00:08.00")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("video:0kB")));
@@ -96,7 +96,7 @@ TEST_F(RunConsoleProcessTest, ProgressRewritesReplaceOneEntryAndMonitorSeesEach)
 
 TEST_F(RunConsoleProcessTest, LineListIsOptional) {
     EnvScope env{{"FAKE_FFMPEG_OUTPUT", "x\\ny\\n"}};
-    EXPECT_EQ(RunConsoleProcess(fakeFFmpeg(), {}), 0u);
+    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {}), 0u);
     EXPECT_EQ(handedTexts(), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QString()}));
 }
 
@@ -106,7 +106,7 @@ TEST_F(RunConsoleProcessTest, OverlongLineBecomesThreeEntries) {
     ASSERT_TRUE(testsupport::writeAll(file, QByteArray(50000, 'z') + "\r\n"));
     EnvScope env{{"FAKE_FFMPEG_OUTPUT_FILE", file.toLocal8Bit()}};
     QStringList lines;
-    RunConsoleProcess(fakeFFmpeg(), {}, &lines);
+    runConsoleProcess(fakeFFmpeg(), {}, &lines);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].size(), 20480);
     EXPECT_EQ(lines[1].size(), 20480);
@@ -116,7 +116,7 @@ TEST_F(RunConsoleProcessTest, OverlongLineBecomesThreeEntries) {
 TEST_F(RunConsoleProcessTest, ExitCodePassesThroughUnjudged) {
     for (const char *code : {"0", "1", "3", "255"}) {
         EnvScope env{{"FAKE_FFMPEG_EXIT", code}, {"FAKE_FFMPEG_OUTPUT", ""}};
-        EXPECT_EQ(RunConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}), QByteArray(code).toUInt());
+        EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}), QByteArray(code).toUInt());
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(RunConsoleProcessTest, ArgumentsArriveUnchangedInTheProgramDirectory) {
     const QStringList args{QStringLiteral("-i"),
                            QStringLiteral("-lead \"quoted\" $HOME `id` ; | & * Größe ünï.m4a"),
                            QStringLiteral("  spaced  "), QStringLiteral("'single'"), QStringLiteral("-y")};
-    RunConsoleProcess(fakeFFmpeg(), args);
+    runConsoleProcess(fakeFFmpeg(), args);
     QStringList got = QString::fromUtf8(testsupport::readAll(argsFile)).split(QLatin1Char('\n'));
     ASSERT_FALSE(got.isEmpty());
     EXPECT_EQ(got.takeFirst(), QCoreApplication::applicationDirPath());
@@ -136,41 +136,41 @@ TEST_F(RunConsoleProcessTest, ArgumentsArriveUnchangedInTheProgramDirectory) {
 }
 
 TEST_F(RunConsoleProcessTest, ChildRecordIsFilledOnlyWhileTheChildRuns) {
-    EXPECT_EQ(ChildProcessInfo.process, nullptr);
+    EXPECT_EQ(g_childProcessInfo.process, nullptr);
     EnvScope env{{"FAKE_FFMPEG_OUTPUT", "one\\n"}};
     bool seen = false;
-    onLine = [&seen](qint64 pid, const QString &) {
+    m_onLine = [&seen](qint64 pid, const QString &) {
         if (seen)
             return;
         seen = true;
-        EXPECT_NE(ChildProcessInfo.process, nullptr);
-        EXPECT_EQ(ChildProcessInfo.processId, pid);
+        EXPECT_NE(g_childProcessInfo.process, nullptr);
+        EXPECT_EQ(g_childProcessInfo.processId, pid);
         EXPECT_GT(pid, 0);
     };
-    RunConsoleProcess(fakeFFmpeg(), {});
+    runConsoleProcess(fakeFFmpeg(), {});
     EXPECT_TRUE(seen);
-    EXPECT_EQ(ChildProcessInfo.process, nullptr);
-    EXPECT_EQ(ChildProcessInfo.processId, 0);
+    EXPECT_EQ(g_childProcessInfo.process, nullptr);
+    EXPECT_EQ(g_childProcessInfo.processId, 0);
 }
 
 TEST_F(RunConsoleProcessTest, WriteWithoutChildFails) {
-    EXPECT_FALSE(WriteToConsoleProcess(QStringLiteral("q")));
+    EXPECT_FALSE(writeToConsoleProcess(QStringLiteral("q")));
 }
 
 TEST_F(RunConsoleProcessTest, StopKeyReachesTheChildThroughItsOpenInput) {
     EnvScope env{{"FAKE_FFMPEG_WAIT_Q", "1"}, {"FAKE_FFMPEG_EXIT", "7"}};
     bool sent = false;
-    onLine = [&sent](qint64, const QString &line) {
+    m_onLine = [&sent](qint64, const QString &line) {
         if (!sent && line.startsWith(QStringLiteral("Press [q] to stop"))) {
             sent = true;
-            EXPECT_TRUE(WriteToConsoleProcess(QStringLiteral("q")));
+            EXPECT_TRUE(writeToConsoleProcess(QStringLiteral("q")));
         }
     };
     QStringList lines;
-    EXPECT_EQ(RunConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), 7u);
+    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), 7u);
     EXPECT_TRUE(sent);
     EXPECT_EQ(lines.last(), QStringLiteral("Exiting normally, received q."));
-    EXPECT_FALSE(WriteToConsoleProcess(QStringLiteral("q")));
+    EXPECT_FALSE(writeToConsoleProcess(QStringLiteral("q")));
 }
 
 TEST_F(RunConsoleProcessTest, ProgramThatCannotStartRaisesWithTheSystemText) {
@@ -183,24 +183,24 @@ TEST_F(RunConsoleProcessTest, ProgramThatCannotStartRaisesWithTheSystemText) {
     } cases[] = {{dir.filePath(QStringLiteral("no such ffmpeg")), ENOENT}, {notExecutable, EACCES}};
     for (const auto &c : cases) {
         try {
-            RunConsoleProcess(c.path, {QStringLiteral("-i"), QStringLiteral("x")});
+            runConsoleProcess(c.path, {QStringLiteral("-i"), QStringLiteral("x")});
             ADD_FAILURE() << "no error for " << c.path.toStdString();
         } catch (const ConsoleProcessError &e) {
-            EXPECT_EQ(e.program, c.path);
-            EXPECT_TRUE(e.systemText.contains(QString::fromLocal8Bit(std::strerror(c.err))))
-                << e.systemText.toStdString();
+            EXPECT_EQ(e.m_program, c.path);
+            EXPECT_TRUE(e.m_systemText.contains(QString::fromLocal8Bit(std::strerror(c.err))))
+                << e.m_systemText.toStdString();
             EXPECT_TRUE(e.message().startsWith(c.path));
         }
-        EXPECT_EQ(ChildProcessInfo.process, nullptr);
-        EXPECT_TRUE(handed.empty());
+        EXPECT_EQ(g_childProcessInfo.process, nullptr);
+        EXPECT_TRUE(m_handed.empty());
     }
-    EXPECT_THROW(RunConsoleProcess(QString(), {}), ConsoleProcessError);
+    EXPECT_THROW(runConsoleProcess(QString(), {}), ConsoleProcessError);
 }
 
 // Runs the fake ffmpeg's default conversion once without interference, for comparison.
 QStringList plainRun(uint32_t *exitCode) {
     QStringList lines;
-    *exitCode = RunConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines);
+    *exitCode = runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines);
     return lines;
 }
 
@@ -209,12 +209,12 @@ TEST_F(RunConsoleProcessTest, ListenerRunningEventsDoesNotReorderOrLoseLines) {
     uint32_t plainCode = 0;
     const QStringList expected = plainRun(&plainCode);
     const QStringList expectedHanded = handedTexts();
-    handed.clear();
+    m_handed.clear();
 
     // The first line waits in an event loop, as the forced abort does, while the child prints the
     // rest and exits.
     bool waited = false;
-    onLine = [&waited](qint64, const QString &) {
+    m_onLine = [&waited](qint64, const QString &) {
         if (waited)
             return;
         waited = true;
@@ -223,7 +223,7 @@ TEST_F(RunConsoleProcessTest, ListenerRunningEventsDoesNotReorderOrLoseLines) {
         loop.exec();
     };
     QStringList lines;
-    EXPECT_EQ(RunConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), 5u);
+    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), 5u);
     EXPECT_EQ(plainCode, 5u);
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(handedTexts(), expectedHanded);
@@ -237,18 +237,18 @@ TEST_F(RunConsoleProcessTest, NestedRunTakesOverTheChildRecord) {
     QStringList innerLines;
     uint32_t innerCode = 0;
     bool started = false;
-    onLine = [&](qint64, const QString &line) {
+    m_onLine = [&](qint64, const QString &line) {
         if (started || !line.startsWith(QStringLiteral("Press [q]")))
             return;
         started = true;
-        const ConsoleProcess *outer = ChildProcessInfo.process;
+        const ConsoleProcess *outer = g_childProcessInfo.process;
         innerCode =
-            RunConsoleProcess(fakeFFmpeg(), {QStringLiteral("-i"), QStringLiteral("x.m4a")}, &innerLines);
+            runConsoleProcess(fakeFFmpeg(), {QStringLiteral("-i"), QStringLiteral("x.m4a")}, &innerLines);
         EXPECT_NE(outer, nullptr);
-        EXPECT_EQ(ChildProcessInfo.process, nullptr);
+        EXPECT_EQ(g_childProcessInfo.process, nullptr);
     };
     QStringList lines;
-    EXPECT_EQ(RunConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), plainCode);
+    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), plainCode);
     EXPECT_TRUE(started);
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(innerCode, 1u);
@@ -266,7 +266,7 @@ TEST(ConsoleProcess, ChildOutlivingItsOutputIsGivenUpAfterTheWait) {
     bool finished = false;
     bool destroyed = false;
     QObject::connect(proc, &ConsoleProcess::lineReady, proc,
-                     [&lines](const ConsoleLine &l) { AddConsoleLine(lines, l); });
+                     [&lines](const ConsoleLine &l) { addConsoleLine(lines, l); });
     QObject::connect(proc, &ConsoleProcess::finished, proc, [&](uint32_t code) {
         codes.push_back(code);
         finished = true;

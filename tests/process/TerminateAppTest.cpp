@@ -40,49 +40,49 @@ int64_t waitFinished(ConsoleProcess &proc) {
 class TerminateAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        sleeper = copyProgram(dir, QStringLiteral("/bin/sleep"), QStringLiteral("Sleep Tool"));
-        ASSERT_FALSE(sleeper.isEmpty());
+        ASSERT_TRUE(m_dir.isValid());
+        m_sleeper = copyProgram(m_dir, QStringLiteral("/bin/sleep"), QStringLiteral("Sleep Tool"));
+        ASSERT_FALSE(m_sleeper.isEmpty());
     }
-    QTemporaryDir dir;
-    QString sleeper;
+    QTemporaryDir m_dir;
+    QString m_sleeper;
 };
 
 TEST_F(TerminateAppTest, KillsOurChildByPathInAnyLetterCase) {
-    const QString link = dir.filePath(QStringLiteral("linked"));
-    ASSERT_TRUE(QFile::link(sleeper, link));
-    for (const QString &path : {sleeper.toLower(), sleeper.toUpper(), link}) {
+    const QString link = m_dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(m_sleeper, link));
+    for (const QString &path : {m_sleeper.toLower(), m_sleeper.toUpper(), link}) {
         ConsoleProcess proc;
-        ASSERT_TRUE(proc.start(sleeper, {QStringLiteral("30")}, dir.path()));
-        EXPECT_TRUE(TerminateApp(path)) << path.toStdString();
+        ASSERT_TRUE(proc.start(m_sleeper, {QStringLiteral("30")}, m_dir.path()));
+        EXPECT_TRUE(terminateApp(path)) << path.toStdString();
         EXPECT_EQ(waitFinished(proc), 128 + SIGKILL);
     }
 }
 
 TEST_F(TerminateAppTest, BareNameIsTakenFromTheCurrentDirectory) {
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
     ConsoleProcess proc;
-    ASSERT_TRUE(proc.start(sleeper, {QStringLiteral("30")}, dir.path()));
-    EXPECT_TRUE(TerminateApp(QStringLiteral("sleep tool")));
+    ASSERT_TRUE(proc.start(m_sleeper, {QStringLiteral("30")}, m_dir.path()));
+    EXPECT_TRUE(terminateApp(QStringLiteral("sleep tool")));
     QDir::setCurrent(previous);
     EXPECT_EQ(waitFinished(proc), 128 + SIGKILL);
 }
 
 TEST_F(TerminateAppTest, OtherProgramsAndOtherParentsAreLeftAlone) {
     ConsoleProcess proc;
-    ASSERT_TRUE(proc.start(sleeper, {QStringLiteral("30")}, dir.path()));
-    EXPECT_FALSE(TerminateApp(QStringLiteral("/bin/sleep")));
-    EXPECT_FALSE(TerminateApp(dir.filePath(QStringLiteral("Sleep"))));
-    EXPECT_FALSE(TerminateApp(QString()));
+    ASSERT_TRUE(proc.start(m_sleeper, {QStringLiteral("30")}, m_dir.path()));
+    EXPECT_FALSE(terminateApp(QStringLiteral("/bin/sleep")));
+    EXPECT_FALSE(terminateApp(m_dir.filePath(QStringLiteral("Sleep"))));
+    EXPECT_FALSE(terminateApp(QString()));
     EXPECT_TRUE(proc.isRunning());
 
     // Same program, but not our child: a detached process belongs to init, not to us.
     qint64 detached = 0;
-    ASSERT_TRUE(QProcess::startDetached(sleeper, {QStringLiteral("30")}, dir.path(), &detached));
-    EXPECT_TRUE(TerminateApp(sleeper)); // only the child
+    ASSERT_TRUE(QProcess::startDetached(m_sleeper, {QStringLiteral("30")}, m_dir.path(), &detached));
+    EXPECT_TRUE(terminateApp(m_sleeper)); // only the child
     EXPECT_EQ(waitFinished(proc), 128 + SIGKILL);
-    EXPECT_FALSE(TerminateApp(sleeper));
+    EXPECT_FALSE(terminateApp(m_sleeper));
     EXPECT_EQ(::kill(static_cast<pid_t>(detached), 0), 0);
     ::kill(static_cast<pid_t>(detached), SIGKILL);
 }

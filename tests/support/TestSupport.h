@@ -71,9 +71,9 @@ private:
 // Counts power-off requests instead of switching anything off.
 class PowerOffRecorder : public PowerOffService {
 public:
-    int calls = 0;
+    int m_calls = 0;
     bool powerOff() override {
-        ++calls;
+        ++m_calls;
         return true;
     }
 };

@@ -18,9 +18,9 @@ TEST(ByteReader, ReadsBothOrdersAndStopsAtTheEnd) {
 }
 
 TEST(ByteReader, Synchsafe) {
-    EXPECT_EQ(DecodeSynchsafe32(0x00000201), 257u);
-    EXPECT_EQ(EncodeSynchsafe32(257), 0x00000201u);
-    EXPECT_EQ(DecodeSynchsafe32(EncodeSynchsafe32(0x0FFFFFFF)), 0x0FFFFFFFu);
-    EXPECT_TRUE(IsSynchsafe32(0x7F7F7F7F));
-    EXPECT_FALSE(IsSynchsafe32(0x00000080));
+    EXPECT_EQ(decodeSynchsafe32(0x00000201), 257u);
+    EXPECT_EQ(encodeSynchsafe32(257), 0x00000201u);
+    EXPECT_EQ(decodeSynchsafe32(encodeSynchsafe32(0x0FFFFFFF)), 0x0FFFFFFFu);
+    EXPECT_TRUE(isSynchsafe32(0x7F7F7F7F));
+    EXPECT_FALSE(isSynchsafe32(0x00000080));
 }

@@ -13,11 +13,11 @@ using namespace id3bytes;
 
 namespace {
 
-const TLanguageID Eng = TLanguageID::fromText(QStringLiteral("eng"));
+const LanguageId Eng = LanguageId::fromText(QStringLiteral("eng"));
 
-QByteArray bodyOf(const TID3v2Tag &tag, const char *id) {
-    const int i = tag.FrameExists(QString::fromLatin1(id));
-    return i < 0 ? QByteArray() : tag.Frames[i].Stream;
+QByteArray bodyOf(const Id3v2Tag &tag, const char *id) {
+    const int i = tag.frameExists(QString::fromLatin1(id));
+    return i < 0 ? QByteArray() : tag.m_frames[i].m_stream;
 }
 
 } // namespace
@@ -25,34 +25,34 @@ QByteArray bodyOf(const TID3v2Tag &tag, const char *id) {
 // ---- The three encoders the tag copy uses, byte by byte ----
 
 TEST(Id3v2FrameContent, UnicodeTextOnAnEmptyTagAppendsOneFrame) {
-    TID3v2Tag tag;
-    ASSERT_TRUE(tag.SetUnicodeText("TIT2", QString()));
-    ASSERT_EQ(tag.FrameCount(), 1);
-    EXPECT_EQ(tag.Frames[0].ID.toString(), QStringLiteral("TIT2"));
-    EXPECT_EQ(tag.Frames[0].Stream, bytes("\x01"      // encoding: UTF-16 with byte-order mark
-                                          "\xFF\xFE"  // mark: little-endian
-                                          "\x00\x00", // terminator
-                                          5));
+    Id3v2Tag tag;
+    ASSERT_TRUE(tag.setUnicodeText("TIT2", QString()));
+    ASSERT_EQ(tag.frameCount(), 1);
+    EXPECT_EQ(tag.m_frames[0].m_id.toString(), QStringLiteral("TIT2"));
+    EXPECT_EQ(tag.m_frames[0].m_stream, bytes("\x01"      // encoding: UTF-16 with byte-order mark
+                                              "\xFF\xFE"  // mark: little-endian
+                                              "\x00\x00", // terminator
+                                              5));
 }
 
 TEST(Id3v2FrameContent, UnicodeTextWritesSurrogatePairsAndReplacesTheFirstFrame) {
-    TID3v2Tag tag;
-    tag.SetUnicodeText("TIT2", QStringLiteral("first"));
-    tag.AddFrame(QStringLiteral("TIT2"));
-    ASSERT_TRUE(tag.SetUnicodeText("TIT2", QString::fromUtf8("a\xF0\x9F\x8E\xB5"))); // U+1F3B5
-    EXPECT_EQ(tag.FrameTypeCount(QStringLiteral("TIT2")), 2);
-    EXPECT_EQ(tag.Frames[0].Stream, bytes("\x01\xFF\xFE"
-                                          "a\x00"
-                                          "\x3C\xD8\xB5\xDF" // D83C DFB5, each unit little-endian
-                                          "\x00\x00",
-                                          11));
-    EXPECT_TRUE(tag.Frames[1].Stream.isEmpty());
-    EXPECT_EQ(tag.GetUnicodeText("TIT2"), QString::fromUtf8("a\xF0\x9F\x8E\xB5"));
+    Id3v2Tag tag;
+    tag.setUnicodeText("TIT2", QStringLiteral("first"));
+    tag.addFrame(QStringLiteral("TIT2"));
+    ASSERT_TRUE(tag.setUnicodeText("TIT2", QString::fromUtf8("a\xF0\x9F\x8E\xB5"))); // U+1F3B5
+    EXPECT_EQ(tag.frameTypeCount(QStringLiteral("TIT2")), 2);
+    EXPECT_EQ(tag.m_frames[0].m_stream, bytes("\x01\xFF\xFE"
+                                              "a\x00"
+                                              "\x3C\xD8\xB5\xDF" // D83C DFB5, each unit little-endian
+                                              "\x00\x00",
+                                              11));
+    EXPECT_TRUE(tag.m_frames[1].m_stream.isEmpty());
+    EXPECT_EQ(tag.getUnicodeText("TIT2"), QString::fromUtf8("a\xF0\x9F\x8E\xB5"));
 }
 
 TEST(Id3v2FrameContent, UnicodeComment) {
-    TID3v2Tag tag;
-    ASSERT_TRUE(tag.SetUnicodeComment("COMM", QStringLiteral("abc"), Eng, QString()));
+    Id3v2Tag tag;
+    ASSERT_TRUE(tag.setUnicodeComment("COMM", QStringLiteral("abc"), Eng, QString()));
     EXPECT_EQ(bodyOf(tag, "COMM"), bytes("\x01"             // encoding
                                          "eng"              // language
                                          "\xFF\xFE\x00\x00" // empty description
@@ -62,21 +62,21 @@ TEST(Id3v2FrameContent, UnicodeComment) {
                                          "c\x00"     // UTF-16LE units,
                                          "\x00\x00", // terminator
                                          18));
-    TLanguageID language;
+    LanguageId language;
     QString description;
-    EXPECT_EQ(tag.GetUnicodeComment("COMM", language, description), QStringLiteral("abc"));
+    EXPECT_EQ(tag.getUnicodeComment("COMM", language, description), QStringLiteral("abc"));
     EXPECT_EQ(language, Eng);
     EXPECT_TRUE(description.isEmpty());
 }
 
 TEST(Id3v2FrameContent, UnicodeCoverPictureFromStream) {
-    TID3v2Tag tag;
+    Id3v2Tag tag;
     QByteArray png("\x89PNG\r\n\x1A\n-rest", 13);
     QBuffer stream(&png);
     stream.open(QIODevice::ReadOnly);
     stream.seek(5); // the whole stream is copied, wherever it stands
     ASSERT_TRUE(
-        tag.SetUnicodeCoverPictureFromStream("APIC", QString(), stream, QStringLiteral("image/png"), 3));
+        tag.setUnicodeCoverPictureFromStream("APIC", QString(), stream, QStringLiteral("image/png"), 3));
     const QByteArray body = bodyOf(tag, "APIC");
     EXPECT_EQ(body.size(), 1 + 9 + 1 + 1 + 4 + png.size());
     EXPECT_EQ(body, bytes("\x01"              // encoding of the description
@@ -89,105 +89,104 @@ TEST(Id3v2FrameContent, UnicodeCoverPictureFromStream) {
     QByteArray picture;
     QString mime, description;
     int type = -1;
-    ASSERT_TRUE(tag.GetUnicodeCoverPictureStream("APIC", picture, mime, description, type));
+    ASSERT_TRUE(tag.getUnicodeCoverPictureStream("APIC", picture, mime, description, type));
     EXPECT_EQ(picture, png);
     EXPECT_EQ(mime, QStringLiteral("image/png"));
     EXPECT_EQ(type, 3);
 }
 
 TEST(Id3v2FrameContent, SettersReplaceBodyKeepIdentityAndDropTransformMarks) {
-    TID3v2Tag tag;
-    tag.AddFrame(QStringLiteral("TIT2"));
-    TID3v2Frame &f = tag.Frames[0];
-    f.Stream = QByteArray("compressed?");
-    f.Compressed = f.DataLengthIndicator = f.Unsynchronised = true;
-    f.ReadOnly = f.GroupingIdentity = true;
-    f.GroupIdentifier = 7;
-    ASSERT_TRUE(tag.SetUnicodeText(0, QStringLiteral("x")));
-    EXPECT_FALSE(f.Compressed || f.DataLengthIndicator || f.Unsynchronised);
-    EXPECT_TRUE(f.ReadOnly && f.GroupingIdentity);
-    EXPECT_EQ(f.GroupIdentifier, 7);
+    Id3v2Tag tag;
+    tag.addFrame(QStringLiteral("TIT2"));
+    Id3v2Frame &f = tag.m_frames[0];
+    f.m_stream = QByteArray("compressed?");
+    f.m_compressed = f.m_dataLengthIndicator = f.m_unsynchronised = true;
+    f.m_readOnly = f.m_groupingIdentity = true;
+    f.m_groupIdentifier = 7;
+    ASSERT_TRUE(tag.setUnicodeText(0, QStringLiteral("x")));
+    EXPECT_FALSE(f.m_compressed || f.m_dataLengthIndicator || f.m_unsynchronised);
+    EXPECT_TRUE(f.m_readOnly && f.m_groupingIdentity);
+    EXPECT_EQ(f.m_groupIdentifier, 7);
 }
 
 TEST(Id3v2FrameContent, IndexFormFailsOutsideTheListAndChangesNothing) {
-    TID3v2Tag tag;
-    tag.SetUnicodeText("TIT2", QStringLiteral("t"));
-    EXPECT_FALSE(tag.SetUnicodeText(1, QStringLiteral("x")));
-    EXPECT_FALSE(tag.SetUnicodeComment(-1, QStringLiteral("x"), Eng, QString()));
-    EXPECT_EQ(tag.FrameCount(), 1);
-    EXPECT_EQ(tag.GetUnicodeText(1), QString());
-    EXPECT_EQ(tag.GetUnicodeText("TPE1"), QString());
-    EXPECT_EQ(tag.FrameCount(), 1); // a getter never appends
+    Id3v2Tag tag;
+    tag.setUnicodeText("TIT2", QStringLiteral("t"));
+    EXPECT_FALSE(tag.setUnicodeText(1, QStringLiteral("x")));
+    EXPECT_FALSE(tag.setUnicodeComment(-1, QStringLiteral("x"), Eng, QString()));
+    EXPECT_EQ(tag.frameCount(), 1);
+    EXPECT_EQ(tag.getUnicodeText(1), QString());
+    EXPECT_EQ(tag.getUnicodeText("TPE1"), QString());
+    EXPECT_EQ(tag.frameCount(), 1); // a getter never appends
 }
 
 // ---- Other setters: one row per setter, the body it writes ----
 
 struct SetterCase {
     const char *name;
-    std::function<bool(TID3v2Tag &)> set;
+    std::function<bool(Id3v2Tag &)> set;
     QByteArray body;
 };
 
 TEST(Id3v2FrameContent, OtherSettersWriteTheirBodies) {
     const QString ae = QString::fromUtf8("\xC3\xA9"); // é
     const SetterCase cases[] = {
-        {"SetText", [&](TID3v2Tag &t) { return t.SetText("TIT2", ae); }, bytes("\x00\xE9\x00", 3)},
-        {"SetRawText", [](TID3v2Tag &t) { return t.SetRawText("TIT2", QStringLiteral("ab")); },
+        {"SetText", [&](Id3v2Tag &t) { return t.setText("TIT2", ae); }, bytes("\x00\xE9\x00", 3)},
+        {"SetRawText", [](Id3v2Tag &t) { return t.setRawText("TIT2", QStringLiteral("ab")); },
          bytes("\x00"
                "ab\x00",
                4)},
-        {"SetUTF8Text", [&](TID3v2Tag &t) { return t.SetUTF8Text("TIT2", ae); },
-         bytes("\x03\xC3\xA9\x00", 4)},
+        {"SetUTF8Text", [&](Id3v2Tag &t) { return t.setUTF8Text("TIT2", ae); }, bytes("\x03\xC3\xA9\x00", 4)},
         {"SetUnicodeTextMultiple",
-         [](TID3v2Tag &t) {
-             return t.SetUnicodeTextMultiple("TPE1", {QStringLiteral("a"), QStringLiteral("b")});
+         [](Id3v2Tag &t) {
+             return t.setUnicodeTextMultiple("TPE1", {QStringLiteral("a"), QStringLiteral("b")});
          },
          bytes("\x01\xFF\xFE"
                "a\x00\x00\x00"
                "b\x00\x00\x00",
                11)},
         {"SetContent",
-         [](TID3v2Tag &t) { return t.SetContent("COMM", QStringLiteral("c"), Eng, QStringLiteral("d")); },
+         [](Id3v2Tag &t) { return t.setContent("COMM", QStringLiteral("c"), Eng, QStringLiteral("d")); },
          bytes("\x00"
                "eng"
                "d\x00"
                "c\x00",
                8)},
-        {"SetUTF8Content", [&](TID3v2Tag &t) { return t.SetUTF8Content("USLT", ae, Eng, QString()); },
+        {"SetUTF8Content", [&](Id3v2Tag &t) { return t.setUTF8Content("USLT", ae, Eng, QString()); },
          bytes("\x03"
                "eng"
                "\x00"
                "\xC3\xA9\x00",
                8)},
         {"SetUnicodeLyrics",
-         [](TID3v2Tag &t) { return t.SetUnicodeLyrics("USLT", QStringLiteral("l"), Eng, QString()); },
+         [](Id3v2Tag &t) { return t.setUnicodeLyrics("USLT", QStringLiteral("l"), Eng, QString()); },
          bytes("\x01"
                "eng"
                "\xFF\xFE\x00\x00"
                "\xFF\xFE"
                "l\x00\x00\x00",
                14)},
-        {"SetURL", [](TID3v2Tag &t) { return t.SetURL("WOAR", QStringLiteral("http://a")); },
+        {"SetURL", [](Id3v2Tag &t) { return t.setURL("WOAR", QStringLiteral("http://a")); },
          QByteArray("http://a")},
         {"SetUserDefinedURLLink",
-         [](TID3v2Tag &t) {
-             return t.SetUserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d"));
+         [](Id3v2Tag &t) {
+             return t.setUserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d"));
          },
          bytes("\x00"
                "d\x00"
                "u",
                4)},
         {"SetUTF8UserDefinedURLLink",
-         [](TID3v2Tag &t) {
-             return t.SetUTF8UserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d"));
+         [](Id3v2Tag &t) {
+             return t.setUTF8UserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d"));
          },
          bytes("\x03"
                "d\x00"
                "u\x00",
                5)},
         {"SetUnicodeUserDefinedURLLink",
-         [](TID3v2Tag &t) {
-             return t.SetUnicodeUserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d"));
+         [](Id3v2Tag &t) {
+             return t.setUnicodeUserDefinedURLLink("WXXX", QStringLiteral("u"), QStringLiteral("d"));
          },
          bytes("\x01"
                "\xFF\xFE"
@@ -195,24 +194,24 @@ TEST(Id3v2FrameContent, OtherSettersWriteTheirBodies) {
                "u",
                8)},
         {"SetUserDefinedTextInformation",
-         [](TID3v2Tag &t) {
-             return t.SetUserDefinedTextInformation("TXXX", QStringLiteral("d"), QStringLiteral("v"));
+         [](Id3v2Tag &t) {
+             return t.setUserDefinedTextInformation("TXXX", QStringLiteral("d"), QStringLiteral("v"));
          },
          bytes("\x00"
                "d\x00"
                "v\x00",
                5)},
         {"SetUTF8UserDefinedTextInformation",
-         [](TID3v2Tag &t) {
-             return t.SetUTF8UserDefinedTextInformation("TXXX", QStringLiteral("d"), QStringLiteral("v"));
+         [](Id3v2Tag &t) {
+             return t.setUTF8UserDefinedTextInformation("TXXX", QStringLiteral("d"), QStringLiteral("v"));
          },
          bytes("\x03"
                "d\x00"
                "v\x00",
                5)},
         {"SetUnicodeUserDefinedTextInformationMultiple",
-         [](TID3v2Tag &t) {
-             return t.SetUnicodeUserDefinedTextInformationMultiple(
+         [](Id3v2Tag &t) {
+             return t.setUnicodeUserDefinedTextInformationMultiple(
                  "TXXX", QStringLiteral("d"), {QStringLiteral("1"), QStringLiteral("2")});
          },
          bytes("\x01"
@@ -224,127 +223,127 @@ TEST(Id3v2FrameContent, OtherSettersWriteTheirBodies) {
                "2\x00\x00\x00",
                19)},
         {"SetUnicodeListFrame",
-         [](TID3v2Tag &t) { return t.SetUnicodeListFrame("TIPL", {QStringLiteral("mix=A")}); },
+         [](Id3v2Tag &t) { return t.setUnicodeListFrame("TIPL", {QStringLiteral("mix=A")}); },
          bytes("\x01\xFF\xFE"
                "m\x00i\x00x\x00\x00\x00"
                "A\x00\x00\x00",
                15)},
         {"SetTime",
-         [](TID3v2Tag &t) { return t.SetTime("TDRC", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))); },
+         [](Id3v2Tag &t) { return t.setTime("TDRC", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))); },
          QByteArray("\x00"
                     "2024-03-05T07:08:09",
                     20) +
              '\0'},
-        {"SetTLEN", [](TID3v2Tag &t) { return t.SetTLEN("TLEN", 183500); },
+        {"SetTLEN", [](Id3v2Tag &t) { return t.setTLEN("TLEN", 183500); },
          bytes("\x00"
                "183500",
                7)},
-        {"SetPlayCount", [](TID3v2Tag &t) { return t.SetPlayCount("PCNT", 0x01020304); },
+        {"SetPlayCount", [](Id3v2Tag &t) { return t.setPlayCount("PCNT", 0x01020304); },
          bytes("\x01\x02\x03\x04", 4)},
         {"SetPopularimeter, counter 0 left out",
-         [](TID3v2Tag &t) { return t.SetPopularimeter("POPM", QStringLiteral("a@b"), 196, 0); },
+         [](Id3v2Tag &t) { return t.setPopularimeter("POPM", QStringLiteral("a@b"), 196, 0); },
          bytes("a@b\x00\xC4", 5)},
         {"SetPopularimeter with counter",
-         [](TID3v2Tag &t) { return t.SetPopularimeter("POPM", QStringLiteral("a@b"), 1, 258); },
+         [](Id3v2Tag &t) { return t.setPopularimeter("POPM", QStringLiteral("a@b"), 1, 258); },
          bytes("a@b\x00\x01"
                "\x00\x00\x01\x02",
                9)},
         {"SetUFID",
-         [](TID3v2Tag &t) { return t.SetUFID("UFID", QStringLiteral("o"), QByteArray("\x01\x00", 2)); },
+         [](Id3v2Tag &t) { return t.setUFID("UFID", QStringLiteral("o"), QByteArray("\x01\x00", 2)); },
          bytes("o\x00\x01\x00", 4)},
-        {"SetAlbumColors", [](TID3v2Tag &t) { return t.SetAlbumColors("TCOL", 0x00112233, 0xAABBCCDD); },
+        {"SetAlbumColors", [](Id3v2Tag &t) { return t.setAlbumColors("TCOL", 0x00112233, 0xAABBCCDD); },
          bytes("\x33\x22\x11\x00\xDD\xCC\xBB\xAA", 8)},
-        {"SetSEFC", [](TID3v2Tag &t) { return t.SetSEFC("SEFC", 44100); },
+        {"SetSEFC", [](Id3v2Tag &t) { return t.setSEFC("SEFC", 44100); },
          bytes("\x00"
                "44100",
                6)},
-        {"SetSEBR", [](TID3v2Tag &t) { return t.SetSEBR("SEBR", QStringLiteral("~128")); },
+        {"SetSEBR", [](Id3v2Tag &t) { return t.setSEBR("SEBR", QStringLiteral("~128")); },
          bytes("\x00\x00\x00\x00\x00\x00\x00\x80\x06\x40"
                "~",
                11)}, // 128 = 1.0 x 2^7
-        {"SetSampleCache", [](TID3v2Tag &t) { return t.SetSampleCache("SECA", QByteArray("\x00\x01", 2)); },
+        {"SetSampleCache", [](Id3v2Tag &t) { return t.setSampleCache("SECA", QByteArray("\x00\x01", 2)); },
          bytes("\x00\x01", 2)},
     };
     for (const SetterCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TID3v2Tag tag;
+        Id3v2Tag tag;
         ASSERT_TRUE(c.set(tag));
-        ASSERT_EQ(tag.FrameCount(), 1);
-        EXPECT_EQ(tag.Frames[0].Stream.toHex(' ').toStdString(), c.body.toHex(' ').toStdString());
+        ASSERT_EQ(tag.frameCount(), 1);
+        EXPECT_EQ(tag.m_frames[0].m_stream.toHex(' ').toStdString(), c.body.toHex(' ').toStdString());
     }
 }
 
 // ---- Getters read back what the setters wrote ----
 
 TEST(Id3v2FrameContent, GettersReadBackTheSetters) {
-    TID3v2Tag tag;
+    Id3v2Tag tag;
     const QString text = QString::fromUtf8("Ünïcode \xE2\x82\xAC");
-    tag.SetUnicodeTextMultiple("TPE1", {QStringLiteral("A"), text});
+    tag.setUnicodeTextMultiple("TPE1", {QStringLiteral("A"), text});
     QStringList list;
-    ASSERT_TRUE(tag.GetUnicodeTextMultiple("TPE1", list));
+    ASSERT_TRUE(tag.getUnicodeTextMultiple("TPE1", list));
     EXPECT_EQ(list, QStringList({QStringLiteral("A"), text}));
-    EXPECT_EQ(tag.GetUnicodeText("TPE1"), QStringLiteral("A\r\n") + text);
+    EXPECT_EQ(tag.getUnicodeText("TPE1"), QStringLiteral("A\r\n") + text);
 
-    tag.SetUnicodeCommentByDescription(QStringLiteral("Notes"), Eng, QStringLiteral("one"));
-    tag.SetUnicodeCommentByDescription(QStringLiteral("other"), Eng, QStringLiteral("two"));
-    tag.SetUnicodeCommentByDescription(QStringLiteral("NOTES"), Eng, QStringLiteral("three"));
-    EXPECT_EQ(tag.FrameTypeCount(QStringLiteral("COMM")), 2);
-    TLanguageID language;
+    tag.setUnicodeCommentByDescription(QStringLiteral("Notes"), Eng, QStringLiteral("one"));
+    tag.setUnicodeCommentByDescription(QStringLiteral("other"), Eng, QStringLiteral("two"));
+    tag.setUnicodeCommentByDescription(QStringLiteral("NOTES"), Eng, QStringLiteral("three"));
+    EXPECT_EQ(tag.frameTypeCount(QStringLiteral("COMM")), 2);
+    LanguageId language;
     QString comment;
-    EXPECT_EQ(tag.FindUnicodeCommentByDescription(QStringLiteral("notes"), language, comment), 1);
+    EXPECT_EQ(tag.findUnicodeCommentByDescription(QStringLiteral("notes"), language, comment), 1);
     EXPECT_EQ(comment, QStringLiteral("three"));
 
-    tag.SetUnicodeUserDefinedURLLinkByDescription(QStringLiteral("home"), QStringLiteral("http://x"));
+    tag.setUnicodeUserDefinedURLLinkByDescription(QStringLiteral("home"), QStringLiteral("http://x"));
     QString url;
-    EXPECT_GE(tag.FindUnicodeUserDefinedURLLinkByDescription(QStringLiteral("Home"), url), 0);
+    EXPECT_GE(tag.findUnicodeUserDefinedURLLinkByDescription(QStringLiteral("Home"), url), 0);
     EXPECT_EQ(url, QStringLiteral("http://x"));
 
-    tag.SetUnicodeTXXXByDescriptionMultiple(QStringLiteral("k"),
+    tag.setUnicodeTXXXByDescriptionMultiple(QStringLiteral("k"),
                                             {QStringLiteral("v1"), QStringLiteral("v2")});
-    EXPECT_EQ(tag.FindTXXXByDescription(QStringLiteral("K")), QStringLiteral("v1\r\nv2"));
-    EXPECT_EQ(tag.FindCustomFrame(QStringLiteral("TXXX"), QStringLiteral("k")),
-              tag.FrameExists(QStringLiteral("TXXX")));
+    EXPECT_EQ(tag.findTXXXByDescription(QStringLiteral("K")), QStringLiteral("v1\r\nv2"));
+    EXPECT_EQ(tag.findCustomFrame(QStringLiteral("TXXX"), QStringLiteral("k")),
+              tag.frameExists(QStringLiteral("TXXX")));
 
-    tag.SetUnicodeListFrame("TIPL", {QStringLiteral("mix=A"), QStringLiteral("prod=B")});
-    ASSERT_TRUE(tag.GetUnicodeListFrame("TIPL", list));
+    tag.setUnicodeListFrame("TIPL", {QStringLiteral("mix=A"), QStringLiteral("prod=B")});
+    ASSERT_TRUE(tag.getUnicodeListFrame("TIPL", list));
     EXPECT_EQ(list, QStringList({QStringLiteral("mix=A"), QStringLiteral("prod=B")}));
 
     const QDateTime when(QDate(1999, 12, 31), QTime(23, 59, 58));
-    tag.SetTime("TDRC", when);
+    tag.setTime("TDRC", when);
     QDateTime back;
-    ASSERT_TRUE(tag.GetTime("TDRC", back));
+    ASSERT_TRUE(tag.getTime("TDRC", back));
     EXPECT_EQ(back, when);
 
-    tag.SetPopularimeterByEmail(QStringLiteral("me@x"), 255, 70000);
+    tag.setPopularimeterByEmail(QStringLiteral("me@x"), 255, 70000);
     uint8_t rating = 0;
     uint32_t counter = 0;
-    EXPECT_GE(tag.FindPopularimeter(QStringLiteral("me@x"), rating, counter), 0);
+    EXPECT_GE(tag.findPopularimeter(QStringLiteral("me@x"), rating, counter), 0);
     EXPECT_EQ(rating, 255);
     EXPECT_EQ(counter, 70000u);
 
-    tag.SetUFIDByOwnerIdentifier(QStringLiteral("owner"), QByteArray("id-1"));
+    tag.setUFIDByOwnerIdentifier(QStringLiteral("owner"), QByteArray("id-1"));
     QByteArray identifier;
-    EXPECT_GE(tag.FindUFIDByOwnerIdentifier(QStringLiteral("owner"), identifier), 0);
+    EXPECT_GE(tag.findUFIDByOwnerIdentifier(QStringLiteral("owner"), identifier), 0);
     EXPECT_EQ(identifier, QByteArray("id-1"));
 
-    tag.SetPlayCount("PCNT", 12345);
-    EXPECT_EQ(tag.GetPlayCount("PCNT"), 12345u);
+    tag.setPlayCount("PCNT", 12345);
+    EXPECT_EQ(tag.getPlayCount("PCNT"), 12345u);
     uint32_t title = 0, textColor = 0;
-    tag.SetAlbumColors("TCOL", 1, 2);
-    ASSERT_TRUE(tag.GetAlbumColors("TCOL", title, textColor));
+    tag.setAlbumColors("TCOL", 1, 2);
+    ASSERT_TRUE(tag.getAlbumColors("TCOL", title, textColor));
     EXPECT_EQ(title + textColor * 10, 21u);
-    tag.SetSEBR("SEBR", QStringLiteral("~192.5"));
-    EXPECT_DOUBLE_EQ(tag.GetSEBR("SEBR"), 192.5);
-    EXPECT_EQ(tag.GetSEBRString("SEBR"), QStringLiteral("~192.5"));
-    tag.SetSEFC("SEFC", 1234567);
-    EXPECT_EQ(tag.GetSEFC("SEFC"), 1234567);
+    tag.setSEBR("SEBR", QStringLiteral("~192.5"));
+    EXPECT_DOUBLE_EQ(tag.getSEBR("SEBR"), 192.5);
+    EXPECT_EQ(tag.getSEBRString("SEBR"), QStringLiteral("~192.5"));
+    tag.setSEFC("SEFC", 1234567);
+    EXPECT_EQ(tag.getSEFC("SEFC"), 1234567);
 }
 
 TEST(Id3v2FrameContent, CoverPictureFromFileFailsWhenTheFileCannotBeOpened) {
-    TID3v2Tag tag;
-    EXPECT_FALSE(tag.SetUnicodeCoverPictureFromFile("APIC", QString(), QStringLiteral("/nonexistent/x.png"),
+    Id3v2Tag tag;
+    EXPECT_FALSE(tag.setUnicodeCoverPictureFromFile("APIC", QString(), QStringLiteral("/nonexistent/x.png"),
                                                     QStringLiteral("image/png"), 3));
-    EXPECT_EQ(tag.FrameCount(), 0);
+    EXPECT_EQ(tag.frameCount(), 0);
 }
 
 // ---- Reading text in every encoding ----
@@ -401,9 +400,9 @@ TEST(Id3v2FrameContent, TextDecoding) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TID3v2Tag tag;
-        tag.AddFrame(QStringLiteral("TIT2"));
-        tag.Frames[0].Stream = c.body;
-        EXPECT_EQ(tag.GetUnicodeText(0), c.text);
+        Id3v2Tag tag;
+        tag.addFrame(QStringLiteral("TIT2"));
+        tag.m_frames[0].m_stream = c.body;
+        EXPECT_EQ(tag.getUnicodeText(0), c.text);
     }
 }

@@ -22,10 +22,10 @@ namespace {
 const QByteArray Audio = QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(3000, '\x55') + QByteArray("END");
 
 // A small tag whose rendered size is easy to predict.
-TID3v2Tag smallTag() {
-    TID3v2Tag t;
-    t.SetUnicodeText("TIT2", QStringLiteral("Title"));
-    t.SetUnicodeText("TENC", QStringLiteral("Sondrik"));
+Id3v2Tag smallTag() {
+    Id3v2Tag t;
+    t.setUnicodeText("TIT2", QStringLiteral("Title"));
+    t.setUnicodeText("TENC", QStringLiteral("Sondrik"));
     return t;
 }
 
@@ -69,9 +69,9 @@ protected:
 TEST_F(Id3v2TagFile, IntoAnMp3WithoutTag) {
     const QString mp3 = path("a.mp3");
     ASSERT_TRUE(writeAll(mp3, Audio));
-    TID3v2Tag t = smallTag();
-    const uint32_t needed = t.CalculateTagSize(0);
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
+    Id3v2Tag t = smallTag();
+    const uint32_t needed = t.calculateTagSize(0);
+    ASSERT_EQ(t.saveToFile(mp3), Id3v2Result::Success);
     const QByteArray out = readAll(mp3);
     ASSERT_EQ(out.size(), qsizetype(needed + 4096) + Audio.size());
     EXPECT_EQ(out.left(10), tagHeader(3, 0, needed - 10 + 4096));
@@ -88,20 +88,20 @@ TEST_F(Id3v2TagFile, InPlaceWhenTheNewTagFits) {
                                                     10)) +
                                    QByteArray(500, '\0'));
     ASSERT_TRUE(writeAll(mp3, old + Audio));
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromFile(mp3), Id3v2Result::Success);
-    t.SetUnicodeText("TIT2", QStringLiteral("new"));
-    t.SetUnicodeText("TSSE", QStringLiteral("-b:a 128k"));
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromFile(mp3), Id3v2Result::Success);
+    t.setUnicodeText("TIT2", QStringLiteral("new"));
+    t.setUnicodeText("TSSE", QStringLiteral("-b:a 128k"));
+    ASSERT_EQ(t.saveToFile(mp3), Id3v2Result::Success);
     const QByteArray out = readAll(mp3);
     EXPECT_EQ(out.size(), old.size() + Audio.size());
     EXPECT_EQ(out.mid(old.size()), Audio);
-    TID3v2Tag back;
-    ASSERT_EQ(back.LoadFromFile(mp3), Id3v2Result::Success);
-    EXPECT_EQ(back.MajorVersion, 4);
-    EXPECT_EQ(back.Size, uint32_t(old.size()));
-    EXPECT_EQ(back.GetUnicodeText("TIT2"), QStringLiteral("new"));
-    EXPECT_EQ(back.GetUnicodeText("TSSE"), QStringLiteral("-b:a 128k"));
+    Id3v2Tag back;
+    ASSERT_EQ(back.loadFromFile(mp3), Id3v2Result::Success);
+    EXPECT_EQ(back.m_majorVersion, 4);
+    EXPECT_EQ(back.m_size, uint32_t(old.size()));
+    EXPECT_EQ(back.getUnicodeText("TIT2"), QStringLiteral("new"));
+    EXPECT_EQ(back.getUnicodeText("TSSE"), QStringLiteral("-b:a 128k"));
 }
 
 TEST_F(Id3v2TagFile, FooterOfTheOldTagIsReplacedToo) {
@@ -113,8 +113,8 @@ TEST_F(Id3v2TagFile, FooterOfTheOldTagIsReplacedToo) {
     const QByteArray old =
         tag(4, 0x10, body) + QByteArray("3DI\x04\x00\x10", 6) + synchsafe(uint32_t(body.size()));
     ASSERT_TRUE(writeAll(mp3, old + Audio));
-    TID3v2Tag t = smallTag();
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
+    Id3v2Tag t = smallTag();
+    ASSERT_EQ(t.saveToFile(mp3), Id3v2Result::Success);
     const QByteArray out = readAll(mp3);
     EXPECT_EQ(out.size(), old.size() + Audio.size());
     EXPECT_EQ(out.mid(old.size()), Audio);
@@ -130,10 +130,10 @@ TEST_F(Id3v2TagFile, RewrittenWhenTheOldTagIsTooSmall) {
     ASSERT_TRUE(writeAll(mp3, old + Audio));
     const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(mp3, permissions));
-    TID3v2Tag t = smallTag();
-    t.SetUnicodeText("TALB", QString(100, QLatin1Char('a')));
-    const uint32_t needed = t.CalculateTagSize(0);
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
+    Id3v2Tag t = smallTag();
+    t.setUnicodeText("TALB", QString(100, QLatin1Char('a')));
+    const uint32_t needed = t.calculateTagSize(0);
+    ASSERT_EQ(t.saveToFile(mp3), Id3v2Result::Success);
     EXPECT_EQ(QFile::permissions(mp3) & 0xF0FF,
               permissions); // the new file keeps the mode (owner, group, others)
     const QByteArray out = readAll(mp3);
@@ -150,19 +150,19 @@ TEST_F(Id3v2TagFile, NothingToWriteLeavesTheFileAlone) {
                                                          2))) +
                                 Audio;
     ASSERT_TRUE(writeAll(mp3, original));
-    TID3v2Tag t;
-    EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::NoFrames);
-    t.AddFrame(QStringLiteral("TIT2"));
-    EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::EmptyFrames);
+    Id3v2Tag t;
+    EXPECT_EQ(t.saveToFile(mp3), Id3v2Result::NoFrames);
+    t.addFrame(QStringLiteral("TIT2"));
+    EXPECT_EQ(t.saveToFile(mp3), Id3v2Result::EmptyFrames);
     EXPECT_EQ(readAll(mp3), original);
 }
 
 TEST_F(Id3v2TagFile, NewFileHoldsOnlyTheTag) {
     const QString mp3 = path("new.mp3");
-    TID3v2Tag t = smallTag();
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
-    EXPECT_EQ(readAll(mp3).size(), qsizetype(t.CalculateTagSize(4096)));
-    EXPECT_EQ(t.SaveToFile(path("no/such/dir.mp3")), Id3v2Result::WriteFailed);
+    Id3v2Tag t = smallTag();
+    ASSERT_EQ(t.saveToFile(mp3), Id3v2Result::Success);
+    EXPECT_EQ(readAll(mp3).size(), qsizetype(t.calculateTagSize(4096)));
+    EXPECT_EQ(t.saveToFile(path("no/such/dir.mp3")), Id3v2Result::WriteFailed);
 }
 
 TEST_F(Id3v2TagFile, Version22TagIsSavedAs23) {
@@ -173,15 +173,15 @@ TEST_F(Id3v2TagFile, Version22TagIsSavedAs23) {
                                                       4)) +
                                       QByteArray(100, '\0')) +
                                   Audio));
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromFile(mp3), Id3v2Result::Success);
-    ASSERT_EQ(t.SaveToFile(mp3), Id3v2Result::Success);
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromFile(mp3), Id3v2Result::Success);
+    ASSERT_EQ(t.saveToFile(mp3), Id3v2Result::Success);
     const QByteArray out = readAll(mp3);
     EXPECT_EQ(out.left(4), QByteArray("ID3\x03"));
     EXPECT_TRUE(out.endsWith(Audio));
-    TID3v2Tag back;
-    ASSERT_EQ(back.LoadFromFile(mp3), Id3v2Result::Success);
-    EXPECT_EQ(back.GetUnicodeText("TIT2"), QStringLiteral("two"));
+    Id3v2Tag back;
+    ASSERT_EQ(back.loadFromFile(mp3), Id3v2Result::Success);
+    EXPECT_EQ(back.getUnicodeText("TIT2"), QStringLiteral("two"));
 }
 
 // ---- A failure at any point leaves the original file whole ----
@@ -202,7 +202,7 @@ TEST_F(Id3v2TagFile, InterruptedRewriteLeavesTheOriginalByteIdentical) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeAll(mp3, original));
-        TID3v2Tag t = smallTag();
+        Id3v2Tag t = smallTag();
         int calls = 0;
         t.setWriteFunction([&](QIODevice &device, const char *data, qint64 length) -> qint64 {
             if (calls++ < c.failingWrite)
@@ -211,7 +211,7 @@ TEST_F(Id3v2TagFile, InterruptedRewriteLeavesTheOriginalByteIdentical) {
                 device.write(data, length / 2);
             return -1; // as a full disk would
         });
-        EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::WriteFailed);
+        EXPECT_EQ(t.saveToFile(mp3), Id3v2Result::WriteFailed);
         EXPECT_GT(calls, c.failingWrite);
         EXPECT_EQ(readAll(mp3), original);
         EXPECT_EQ(entries(), QStringList{QStringLiteral("a.mp3")});
@@ -227,9 +227,9 @@ TEST_F(Id3v2TagFile, FailedInPlaceWriteLeavesTheOriginal) {
                                         QByteArray(300, '\0')) +
                                 Audio;
     ASSERT_TRUE(writeAll(mp3, original));
-    TID3v2Tag t = smallTag();
+    Id3v2Tag t = smallTag();
     t.setWriteFunction([](QIODevice &, const char *, qint64) -> qint64 { return -1; });
-    EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::WriteFailed);
+    EXPECT_EQ(t.saveToFile(mp3), Id3v2Result::WriteFailed);
     EXPECT_EQ(readAll(mp3), original);
 }
 
@@ -247,10 +247,10 @@ TEST_F(Id3v2TagFile, UnwritableFileIsLeftAlone) {
         Unwritable guard(mp3);
         if (!guard.ok())
             GTEST_SKIP() << "cannot make a file unwritable here";
-        TID3v2Tag t = smallTag();
+        Id3v2Tag t = smallTag();
         if (!fits)
-            t.SetUnicodeText("TALB", QString(400, QLatin1Char('a')));
-        EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::FileAccess);
+            t.setUnicodeText("TALB", QString(400, QLatin1Char('a')));
+        EXPECT_EQ(t.saveToFile(mp3), Id3v2Result::FileAccess);
         EXPECT_EQ(readAll(mp3), original);
     }
 }
@@ -266,8 +266,8 @@ TEST_F(Id3v2TagFile, DirectoryWithoutRoomForTheTemporaryFile) {
     Unwritable guard(m_dir.path());
     if (!guard.ok())
         GTEST_SKIP() << "cannot make a directory unwritable here";
-    TID3v2Tag t = smallTag();
-    EXPECT_EQ(t.SaveToFile(mp3), Id3v2Result::WriteFailed);
+    Id3v2Tag t = smallTag();
+    EXPECT_EQ(t.saveToFile(mp3), Id3v2Result::WriteFailed);
     EXPECT_EQ(readAll(mp3), original);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("a.mp3")});
 }
@@ -316,9 +316,9 @@ TEST_F(Id3v2TagFile, WaveContainer) {
         SCOPED_TRACE(c.name);
         const QString path = this->path("a.wav");
         ASSERT_TRUE(writeAll(path, c.file));
-        TID3v2Tag t = smallTag();
-        const uint32_t needed = t.CalculateTagSize(0);
-        ASSERT_EQ(t.SaveToFile(path), Id3v2Result::Success);
+        Id3v2Tag t = smallTag();
+        const uint32_t needed = t.calculateTagSize(0);
+        ASSERT_EQ(t.saveToFile(path), Id3v2Result::Success);
         const QByteArray out = readAll(path);
         EXPECT_EQ(out.left(4), QByteArray("RIFF"));
         EXPECT_EQ(out.mid(4, 4), le32(uint32_t(out.size() - 8))); // container length follows the file
@@ -330,19 +330,19 @@ TEST_F(Id3v2TagFile, WaveContainer) {
         if (c.growsByNewChunk) {
             EXPECT_EQ(at, c.file.size());
         }
-        TID3v2Tag back;
-        ASSERT_EQ(back.LoadFromFile(path), Id3v2Result::Success);
-        EXPECT_EQ(back.GetUnicodeText("TIT2"), QStringLiteral("Title"));
+        Id3v2Tag back;
+        ASSERT_EQ(back.loadFromFile(path), Id3v2Result::Success);
+        EXPECT_EQ(back.getUnicodeText("TIT2"), QStringLiteral("Title"));
 
         // Now the chunk is big enough: the next save is in place.
-        TID3v2Tag again = smallTag();
-        again.SetUnicodeText("TIT2", QStringLiteral("Second"));
-        ASSERT_EQ(again.SaveToFile(path), Id3v2Result::Success);
+        Id3v2Tag again = smallTag();
+        again.setUnicodeText("TIT2", QStringLiteral("Second"));
+        ASSERT_EQ(again.saveToFile(path), Id3v2Result::Success);
         const QByteArray second = readAll(path);
         EXPECT_EQ(second.size(), out.size());
         EXPECT_EQ(second.indexOf(data), out.indexOf(data)); // nothing moved
-        ASSERT_EQ(back.LoadFromFile(path), Id3v2Result::Success);
-        EXPECT_EQ(back.GetUnicodeText("TIT2"), QStringLiteral("Second"));
+        ASSERT_EQ(back.loadFromFile(path), Id3v2Result::Success);
+        EXPECT_EQ(back.getUnicodeText("TIT2"), QStringLiteral("Second"));
     }
 }
 
@@ -352,15 +352,15 @@ TEST_F(Id3v2TagFile, AiffContainer) {
     const QByteArray chunks = comm + ssnd;
     const QString path = this->path("a.aiff");
     ASSERT_TRUE(writeAll(path, QByteArray("FORM") + be32(uint32_t(4 + chunks.size())) + "AIFF" + chunks));
-    TID3v2Tag t = smallTag();
-    ASSERT_EQ(t.SaveToFile(path), Id3v2Result::Success);
+    Id3v2Tag t = smallTag();
+    ASSERT_EQ(t.saveToFile(path), Id3v2Result::Success);
     const QByteArray out = readAll(path);
     EXPECT_EQ(out.mid(4, 4), be32(uint32_t(out.size() - 8)));
     EXPECT_TRUE(out.contains(chunks));
     EXPECT_GE(out.indexOf("ID3 "), 12 + chunks.size());
-    TID3v2Tag back;
-    ASSERT_EQ(back.LoadFromFile(path), Id3v2Result::Success);
-    EXPECT_EQ(back.GetUnicodeText("TENC"), QStringLiteral("Sondrik"));
+    Id3v2Tag back;
+    ASSERT_EQ(back.loadFromFile(path), Id3v2Result::Success);
+    EXPECT_EQ(back.getUnicodeText("TENC"), QStringLiteral("Sondrik"));
 }
 
 TEST_F(Id3v2TagFile, Rf64LengthLivesInDs64) {
@@ -372,22 +372,22 @@ TEST_F(Id3v2TagFile, Rf64LengthLivesInDs64) {
     file.replace(20, 4, le32(uint32_t(file.size() - 8))); // riffSize in ds64
     const QString path = this->path("a.wav");
     ASSERT_TRUE(writeAll(path, file));
-    TID3v2Tag t = smallTag();
-    ASSERT_EQ(t.SaveToFile(path), Id3v2Result::Success);
+    Id3v2Tag t = smallTag();
+    ASSERT_EQ(t.saveToFile(path), Id3v2Result::Success);
     const QByteArray out = readAll(path);
     EXPECT_EQ(out.mid(4, 4), le32(0xFFFFFFFF));
     EXPECT_EQ(out.mid(20, 8), le32(uint32_t(out.size() - 8)) + le32(0));
-    TID3v2Tag back;
-    ASSERT_EQ(back.LoadFromFile(path), Id3v2Result::Success);
-    EXPECT_EQ(back.GetUnicodeText("TIT2"), QStringLiteral("Title"));
+    Id3v2Tag back;
+    ASSERT_EQ(back.loadFromFile(path), Id3v2Result::Success);
+    EXPECT_EQ(back.getUnicodeText("TIT2"), QStringLiteral("Title"));
 }
 
 TEST_F(Id3v2TagFile, OtherRiffFilesGetNoTag) {
     const QString path = this->path("a.avi");
     const QByteArray avi = QByteArray("RIFF") + le32(12) + "AVI " + riffChunk("JUNK", QByteArray(4, '\0'));
     ASSERT_TRUE(writeAll(path, avi));
-    TID3v2Tag t = smallTag();
-    EXPECT_EQ(t.SaveToFile(path), Id3v2Result::OtherFailure);
+    Id3v2Tag t = smallTag();
+    EXPECT_EQ(t.saveToFile(path), Id3v2Result::OtherFailure);
     EXPECT_EQ(readAll(path), avi);
 }
 
@@ -396,8 +396,8 @@ TEST_F(Id3v2TagFile, RewriteThroughASymbolicLinkKeepsTheLink) {
     const QString link = path("link.mp3");
     ASSERT_TRUE(writeAll(target, Audio));
     ASSERT_TRUE(QFile::link(target, link));
-    TID3v2Tag t = smallTag();
-    ASSERT_EQ(t.SaveToFile(link), Id3v2Result::Success);
+    Id3v2Tag t = smallTag();
+    ASSERT_EQ(t.saveToFile(link), Id3v2Result::Success);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(readAll(target).endsWith(Audio));
     EXPECT_TRUE(readAll(target).startsWith("ID3"));

@@ -12,10 +12,10 @@ using namespace id3bytes;
 
 namespace {
 
-QStringList frameIds(const TID3v2Tag &tag) {
+QStringList frameIds(const Id3v2Tag &tag) {
     QStringList ids;
-    for (const TID3v2Frame &f : tag.Frames)
-        ids << f.ID.toString();
+    for (const Id3v2Frame &f : tag.m_frames)
+        ids << f.m_id.toString();
     return ids;
 }
 
@@ -29,14 +29,14 @@ TEST(Id3v2TagRead, Version23Frames) {
                                                          5)) +
                                     QByteArray(20, '\0')) // padding
                             + QByteArray("audio");
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
-    EXPECT_TRUE(t.Loaded);
-    EXPECT_EQ(t.MajorVersion, 3);
-    EXPECT_EQ(t.Size, uint32_t(data.size() - 5));
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromBytes(data), Id3v2Result::Success);
+    EXPECT_TRUE(t.m_loaded);
+    EXPECT_EQ(t.m_majorVersion, 3);
+    EXPECT_EQ(t.m_size, uint32_t(data.size() - 5));
     EXPECT_EQ(frameIds(t), QStringList({QStringLiteral("TIT2"), QStringLiteral("TPE1")}));
-    EXPECT_EQ(t.GetUnicodeText("TIT2"), QStringLiteral("Song"));
-    EXPECT_EQ(t.GetUnicodeText("TPE1"), QStringLiteral("Band"));
+    EXPECT_EQ(t.getUnicodeText("TIT2"), QStringLiteral("Song"));
+    EXPECT_EQ(t.getUnicodeText("TPE1"), QStringLiteral("Band"));
 }
 
 TEST(Id3v2TagRead, Version24FlagsAndExtraBytes) {
@@ -53,36 +53,36 @@ TEST(Id3v2TagRead, Version24FlagsAndExtraBytes) {
                                              "\x81"              // encryption method
                                              "\x00\x00\x01\x00", // data length indicator: synchsafe 128
                                              6)));
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
-    ASSERT_EQ(t.FrameCount(), 1);
-    const TID3v2Frame &f = t.Frames[0];
-    EXPECT_TRUE(f.TagAlterPreservation && f.FileAlterPreservation && f.GroupingIdentity && f.Encrypted &&
-                f.DataLengthIndicator);
-    EXPECT_FALSE(f.ReadOnly || f.Compressed || f.Unsynchronised);
-    EXPECT_EQ(f.GroupIdentifier, 0x07);
-    EXPECT_EQ(f.EncryptionMethod, 0x81);
-    EXPECT_EQ(f.DataLengthIndicatorValue, 128u);
-    EXPECT_EQ(f.Stream, bytes("\x03"
-                              "x",
-                              2));
-    EXPECT_EQ(f.Size, 8u);
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromBytes(data), Id3v2Result::Success);
+    ASSERT_EQ(t.frameCount(), 1);
+    const Id3v2Frame &f = t.m_frames[0];
+    EXPECT_TRUE(f.m_tagAlterPreservation && f.m_fileAlterPreservation && f.m_groupingIdentity &&
+                f.m_encrypted && f.m_dataLengthIndicator);
+    EXPECT_FALSE(f.m_readOnly || f.m_compressed || f.m_unsynchronised);
+    EXPECT_EQ(f.m_groupIdentifier, 0x07);
+    EXPECT_EQ(f.m_encryptionMethod, 0x81);
+    EXPECT_EQ(f.m_dataLengthIndicatorValue, 128u);
+    EXPECT_EQ(f.m_stream, bytes("\x03"
+                                "x",
+                                2));
+    EXPECT_EQ(f.m_size, 8u);
 }
 
 TEST(Id3v2TagRead, Version23CompressedFrameInflates) {
-    TID3v2Frame source(TFrameID::fromText(QStringLiteral("TIT2")));
-    source.Stream = QByteArray(1, '\0') + QByteArray(300, 'z');
-    ASSERT_TRUE(source.Compress());
-    const QByteArray data = tag(3, 0, frame3("TIT2", source.Stream, 0x0080, synchsafe(301))); // compression
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
-    ASSERT_EQ(t.FrameCount(), 1);
-    EXPECT_TRUE(t.Frames[0].Compressed);
-    EXPECT_EQ(t.Frames[0].DataLengthIndicatorValue, 301u);
-    EXPECT_EQ(t.GetUnicodeText("TIT2"), QString(300, QLatin1Char('z')));
-    ASSERT_TRUE(t.Frames[0].DeCompress());
-    EXPECT_EQ(t.Frames[0].Stream.size(), 301);
-    EXPECT_FALSE(t.Frames[0].Compressed || t.Frames[0].DataLengthIndicator);
+    Id3v2Frame source(FrameId::fromText(QStringLiteral("TIT2")));
+    source.m_stream = QByteArray(1, '\0') + QByteArray(300, 'z');
+    ASSERT_TRUE(source.compress());
+    const QByteArray data = tag(3, 0, frame3("TIT2", source.m_stream, 0x0080, synchsafe(301))); // compression
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromBytes(data), Id3v2Result::Success);
+    ASSERT_EQ(t.frameCount(), 1);
+    EXPECT_TRUE(t.m_frames[0].m_compressed);
+    EXPECT_EQ(t.m_frames[0].m_dataLengthIndicatorValue, 301u);
+    EXPECT_EQ(t.getUnicodeText("TIT2"), QString(300, QLatin1Char('z')));
+    ASSERT_TRUE(t.m_frames[0].decompress());
+    EXPECT_EQ(t.m_frames[0].m_stream.size(), 301);
+    EXPECT_FALSE(t.m_frames[0].m_compressed || t.m_frames[0].m_dataLengthIndicator);
 }
 
 TEST(Id3v2TagRead, Version22ConvertsIdsAndPicture) {
@@ -102,16 +102,16 @@ TEST(Id3v2TagRead, Version22ConvertsIdsAndPicture) {
                                                       jpeg) +
                                     frame2("XYZ", QByteArray("k")) + // no four-letter successor
                                     frame2("CRM", QByteArray("k")));
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
-    EXPECT_EQ(t.MajorVersion, 2);
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromBytes(data), Id3v2Result::Success);
+    EXPECT_EQ(t.m_majorVersion, 2);
     EXPECT_EQ(frameIds(t),
               QStringList({QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("APIC"),
                            QStringLiteral("XYZ"), QStringLiteral("CRM")}));
     QByteArray picture;
     QString mime, description;
     int type = 0;
-    ASSERT_TRUE(t.GetUnicodeCoverPictureStream("APIC", picture, mime, description, type));
+    ASSERT_TRUE(t.getUnicodeCoverPictureStream("APIC", picture, mime, description, type));
     EXPECT_EQ(mime, QStringLiteral("image/jpeg"));
     EXPECT_EQ(description, QStringLiteral("desc"));
     EXPECT_EQ(type, 3);
@@ -121,13 +121,13 @@ TEST(Id3v2TagRead, Version22ConvertsIdsAndPicture) {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_EQ(t.SaveToStream(buffer, 0), Id3v2Result::Success);
-    TID3v2Tag back;
-    ASSERT_EQ(back.LoadFromBytes(out), Id3v2Result::Success);
-    EXPECT_EQ(back.MajorVersion, 3);
+    ASSERT_EQ(t.saveToStream(buffer, 0), Id3v2Result::Success);
+    Id3v2Tag back;
+    ASSERT_EQ(back.loadFromBytes(out), Id3v2Result::Success);
+    EXPECT_EQ(back.m_majorVersion, 3);
     EXPECT_EQ(frameIds(back),
               QStringList({QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("APIC")}));
-    EXPECT_EQ(back.GetUnicodeText("TIT2"), QStringLiteral("Title"));
+    EXPECT_EQ(back.getUnicodeText("TIT2"), QStringLiteral("Title"));
 }
 
 TEST(Id3v2TagRead, PictureFormatsGiveMimeTypes) {
@@ -141,13 +141,13 @@ TEST(Id3v2TagRead, PictureFormatsGiveMimeTypes) {
                  {"TIF", "TIF"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.format);
-        TID3v2Tag t;
-        ASSERT_EQ(t.LoadFromBytes(
+        Id3v2Tag t;
+        ASSERT_EQ(t.loadFromBytes(
                       tag(2, 0, frame2("PIC", QByteArray(1, '\0') + c.format + QByteArray("\x03\x00x", 3)))),
                   0);
         QString mime, description;
         int type = 0;
-        ASSERT_TRUE(t.GetUnicodeCoverPictureInfo("APIC", mime, description, type));
+        ASSERT_TRUE(t.getUnicodeCoverPictureInfo("APIC", mime, description, type));
         EXPECT_EQ(mime, QString::fromLatin1(c.mime));
     }
 }
@@ -181,18 +181,18 @@ TEST(Id3v2TagRead, ExtendedHeaders) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TID3v2Tag t;
-        ASSERT_EQ(t.LoadFromBytes(c.data), Id3v2Result::Success);
-        EXPECT_EQ(t.ExtendedHeader, c.extendedHeader);
-        EXPECT_EQ(t.GetUnicodeText("TIT2"), QStringLiteral("a"));
+        Id3v2Tag t;
+        ASSERT_EQ(t.loadFromBytes(c.data), Id3v2Result::Success);
+        EXPECT_EQ(t.m_extendedHeader, c.extendedHeader);
+        EXPECT_EQ(t.getUnicodeText("TIT2"), QStringLiteral("a"));
     }
-    TID3v2Tag t;
-    t.LoadFromBytes(cases[0].data);
-    EXPECT_TRUE(t.ExtendedHeader3.CRCPresent);
-    EXPECT_EQ(t.ExtendedHeader3.Data.size(), 8);
-    t.LoadFromBytes(cases[1].data);
-    EXPECT_TRUE(t.ExtendedHeader4.CRCPresent);
-    EXPECT_EQ(t.ExtendedHeader4.ExtendedFlagsData, bytes("\x01\x02", 2));
+    Id3v2Tag t;
+    t.loadFromBytes(cases[0].data);
+    EXPECT_TRUE(t.m_extendedHeader3.m_crcPresent);
+    EXPECT_EQ(t.m_extendedHeader3.m_data.size(), 8);
+    t.loadFromBytes(cases[1].data);
+    EXPECT_TRUE(t.m_extendedHeader4.m_crcPresent);
+    EXPECT_EQ(t.m_extendedHeader4.m_extendedFlagsData, bytes("\x01\x02", 2));
 }
 
 TEST(Id3v2TagRead, OddFramesAndResults) {
@@ -246,11 +246,11 @@ TEST(Id3v2TagRead, OddFramesAndResults) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TID3v2Tag t;
-        EXPECT_EQ(t.LoadFromBytes(c.data), c.result);
+        Id3v2Tag t;
+        EXPECT_EQ(t.loadFromBytes(c.data), c.result);
         EXPECT_EQ(frameIds(t), c.ids);
         if (c.result != Id3v2Result::Success) {
-            EXPECT_EQ(t.MajorVersion, 3); // a failed load leaves an empty tag
+            EXPECT_EQ(t.m_majorVersion, 3); // a failed load leaves an empty tag
         }
     }
 }
@@ -260,11 +260,11 @@ TEST(Id3v2TagRead, Version23UnsynchronisedTagCountsRestoredBytes) {
     const QByteArray frames = frame3("PRIV", bytes("\xFF\xE0\x41", 3));
     QByteArray stored = frames;
     stored.insert(11, '\0');
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromBytes(tag(3, 0x80, stored)), Id3v2Result::Success);
-    ASSERT_EQ(t.FrameCount(), 1);
-    EXPECT_EQ(t.Frames[0].Stream, bytes("\xFF\xE0\x41", 3));
-    EXPECT_TRUE(t.Unsynchronised);
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromBytes(tag(3, 0x80, stored)), Id3v2Result::Success);
+    ASSERT_EQ(t.frameCount(), 1);
+    EXPECT_EQ(t.m_frames[0].m_stream, bytes("\xFF\xE0\x41", 3));
+    EXPECT_TRUE(t.m_unsynchronised);
 }
 
 TEST(Id3v2TagRead, Version24FrameUnsynchronisationIsReadThroughByGetters) {
@@ -274,12 +274,12 @@ TEST(Id3v2TagRead, Version24FrameUnsynchronisationIsReadThroughByGetters) {
                                              "a\x00\x00\x00",
                                              8),
                                        0x0002));
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromBytes(data), Id3v2Result::Success);
-    ASSERT_EQ(t.FrameCount(), 1);
-    EXPECT_TRUE(t.Frames[0].Unsynchronised);
-    EXPECT_EQ(t.Frames[0].Stream.size(), 8); // kept as stored
-    EXPECT_EQ(t.GetUnicodeText("TIT2"), QStringLiteral("a"));
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromBytes(data), Id3v2Result::Success);
+    ASSERT_EQ(t.frameCount(), 1);
+    EXPECT_TRUE(t.m_frames[0].m_unsynchronised);
+    EXPECT_EQ(t.m_frames[0].m_stream.size(), 8); // kept as stored
+    EXPECT_EQ(t.getUnicodeText("TIT2"), QStringLiteral("a"));
 }
 
 TEST(Id3v2TagRead, TagInWaveAndAiffChunks) {
@@ -295,15 +295,15 @@ TEST(Id3v2TagRead, TagInWaveAndAiffChunks) {
     const QByteArray avi =
         QByteArray("RIFF") + le32(12) + "AVI " + QByteArray("id3 ") + le32(id3.size()) + id3;
     for (const QByteArray &file : {wave, aiff}) {
-        TID3v2Tag t;
-        ASSERT_EQ(t.LoadFromBytes(file), Id3v2Result::Success);
-        EXPECT_EQ(t.GetUnicodeText("TIT2"), QStringLiteral("w"));
+        Id3v2Tag t;
+        ASSERT_EQ(t.loadFromBytes(file), Id3v2Result::Success);
+        EXPECT_EQ(t.getUnicodeText("TIT2"), QStringLiteral("w"));
     }
-    TID3v2Tag t;
-    EXPECT_EQ(t.LoadFromBytes(avi), Id3v2Result::NoTag);
+    Id3v2Tag t;
+    EXPECT_EQ(t.loadFromBytes(avi), Id3v2Result::NoTag);
     const QByteArray chunkWithoutTag =
         QByteArray("RIFF") + le32(16) + "WAVE" + QByteArray("id3 ") + le32(4) + "abcd";
-    EXPECT_EQ(t.LoadFromBytes(chunkWithoutTag), Id3v2Result::NoTag);
+    EXPECT_EQ(t.loadFromBytes(chunkWithoutTag), Id3v2Result::NoTag);
 }
 
 TEST(Id3v2TagRead, LoadFromFileAndStreamPosition) {
@@ -314,18 +314,18 @@ TEST(Id3v2TagRead, LoadFromFileAndStreamPosition) {
                                                     "f",
                                                     2)));
     ASSERT_TRUE(testsupport::writeAll(path, id3 + "audio"));
-    TID3v2Tag t;
-    ASSERT_EQ(t.LoadFromFile(path), Id3v2Result::Success);
-    EXPECT_EQ(t.FileName, path);
-    EXPECT_EQ(t.GetUnicodeText("TIT2"), QStringLiteral("f"));
-    EXPECT_EQ(t.LoadFromFile(dir.filePath(QStringLiteral("missing.mp3"))), Id3v2Result::FileAccess);
-    EXPECT_TRUE(t.FileName.isEmpty());
+    Id3v2Tag t;
+    ASSERT_EQ(t.loadFromFile(path), Id3v2Result::Success);
+    EXPECT_EQ(t.m_fileName, path);
+    EXPECT_EQ(t.getUnicodeText("TIT2"), QStringLiteral("f"));
+    EXPECT_EQ(t.loadFromFile(dir.filePath(QStringLiteral("missing.mp3"))), Id3v2Result::FileAccess);
+    EXPECT_TRUE(t.m_fileName.isEmpty());
 
     // A tag read from the middle of a stream.
     QByteArray data = QByteArray("xxxx") + id3;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     buffer.seek(4);
-    ASSERT_EQ(t.LoadFromStream(buffer), Id3v2Result::Success);
-    EXPECT_EQ(t.FrameCount(), 1);
+    ASSERT_EQ(t.loadFromStream(buffer), Id3v2Result::Success);
+    EXPECT_EQ(t.frameCount(), 1);
 }

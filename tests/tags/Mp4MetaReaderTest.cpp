@@ -92,12 +92,12 @@ std::vector<LayoutCase> layoutCases() {
 TEST(Mp4MetaReader, WalksToTheItemList) {
     for (const LayoutCase &c : layoutCases()) {
         SCOPED_TRACE(c.what);
-        TMP4Tag tag;
-        EXPECT_EQ(tag.LoadFromBytes(c.file), c.result);
-        EXPECT_EQ(tag.Count(), c.count);
-        EXPECT_EQ(tag.Loaded, c.count > 0);
+        Mp4Tag tag;
+        EXPECT_EQ(tag.loadFromBytes(c.file), c.result);
+        EXPECT_EQ(tag.count(), c.count);
+        EXPECT_EQ(tag.m_loaded, c.count > 0);
         if (c.count > 0) {
-            EXPECT_EQ(tag.GetText(QStringLiteral("©nam")), QStringLiteral("Title"));
+            EXPECT_EQ(tag.getText(QStringLiteral("©nam")), QStringLiteral("Title"));
         }
     }
 }
@@ -157,12 +157,12 @@ std::vector<MalformedItemCase> malformedItemCases() {
 TEST(Mp4MetaReader, StopsAtMalformedItems) {
     for (const MalformedItemCase &c : malformedItemCases()) {
         SCOPED_TRACE(c.what);
-        TMP4Tag tag;
-        EXPECT_EQ(tag.LoadFromBytes(c.file), lrLoaded);
-        ASSERT_EQ(tag.Count(), c.count);
+        Mp4Tag tag;
+        EXPECT_EQ(tag.loadFromBytes(c.file), lrLoaded);
+        ASSERT_EQ(tag.count(), c.count);
         for (int i = 0; i < c.count; ++i)
-            EXPECT_EQ(tag.Atoms[i]->Count(), c.dataCounts[i]) << "item " << i;
-        EXPECT_EQ(tag.GetText(QStringLiteral("©nam")), QStringLiteral("Title"));
+            EXPECT_EQ(tag.m_atoms[i]->count(), c.dataCounts[i]) << "item " << i;
+        EXPECT_EQ(tag.getText(QStringLiteral("©nam")), QStringLiteral("Title"));
     }
 }
 
@@ -189,45 +189,45 @@ TEST(Mp4MetaReader, KeepsItemsWithTheirRawParts) {
     const QByteArray metaHead = QByteArray("meta\x00\x00\x00\x00", 8);
     withFlags.replace(withFlags.indexOf(metaHead) + 4, 4, QByteArray("\x01\x0A\x0B\x0C", 4));
 
-    TMP4Tag tag;
-    ASSERT_EQ(tag.LoadFromBytes(withFlags), lrLoaded);
-    ASSERT_EQ(tag.Count(), 6);
-    EXPECT_EQ(tag.Version, 1);
-    EXPECT_EQ(tag.Flags, 0x0C0B0Au); // first flag byte lowest
+    Mp4Tag tag;
+    ASSERT_EQ(tag.loadFromBytes(withFlags), lrLoaded);
+    ASSERT_EQ(tag.count(), 6);
+    EXPECT_EQ(tag.m_version, 1);
+    EXPECT_EQ(tag.m_flags, 0x0C0B0Au); // first flag byte lowest
 
-    const TMP4Atom &ff = *tag.Atoms[1];
-    EXPECT_EQ(ff.ID, TAtomName::of("----"));
-    EXPECT_EQ(ff.Size, uint32_t(freeForm.size()));
-    EXPECT_EQ(ff.mean.Data, QByteArray("\x00\x00\x00\x00"
-                                       "com.apple.iTunes",
-                                       20));
-    EXPECT_EQ(ff.name.Data, QByteArray("\x00\x00\x00\x00"
-                                       "iTunNORM",
-                                       12));
-    EXPECT_EQ(ff.GetAsText(), QStringLiteral(" 00000A2B"));
-    EXPECT_TRUE(tag.Atoms[0]->mean.Data.isEmpty());
+    const Mp4Atom &ff = *tag.m_atoms[1];
+    EXPECT_EQ(ff.m_id, AtomName::of("----"));
+    EXPECT_EQ(ff.m_size, uint32_t(freeForm.size()));
+    EXPECT_EQ(ff.m_mean.m_data, QByteArray("\x00\x00\x00\x00"
+                                           "com.apple.iTunes",
+                                           20));
+    EXPECT_EQ(ff.m_name.m_data, QByteArray("\x00\x00\x00\x00"
+                                           "iTunNORM",
+                                           12));
+    EXPECT_EQ(ff.getAsText(), QStringLiteral(" 00000A2B"));
+    EXPECT_TRUE(tag.m_atoms[0]->m_mean.m_data.isEmpty());
 
-    const TMP4Atom &cover = *tag.Atoms[2];
-    ASSERT_EQ(cover.Count(), 2);
-    EXPECT_EQ(cover.Datas[0]->DataType, 13u);
-    EXPECT_EQ(cover.Datas[0]->Data, QByteArray("\xFF\xD8\xFF"));
-    EXPECT_EQ(cover.Datas[1]->DataType, 14u);
-    EXPECT_EQ(cover.Datas[1]->Index, 1);
-    EXPECT_EQ(cover.Datas[1]->Parent, &cover);
-    EXPECT_EQ(cover.Parent, &tag);
-    EXPECT_EQ(cover.Index, 2);
+    const Mp4Atom &cover = *tag.m_atoms[2];
+    ASSERT_EQ(cover.count(), 2);
+    EXPECT_EQ(cover.m_datas[0]->m_dataType, 13u);
+    EXPECT_EQ(cover.m_datas[0]->m_data, QByteArray("\xFF\xD8\xFF"));
+    EXPECT_EQ(cover.m_datas[1]->m_dataType, 14u);
+    EXPECT_EQ(cover.m_datas[1]->m_index, 1);
+    EXPECT_EQ(cover.m_datas[1]->m_parent, &cover);
+    EXPECT_EQ(cover.m_parent, &tag);
+    EXPECT_EQ(cover.m_index, 2);
 
-    EXPECT_EQ(tag.Atoms[3]->Count(), 1);
-    EXPECT_TRUE(tag.Atoms[3]->Datas[0]->Data.isEmpty());
-    EXPECT_EQ(tag.GetText(QStringLiteral("©cmt")), QString());
-    EXPECT_EQ(tag.Atoms[5]->Datas[0]->Reserved, 0x04030201u); // stored as it lies in the file
+    EXPECT_EQ(tag.m_atoms[3]->count(), 1);
+    EXPECT_TRUE(tag.m_atoms[3]->m_datas[0]->m_data.isEmpty());
+    EXPECT_EQ(tag.getText(QStringLiteral("©cmt")), QString());
+    EXPECT_EQ(tag.m_atoms[5]->m_datas[0]->m_reserved, 0x04030201u); // stored as it lies in the file
 
     // Duplicates are kept; reads take the first.
-    EXPECT_EQ(tag.GetText(QStringLiteral("©nam")), QStringLiteral("Title"));
+    EXPECT_EQ(tag.getText(QStringLiteral("©nam")), QStringLiteral("Title"));
     QStringList values{QStringLiteral("stale")};
-    EXPECT_TRUE(tag.GetMultipleValues(QStringLiteral("©nam"), values));
+    EXPECT_TRUE(tag.getMultipleValues(QStringLiteral("©nam"), values));
     EXPECT_EQ(values, QStringList({QStringLiteral("Title"), QStringLiteral("Second")}));
-    EXPECT_FALSE(tag.GetMultipleValues(QStringLiteral("©wrt"), values));
+    EXPECT_FALSE(tag.getMultipleValues(QStringLiteral("©wrt"), values));
     EXPECT_TRUE(values.isEmpty());
 }
 
@@ -242,23 +242,23 @@ TEST(Mp4MetaReader, LoadingAgainStartsAfresh) {
         ftyp() + box("moov",
                      {box("udta", {meta({hdlr(), ilst({kArtist})}, QByteArray("\x00\x00\x00\x01", 4))})})));
 
-    TMP4Tag tag;
-    ASSERT_EQ(tag.LoadFromFile(first), lrLoaded);
-    EXPECT_EQ(tag.FileName, first);
-    ASSERT_EQ(tag.LoadFromFile(second), lrLoaded);
-    EXPECT_EQ(tag.FileName, second);
-    EXPECT_EQ(tag.Count(), 1);
-    EXPECT_EQ(tag.GetText(QStringLiteral("©nam")), QString());
-    EXPECT_EQ(tag.Flags, 0x010000u);
+    Mp4Tag tag;
+    ASSERT_EQ(tag.loadFromFile(first), lrLoaded);
+    EXPECT_EQ(tag.m_fileName, first);
+    ASSERT_EQ(tag.loadFromFile(second), lrLoaded);
+    EXPECT_EQ(tag.m_fileName, second);
+    EXPECT_EQ(tag.count(), 1);
+    EXPECT_EQ(tag.getText(QStringLiteral("©nam")), QString());
+    EXPECT_EQ(tag.m_flags, 0x010000u);
 
-    EXPECT_EQ(tag.LoadFromFile(dir.filePath(QStringLiteral("missing.m4a"))), lrOpenFailed);
-    EXPECT_EQ(tag.Count(), 0);
-    EXPECT_FALSE(tag.Loaded);
-    EXPECT_EQ(tag.Flags, 0u);
-    EXPECT_EQ(tag.LoadFromFile(dir.path()), lrOpenFailed);
-    EXPECT_EQ(tag.LoadFromDevice(nullptr), lrOpenFailed);
+    EXPECT_EQ(tag.loadFromFile(dir.filePath(QStringLiteral("missing.m4a"))), lrOpenFailed);
+    EXPECT_EQ(tag.count(), 0);
+    EXPECT_FALSE(tag.m_loaded);
+    EXPECT_EQ(tag.m_flags, 0u);
+    EXPECT_EQ(tag.loadFromFile(dir.path()), lrOpenFailed);
+    EXPECT_EQ(tag.loadFromDevice(nullptr), lrOpenFailed);
     QBuffer closed;
-    EXPECT_EQ(tag.LoadFromDevice(&closed), lrOpenFailed);
+    EXPECT_EQ(tag.loadFromDevice(&closed), lrOpenFailed);
 }
 
 namespace {
@@ -311,10 +311,10 @@ TEST(Mp4MetaReader, SeeksOverMediaDataInsteadOfReadingIt) {
     SparseDevice device(
         moovAt + moov.size() + 8 + mdatSize,
         {{0, ftyp() + be32(1) + "mdat" + be64(16 + mdatSize)}, {moovAt, moov + be32(8 + mdatSize) + "free"}});
-    TMP4Tag tag;
-    ASSERT_EQ(tag.LoadFromDevice(&device), lrLoaded);
-    EXPECT_EQ(tag.Count(), 2);
-    EXPECT_EQ(tag.Atoms[1]->Datas[0]->Data.size(), 200000);
+    Mp4Tag tag;
+    ASSERT_EQ(tag.loadFromDevice(&device), lrLoaded);
+    EXPECT_EQ(tag.count(), 2);
+    EXPECT_EQ(tag.m_atoms[1]->m_datas[0]->m_data.size(), 200000);
     EXPECT_LT(device.bytesRead(), 300000);
 }
 
@@ -327,12 +327,12 @@ TEST(Mp4MetaReader, ReportsAFailingDeviceAndKeepsWhatWasRead) {
                                         "alb") -
                            4;
     SparseDevice device(file.size(), {{0, file}}, albumAt + 2);
-    TMP4Tag tag;
-    EXPECT_EQ(tag.LoadFromDevice(&device), lrReadFailed);
-    EXPECT_EQ(tag.Count(), 2);
-    EXPECT_TRUE(tag.Loaded);
+    Mp4Tag tag;
+    EXPECT_EQ(tag.loadFromDevice(&device), lrReadFailed);
+    EXPECT_EQ(tag.count(), 2);
+    EXPECT_TRUE(tag.m_loaded);
 
     SparseDevice deadFromStart(file.size(), {{0, file}}, 0);
-    EXPECT_EQ(tag.LoadFromDevice(&deadFromStart), lrReadFailed);
-    EXPECT_EQ(tag.Count(), 0);
+    EXPECT_EQ(tag.loadFromDevice(&deadFromStart), lrReadFailed);
+    EXPECT_EQ(tag.count(), 0);
 }

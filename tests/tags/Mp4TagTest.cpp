@@ -19,8 +19,8 @@ QByteArray kFiller() {
 }
 
 // Loads a file holding the given items; the test fails when nothing loads.
-void loadItems(TMP4Tag &tag, const QList<QByteArray> &items) {
-    ASSERT_EQ(tag.LoadFromBytes(m4a(items)), items.isEmpty() ? lrNoItems : lrLoaded);
+void loadItems(Mp4Tag &tag, const QList<QByteArray> &items) {
+    ASSERT_EQ(tag.loadFromBytes(m4a(items)), items.isEmpty() ? lrNoItems : lrLoaded);
 }
 
 struct ValueCase {
@@ -57,48 +57,48 @@ TEST(Mp4Tag, TextAndIntegerOfAnItem) {
     };
     for (const ValueCase &c : cases) {
         SCOPED_TRACE(c.what);
-        TMP4Tag tag;
+        Mp4Tag tag;
         loadItems(tag,
                   c.item.isEmpty() ? QList<QByteArray>{kFiller()} : QList<QByteArray>{c.item, kFiller()});
-        EXPECT_EQ(tag.GetText(QStringLiteral("valu")), c.text);
-        EXPECT_EQ(tag.GetInteger(TAtomName::of("valu")), c.integer);
-        EXPECT_EQ(tag.GetText(QStringLiteral("fill")), QStringLiteral("after")); // reading went on
+        EXPECT_EQ(tag.getText(QStringLiteral("valu")), c.text);
+        EXPECT_EQ(tag.getInteger(AtomName::of("valu")), c.integer);
+        EXPECT_EQ(tag.getText(QStringLiteral("fill")), QStringLiteral("after")); // reading went on
     }
 }
 
 TEST(Mp4Tag, FixedWidthReads) {
-    TMP4Tag tag;
+    Mp4Tag tag;
     loadItems(tag, {item("int8", {data(21, QByteArray("\x80\x01", 2))}),
                     item("i32s", {data(0, QByteArray("\x00\x05", 2))}),
                     item("i48x", {data(0, QByteArray("\x12\x34\x89\xAB\xCD\xEF\x55", 7))}),
                     item("i64x", {data(21, QByteArray("\x80\x00\x00\x01\x00\x00\x00\x02", 8))}),
                     item("text", {text("12345678")})});
-    EXPECT_EQ(tag.GetInteger8(QStringLiteral("int8")), 0x80);
-    EXPECT_EQ(tag.GetInteger16(QStringLiteral("int8")), 0x8001);
-    EXPECT_TRUE(tag.GetBool(QStringLiteral("int8")));
+    EXPECT_EQ(tag.getInteger8(QStringLiteral("int8")), 0x80);
+    EXPECT_EQ(tag.getInteger16(QStringLiteral("int8")), 0x8001);
+    EXPECT_TRUE(tag.getBool(QStringLiteral("int8")));
     // Only an exact 4-byte payload is swapped from big-endian.
-    EXPECT_EQ(tag.GetInteger32(QStringLiteral("i32s")), 0x0500u);
+    EXPECT_EQ(tag.getInteger32(QStringLiteral("i32s")), 0x0500u);
 
     uint32_t low = 7;
     uint16_t hiWord = 7;
-    EXPECT_EQ(tag.GetInteger48(QStringLiteral("i48x"), low, hiWord), 0x123489ABCDEFLL);
+    EXPECT_EQ(tag.getInteger48(QStringLiteral("i48x"), low, hiWord), 0x123489ABCDEFLL);
     EXPECT_EQ(low, 0x89ABCDEFu);
     EXPECT_EQ(hiWord, 0x1234);
     uint32_t hiDWord = 7;
-    EXPECT_EQ(tag.GetInteger64(QStringLiteral("i64x"), low, hiDWord), int64_t(0x8000000100000002ULL));
+    EXPECT_EQ(tag.getInteger64(QStringLiteral("i64x"), low, hiDWord), int64_t(0x8000000100000002ULL));
     EXPECT_EQ(low, 2u);
     EXPECT_EQ(hiDWord, 0x80000001u);
 
     // Integer reads refuse items that are not integers, and absent ones.
     for (const QString &name : {QStringLiteral("text"), QStringLiteral("none")}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(tag.GetInteger8(name), 0);
-        EXPECT_EQ(tag.GetInteger16(name), 0);
-        EXPECT_EQ(tag.GetInteger32(name), 0u);
-        EXPECT_FALSE(tag.GetBool(name));
-        EXPECT_EQ(tag.GetInteger48(name, low, hiWord), -1);
+        EXPECT_EQ(tag.getInteger8(name), 0);
+        EXPECT_EQ(tag.getInteger16(name), 0);
+        EXPECT_EQ(tag.getInteger32(name), 0u);
+        EXPECT_FALSE(tag.getBool(name));
+        EXPECT_EQ(tag.getInteger48(name, low, hiWord), -1);
         EXPECT_EQ(low, 0u);
-        EXPECT_EQ(tag.GetInteger64(name, low, hiDWord), -1);
+        EXPECT_EQ(tag.getInteger64(name, low, hiDWord), -1);
     }
 }
 
@@ -128,12 +128,12 @@ TEST(Mp4Tag, TrackAndDiscNumbers) {
         QList<QByteArray> items{kFiller()};
         if (!c.payload.isNull())
             items << item("trkn", {data(c.type, c.payload)}) << item("disk", {data(c.type, c.payload)});
-        TMP4Tag tag;
+        Mp4Tag tag;
         loadItems(tag, items);
-        EXPECT_EQ(tag.GetTrack(), c.number);
-        EXPECT_EQ(tag.GetTotalTracks(), c.total);
-        EXPECT_EQ(tag.GetDisc(), c.number);
-        EXPECT_EQ(tag.GetTotalDiscs(), c.total);
+        EXPECT_EQ(tag.getTrack(), c.number);
+        EXPECT_EQ(tag.getTotalTracks(), c.total);
+        EXPECT_EQ(tag.getDisc(), c.number);
+        EXPECT_EQ(tag.getTotalDiscs(), c.total);
     }
 }
 
@@ -177,9 +177,9 @@ TEST(Mp4Tag, GenreFromNumberOrText) {
     };
     for (const NamedValueCase &c : cases) {
         SCOPED_TRACE(c.what);
-        TMP4Tag tag;
+        Mp4Tag tag;
         loadItems(tag, namedValueItems("gnre", 0, c));
-        EXPECT_EQ(tag.GetGenre(), c.expected);
+        EXPECT_EQ(tag.getGenre(), c.expected);
     }
 }
 
@@ -198,9 +198,9 @@ TEST(Mp4Tag, MediaType) {
     };
     for (const NamedValueCase &c : cases) {
         SCOPED_TRACE(c.what);
-        TMP4Tag tag;
+        Mp4Tag tag;
         loadItems(tag, namedValueItems("stik", 21, c));
-        EXPECT_EQ(tag.GetMediaType(), c.expected);
+        EXPECT_EQ(tag.getMediaType(), c.expected);
     }
 }
 
@@ -215,9 +215,9 @@ TEST(Mp4Tag, PurchaseCountry) {
     };
     for (const NamedValueCase &c : cases) {
         SCOPED_TRACE(c.what);
-        TMP4Tag tag;
+        Mp4Tag tag;
         loadItems(tag, namedValueItems("sfID", 21, c));
-        EXPECT_EQ(tag.GetPurchaseCountry(), c.expected);
+        EXPECT_EQ(tag.getPurchaseCountry(), c.expected);
     }
 }
 
@@ -232,24 +232,24 @@ TEST(Mp4Tag, GenreTableLayout) {
 }
 
 TEST(Mp4Tag, AtomNames) {
-    EXPECT_EQ(TAtomName::fromText(QStringLiteral("©nam")), TAtomName::of("\xA9nam"));
-    EXPECT_EQ(TAtomName::fromText(QStringLiteral("ab")), TAtomName::of("ab\0\0"));
-    EXPECT_EQ(TAtomName::fromText(QStringLiteral("Łabcde")), TAtomName::of("Aabc")); // U+0141 cut to 0x41
-    EXPECT_EQ(TAtomName::of("\xA9"
-                            "ART")
+    EXPECT_EQ(AtomName::fromText(QStringLiteral("©nam")), AtomName::of("\xA9nam"));
+    EXPECT_EQ(AtomName::fromText(QStringLiteral("ab")), AtomName::of("ab\0\0"));
+    EXPECT_EQ(AtomName::fromText(QStringLiteral("Łabcde")), AtomName::of("Aabc")); // U+0141 cut to 0x41
+    EXPECT_EQ(AtomName::of("\xA9"
+                           "ART")
                   .toText(),
               QStringLiteral("©ART"));
-    EXPECT_EQ(TAtomName::of("covr").toBytes(), QByteArray("covr"));
+    EXPECT_EQ(AtomName::of("covr").toBytes(), QByteArray("covr"));
 
-    EXPECT_TRUE(TAtomName::of("\xA9nam") == QStringLiteral("©nam"));
-    EXPECT_TRUE(TAtomName::of("\xA9nam") == QStringLiteral("©na")); // compares the text's units only
-    EXPECT_FALSE(TAtomName::of("\xA9nam") == QStringLiteral("©nab"));
-    EXPECT_FALSE(TAtomName::of("\xA9nam") == QString(QChar(0x01A9)) + QStringLiteral("nam"));
-    EXPECT_NE(TAtomName::of("\xA9nam"), TAtomName::of("\xA9nan"));
+    EXPECT_TRUE(AtomName::of("\xA9nam") == QStringLiteral("©nam"));
+    EXPECT_TRUE(AtomName::of("\xA9nam") == QStringLiteral("©na")); // compares the text's units only
+    EXPECT_FALSE(AtomName::of("\xA9nam") == QStringLiteral("©nab"));
+    EXPECT_FALSE(AtomName::of("\xA9nam") == QString(QChar(0x01A9)) + QStringLiteral("nam"));
+    EXPECT_NE(AtomName::of("\xA9nam"), AtomName::of("\xA9nan"));
 
-    TMP4Tag tag;
+    Mp4Tag tag;
     loadItems(tag, {kFiller(), item("\xA9nam", {text("x")})});
-    EXPECT_EQ(tag.FindAtom(QStringLiteral("©nam")), tag.FindAtom(TAtomName::of("\xA9nam")));
-    EXPECT_EQ(tag.FindAtom(QStringLiteral("©nam")), tag.Atoms[1].get());
-    EXPECT_EQ(tag.FindAtom(QStringLiteral("nam")), nullptr);
+    EXPECT_EQ(tag.findAtom(QStringLiteral("©nam")), tag.findAtom(AtomName::of("\xA9nam")));
+    EXPECT_EQ(tag.findAtom(QStringLiteral("©nam")), tag.m_atoms[1].get());
+    EXPECT_EQ(tag.findAtom(QStringLiteral("nam")), nullptr);
 }

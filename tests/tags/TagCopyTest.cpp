@@ -62,19 +62,19 @@ QStringList ids(const char *spaceSeparated) {
     return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QStringList frameIds(const TID3v2Tag &tag) {
+QStringList frameIds(const Id3v2Tag &tag) {
     QStringList ids;
-    for (const TID3v2Frame &f : tag.Frames)
-        ids << f.ID.toString();
+    for (const Id3v2Frame &f : tag.m_frames)
+        ids << f.m_id.toString();
     return ids;
 }
 
 // The MP4 items copied into a fresh tag.
-TID3v2Tag copied(const QList<QByteArray> &items) {
-    TMP4Tag source;
-    source.LoadFromBytes(m4a(items));
-    TID3v2Tag tag;
-    CopyMp4Items(source, tag);
+Id3v2Tag copied(const QList<QByteArray> &items) {
+    Mp4Tag source;
+    source.loadFromBytes(m4a(items));
+    Id3v2Tag tag;
+    copyMp4Items(source, tag);
     return tag;
 }
 
@@ -84,10 +84,10 @@ struct CoverOut {
     int type = -1;
 };
 
-CoverOut coverOf(const TID3v2Tag &tag) {
+CoverOut coverOf(const Id3v2Tag &tag) {
     CoverOut c;
     QString description;
-    tag.GetUnicodeCoverPictureStream("APIC", c.bytes, c.mime, description, c.type);
+    tag.getUnicodeCoverPictureStream("APIC", c.bytes, c.mime, description, c.type);
     return c;
 }
 
@@ -98,26 +98,26 @@ protected:
 
     // The tag FFmpeg puts in front of an MP3: version 2.4, UTF-8 texts.
     static QByteArray ffmpegTag() {
-        TID3v2Tag ff;
-        ff.MajorVersion = 4;
-        ff.SetUTF8Text("TIT2", QStringLiteral("Titel ü"));
-        ff.SetUTF8Text("TENC", QStringLiteral("old encoder"));
-        ff.SetUTF8Text("TSSE", QStringLiteral("Lavf59.27.100"));
-        ff.SetUTF8Text("TPE1", QStringLiteral("Somebody"));
+        Id3v2Tag ff;
+        ff.m_majorVersion = 4;
+        ff.setUTF8Text("TIT2", QStringLiteral("Titel ü"));
+        ff.setUTF8Text("TENC", QStringLiteral("old encoder"));
+        ff.setUTF8Text("TSSE", QStringLiteral("Lavf59.27.100"));
+        ff.setUTF8Text("TPE1", QStringLiteral("Somebody"));
         return ff.render(64);
     }
 
-    TID3v2Tag loaded(const QString &p) {
-        TID3v2Tag tag;
-        EXPECT_EQ(tag.LoadFromFile(p), Id3v2Result::Success);
+    Id3v2Tag loaded(const QString &p) {
+        Id3v2Tag tag;
+        EXPECT_EQ(tag.loadFromFile(p), Id3v2Result::Success);
         return tag;
     }
 
     // The file's bytes behind its tag.
     QByteArray audioOf(const QString &p) {
-        TID3v2Tag tag;
-        tag.LoadFromFile(p);
-        return readAll(p).mid(tag.Size);
+        Id3v2Tag tag;
+        tag.loadFromFile(p);
+        return readAll(p).mid(tag.m_size);
     }
 
     QTemporaryDir m_dir;
@@ -126,22 +126,22 @@ protected:
 } // namespace
 
 TEST(TagCopy, EncoderTextNamesTheProgramAndItsHomePage) {
-    EXPECT_EQ(TagCopyEncoderText(), QStringLiteral("Sondrik 1.0 - https://sondrik.example.org/"));
+    EXPECT_EQ(tagCopyEncoderText(), QStringLiteral("Sondrik 1.0 - https://sondrik.example.org/"));
 }
 
 TEST(TagCopy, AacIsTheExtensionInAnyCase) {
-    EXPECT_TRUE(IsAacSource(QStringLiteral("/m/a.aac")));
-    EXPECT_TRUE(IsAacSource(QStringLiteral("/m/a.AAC")));
-    EXPECT_TRUE(IsAacSource(QStringLiteral("/m/x.y/a.Aac")));
-    EXPECT_FALSE(IsAacSource(QStringLiteral("/m/a.m4a")));
-    EXPECT_FALSE(IsAacSource(QStringLiteral("/m/a.aac.m4a")));
-    EXPECT_FALSE(IsAacSource(QStringLiteral("/m/aac")));
-    EXPECT_FALSE(IsAacSource(QStringLiteral("/m.aac/a")));
+    EXPECT_TRUE(isAacSource(QStringLiteral("/m/a.aac")));
+    EXPECT_TRUE(isAacSource(QStringLiteral("/m/a.AAC")));
+    EXPECT_TRUE(isAacSource(QStringLiteral("/m/x.y/a.Aac")));
+    EXPECT_FALSE(isAacSource(QStringLiteral("/m/a.m4a")));
+    EXPECT_FALSE(isAacSource(QStringLiteral("/m/a.aac.m4a")));
+    EXPECT_FALSE(isAacSource(QStringLiteral("/m/aac")));
+    EXPECT_FALSE(isAacSource(QStringLiteral("/m.aac/a")));
 }
 
 TEST(TagCopy, EveryItemInItsFrameInTheFixedOrder) {
     // Items stored in another order than the frames are written in.
-    const TID3v2Tag tag = copied({
+    const Id3v2Tag tag = copied({
         covr({kJpeg}),
         item("\xA9"
              "cmt",
@@ -176,29 +176,29 @@ TEST(TagCopy, EveryItemInItsFrameInTheFixedOrder) {
     // The frames FFmpeg's own tag would hold too follow the first eight, in a fixed order.
     EXPECT_EQ(frameIds(tag),
               ids("TPE1 TALB TIT2 TCON TYER TRCK COMM APIC TDAT TIME TPE2 TCOM TPOS TIT1 USLT TBPM"));
-    EXPECT_EQ(tag.GetUnicodeText("TPE1"), QStringLiteral("Ärtist"));
-    EXPECT_EQ(tag.GetUnicodeText("TIT2"), QStringLiteral("Grüße 🎵"));
-    EXPECT_EQ(tag.GetUnicodeText("TCON"), QStringLiteral("Rock"));
-    EXPECT_EQ(tag.GetUnicodeText("TYER"), QStringLiteral("2019"));
-    EXPECT_EQ(tag.GetUnicodeText("TDAT"), QStringLiteral("0103"));
-    EXPECT_EQ(tag.GetUnicodeText("TIME"), QStringLiteral("1200"));
-    EXPECT_EQ(tag.GetUnicodeText("TPE2"), QStringLiteral("Albumkünstler"));
-    EXPECT_EQ(tag.GetUnicodeText("TCOM"), QStringLiteral("Komponistin"));
-    EXPECT_EQ(tag.GetUnicodeText("TPOS"), QStringLiteral("1/2"));
-    EXPECT_EQ(tag.GetUnicodeText("TIT1"), QStringLiteral("Gruppe"));
-    EXPECT_EQ(tag.GetUnicodeText("TBPM"), QStringLiteral("120"));
-    EXPECT_EQ(tag.GetUnicodeText("TRCK"), QStringLiteral("5/12"));
-    TLanguageID language;
+    EXPECT_EQ(tag.getUnicodeText("TPE1"), QStringLiteral("Ärtist"));
+    EXPECT_EQ(tag.getUnicodeText("TIT2"), QStringLiteral("Grüße 🎵"));
+    EXPECT_EQ(tag.getUnicodeText("TCON"), QStringLiteral("Rock"));
+    EXPECT_EQ(tag.getUnicodeText("TYER"), QStringLiteral("2019"));
+    EXPECT_EQ(tag.getUnicodeText("TDAT"), QStringLiteral("0103"));
+    EXPECT_EQ(tag.getUnicodeText("TIME"), QStringLiteral("1200"));
+    EXPECT_EQ(tag.getUnicodeText("TPE2"), QStringLiteral("Albumkünstler"));
+    EXPECT_EQ(tag.getUnicodeText("TCOM"), QStringLiteral("Komponistin"));
+    EXPECT_EQ(tag.getUnicodeText("TPOS"), QStringLiteral("1/2"));
+    EXPECT_EQ(tag.getUnicodeText("TIT1"), QStringLiteral("Gruppe"));
+    EXPECT_EQ(tag.getUnicodeText("TBPM"), QStringLiteral("120"));
+    EXPECT_EQ(tag.getUnicodeText("TRCK"), QStringLiteral("5/12"));
+    LanguageId language;
     QString description;
-    EXPECT_EQ(tag.GetUnicodeComment("COMM", language, description), QStringLiteral("Kommentar ✓"));
+    EXPECT_EQ(tag.getUnicodeComment("COMM", language, description), QStringLiteral("Kommentar ✓"));
     EXPECT_EQ(language.toString(), QStringLiteral("eng"));
     EXPECT_TRUE(description.isEmpty());
     const CoverOut cover = coverOf(tag);
     EXPECT_EQ(cover.bytes, kJpeg);
     EXPECT_EQ(cover.mime, QStringLiteral("image/jpeg"));
     EXPECT_EQ(cover.type, 3);
-    for (const TID3v2Frame &f : tag.Frames) // every text in UTF-16 with byte-order mark
-        EXPECT_EQ(f.Stream.left(1), QByteArray("\x01", 1)) << f.ID.toString().toStdString();
+    for (const Id3v2Frame &f : tag.m_frames) // every text in UTF-16 with byte-order mark
+        EXPECT_EQ(f.m_stream.left(1), QByteArray("\x01", 1)) << f.m_id.toString().toStdString();
 }
 
 TEST(TagCopy, YearTextSplitsIntoYearDateAndTime) {
@@ -223,16 +223,16 @@ TEST(TagCopy, YearTextSplitsIntoYearDateAndTime) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
-        const TID3v2Tag tag = copied({item("\xA9"
-                                           "day",
-                                           {text(c.stored)})});
+        const Id3v2Tag tag = copied({item("\xA9"
+                                          "day",
+                                          {text(c.stored)})});
         const struct {
             const char *id;
             const char *want;
         } frames[] = {{"TYER", c.year}, {"TDAT", c.date}, {"TIME", c.time}};
         for (const auto &f : frames) {
-            EXPECT_EQ(tag.FrameExists(QString::fromLatin1(f.id)) >= 0, *f.want != 0) << f.id;
-            EXPECT_EQ(tag.GetUnicodeText(QString::fromLatin1(f.id)), QString::fromUtf8(f.want)) << f.id;
+            EXPECT_EQ(tag.frameExists(QString::fromLatin1(f.id)) >= 0, *f.want != 0) << f.id;
+            EXPECT_EQ(tag.getUnicodeText(QString::fromLatin1(f.id)), QString::fromUtf8(f.want)) << f.id;
         }
     }
 }
@@ -304,16 +304,16 @@ TEST(TagCopy, TextsInUtf16AndTextsWithNuls) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const TID3v2Tag tag = copied({c.item});
+        const Id3v2Tag tag = copied({c.item});
         const QString id = QString::fromLatin1(c.frame);
-        ASSERT_EQ(tag.FrameExists(id) >= 0, !c.expected.isEmpty());
+        ASSERT_EQ(tag.frameExists(id) >= 0, !c.expected.isEmpty());
         if (c.expected.isEmpty())
             continue;
-        TLanguageID language;
+        LanguageId language;
         QString description;
-        const QString got = id == QLatin1String("COMM")   ? tag.GetUnicodeComment(id, language, description)
-                            : id == QLatin1String("USLT") ? tag.GetUnicodeLyrics(id, language, description)
-                                                          : tag.GetUnicodeText(id);
+        const QString got = id == QLatin1String("COMM")   ? tag.getUnicodeComment(id, language, description)
+                            : id == QLatin1String("USLT") ? tag.getUnicodeLyrics(id, language, description)
+                                                          : tag.getUnicodeText(id);
         EXPECT_EQ(got, c.expected);
     }
 }
@@ -335,11 +335,11 @@ TEST(TagCopy, DiscAndTempoNumbers) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected ? c.expected : "none");
-        const TID3v2Tag tag = copied({c.item});
+        const Id3v2Tag tag = copied({c.item});
         const QString id = QString::fromLatin1(c.frame);
-        EXPECT_EQ(tag.FrameExists(id) >= 0, c.expected != nullptr);
+        EXPECT_EQ(tag.frameExists(id) >= 0, c.expected != nullptr);
         if (c.expected) {
-            EXPECT_EQ(tag.GetUnicodeText(id), QString::fromLatin1(c.expected));
+            EXPECT_EQ(tag.getUnicodeText(id), QString::fromLatin1(c.expected));
         }
     }
 }
@@ -354,12 +354,12 @@ TEST(TagCopy, TrackNumberAndTotal) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.track << " of " << c.total);
-        const TID3v2Tag tag = copied({trkn(c.track, c.total)});
+        const Id3v2Tag tag = copied({trkn(c.track, c.total)});
         if (c.expected) {
             EXPECT_EQ(frameIds(tag), ids("TRCK"));
-            EXPECT_EQ(tag.GetUnicodeText("TRCK"), QString::fromLatin1(c.expected));
+            EXPECT_EQ(tag.getUnicodeText("TRCK"), QString::fromLatin1(c.expected));
         } else {
-            EXPECT_EQ(tag.FrameCount(), 0);
+            EXPECT_EQ(tag.frameCount(), 0);
         }
     }
 }
@@ -392,9 +392,9 @@ TEST(TagCopy, GenreByNumberOrByText) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const TID3v2Tag tag = copied(c.items);
-        EXPECT_EQ(tag.FrameExists(QStringLiteral("TCON")) >= 0, !c.expected.isEmpty());
-        EXPECT_EQ(tag.GetUnicodeText("TCON"), c.expected);
+        const Id3v2Tag tag = copied(c.items);
+        EXPECT_EQ(tag.frameExists(QStringLiteral("TCON")) >= 0, !c.expected.isEmpty());
+        EXPECT_EQ(tag.getUnicodeText("TCON"), c.expected);
     }
 }
 
@@ -419,15 +419,15 @@ TEST(TagCopy, CoverSearchTakesTheFirstUsablePicture) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        TMP4Tag source;
-        source.LoadFromBytes(m4a(c.items));
-        const CoverPicture found = FindCoverPicture(source);
+        Mp4Tag source;
+        source.loadFromBytes(m4a(c.items));
+        const CoverPicture found = findCoverPicture(source);
         EXPECT_EQ(found.bytes, c.bytes);
         EXPECT_EQ(found.mimeType, c.mime ? QString::fromLatin1(c.mime) : QString());
 
-        TID3v2Tag tag;
-        CopyMp4Items(source, tag);
-        EXPECT_EQ(tag.FrameExists(QStringLiteral("APIC")) >= 0, !c.bytes.isEmpty());
+        Id3v2Tag tag;
+        copyMp4Items(source, tag);
+        EXPECT_EQ(tag.frameExists(QStringLiteral("APIC")) >= 0, !c.bytes.isEmpty());
         if (!c.bytes.isEmpty()) {
             const CoverOut cover = coverOf(tag);
             EXPECT_EQ(cover.mime, QString::fromLatin1(c.mime));
@@ -488,13 +488,13 @@ TEST_F(TagCopyFiles, WhatTheMp3EndsUpWith) {
         const QString mp3 = path("out.mp3");
         ASSERT_TRUE(writeAll(mp3, c.mp3Bytes));
 
-        ASSERT_EQ(AddTag(src, mp3, kSettings), Id3v2Result::Success);
-        const TID3v2Tag tag = loaded(mp3);
-        EXPECT_EQ(tag.MajorVersion, c.version);
+        ASSERT_EQ(addTag(src, mp3, kSettings), Id3v2Result::Success);
+        const Id3v2Tag tag = loaded(mp3);
+        EXPECT_EQ(tag.m_majorVersion, c.version);
         EXPECT_EQ(frameIds(tag), ids(c.frames));
-        EXPECT_EQ(tag.GetUnicodeText("TIT2"), c.title);
-        EXPECT_EQ(tag.GetUnicodeText("TENC"), TagCopyEncoderText());
-        EXPECT_EQ(tag.GetUnicodeText("TSSE"), kSettings);
+        EXPECT_EQ(tag.getUnicodeText("TIT2"), c.title);
+        EXPECT_EQ(tag.getUnicodeText("TENC"), tagCopyEncoderText());
+        EXPECT_EQ(tag.getUnicodeText("TSSE"), kSettings);
         EXPECT_EQ(audioOf(mp3), audioBytes());
     }
 }
@@ -504,6 +504,6 @@ TEST_F(TagCopyFiles, AFailedWriteIsReported) {
     ASSERT_TRUE(writeAll(src, m4a({item("\xA9"
                                         "nam",
                                         {text("Neu")})})));
-    EXPECT_NE(AddTag(src, path("no-such-dir/out.mp3"), kSettings), Id3v2Result::Success);
+    EXPECT_NE(addTag(src, path("no-such-dir/out.mp3"), kSettings), Id3v2Result::Success);
     EXPECT_FALSE(QFile::exists(path("no-such-dir")));
 }

@@ -43,9 +43,9 @@ private:
 } // namespace
 
 TEST_F(DesktopShortcutTest, CreateValidateDelete) {
-    ASSERT_EQ(ShellFolderPath(str("Desktop")), desktop());
+    ASSERT_EQ(shellFolderPath(str("Desktop")), desktop());
     const QString desktop = str("Desktop");
-    EXPECT_FALSE(ShortcutExists(desktop, ShortcutFileName()));
+    EXPECT_FALSE(shortcutExists(desktop, shortcutFileName()));
 
     // Names that break naive quoting in Exec: blanks, quotes, $, backticks, backslashes, %, other
     // scripts, a leading dash.
@@ -61,8 +61,8 @@ TEST_F(DesktopShortcutTest, CreateValidateDelete) {
     };
     for (const char *target : targets) {
         SCOPED_TRACE(target);
-        ASSERT_TRUE(CreateShortcut(str("Sondrik"), str(target), desktop, ShortcutFileName()));
-        EXPECT_TRUE(ShortcutExists(desktop, ShortcutFileName()));
+        ASSERT_TRUE(createShortcut(str("Sondrik"), str(target), desktop, shortcutFileName()));
+        EXPECT_TRUE(shortcutExists(desktop, shortcutFileName()));
         EXPECT_TRUE(QFileInfo(entry()).permissions() & QFileDevice::ExeOwner);
         const testsupport::ToolResult check = testsupport::runTool(str("desktop-file-validate"), {entry()});
         EXPECT_EQ(check.exitCode, 0) << check.output.toStdString() << check.errors.toStdString();
@@ -73,10 +73,10 @@ TEST_F(DesktopShortcutTest, CreateValidateDelete) {
             "\n"));
     }
 
-    DeleteShortcut(desktop, ShortcutFileName());
+    deleteShortcut(desktop, shortcutFileName());
     EXPECT_FALSE(QFileInfo::exists(entry()));
-    EXPECT_FALSE(ShortcutExists(desktop, ShortcutFileName()));
-    DeleteShortcut(desktop, ShortcutFileName()); // nothing there: nothing happens
+    EXPECT_FALSE(shortcutExists(desktop, shortcutFileName()));
+    deleteShortcut(desktop, shortcutFileName()); // nothing there: nothing happens
 }
 
 TEST_F(DesktopShortcutTest, ExecQuoting) {
@@ -91,26 +91,26 @@ TEST_F(DesktopShortcutTest, ExecQuoting) {
         {"/opt/50%/sondrik", R"(Exec="/opt/50%%/sondrik")"},
     };
     for (const auto &c : cases)
-        EXPECT_TRUE(DesktopEntryText(str("Sondrik"), str(c.target)).contains(QByteArray(c.exec) + "\n"))
+        EXPECT_TRUE(desktopEntryText(str("Sondrik"), str(c.target)).contains(QByteArray(c.exec) + "\n"))
             << c.target;
 }
 
 TEST_F(DesktopShortcutTest, NothingOutsideTheDesktopFolder) {
     // Only the desktop is a known folder; names with a folder part are refused.
-    EXPECT_FALSE(CreateShortcut(str("Sondrik"), str("/opt/sondrik"), str("Start Menu"), ShortcutFileName()));
+    EXPECT_FALSE(createShortcut(str("Sondrik"), str("/opt/sondrik"), str("Start Menu"), shortcutFileName()));
     EXPECT_FALSE(
-        CreateShortcut(str("Sondrik"), str("/opt/sondrik"), str("Desktop"), str("../Sondrik.desktop")));
+        createShortcut(str("Sondrik"), str("/opt/sondrik"), str("Desktop"), str("../Sondrik.desktop")));
     EXPECT_FALSE(QFileInfo::exists(home() + str("/Sondrik.desktop")));
 
     // A file where the desktop directory should be: no shortcut, and the file stays.
     ASSERT_TRUE(writeAll(desktop(), "not a folder"));
-    EXPECT_FALSE(CreateShortcut(str("Sondrik"), str("/opt/sondrik"), str("Desktop"), ShortcutFileName()));
+    EXPECT_FALSE(createShortcut(str("Sondrik"), str("/opt/sondrik"), str("Desktop"), shortcutFileName()));
     EXPECT_EQ(testsupport::readAll(desktop()), QByteArray("not a folder"));
 
     // A folder of the shortcut's name is not a shortcut and is not removed.
     QFile::remove(desktop());
     QDir().mkpath(entry());
-    EXPECT_FALSE(ShortcutExists(str("Desktop"), ShortcutFileName()));
-    DeleteShortcut(str("Desktop"), ShortcutFileName());
+    EXPECT_FALSE(shortcutExists(str("Desktop"), shortcutFileName()));
+    deleteShortcut(str("Desktop"), shortcutFileName());
     EXPECT_TRUE(QFileInfo(entry()).isDir());
 }

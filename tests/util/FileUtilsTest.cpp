@@ -38,7 +38,7 @@ TEST(FileUtils, RemoveTrailingBackslash) {
         {"rel/", "rel"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(RemoveTrailingBackslash(str(c[0])), str(c[1])) << c[0];
+        EXPECT_EQ(removeTrailingBackslash(str(c[0])), str(c[1])) << c[0];
 }
 
 TEST(FileUtils, FileSizeText) {
@@ -61,7 +61,7 @@ TEST(FileUtils, FileSizeText) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // "," would be its decimal point
     for (const auto &c : cases)
-        EXPECT_EQ(GetFileSizeStr(c.size), str(c.text)) << c.size;
+        EXPECT_EQ(getFileSizeStr(c.size), str(c.text)) << c.size;
     QLocale::setDefault(saved);
 }
 
@@ -77,26 +77,26 @@ TEST(FileUtils, FileSizeAndExistence) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(dir.filePath(str("gone")), dangling));
 
-    EXPECT_EQ(GetFileSizeInt64(file), 3);
-    EXPECT_EQ(GetFileSizeInt64(empty), 0);
-    EXPECT_EQ(GetFileSizeInt64(dir.filePath(str("missing"))), 0);
-    EXPECT_EQ(GetFileSizeInt64(dangling), 0);
-    EXPECT_EQ(GetFileSizeInt64(QString()), 0);
-    EXPECT_EQ(GetFileSizeInt64(dir.path()), -1); // exists, but is no file to read
-    EXPECT_EQ(GetFileSizeInt64(fifo), -1);       // and must not block
+    EXPECT_EQ(getFileSizeInt64(file), 3);
+    EXPECT_EQ(getFileSizeInt64(empty), 0);
+    EXPECT_EQ(getFileSizeInt64(dir.filePath(str("missing"))), 0);
+    EXPECT_EQ(getFileSizeInt64(dangling), 0);
+    EXPECT_EQ(getFileSizeInt64(QString()), 0);
+    EXPECT_EQ(getFileSizeInt64(dir.path()), -1); // exists, but is no file to read
+    EXPECT_EQ(getFileSizeInt64(fifo), -1);       // and must not block
 
-    EXPECT_TRUE(DirExists(dir.path()));
-    EXPECT_TRUE(DirExists(dir.path() + str("/")));
-    EXPECT_FALSE(DirExists(file));
-    EXPECT_FALSE(DirExists(QString()));
-    EXPECT_FALSE(DirExists(dir.filePath(str("missing"))));
+    EXPECT_TRUE(dirExists(dir.path()));
+    EXPECT_TRUE(dirExists(dir.path() + str("/")));
+    EXPECT_FALSE(dirExists(file));
+    EXPECT_FALSE(dirExists(QString()));
+    EXPECT_FALSE(dirExists(dir.filePath(str("missing"))));
 
     const QString readOnly = dir.filePath(str("readonly.mp3"));
     ASSERT_TRUE(writeAll(readOnly, "x"));
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
-    DeleteFileForce(readOnly);
-    DeleteFileForce(file);
-    DeleteFileForce(dir.filePath(str("missing"))); // nothing to do, nothing reported
+    deleteFileForce(readOnly);
+    deleteFileForce(file);
+    deleteFileForce(dir.filePath(str("missing"))); // nothing to do, nothing reported
     EXPECT_FALSE(QFileInfo::exists(readOnly));
     EXPECT_FALSE(QFileInfo::exists(file));
 }
@@ -120,8 +120,8 @@ TEST(FileUtils, UniqueFileName) {
         {"link.mp3", "link_001.mp3"}, // writing through a dangling link would create its target
     };
     for (const auto &c : cases)
-        EXPECT_EQ(GetUniqueFileName(path(c[0]), str("_"), 3), path(c[1])) << c[0];
-    EXPECT_EQ(GetUniqueFileName(path("taken.mp3"), str(" - "), 0), path("taken - 1.mp3"));
+        EXPECT_EQ(getUniqueFileName(path(c[0]), str("_"), 3), path(c[1])) << c[0];
+    EXPECT_EQ(getUniqueFileName(path("taken.mp3"), str(" - "), 0), path("taken - 1.mp3"));
 }
 
 TEST(FileUtils, FileMasks) {
@@ -147,11 +147,11 @@ TEST(FileUtils, FileMasks) {
         {"x", "", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MatchesFileMask(str(c.name), str(c.mask)), c.match) << c.name << " ~ " << c.mask;
+        EXPECT_EQ(matchesFileMask(str(c.name), str(c.mask)), c.match) << c.name << " ~ " << c.mask;
 }
 
 TEST(FileUtils, SpecialDirectories) {
-    const QString appDir = GetAppDir();
+    const QString appDir = getAppDir();
     EXPECT_EQ(appDir, QFileInfo(QCoreApplication::applicationFilePath()).path());
     EXPECT_FALSE(appDir.endsWith(QLatin1Char('/')));
 
@@ -159,7 +159,7 @@ TEST(FileUtils, SpecialDirectories) {
     ASSERT_TRUE(home.isValid());
     {
         ScopedEnv tmp("TMPDIR", QFile::encodeName(home.path()));
-        EXPECT_EQ(GetTempDir(), home.path() + QLatin1Char('/'));
+        EXPECT_EQ(getTempDir(), home.path() + QLatin1Char('/'));
     }
 
     ASSERT_TRUE(QDir(home.path()).mkpath(str("config")));
@@ -167,5 +167,5 @@ TEST(FileUtils, SpecialDirectories) {
         writeAll(home.filePath(str("config/user-dirs.dirs")), "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"));
     ScopedEnv homeVar("HOME", QFile::encodeName(home.path()));
     ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(str("config"))));
-    EXPECT_EQ(GetDesktopDir(), home.filePath(str("Schreibtisch")));
+    EXPECT_EQ(getDesktopDir(), home.filePath(str("Schreibtisch")));
 }

@@ -29,32 +29,32 @@ class FindFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        root = m_dir.path() + str("/root");
+        m_root = m_dir.path() + str("/root");
         for (const char *d : {"alpha", "Beta/.h", "gamma/d1/d2"})
-            ASSERT_TRUE(QDir(root).mkpath(str(d)));
+            ASSERT_TRUE(QDir(m_root).mkpath(str(d)));
         for (const char *f : {"a.ini", "B.INI", "c.txt", ".hidden.ini", "NoExt", "alpha/x.ini", "Beta/b.ini",
                               "Beta/.h/y.ini", "gamma/d1/d2/z.ini"})
-            ASSERT_TRUE(writeAll(root + QLatin1Char('/') + str(f), "x"));
-        ASSERT_TRUE(QFile::link(str("."), root + str("/loop")));
-        ASSERT_TRUE(QFile::link(str(".."), root + str("/alpha/up")));
+            ASSERT_TRUE(writeAll(m_root + QLatin1Char('/') + str(f), "x"));
+        ASSERT_TRUE(QFile::link(str("."), m_root + str("/loop")));
+        ASSERT_TRUE(QFile::link(str(".."), m_root + str("/alpha/up")));
     }
 
     QStringList find(const char *mask, int depth, const FindContinueCallback &callback = {}) const {
         QStringList list;
-        FindFiles(str(mask), root, &list, callback, depth);
+        findFiles(str(mask), m_root, &list, callback, depth);
         return list;
     }
     // Relative to root, for readable expectations.
     QStringList relative(const QStringList &paths) const {
         QStringList out;
         for (const QString &p : paths)
-            out.append(p.mid(root.size() + 1));
+            out.append(p.mid(m_root.size() + 1));
         return out;
     }
     static QSet<QString> set(const QStringList &list) { return QSet<QString>(list.cbegin(), list.cend()); }
 
     QTemporaryDir m_dir;
-    QString root;
+    QString m_root;
 };
 
 QStringList names(std::initializer_list<const char *> items) {
@@ -102,7 +102,7 @@ TEST_F(FindFilesTest, DirectoriesInCaseInsensitiveOrder) {
 
     // A trailing "/" on the directory changes nothing.
     QStringList withSlash;
-    FindFiles(str("*.ini"), root + QLatin1Char('/'), &withSlash, {}, 20);
+    findFiles(str("*.ini"), m_root + QLatin1Char('/'), &withSlash, {}, 20);
     EXPECT_EQ(relative(withSlash), found);
 }
 
@@ -137,11 +137,11 @@ TEST_F(FindFilesTest, CallbackStopsTheSearch) {
 
 TEST(FindFilesRoot, RootDirectoryPaths) {
     QStringList dirs, files;
-    FindSubDirs(str("/*"), &dirs);
+    findSubDirs(str("/*"), &dirs);
     ASSERT_FALSE(dirs.isEmpty());
     for (const QString &d : dirs)
         EXPECT_FALSE(d.startsWith(str("//"))) << d.toStdString();
-    FindFiles(str("*"), str("/"), &files, {}, 0);
+    findFiles(str("*"), str("/"), &files, {}, 0);
     for (const QString &f : files) {
         EXPECT_FALSE(f.startsWith(str("//"))) << f.toStdString();
         EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();

@@ -123,7 +123,7 @@ void BM_ListModel(benchmark::State &state) {
     const Fixture &f = fixture();
     for (auto _ : state) {
         FileListModel model;
-        model.LoadFileList(f.list);
+        model.loadFileList(f.list);
         if (model.count() != kListRows)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(model.count());
@@ -133,8 +133,8 @@ void BM_ListModel(benchmark::State &state) {
 // Removing every other row of 100 000: the worst spread of checked rows.
 void BM_RemoveScatteredBaseline(benchmark::State &state) {
     FileListModel source;
-    source.LoadFileList(fixture().list);
-    std::vector<std::pair<TLiRec, bool>> rows;
+    source.loadFileList(fixture().list);
+    std::vector<std::pair<FileListRow, bool>> rows;
     for (int row = 0; row < source.count(); ++row)
         rows.emplace_back(source.rec(row), row % 2 == 0);
     for (auto _ : state) {
@@ -150,7 +150,7 @@ void BM_RemoveScatteredModel(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         FileListModel model;
-        model.LoadFileList(fixture().list);
+        model.loadFileList(fixture().list);
         for (int row = 1; row < model.count(); row += 2)
             model.setChecked(row, false);
         state.ResumeTiming();

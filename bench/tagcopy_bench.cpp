@@ -121,11 +121,11 @@ void BM_ReadWriteCopy(benchmark::State &state) {
 // The MP3 already carries a tag of this copy with its padding, so the new one is written over it.
 void tagInPlace(benchmark::State &state, const QString &source) {
     const Fixture &f = fixture();
-    if (!f.ok || !restore(f.mp3, f.work) || AddTag(source, f.work, kSettings) != 0)
+    if (!f.ok || !restore(f.mp3, f.work) || addTag(source, f.work, kSettings) != 0)
         return state.SkipWithError("fixtures could not be made");
     const qint64 size = QFileInfo(f.work).size();
     for (auto _ : state) {
-        if (AddTag(source, f.work, kSettings) != 0)
+        if (addTag(source, f.work, kSettings) != 0)
             state.SkipWithError("tag copy failed");
     }
     if (QFileInfo(f.work).size() != size)
@@ -142,7 +142,7 @@ void tagRewrite(benchmark::State &state, const QString &source) {
         if (!restore(f.mp3, f.work))
             state.SkipWithError("copy failed");
         state.ResumeTiming();
-        if (AddTag(source, f.work, kSettings) != 0)
+        if (addTag(source, f.work, kSettings) != 0)
             state.SkipWithError("tag copy failed");
     }
 }

@@ -76,7 +76,7 @@ int memoryChild(const QString &mode, const QString &listFile, const QString &app
         return 0;
     }
     FileListModel model;
-    model.LoadFileList(listFile);
+    model.loadFileList(listFile);
     std::printf("%ld\n", residentKb() - before);
     return model.count() == 100000 ? 0 : 4;
 }

@@ -1,7 +1,7 @@
 #include "app/HeadlessRun.h"
 #include "app/RunParams.h"
-#include "gui/DesktopProgram.h"
-#include "gui/ThemeIcon.h"
+#include "gui/desktop/DesktopProgram.h"
+#include "gui/widgets/ThemeIcon.h"
 #include "util/FileUtils.h"
 
 #include <QApplication>

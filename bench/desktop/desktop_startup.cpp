@@ -7,8 +7,8 @@
 // Run under a display, e.g. xvfb-run -a build/bench/desktop_startup
 
 #include "filelist/FileListModel.h"
-#include "gui/DesktopProgram.h"
-#include "gui/MainWindow.h"
+#include "gui/desktop/DesktopProgram.h"
+#include "gui/mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

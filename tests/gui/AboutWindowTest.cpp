@@ -3,9 +3,9 @@
 #include "MainWindowTestSupport.h"
 
 #include "config/WebAddresses.h"
-#include "gui/AboutWindow.h"
-#include "gui/DesktopProgram.h"
-#include "gui/MainWindow.h"
+#include "gui/desktop/DesktopProgram.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/windows/AboutWindow.h"
 #include "lang/AppStrings.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The error-log window: what it shows of the log, Clear log, Save log... (also onto targets that
 // cannot be written), Close and Esc, and the modal wait of the end of a batch.
-#include "gui/ErrorLogWindow.h"
+#include "gui/windows/ErrorLogWindow.h"
 #include "config/AppParams.h"
 #include "engine/ErrorLog.h"
-#include "gui/GuiBatchObserver.h"
-#include "gui/ProgressWindow.h"
+#include "gui/desktop/GuiBatchObserver.h"
+#include "gui/windows/ProgressWindow.h"
 #include "lang/AppStrings.h"
 #include "support/TestSupport.h"
 #include "util/TextFile.h"

@@ -5,11 +5,11 @@
 #include "MainWindowTestSupport.h"
 
 #include "filelist/FileListModel.h"
-#include "gui/AudioPanel.h"
-#include "gui/CollapsiblePanel.h"
-#include "gui/FileListView.h"
-#include "gui/MainWindow.h"
-#include "gui/SettingsPanelGroup.h"
+#include "gui/mainwindow/AudioPanel.h"
+#include "gui/mainwindow/FileListView.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/SettingsPanelGroup.h"
+#include "gui/widgets/CollapsiblePanel.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The first run speaks the language of the system locale. A process reads its locale once, so each
 // locale runs in a child of this test program, started with that locale's environment.
 
-#include "gui/MainWindow.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "lang/AppStrings.h"
 
 #include "support/TestSupport.h"

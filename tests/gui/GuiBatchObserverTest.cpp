@@ -1,13 +1,13 @@
 // The desktop observer: warnings as modal boxes owned by the main window, the main window's title,
 // hooks and closing, and the progress window driven through it.
-#include "gui/GuiBatchObserver.h"
+#include "gui/desktop/GuiBatchObserver.h"
 #include "config/ProgramTitle.h"
 #include "engine/BatchProgress.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputMonitor.h"
-#include "gui/ElidedLabel.h"
-#include "gui/ErrorLogWindow.h"
-#include "gui/ProgressWindow.h"
+#include "gui/widgets/ElidedLabel.h"
+#include "gui/windows/ErrorLogWindow.h"
+#include "gui/windows/ProgressWindow.h"
 #include "lang/AppStrings.h"
 
 #include "GuiTestSupport.h"

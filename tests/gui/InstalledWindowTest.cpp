@@ -3,9 +3,9 @@
 
 #include "MainWindowTestSupport.h"
 
-#include "gui/AudioPanel.h"
-#include "gui/MainWindow.h"
-#include "gui/OutputPanel.h"
+#include "gui/mainwindow/AudioPanel.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/OutputPanel.h"
 #include "util/IniFile.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "MainWindowTestSupport.h"
 
-#include "gui/AdditionalPanel.h"
-#include "gui/AudioPanel.h"
-#include "gui/MainWindow.h"
-#include "gui/OutputPanel.h"
+#include "gui/mainwindow/AdditionalPanel.h"
+#include "gui/mainwindow/AudioPanel.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/OutputPanel.h"
 #include "lang/AppStrings.h"
 #include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"

@@ -3,14 +3,14 @@
 #include "MainWindowTestSupport.h"
 
 #include "filelist/FileListModel.h"
-#include "gui/AdditionalPanel.h"
-#include "gui/AudioPanel.h"
-#include "gui/FileListView.h"
-#include "gui/MainWindow.h"
-#include "gui/OutputPanel.h"
-#include "gui/ProfilePanel.h"
-#include "gui/SettingsPanelGroup.h"
-#include "gui/TrayIcon.h"
+#include "gui/desktop/TrayIcon.h"
+#include "gui/mainwindow/AdditionalPanel.h"
+#include "gui/mainwindow/AudioPanel.h"
+#include "gui/mainwindow/FileListView.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/OutputPanel.h"
+#include "gui/mainwindow/ProfilePanel.h"
+#include "gui/mainwindow/SettingsPanelGroup.h"
 #include "util/IniFile.h"
 
 #include <QAction>

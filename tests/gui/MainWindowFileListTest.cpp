@@ -3,8 +3,8 @@
 #include "MainWindowTestSupport.h"
 
 #include "filelist/FileListModel.h"
-#include "gui/FileListView.h"
-#include "gui/MainWindow.h"
+#include "gui/mainwindow/FileListView.h"
+#include "gui/mainwindow/MainWindow.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

@@ -4,10 +4,10 @@
 #include "MainWindowTestSupport.h"
 
 #include "filelist/FileListModel.h"
-#include "gui/AdditionalPanel.h"
-#include "gui/AudioPanel.h"
-#include "gui/MainWindow.h"
-#include "gui/ProfilePanel.h"
+#include "gui/mainwindow/AdditionalPanel.h"
+#include "gui/mainwindow/AudioPanel.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/ProfilePanel.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 // Shared pieces of the main-window tests: a program folder in a temporary directory, and dialog and
 // shell answers given by the test instead of a user.
 
-#include "gui/GuiServices.h"
+#include "gui/desktop/GuiServices.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Preview with the real ffplay (SDL's dummy video and audio drivers): it plays until stopped, a new
 // preview stops the running one, a player hidden by a nested run is still stopped, and the player
 // gets the range computed for the probed file.
-#include "gui/Preview.h"
+#include "gui/desktop/Preview.h"
 #include "config/AppParams.h"
 #include "engine/EncodingParams.h"
 #include "engine/PreviewPlayer.h"

@@ -2,12 +2,12 @@
 // monitor result changes, the Abort / Close command against the driver's answer, and the batch view
 // of several conversions at once.
 
-#include "gui/ProgressWindow.h"
+#include "gui/windows/ProgressWindow.h"
 #include "app/Settings.h"
 #include "config/AppParams.h"
 #include "engine/BatchProgress.h"
 #include "engine/OutputMonitor.h"
-#include "gui/ElidedLabel.h"
+#include "gui/widgets/ElidedLabel.h"
 #include "lang/AppStrings.h"
 
 #include <QApplication>

@@ -3,13 +3,13 @@
 
 #include "MainWindowTestSupport.h"
 
-#include "gui/CollapsiblePanel.h"
-#include "gui/DesktopProgram.h"
-#include "gui/ElidedLabel.h"
-#include "gui/MainWindow.h"
-#include "gui/OptionsWindow.h"
-#include "gui/SettingsPanelGroup.h"
-#include "gui/VisualStyles.h"
+#include "gui/desktop/DesktopProgram.h"
+#include "gui/desktop/VisualStyles.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/SettingsPanelGroup.h"
+#include "gui/widgets/CollapsiblePanel.h"
+#include "gui/widgets/ElidedLabel.h"
+#include "gui/windows/OptionsWindow.h"
 #include "util/IniFile.h"
 
 #include <QApplication>

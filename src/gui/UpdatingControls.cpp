@@ -1,3 +1,0 @@
-#include "gui/UpdatingControls.h"
-
-bool g_updatingControls = false;

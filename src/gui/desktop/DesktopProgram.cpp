@@ -1,0 +1,114 @@
+#include "gui/desktop/DesktopProgram.h"
+
+#include "app/BatchSetUp.h"
+#include "app/Settings.h"
+#include "engine/BatchDriver.h"
+#include "engine/ErrorLog.h"
+#include "filelist/FileListModel.h"
+#include "gui/desktop/GuiBatchObserver.h"
+#include "gui/desktop/Preview.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/windows/AboutWindow.h"
+#include "gui/windows/ErrorLogWindow.h"
+#include "gui/windows/OptionsWindow.h"
+#include "gui/windows/ProgressWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+
+namespace {
+
+// Desktops without a theme of their own (a bare X server) still get pictures on the tool bar.
+void prepareIconTheme() {
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
+} // namespace
+
+DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appDir) {
+    m_errorLog = std::make_unique<ErrorLog>();
+    m_main = std::make_unique<MainWindow>();
+    m_main->formCreate(arguments, appDir);
+
+    // The other windows in their fixed order: about, progress, options, error log (the main window
+    // makes its file-information and command-line windows itself).
+    m_about = std::make_unique<AboutWindow>(m_main.get(), m_main->mainActions().actAbout->shortcut());
+    m_progress = std::make_unique<ProgressWindow>(m_main.get());
+    AppSettings progressSettings = m_main->currentSettings();
+    loadProgressSettings(g_appParams.iniName, progressSettings);
+    m_progress->loadSettings(progressSettings);
+    m_options = std::make_unique<OptionsWindow>(m_main.get());
+    m_errors = std::make_unique<ErrorLogWindow>(m_errorLog.get(), m_main.get());
+
+    MainWindow *main = m_main.get();
+    MainWindowHooks hooks;
+    hooks.setControlsEnabled = [main](bool enabled) {
+        if (enabled)
+            main->enableAll();
+        else
+            main->disableAll();
+    };
+    hooks.scrollSettingsToTop = [main] { main->scrollSettingsToTop(); };
+    hooks.stopPreview = [main] { main->closePreview(); };
+    m_observer = std::make_unique<GuiBatchObserver>(main, m_progress.get(), m_errors.get(), hooks);
+    m_batch = std::make_unique<BatchDriver>(*main->fileList(), *m_errorLog, *m_observer);
+    BatchDriver *batch = m_batch.get();
+    setUpBatchDriver(*batch, main->encoderSettings(), main->outputOptions());
+    // Abort also scrolls the settings back to the top, as closing the progress window does.
+    m_progress->setAbortHandler([batch, main] {
+        main->scrollSettingsToTopLater();
+        return batch->requestAbort();
+    });
+    QObject::connect(m_progress.get(), &ProgressWindow::closeCommandExecuted, main,
+                     [main] { main->scrollSettingsToTopLater(); });
+
+    m_preview = std::make_unique<Preview>(main, &g_appParams);
+
+    MainWindowCompanions companions;
+    companions.progressWindow = m_progress.get();
+    companions.errorLogWindow = m_errors.get();
+    companions.optionsWindow = m_options.get();
+    companions.aboutWindow = m_about.get();
+    companions.batch = batch;
+    Preview *preview = m_preview.get();
+    companions.play = [preview, main](const QString &input, int startPercent) {
+        preview->play(input, main->encoderSettings(), startPercent);
+    };
+    companions.closePreview = [preview] { preview->close(); };
+    ProgressWindow *progress = m_progress.get();
+    companions.readProgressSettings = [progress](AppSettings &settings) { progress->saveSettings(settings); };
+    m_main->setCompanions(companions);
+}
+
+DesktopProgram::~DesktopProgram() = default;
+
+bool DesktopProgram::autoConvert() {
+    if (!g_appParams.runParams.autoConvert)
+        return false;
+    m_main->actConvertExecute();
+    m_exitStatus = batchExitStatus(m_main->lastBatchOutcome(), m_errorLog->m_errorCount);
+    return true;
+}
+
+int DesktopProgram::exec() {
+    const bool automatic = autoConvert();
+    // The batch may already have closed the program (automatic close, or "Close application").
+    if (m_main->isClosed())
+        return automatic ? m_exitStatus : 0;
+    m_exitStatus = 0;
+    m_main->show();
+    // The program ends with its main window, not with whichever window was closed last: with the
+    // main window in the tray, closing the progress window must not end the program unsaved.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(m_main.get(), &MainWindow::closing, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return QApplication::exec();
+}
+
+int runDesktopProgram(const QStringList &arguments) {
+    prepareIconTheme();
+    DesktopProgram program(arguments);
+    return program.exec();
+}

@@ -1,0 +1,45 @@
+#include "gui/desktop/TrayIcon.h"
+
+#include "gui/widgets/ThemeIcon.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+TrayIcon::TrayIcon(QObject *parent) : QObject(parent) {
+    m_menu = new QMenu;
+    // These two captions are fixed: the tray menu is not translated.
+    QAction *showHide = m_menu->addAction(QStringLiteral("Show/hide main window"));
+    m_menu->addSeparator();
+    QAction *exit = m_menu->addAction(QStringLiteral("Exit"));
+    connect(showHide, &QAction::triggered, this, &TrayIcon::showHideRequested);
+    connect(exit, &QAction::triggered, this, &TrayIcon::exitRequested);
+    connect(m_menu, &QMenu::aboutToShow, this, &TrayIcon::menuAboutToShow);
+
+    m_icon = new QSystemTrayIcon(applicationIcon(), this);
+    m_icon->setToolTip(QStringLiteral("Sondrik"));
+    m_icon->setContextMenu(m_menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            Q_EMIT clicked();
+    });
+}
+
+TrayIcon::~TrayIcon() {
+    delete m_menu;
+}
+
+bool TrayIcon::available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::show() {
+    m_icon->show();
+}
+
+bool TrayIcon::isVisible() const {
+    return m_icon->isVisible();
+}
+
+void TrayIcon::setToolTip(const QString &hint) {
+    m_icon->setToolTip(hint);
+}

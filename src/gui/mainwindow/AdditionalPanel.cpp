@@ -1,0 +1,160 @@
+#include "gui/mainwindow/AdditionalPanel.h"
+
+#include "gui/widgets/UpdatingControls.h"
+#include "lang/AppStrings.h"
+#include "util/JobCount.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::array<int, 4> kTimeMaxima = {EncoderItems::MaxHours, EncoderItems::MaxMinutes,
+                                            EncoderItems::MaxSeconds, EncoderItems::MaxMilliseconds};
+
+} // namespace
+
+AdditionalPanel::AdditionalPanel(QWidget *parent) : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    m_gbTimeRange = new QGroupBox(this);
+    auto *grid = new QGridLayout(m_gbTimeRange);
+    buildTime(m_timeStart, grid, 0);
+    buildTime(m_timeEnd, grid, 3);
+    layout->addWidget(m_gbTimeRange);
+
+    m_lblSimultaneousConversions = new QLabel(this);
+    m_cbSimultaneousConversions = new QComboBox(this);
+    m_lblSimultaneousConversions->setBuddy(m_cbSimultaneousConversions);
+    auto *jobsRow = new QHBoxLayout;
+    jobsRow->addWidget(m_lblSimultaneousConversions);
+    jobsRow->addWidget(m_cbSimultaneousConversions);
+    jobsRow->addStretch(1);
+    layout->addLayout(jobsRow);
+
+    m_lblAfterConversion = new QLabel(this);
+    m_cbAfterConversion = new QComboBox(this);
+    m_lblAfterConversion->setBuddy(m_cbAfterConversion);
+    auto *afterRow = new QHBoxLayout;
+    afterRow->addWidget(m_lblAfterConversion);
+    afterRow->addWidget(m_cbAfterConversion, 1);
+    layout->addLayout(afterRow);
+}
+
+void AdditionalPanel::buildTime(TimeControls &controls, QGridLayout *grid, int firstRow) {
+    controls.check = new QCheckBox(m_gbTimeRange);
+    grid->addWidget(controls.check, firstRow, 0, 1, 4);
+    for (int i = 0; i < 4; ++i) {
+        controls.labels[size_t(i)] = new QLabel(m_gbTimeRange);
+        auto *edit = new QSpinBox(m_gbTimeRange);
+        edit->setRange(0, kTimeMaxima[size_t(i)]);
+        edit->setAlignment(Qt::AlignRight);
+        controls.edits[size_t(i)] = edit;
+        controls.labels[size_t(i)]->setBuddy(edit);
+        grid->addWidget(controls.labels[size_t(i)], firstRow + 1, i);
+        grid->addWidget(edit, firstRow + 2, i);
+    }
+    connect(controls.check, &QCheckBox::toggled, this, [this] {
+        if (!g_updatingControls)
+            Q_EMIT timeRangeToggled();
+    });
+}
+
+void AdditionalPanel::prepareControls() {
+    UpdatingControlsGuard updating;
+    m_cbAfterConversion->clear();
+    // The third choice (power off) is added by setLang.
+    m_cbAfterConversion->addItems(
+        {appStrings.Main.cbAfterConversion_DoNothing, appStrings.Main.cbAfterConversion_CloseApplication});
+    m_cbAfterConversion->setCurrentIndex(0);
+    // Item k is k conversions at once; item 0 is Auto.
+    m_cbSimultaneousConversions->clear();
+    m_cbSimultaneousConversions->addItem(appStrings.Main.Auto);
+    for (int k = 1; k <= JobCount::Max; ++k)
+        m_cbSimultaneousConversions->addItem(QString::number(k));
+    m_cbSimultaneousConversions->setCurrentIndex(JobCount::Auto);
+    applyTime(m_timeStart, {});
+    applyTime(m_timeEnd, {});
+}
+
+void AdditionalPanel::setLang() {
+    const MainModuleStrings &s = appStrings.Main;
+    UpdatingControlsGuard updating;
+    m_gbTimeRange->setTitle(s.gbTimeRange);
+    m_timeStart.check->setText(s.chTimeStart);
+    m_timeEnd.check->setText(s.chTimeEnd);
+    const QString labels[] = {s.lblTimeH, s.lblTimeM, s.lblTimeS, s.lblTimeMs};
+    for (int i = 0; i < 4; ++i) {
+        m_timeStart.labels[size_t(i)]->setText(labels[i]);
+        m_timeEnd.labels[size_t(i)]->setText(labels[i]);
+    }
+    m_lblAfterConversion->setText(s.lblAfterConversion);
+    m_lblSimultaneousConversions->setText(s.lblSimultaneousConversions);
+    if (m_cbSimultaneousConversions->count() > 0)
+        m_cbSimultaneousConversions->setItemText(0, s.Auto);
+    if (m_cbAfterConversion->count() == 2)
+        m_cbAfterConversion->addItem(QString());
+    const QString items[] = {s.cbAfterConversion_DoNothing, s.cbAfterConversion_CloseApplication,
+                             s.cbAfterConversion_CloseWindows};
+    for (int i = 0; i < 3 && i < m_cbAfterConversion->count(); ++i)
+        m_cbAfterConversion->setItemText(i, items[i]);
+}
+
+void AdditionalPanel::initControls() {
+    for (const TimeControls *controls : {&m_timeStart, &m_timeEnd}) {
+        controls->check->setEnabled(true);
+        const bool on = controls->check->isChecked();
+        for (int i = 0; i < 4; ++i) {
+            controls->edits[size_t(i)]->setEnabled(on);
+            controls->labels[size_t(i)]->setEnabled(on);
+        }
+    }
+}
+
+void AdditionalPanel::readSettings(EncoderSettings &settings) const {
+    settings.timeStart = readTime(m_timeStart);
+    settings.timeEnd = readTime(m_timeEnd);
+    settings.simultaneousConversions = jobCountSetting(m_cbSimultaneousConversions->currentIndex());
+}
+
+void AdditionalPanel::applySettings(const EncoderSettings &settings) {
+    UpdatingControlsGuard updating;
+    applyTime(m_timeStart, settings.timeStart);
+    applyTime(m_timeEnd, settings.timeEnd);
+    m_cbSimultaneousConversions->setCurrentIndex(jobCountSetting(settings.simultaneousConversions));
+}
+
+int AdditionalPanel::afterConversion() const {
+    return m_cbAfterConversion->currentIndex();
+}
+
+void AdditionalPanel::setAfterConversion(int index) {
+    UpdatingControlsGuard updating;
+    m_cbAfterConversion->setCurrentIndex(index >= 0 && index < m_cbAfterConversion->count() ? index : -1);
+}
+
+TimeSetting AdditionalPanel::readTime(const TimeControls &controls) {
+    TimeSetting t;
+    t.enabled = controls.check->isChecked();
+    t.hours = controls.edits[0]->value();
+    t.minutes = controls.edits[1]->value();
+    t.seconds = controls.edits[2]->value();
+    t.milliseconds = controls.edits[3]->value();
+    return t;
+}
+
+void AdditionalPanel::applyTime(const TimeControls &controls, const TimeSetting &time) {
+    controls.check->setChecked(time.enabled);
+    // The up-downs limit each value to their range, as they would a typed one.
+    controls.edits[0]->setValue(time.hours);
+    controls.edits[1]->setValue(time.minutes);
+    controls.edits[2]->setValue(time.seconds);
+    controls.edits[3]->setValue(time.milliseconds);
+}

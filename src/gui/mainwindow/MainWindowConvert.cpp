@@ -1,0 +1,107 @@
+// The main window's side of a batch: Convert, Save BAT file, the job list, and stopping the preview.
+
+#include "gui/mainwindow/MainWindow.h"
+
+#include "app/BatchSetUp.h"
+#include "app/JobListExport.h"
+#include "engine/BatchDriver.h"
+#include "filelist/FileListModel.h"
+#include "gui/desktop/GuiServices.h"
+#include "gui/mainwindow/AdditionalPanel.h"
+#include "gui/mainwindow/FileListView.h"
+#include "gui/mainwindow/SettingsPanelGroup.h"
+#include "lang/AppStrings.h"
+#include "process/RunConsoleProcess.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStatusBar>
+
+void MainWindow::actConvertExecute() {
+    BatchDriver *batch = m_companions.batch;
+    // One batch at a time: a command that slipped through while one runs does nothing.
+    if (!batch || batch->isConverting())
+        return;
+    BatchOutputOptions options = outputOptions();
+    // Powering the computer off is confirmed once per batch, while the user is still there; the
+    // command line's automatic runs are unattended by design and are not asked.
+    if (options.afterConversion == 2 && !batch->saveBatMode() && !g_appParams.runParams.autoConvert &&
+        !guiServices().question(this, messageText(appStrings.Main.ConfirmShutDown))) {
+        options.afterConversion = 0;
+        m_settingsPanels->m_additional->setAfterConversion(0);
+    }
+    setUpBatchDriver(*batch, encoderSettings(), options);
+    statusBar()->clearMessage();
+    m_lastOutcome = batch->run();
+    if (m_closeAfterBatch) {
+        m_closeAfterBatch = false;
+        close();
+    }
+}
+
+void MainWindow::actSaveBATExecute() {
+    BatchDriver *batch = m_companions.batch;
+    if (!batch || batch->isConverting())
+        return;
+    // Here a shell script is what runs; a name ending in ".bat" still gets the Windows form.
+    const FileDialogRequest request{
+        dialogStartDir({m_saveBatDialogDir, m_openDialogDir}),
+        dialogFilter(appStrings.Main.dlgSaveSH_Filter, QStringLiteral("*.sh")) + QStringLiteral(";;") +
+            dialogFilter(appStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.bat")),
+        QStringLiteral("sh")};
+    const QString file = guiServices().saveFileName(this, request);
+    if (file.isEmpty())
+        return;
+    m_saveBatDialogDir = QFileInfo(file).absolutePath();
+    batch->setScriptMode(file);
+    // Script mode ends with the run, however the run ends.
+    struct ResetMode {
+        BatchDriver *b;
+        ~ResetMode() { b->setScriptMode(QString()); }
+    } reset{batch};
+    actConvertExecute();
+}
+
+void MainWindow::actSaveJobListExecute() {
+    const FileDialogRequest request{
+        dialogStartDir({m_saveJobListDialogDir, m_saveBatDialogDir, m_openDialogDir}),
+        dialogFilter(appStrings.Main.dlgSaveJobList_Filter, QStringLiteral("*.txt")), QStringLiteral("txt")};
+    const QString file = guiServices().saveFileName(this, request);
+    if (file.isEmpty())
+        return;
+    m_saveJobListDialogDir = QFileInfo(file).absolutePath();
+    JobListRequest job;
+    job.listFile = file;
+    job.program = QCoreApplication::applicationFilePath();
+    job.encoder = encoderSettings();
+    job.outputOptions = outputOptions();
+    job.run = g_appParams.runParams;
+    const JobListResult result = saveJobList(job, *m_files);
+    // The files a line could not carry are named either way: the list is not the whole batch.
+    QString leftOut = result.leftOut.join(QLatin1Char('\n'));
+    if (!result.written)
+        showError(this, leftOut.isEmpty() ? result.error : result.error + QStringLiteral("\n\n") + leftOut);
+    else if (!leftOut.isEmpty())
+        showWarning(this, leftOut);
+}
+
+void MainWindow::actPlayExecute() {
+    actPlayFromExecute(-1);
+}
+
+void MainWindow::actPlayFromExecute(int startPercent) {
+    if (!m_companions.play)
+        return;
+    closePreview();
+    if (m_files->count() > 0 && m_listView->selectedRow() < 0)
+        m_listView->selectRow(0);
+    const int row = m_listView->selectedRow();
+    if (row < 0)
+        return;
+    m_companions.play(m_files->filePath(row), startPercent);
+}
+
+void MainWindow::closePreview() {
+    if (m_companions.closePreview)
+        m_companions.closePreview();
+}

@@ -1,0 +1,133 @@
+// The main window's file-list commands: adding, dropping, removing, checking, list files.
+
+#include "gui/mainwindow/MainWindow.h"
+
+#include "filelist/FileListModel.h"
+#include "filelist/MediaFileTypes.h"
+#include "gui/desktop/GuiServices.h"
+#include "gui/mainwindow/FileListView.h"
+#include "lang/AppStrings.h"
+#include "util/FileUtils.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+// Lets the window paint on every fourth directory of a folder search; the search always goes on.
+FileListModel::ContinueCallback keepWindowLive() {
+    return [calls = 0]() mutable {
+        if (++calls % 4 == 0)
+            QCoreApplication::processEvents();
+        return true;
+    };
+}
+
+} // namespace
+
+QString MainWindow::mediaOpenFilter() const {
+    return mediaFileDialogFilter(appStrings.Main.dlgOpen_Filter1, g_appParams.acceptAllMediaFiles);
+}
+
+void MainWindow::addToList(const QString &fileName) {
+    if (m_files->addToList(fileName)) {
+        m_openDialogDir = m_files->lastFileDirectory();
+    }
+    initControls();
+}
+
+void MainWindow::loadFileList(const QString &listFile) {
+    QString error;
+    const bool ok = m_files->loadFileList(listFile, &error);
+    if (m_files->count() > 0 && !m_files->lastFileDirectory().isEmpty()) {
+        m_openDialogDir = m_files->lastFileDirectory();
+    }
+    initControls();
+    if (!ok)
+        showError(this, error);
+}
+
+void MainWindow::dropPaths(const QStringList &paths) {
+    QString error;
+    const bool ok =
+        m_files->addDroppedPaths(paths, g_appParams.dragAcceptDirectories, keepWindowLive(), &error);
+    m_files->renumberRows();
+    if (!m_files->lastFileDirectory().isEmpty()) {
+        m_openDialogDir = m_files->lastFileDirectory();
+    }
+    initControls();
+    if (!ok)
+        showError(this, error);
+}
+
+void MainWindow::actAddFilesExecute() {
+    FileDialogRequest request;
+    request.directory = dialogStartDir({m_openDialogDir});
+    request.filter = mediaOpenFilter();
+    for (const QString &file : guiServices().openFileNames(this, request))
+        addToList(file);
+    initControls();
+}
+
+void MainWindow::actAddFolderExecute() {
+    const QString start = dialogStartDir({m_files->lastAddedFolder(), m_openDialogDir});
+    const QString folder = guiServices().browseForFolder(nullptr, start);
+    if (folder.isEmpty())
+        return;
+    m_files->addFolder(folder, keepWindowLive());
+    if (!m_files->lastFileDirectory().isEmpty()) {
+        m_openDialogDir = m_files->lastFileDirectory();
+    }
+    initControls();
+}
+
+void MainWindow::actRemoveCheckedExecute() {
+    m_files->removeChecked();
+    initControls();
+}
+
+void MainWindow::actRemoveSelectedExecute() {
+    m_files->removeRowsAt(m_listView->selectedRows());
+    initControls();
+}
+
+void MainWindow::actCheckAllExecute() {
+    m_files->checkAll();
+    initControls();
+}
+
+void MainWindow::actInvertSelectionExecute() {
+    m_files->invertChecks();
+    initControls();
+}
+
+void MainWindow::actLoadFileListExecute() {
+    const FileDialogRequest request{
+        dialogStartDir({m_fileListDialogDir, m_openDialogDir}),
+        dialogFilter(appStrings.Main.dlgOpenFileList_Filter, QStringLiteral("*.lst")), QStringLiteral("lst")};
+    const QString file = guiServices().openFileName(this, request);
+    if (file.isEmpty())
+        return;
+    m_fileListDialogDir = QFileInfo(file).absolutePath();
+    loadFileList(file);
+}
+
+void MainWindow::actSaveFileListExecute() {
+    const FileDialogRequest request{
+        dialogStartDir({m_fileListDialogDir, m_openDialogDir}),
+        dialogFilter(appStrings.Main.dlgSaveFileList_Filter, QStringLiteral("*.lst")), QStringLiteral("lst")};
+    const QString file = guiServices().saveFileName(this, request);
+    if (file.isEmpty())
+        return;
+    m_fileListDialogDir = QFileInfo(file).absolutePath();
+    QString error;
+    if (!m_files->saveFileList(file, &error))
+        showError(this, error);
+}
+
+void MainWindow::actExploreDirectoryExecute() {
+    const int row = m_listView->selectedRow();
+    if (row < 0)
+        return;
+    openOrExplain(this, m_files->rec(row).directory);
+}

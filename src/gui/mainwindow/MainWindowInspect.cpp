@@ -1,0 +1,169 @@
+// The main window's inspection side: the selected row is probed once per selection, and the result
+// fills the audio-track box, the file-information window and the command-line window; the preview's
+// start points need its playing time.
+
+#include "gui/mainwindow/MainWindow.h"
+
+#include "engine/CommandLineText.h"
+#include "filelist/FileListModel.h"
+#include "gui/desktop/GuiServices.h"
+#include "gui/mainwindow/AdditionalPanel.h"
+#include "gui/mainwindow/AudioPanel.h"
+#include "gui/mainwindow/FileListView.h"
+#include "gui/mainwindow/SettingsPanelGroup.h"
+#include "gui/windows/CmdLineWindow.h"
+#include "gui/windows/FileInfoWindow.h"
+#include "probe/AudioTrackList.h"
+#include "probe/MediaInfoLibrary.h"
+#include "util/FileUtils.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+
+void MainWindow::setUpInspection() {
+    m_fileInfo = new FileInfoWindow(this);
+    m_cmdLine = new CmdLineWindow(this);
+    m_selectionProbe = new LatestFileProbe(this);
+    connect(m_selectionProbe, &LatestFileProbe::finished, this, &MainWindow::selectionProbed);
+
+    connect(m_actions.actShowHideFileInfo, &QAction::triggered, this,
+            &MainWindow::actShowHideFileInfoExecute);
+    connect(m_actions.btnFileInfo, &QToolButton::clicked, this, &MainWindow::actShowHideFileInfoExecute);
+    connect(m_actions.actShowCmdLine, &QAction::triggered, this, &MainWindow::actShowCmdLineExecute);
+    for (int i = 0; i < m_actions.miStartF.size(); ++i) {
+        connect(m_actions.miStartF[i], &QAction::triggered, this,
+                [this, i] { actPlayFromExecute(MainActions::startPercent(i)); });
+    }
+
+    // The command shown follows every encoder setting while the window is open.
+    m_cmdLineRefresh.setSingleShot(true);
+    m_cmdLineRefresh.setInterval(0);
+    connect(&m_cmdLineRefresh, &QTimer::timeout, this, &MainWindow::refreshCmdLine);
+    const auto changed = [this] {
+        if (m_cmdLine->isVisible())
+            m_cmdLineRefresh.start();
+    };
+    AudioPanel *a = m_settingsPanels->m_audio;
+    for (QComboBox *box : {a->m_cbOutputFormat, a->m_cbBitrateMode, a->m_cbPresets, a->m_cbAudioBitrate,
+                           a->m_cbAudioSampling, a->m_cbAudioChannels, a->m_cbAudioTrackNo})
+        connect(box, &QComboBox::currentIndexChanged, this, changed);
+    connect(a->m_tbAudioVolume, &QSlider::valueChanged, this, changed);
+    for (const AdditionalPanel::TimeControls *t :
+         {&m_settingsPanels->m_additional->m_timeStart, &m_settingsPanels->m_additional->m_timeEnd}) {
+        connect(t->check, &QCheckBox::toggled, this, changed);
+        for (QSpinBox *edit : t->edits)
+            connect(edit, &QSpinBox::valueChanged, this, changed);
+    }
+}
+
+void MainWindow::selectedRowChanged() {
+    initControls();
+    if (m_listView->selectedRow() < 0) {
+        // Nothing selected: the track box keeps its entries, the command shows the placeholders.
+        m_selectionProbe->cancel();
+        m_probed = FileProbeResult();
+        if (m_cmdLine->isVisible())
+            refreshCmdLine();
+        updateStartPoints();
+        return;
+    }
+    probeSelection();
+}
+
+void MainWindow::probeSelection() {
+    const int row = m_listView->selectedRow();
+    if (row < 0)
+        return;
+    const QString file = m_files->filePath(row);
+    m_probed = FileProbeResult();
+    updateStartPoints();
+    // Until the probe reports, the windows name the new file and show nothing of the old one.
+    if (m_fileInfo->isVisible())
+        m_fileInfo->showUnknown(file, QString());
+    if (m_cmdLine->isVisible())
+        m_cmdLine->showCommand(QString());
+    m_selectionProbe->request(file, getFFmpegExe(g_appParams),
+                              resolveMediaInfoLibrary(g_appParams.mediaInfoDll));
+}
+
+void MainWindow::selectionProbed(const FileProbeResult &result) {
+    m_probed = result;
+    updateAudioTrackBox(result.info);
+    if (m_fileInfo->isVisible()) {
+        if (result.ok())
+            m_fileInfo->updateList(result.info, 1);
+        else
+            m_fileInfo->showUnknown(result.fileName, result.failure);
+    }
+    if (m_cmdLine->isVisible())
+        refreshCmdLine();
+    updateStartPoints();
+}
+
+void MainWindow::updateAudioTrackBox(const VideoFileInfo &info) {
+    if (m_listView->selectedRow() < 0)
+        return;
+    m_settingsPanels->m_audio->setAudioTrackEntries(audioTrackEntries(info));
+}
+
+void MainWindow::refreshCmdLine() {
+    const int row = m_listView->selectedRow();
+    QString input;
+    VideoFileInfo info;
+    QString problem;
+    if (row >= 0) {
+        input = m_files->filePath(row);
+        // The selected file's probe is on its way; it refreshes the window when it reports.
+        if (m_selectionProbe->isBusy() || m_probed.fileName != input)
+            return;
+        info = m_probed.info;
+        problem = m_probed.failure;
+    }
+    m_cmdLine->showCommand(commandLineWindowText(encoderSettings(), info, g_appParams, input), problem);
+}
+
+void MainWindow::updateStartPoints() {
+    if (!m_selectionProbe)
+        return; // still being built
+    // A start point is a share of the playing time: without a probed duration there is none.
+    const int row = m_listView->selectedRow();
+    const bool known = !m_controlsDisabled && row >= 0 && !m_selectionProbe->isBusy() && m_probed.ok() &&
+                       m_probed.fileName == m_files->filePath(row) && m_probed.info.seconds > 0;
+    m_actions.mnuStartFrom->setEnabled(known);
+    for (QAction *item : m_actions.miStartF)
+        item->setEnabled(known);
+}
+
+void MainWindow::actShowHideFileInfoExecute() {
+    if (m_files->count() > 0 && m_listView->selectedRow() < 0)
+        m_listView->selectRow(0);
+    const bool show = !m_fileInfo->isVisible();
+    m_fileInfo->setVisible(show);
+    if (!show || m_listView->selectedRow() < 0)
+        return;
+    m_fileInfo->raise();
+    if (!fileExists(getFFmpegExe(g_appParams))) {
+        m_fileInfo->showUnknown(m_files->filePath(m_listView->selectedRow()), QString());
+        showFFmpegNotExists(this);
+        return;
+    }
+    probeSelection();
+}
+
+void MainWindow::actShowCmdLineExecute() {
+    if (m_cmdLine->isVisible()) {
+        m_cmdLine->hide();
+        return;
+    }
+    m_cmdLine->show();
+    m_cmdLine->raise();
+    if (m_listView->selectedRow() >= 0)
+        probeSelection();
+    else
+        refreshCmdLine();
+}

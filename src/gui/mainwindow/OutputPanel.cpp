@@ -1,0 +1,123 @@
+#include "gui/mainwindow/OutputPanel.h"
+
+#include "gui/widgets/ActionButton.h"
+#include "gui/widgets/UpdatingControls.h"
+#include "lang/AppStrings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+OutputPanel::OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget *parent) : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    m_gbOutputDir = new QGroupBox(this);
+    auto *dirLayout = new QGridLayout(m_gbOutputDir);
+    m_rbOutDirIsInDir = new QRadioButton(m_gbOutputDir);
+    m_rbOutDirIsInDir->setChecked(true);
+    m_rbOutDir = new QRadioButton(m_gbOutputDir);
+    m_edOutDir = new QLineEdit(m_gbOutputDir);
+    m_chKeepFolderStructure = new QCheckBox(m_gbOutputDir);
+    m_btnBrowseOutDir = new QPushButton(m_gbOutputDir);
+    m_btnExploreOutDir = new QPushButton(m_gbOutputDir);
+    bindButtonToAction(m_btnBrowseOutDir, browseOutDir);
+    bindButtonToAction(m_btnExploreOutDir, exploreOutDir);
+    dirLayout->addWidget(m_rbOutDirIsInDir, 0, 0, 1, 3);
+    dirLayout->addWidget(m_rbOutDir, 1, 0);
+    dirLayout->addWidget(m_edOutDir, 1, 1, 1, 2);
+    // A row of its own: long translations of its text must not push the buttons out of the panel.
+    dirLayout->addWidget(m_chKeepFolderStructure, 2, 1, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnBrowseOutDir);
+    buttons->addWidget(m_btnExploreOutDir);
+    dirLayout->addLayout(buttons, 3, 0, 1, 3);
+    dirLayout->setColumnStretch(1, 1);
+    layout->addWidget(m_gbOutputDir);
+
+    m_lblIfOutputExists = new QLabel(this);
+    m_cbOutputExists = new QComboBox(this);
+    m_lblIfOutputExists->setBuddy(m_cbOutputExists);
+    auto *existsRow = new QHBoxLayout;
+    existsRow->addWidget(m_lblIfOutputExists);
+    existsRow->addWidget(m_cbOutputExists, 1);
+    layout->addLayout(existsRow);
+
+    const auto choiceChanged = [this](bool checked) {
+        if (checked && !g_updatingControls)
+            Q_EMIT outputDirChoiceChanged();
+    };
+    connect(m_rbOutDirIsInDir, &QRadioButton::toggled, this, choiceChanged);
+    connect(m_rbOutDir, &QRadioButton::toggled, this, choiceChanged);
+}
+
+void OutputPanel::prepareControls(const QString &defaultOutDir) {
+    UpdatingControlsGuard updating;
+    m_cbOutputExists->clear();
+    m_cbOutputExists->addItems({QString(), QString(), QString()});
+    m_cbOutputExists->setCurrentIndex(0);
+    m_edOutDir->setText(defaultOutDir);
+}
+
+void OutputPanel::setLang() {
+    const MainModuleStrings &s = appStrings.Main;
+    m_gbOutputDir->setTitle(s.gbOutputDir);
+    m_rbOutDirIsInDir->setText(s.rbOutDirIsInDir);
+    // The second choice has no text of its own: the edit box beside it says what it means.
+    m_rbOutDir->setText(QString());
+    m_chKeepFolderStructure->setText(s.chKeepFolderStructure);
+    m_lblIfOutputExists->setText(s.lblIfOutputExists);
+    const QString items[] = {s.cbOutputExists_Rename, s.cbOutputExists_Overwrite, s.cbOutputExists_Skip};
+    for (int i = 0; i < 3 && i < m_cbOutputExists->count(); ++i)
+        m_cbOutputExists->setItemText(i, items[i]);
+}
+
+void OutputPanel::initControls() {
+    const bool own = m_rbOutDir->isChecked();
+    m_edOutDir->setEnabled(own);
+    // Outputs beside their inputs keep every tree as it is already.
+    m_chKeepFolderStructure->setEnabled(own);
+}
+
+bool OutputPanel::outDirIsInDir() const {
+    return m_rbOutDirIsInDir->isChecked();
+}
+
+void OutputPanel::setOutDirIsInDir(bool inDir) {
+    UpdatingControlsGuard updating;
+    (inDir ? m_rbOutDirIsInDir : m_rbOutDir)->setChecked(true);
+}
+
+QString OutputPanel::outDir() const {
+    return m_edOutDir->text();
+}
+
+void OutputPanel::setOutDir(const QString &dir) {
+    m_edOutDir->setText(dir);
+}
+
+bool OutputPanel::keepFolderStructure() const {
+    return m_chKeepFolderStructure->isChecked();
+}
+
+void OutputPanel::setKeepFolderStructure(bool on) {
+    UpdatingControlsGuard updating;
+    m_chKeepFolderStructure->setChecked(on);
+}
+
+int OutputPanel::outputExists() const {
+    return m_cbOutputExists->currentIndex();
+}
+
+void OutputPanel::setOutputExists(int index) {
+    UpdatingControlsGuard updating;
+    m_cbOutputExists->setCurrentIndex(index >= 0 && index < m_cbOutputExists->count() ? index : -1);
+}

@@ -1,0 +1,144 @@
+#include "gui/mainwindow/ProfilePanel.h"
+
+#include "app/ProfileDisplayName.h"
+#include "config/AppParams.h"
+#include "gui/widgets/UpdatingControls.h"
+#include "lang/AppStrings.h"
+
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTabStopChars = 3;
+
+QColor colorOf(Color color) {
+    return toQColor(color);
+}
+
+} // namespace
+
+void ProfileItemDelegate::paintItem(QPainter *painter, const QRect &rect, const QFont &font, int row,
+                                    const QString &text, bool focused, const QPalette &palette) {
+    const PanelProfileInfo &colors = g_appParams.panelProfile;
+    const ProfileItemLook look = parseProfileItemText(text);
+    QColor background = colorOf(row % 2 ? colors.colorItem2 : colors.colorItem1);
+    QColor foreground = colorOf(colors.colorFont);
+    if (look.background)
+        background = colorOf(*look.background);
+    if (look.font)
+        foreground = colorOf(*look.font);
+    if (focused) {
+        background = palette.color(QPalette::Highlight);
+        foreground = palette.color(QPalette::HighlightedText);
+    }
+    painter->save();
+    painter->fillRect(rect, background);
+    QFont itemFont = font;
+    itemFont.setBold(row == 1);
+    painter->setFont(itemFont);
+    painter->setPen(foreground);
+    const QRect textRect = rect.adjusted(4, 2, 0, 0);
+    QTextOption option;
+    option.setTabStopDistance(QFontMetricsF(itemFont).horizontalAdvance(QLatin1Char('x')) * kTabStopChars);
+    QString shown = look.text;
+    if (shown.contains(QLatin1Char('\r'))) {
+        shown.remove(QLatin1Char('\r'));
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    } else {
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    painter->drawText(QRectF(textRect), shown, option);
+    painter->restore();
+}
+
+int ProfileItemDelegate::itemHeight(const QFont &font) {
+    return QFontMetrics(font).lineSpacing() * 2 + 4;
+}
+
+void ProfileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const {
+    const bool focused = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+    paintItem(painter, option.rect, option.font, index.row(), index.data().toString(), focused,
+              option.palette);
+}
+
+QSize ProfileItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(itemHeight(option.font));
+    return size;
+}
+
+ProfileComboBox::ProfileComboBox(QWidget *parent) : QComboBox(parent) {
+    setItemDelegate(new ProfileItemDelegate(this));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(10);
+    setMaxVisibleItems(12);
+}
+
+QSize ProfileComboBox::sizeHint() const {
+    QSize size = QComboBox::sizeHint();
+    size.setHeight(qMax(size.height(), ProfileItemDelegate::itemHeight(font()) + 6));
+    return size;
+}
+
+QSize ProfileComboBox::minimumSizeHint() const {
+    QSize size = QComboBox::minimumSizeHint();
+    size.setHeight(qMax(size.height(), ProfileItemDelegate::itemHeight(font()) + 6));
+    return size;
+}
+
+void ProfileComboBox::paintEvent(QPaintEvent *) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (currentIndex() >= 0)
+        ProfileItemDelegate::paintItem(&painter, field, font(), currentIndex(), currentText(), false,
+                                       palette());
+}
+
+ProfilePanel::ProfilePanel(QWidget *parent) : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    m_cbProfile = new ProfileComboBox(this);
+    layout->addWidget(m_cbProfile);
+    connect(m_cbProfile, &QComboBox::activated, this, [this](int index) {
+        if (!g_updatingControls)
+            Q_EMIT profileChosen(index);
+    });
+}
+
+void ProfilePanel::setItems(const QStringList &items) {
+    UpdatingControlsGuard updating;
+    m_cbProfile->clear();
+    m_cbProfile->addItems(items);
+    m_cbProfile->setCurrentIndex(0);
+}
+
+void ProfilePanel::setLang() {
+    UpdatingControlsGuard updating;
+    if (m_cbProfile->count() <= 1)
+        return;
+    m_cbProfile->setItemText(0, appStrings.Main.cbProfile_TheLastSessionSettings);
+    m_cbProfile->setItemText(1, appStrings.Main.cbProfile_DefaultSettings);
+    if (m_cbProfile->currentIndex() < 0)
+        m_cbProfile->setCurrentIndex(0);
+}
+
+void ProfilePanel::selectItem(int index) {
+    UpdatingControlsGuard updating;
+    m_cbProfile->setCurrentIndex(index);
+}
+
+void ProfilePanel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), colorOf(g_appParams.panelProfile.colorPanelBackground));
+}

@@ -1,0 +1,3 @@
+#include "gui/widgets/UpdatingControls.h"
+
+bool g_updatingControls = false;

@@ -1,0 +1,181 @@
+#include "gui/windows/OptionsWindow.h"
+
+#include "config/AppParams.h"
+#include "gui/desktop/VisualStyles.h"
+#include "gui/mainwindow/FileListView.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/widgets/UpdatingControls.h"
+#include "lang/AppStrings.h"
+#include "lang/LangIniList.h"
+#include "lang/LanguageChoice.h"
+#include "util/DesktopShortcut.h"
+#include "util/FileUtils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+OptionsWindow::OptionsWindow(MainWindow *main) : QDialog(main), m_main(main) {
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    m_shortcutTarget = QCoreApplication::applicationFilePath();
+
+    m_gbShortcuts = new QGroupBox(this);
+    m_chShortcutDesktop = new QCheckBox(m_gbShortcuts);
+    m_chShortcutStartMenu = new QCheckBox(m_gbShortcuts);
+    m_chShortcutStartMenu->setVisible(false);
+    auto *shortcuts = new QVBoxLayout(m_gbShortcuts);
+    shortcuts->addWidget(m_chShortcutDesktop);
+    shortcuts->addWidget(m_chShortcutStartMenu);
+
+    m_gbLanguage = new QGroupBox(this);
+    m_cbLanguage = new QComboBox(m_gbLanguage);
+    m_cbLanguage->addItem(QStringLiteral("English"));
+    m_cbLanguage->setMinimumContentsLength(20);
+    m_cbLanguage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto *language = new QVBoxLayout(m_gbLanguage);
+    language->addWidget(m_cbLanguage);
+
+    m_lblVisualStyle = new QLabel(this);
+    m_cbVisualStyles = new QComboBox(this);
+    m_cbVisualStyles->setMinimumContentsLength(16);
+    m_cbVisualStyles->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lblVisualStyle->setBuddy(m_cbVisualStyles);
+    m_chGridLines = new QCheckBox(this);
+    m_btnOK = new QPushButton(QStringLiteral("OK"), this);
+    m_btnOK->setDefault(true);
+
+    auto *style = new QHBoxLayout;
+    style->addWidget(m_lblVisualStyle);
+    style->addWidget(m_cbVisualStyles, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOK);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_gbShortcuts);
+    layout->addWidget(m_gbLanguage);
+    layout->addLayout(style);
+    layout->addWidget(m_chGridLines);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    // A fixed dialog: as large as its texts need, in every language.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_actEsc = new QAction(this);
+    m_actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_actClose = new QAction(this);
+    m_actClose->setShortcut(m_main->mainActions().actShowOptions->shortcut());
+    for (QAction *a : {m_actEsc, m_actClose}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, &QWidget::hide);
+    }
+    connect(m_btnOK, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_cbLanguage, &QComboBox::currentIndexChanged, this, &OptionsWindow::cbLanguageChange);
+    connect(m_cbVisualStyles, &QComboBox::currentIndexChanged, this, &OptionsWindow::cbVisualStylesChange);
+    connect(m_chGridLines, &QCheckBox::clicked, this, &OptionsWindow::chGridLinesClick);
+    connect(m_chShortcutDesktop, &QCheckBox::clicked, this, &OptionsWindow::chShortcutDesktopClick);
+
+    setLang();
+    initLanguageBox();
+    initStyleBox();
+}
+
+void OptionsWindow::setLang() {
+    const OptionsModuleStrings &s = appStrings.Options;
+    setWindowTitle(s.Caption);
+    m_gbShortcuts->setTitle(s.gbShortcuts);
+    m_chShortcutDesktop->setText(s.chShortcutDesktop);
+    m_chShortcutStartMenu->setText(s.chShortcutStartMenu);
+    m_gbLanguage->setTitle(s.gbLanguage);
+    m_lblVisualStyle->setText(s.lblVisualStyle);
+    m_chGridLines->setText(s.chGridLines);
+}
+
+void OptionsWindow::initLanguageBox() {
+    if (!dirExists(g_appParams.langDir))
+        return;
+    UpdatingControlsGuard updating;
+    m_cbLanguage->clear();
+    for (int i = 0; i < g_langIniList.count(); ++i)
+        m_cbLanguage->addItem(g_langIniList.items(i).displayName);
+    int selected = 0;
+    if (const LangIniListItem *item = g_langIniList.getItemByShortFileName(g_appParams.languageIni))
+        selected = m_cbLanguage->findText(item->displayName, Qt::MatchFixedString);
+    m_cbLanguage->setCurrentIndex(std::max(selected, 0));
+}
+
+void OptionsWindow::initStyleBox() {
+    const VisualStyles *styles = m_main->visualStyles();
+    if (!dirExists(g_appParams.stylesDir) || !styles)
+        return;
+    UpdatingControlsGuard updating;
+    QStringList names = styles->names();
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
+    m_cbVisualStyles->clear();
+    m_cbVisualStyles->addItems(names);
+    const int active = m_cbVisualStyles->findText(styles->activeStyle().name, Qt::MatchFixedString);
+    m_cbVisualStyles->setCurrentIndex(active);
+}
+
+void OptionsWindow::initControls() {
+    UpdatingControlsGuard updating;
+    m_chShortcutDesktop->setChecked(shortcutExists(QStringLiteral("Desktop"), shortcutFileName()));
+    m_chGridLines->setChecked(m_main->listView()->showGrid());
+}
+
+bool OptionsWindow::event(QEvent *event) {
+    if (event->type() == QEvent::WindowActivate)
+        initControls();
+    return QDialog::event(event);
+}
+
+void OptionsWindow::showEvent(QShowEvent *event) {
+    initControls();
+    QDialog::showEvent(event);
+}
+
+void OptionsWindow::cbLanguageChange() {
+    if (g_updatingControls)
+        return;
+    if (!changeLanguage(g_appParams, m_cbLanguage->currentText()))
+        return;
+    setLangOfAllWindows(this);
+    m_main->initControls();
+}
+
+void OptionsWindow::cbVisualStylesChange() {
+    if (g_updatingControls || !m_main->visualStyles())
+        return;
+    m_main->visualStyles()->setStyle(m_cbVisualStyles->currentText());
+    m_main->initControls();
+}
+
+void OptionsWindow::chGridLinesClick() {
+    if (g_updatingControls)
+        return;
+    m_main->listView()->setShowGrid(m_chGridLines->isChecked());
+}
+
+void OptionsWindow::chShortcutDesktopClick() {
+    if (g_updatingControls)
+        return;
+    const QString desktop = QStringLiteral("Desktop");
+    const bool exists = shortcutExists(desktop, shortcutFileName());
+    if (m_chShortcutDesktop->isChecked() && !exists)
+        createShortcut(QStringLiteral("Sondrik"), m_shortcutTarget, desktop, shortcutFileName());
+    else if (!m_chShortcutDesktop->isChecked() && exists)
+        deleteShortcut(desktop, shortcutFileName());
+}

@@ -18,7 +18,7 @@ void setDefaultParams(EncoderSettings &settings);
 bool loadProfile(const QString &fileName, EncoderSettings &settings);
 
 // Writes every key of a profile, creating the file if needed and keeping every other line of an
-// existing one (a hand-written "displayName" survives). False when the file could not be written;
+// existing one (a hand-written "DisplayName" survives). False when the file could not be written;
 // an existing file is then unchanged.
 bool saveProfile(const QString &fileName, const EncoderSettings &settings);
 
@@ -29,7 +29,7 @@ struct ProfileInfo {
     bool operator==(const ProfileInfo &) const = default;
 };
 
-// Appends an entry for `fileName` when the file exists: its "displayName", or the file name without
+// Appends an entry for `fileName` when the file exists: its "DisplayName", or the file name without
 // extension when that is missing or empty.
 void addProfileEntry(QList<ProfileInfo> &infos, const QString &fileName);
 

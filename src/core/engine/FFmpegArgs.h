@@ -14,7 +14,7 @@
 struct AppParams;
 struct VideoFileInfo;
 
-// Fills every field of `ep` except li, audioQuality, audioTrack, outputExt, fIn and outputFile.
+// Fills every field of `ep` except li, audioQuality, audioTrack, outputExt, inputFile and outputFile.
 void getEncodingParams(EncodingParams &ep, const EncoderSettings &settings, const VideoFileInfo &fileInfo,
                        const AppParams &appParams, QStringList *errors = nullptr);
 
@@ -23,7 +23,7 @@ QString getAudioParamsStr(EncodingParams &ep, const EncoderSettings &settings, c
                           QStringList *errors = nullptr);
 // Decodes the time range into `ep` (and paramsAdditionalArgs) and returns the time-limit argument.
 QString getAdditionalParamsStr(EncodingParams &ep, const EncoderSettings &settings);
-// ffplay's argument text for playing fIn; also fills ffplayArgs.
+// ffplay's argument text for playing inputFile; also fills ffplayArgs.
 QString getFFplayParamsStr(EncodingParams &ep);
 // "-map 0:N" for the chosen audio track, or empty.
 QString getMapParams(const EncoderSettings &settings, const VideoFileInfo &fileInfo);

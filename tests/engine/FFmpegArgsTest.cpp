@@ -406,7 +406,7 @@ TEST(EncodingParams, FillsTheRecordAndLeavesCallerFields) {
     VideoFileInfo info = fileWithAudio({128});
     info.seconds = 125;
     EncodingParams ep;
-    ep.li = 4;
+    ep.row = 4;
     ep.audioQuality = 7;
     ep.audioTrack = 3;
     ep.outputExt = q(".x");
@@ -415,7 +415,7 @@ TEST(EncodingParams, FillsTheRecordAndLeavesCallerFields) {
     ep.disableSubtitles = false;
     ep.lamePreset = 5;
     getEncodingParams(ep, defaultEncoderSettings(), info, AppParams{});
-    EXPECT_EQ(ep.li, 4);
+    EXPECT_EQ(ep.row, 4);
     EXPECT_EQ(ep.audioQuality, 7);
     EXPECT_EQ(ep.audioTrack, 3);
     EXPECT_EQ(ep.outputExt, q(".x"));

@@ -134,7 +134,7 @@ void ConversionJob::afterProbe() {
 
 void ConversionJob::prepareConversion() {
     m_params = EncodingParams();
-    m_params.li = m_setup.row;
+    m_params.row = m_setup.row;
     m_params.inputFile = m_setup.input;
     m_params.outputFile = m_writeTo;
     getEncodingParams(m_params, m_setup.settings, m_info, *m_setup.appParams);

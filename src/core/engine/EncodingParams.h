@@ -15,7 +15,7 @@ inline QString paramsErrorSentinel() {
 }
 
 struct EncodingParams {
-    int li = -1; // file-list row of the job; -1 = none. The builder leaves it alone.
+    int row = -1; // file-list row of the job; -1 = none. The builder leaves it alone.
     QString audioCodec;
     int32_t audioBitrate = -1;
     int32_t audioQuality = -1;

@@ -14,7 +14,7 @@
 struct AppParams;
 struct VideoFileInfo;
 
-// Fills every field of `ep` except li, audioQuality, audioTrack, outputExt, inputFile and outputFile.
+// Fills every field of `ep` except row, audioQuality, audioTrack, outputExt, inputFile and outputFile.
 void getEncodingParams(EncodingParams &ep, const EncoderSettings &settings, const VideoFileInfo &fileInfo,
                        const AppParams &appParams, QStringList *errors = nullptr);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The tray icon `ti` and its menu `popTi`. Its two items call the window's handlers directly, so
+// The tray icon and its menu. Its two items call the window's handlers directly, so
 // they work while a batch has disabled every action of the main window.
 
 #include <QObject>

@@ -1,5 +1,5 @@
 #pragma once
-// The file list `lv`: a read-only table of checkable rows over the file-list model. Rows are
+// The file list: a read-only table of checkable rows over the file-list model. Rows are
 // reordered by dragging one row onto another (the two exchange their texts); files, folders and list
 // files dragged in from a file manager are handed to the window.
 

@@ -22,14 +22,15 @@ QString fullPath(const QString &path) {
 // Where a value lives. Saving works on copies of the records, so one accessor serves both ways.
 template <typename T> using Place = T &(*)(AppParams &, AppSettings &);
 
-#define IN_SETTINGS(field)                                                                                   \
-    [](AppParams &, AppSettings & s) -> auto & {                                                             \
-        return s.field;                                                                                      \
-    }
-#define IN_PARAMS(field)                                                                                     \
-    [](AppParams & p, AppSettings &) -> auto & {                                                             \
-        return p.field;                                                                                      \
-    }
+template <auto Field> auto &inSettings(AppParams &, AppSettings &settings) {
+    return settings.*Field;
+}
+template <auto Field> auto &inParams(AppParams &params, AppSettings &) {
+    return params.*Field;
+}
+template <int Column> int &columnIn(AppParams &, AppSettings &settings) {
+    return settings.lvColumns[Column];
+}
 
 // A missing or unparsable key keeps what the record holds (start-up's value, or AppSettings' own
 // default), unless said otherwise here.
@@ -100,47 +101,45 @@ QString existingDir(const QString &read, const QString &current) {
 // Every key of the file, in the order a new file lists them. "SimultaneousConversions" ends "MAIN":
 // it lives in the encoder record and is read and written on its own.
 const SettingKey kSettingKeys[] = {
-    {kMain, "AcceptAllMediaFiles", Use::ReadOnly, Flag{IN_PARAMS(acceptAllMediaFiles), true}},
-    {kMain, "ffmpeg", Use::ReadOnly, Text{IN_PARAMS(ffmpeg), ffmpegOrCopy}},
-    {kMain, "MediaInfoDll", Use::ReadOnly, Text{IN_PARAMS(mediaInfoDll), mediaInfoOrCopy}},
-    {kMain, "ToolsDir", Use::ReadOnly, Text{IN_PARAMS(toolsDir), existingFullDir}},
-    {kMain, "LanguageIni", Use::ReadWrite, Text{IN_PARAMS(languageIni)}},
-    {kMain, "Maximized", Use::ReadWrite, Flag{IN_SETTINGS(maximized)}},
-    {kMain, "Left", Use::NormalGeometry, Number{IN_SETTINGS(left), onScreenLeft}},
-    {kMain, "Top", Use::NormalGeometry, Number{IN_SETTINGS(top), onScreenTop}},
-    {kMain, "Width", Use::NormalGeometry, Number{IN_SETTINGS(width)}},
-    {kMain, "Height", Use::NormalGeometry, Number{IN_SETTINGS(height)}},
-    {kMain, "cbOutputExists", Use::ReadWrite, Number{IN_SETTINGS(cbOutputExists), outputExistsChoice}},
+    {kMain, "AcceptAllMediaFiles", Use::ReadOnly, Flag{inParams<&AppParams::acceptAllMediaFiles>, true}},
+    {kMain, "ffmpeg", Use::ReadOnly, Text{inParams<&AppParams::ffmpeg>, ffmpegOrCopy}},
+    {kMain, "MediaInfoDll", Use::ReadOnly, Text{inParams<&AppParams::mediaInfoDll>, mediaInfoOrCopy}},
+    {kMain, "ToolsDir", Use::ReadOnly, Text{inParams<&AppParams::toolsDir>, existingFullDir}},
+    {kMain, "LanguageIni", Use::ReadWrite, Text{inParams<&AppParams::languageIni>}},
+    {kMain, "Maximized", Use::ReadWrite, Flag{inSettings<&AppSettings::maximized>}},
+    {kMain, "Left", Use::NormalGeometry, Number{inSettings<&AppSettings::left>, onScreenLeft}},
+    {kMain, "Top", Use::NormalGeometry, Number{inSettings<&AppSettings::top>, onScreenTop}},
+    {kMain, "Width", Use::NormalGeometry, Number{inSettings<&AppSettings::width>}},
+    {kMain, "Height", Use::NormalGeometry, Number{inSettings<&AppSettings::height>}},
+    {kMain, "cbOutputExists", Use::ReadWrite,
+     Number{inSettings<&AppSettings::cbOutputExists>, outputExistsChoice}},
     {kMain, "cbAfterConversion", Use::ReadWrite,
-     Number{IN_SETTINGS(cbAfterConversion), afterConversionChoice}},
-    {kMain, "OutIn", Use::ReadWrite, Flag{IN_SETTINGS(outIn)}},
-    {kMain, "OutDir", Use::ReadWrite, Text{IN_SETTINGS(outDir)}},
-    {kMain, "KeepFolderStructure", Use::ReadWrite, Flag{IN_SETTINGS(keepFolderStructure)}},
-    {kMain, "lvColumn1", Use::ReadWrite, Number{IN_SETTINGS(lvColumns[0]), columnWidth<0>}},
-    {kMain, "lvColumn2", Use::ReadWrite, Number{IN_SETTINGS(lvColumns[1]), columnWidth<1>}},
-    {kMain, "lvColumn3", Use::ReadWrite, Number{IN_SETTINGS(lvColumns[2]), columnWidth<2>}},
-    {kMain, "lvColumn4", Use::ReadWrite, Number{IN_SETTINGS(lvColumns[3]), columnWidth<3>}},
-    {kMain, "lvColumn5", Use::ReadWrite, Number{IN_SETTINGS(lvColumns[4]), columnWidth<4>}},
-    {kMain, "GridLines", Use::ReadWrite, Flag{IN_SETTINGS(gridLines)}},
-    {kMain, "LastDir", Use::ReadWrite, Text{IN_SETTINGS(lastDir)}},
-    {kMain, "DragAcceptDirectories", Use::ReadWrite, Flag{IN_PARAMS(dragAcceptDirectories)}},
-    {kMain, "StylesDir", Use::ReadWrite, Text{IN_PARAMS(stylesDir), existingDir}},
-    {kMain, "StyleName", Use::ReadWrite, Text{IN_SETTINGS(styleName)}},
-    {kMain, "cpOutputCollapsed", Use::ReadWrite, Flag{IN_SETTINGS(cpOutputCollapsed)}},
-    {kMain, "cpProfileCollapsed", Use::ReadWrite, Flag{IN_SETTINGS(cpProfileCollapsed)}},
-    {kMain, "cpAudioCollapsed", Use::ReadWrite, Flag{IN_SETTINGS(cpAudioCollapsed)}},
-    {kMain, "cpAdditionalCollapsed", Use::ReadWrite, Flag{IN_SETTINGS(cpAdditionalCollapsed)}},
+     Number{inSettings<&AppSettings::cbAfterConversion>, afterConversionChoice}},
+    {kMain, "OutIn", Use::ReadWrite, Flag{inSettings<&AppSettings::outIn>}},
+    {kMain, "OutDir", Use::ReadWrite, Text{inSettings<&AppSettings::outDir>}},
+    {kMain, "KeepFolderStructure", Use::ReadWrite, Flag{inSettings<&AppSettings::keepFolderStructure>}},
+    {kMain, "lvColumn1", Use::ReadWrite, Number{columnIn<0>, columnWidth<0>}},
+    {kMain, "lvColumn2", Use::ReadWrite, Number{columnIn<1>, columnWidth<1>}},
+    {kMain, "lvColumn3", Use::ReadWrite, Number{columnIn<2>, columnWidth<2>}},
+    {kMain, "lvColumn4", Use::ReadWrite, Number{columnIn<3>, columnWidth<3>}},
+    {kMain, "lvColumn5", Use::ReadWrite, Number{columnIn<4>, columnWidth<4>}},
+    {kMain, "GridLines", Use::ReadWrite, Flag{inSettings<&AppSettings::gridLines>}},
+    {kMain, "LastDir", Use::ReadWrite, Text{inSettings<&AppSettings::lastDir>}},
+    {kMain, "DragAcceptDirectories", Use::ReadWrite, Flag{inParams<&AppParams::dragAcceptDirectories>}},
+    {kMain, "StylesDir", Use::ReadWrite, Text{inParams<&AppParams::stylesDir>, existingDir}},
+    {kMain, "StyleName", Use::ReadWrite, Text{inSettings<&AppSettings::styleName>}},
+    {kMain, "cpOutputCollapsed", Use::ReadWrite, Flag{inSettings<&AppSettings::cpOutputCollapsed>}},
+    {kMain, "cpProfileCollapsed", Use::ReadWrite, Flag{inSettings<&AppSettings::cpProfileCollapsed>}},
+    {kMain, "cpAudioCollapsed", Use::ReadWrite, Flag{inSettings<&AppSettings::cpAudioCollapsed>}},
+    {kMain, "cpAdditionalCollapsed", Use::ReadWrite, Flag{inSettings<&AppSettings::cpAdditionalCollapsed>}},
 
     // Position and height are written but not read: the progress window's height is fixed.
-    {kProgress, "CloseAfterConversion", Use::ReadWrite, Flag{IN_SETTINGS(closeAfterConversion)}},
-    {kProgress, "Left", Use::WriteOnly, Number{IN_SETTINGS(progressLeft)}},
-    {kProgress, "Top", Use::WriteOnly, Number{IN_SETTINGS(progressTop)}},
-    {kProgress, "Width", Use::ReadWrite, Number{IN_SETTINGS(progressWidth)}},
-    {kProgress, "Height", Use::WriteOnly, Number{IN_SETTINGS(progressHeight)}},
+    {kProgress, "CloseAfterConversion", Use::ReadWrite, Flag{inSettings<&AppSettings::closeAfterConversion>}},
+    {kProgress, "Left", Use::WriteOnly, Number{inSettings<&AppSettings::progressLeft>}},
+    {kProgress, "Top", Use::WriteOnly, Number{inSettings<&AppSettings::progressTop>}},
+    {kProgress, "Width", Use::ReadWrite, Number{inSettings<&AppSettings::progressWidth>}},
+    {kProgress, "Height", Use::WriteOnly, Number{inSettings<&AppSettings::progressHeight>}},
 };
-
-#undef IN_SETTINGS
-#undef IN_PARAMS
 
 void readSection(const IniFile &ini, const QString &section, AppParams &params, AppSettings &settings,
                  const QSize &screen) {

@@ -371,6 +371,50 @@ TEST_F(SettingsDir, SimultaneousConversionsRoundTrip) {
               0);
 }
 
+// A file the program wrote, read back and written again with nothing changed, keeps every byte: key
+// order, the spelling of names, comments and other sections included.
+TEST_F(SettingsDir, RewritingWhatWasReadChangesNoByte) {
+    writeIni("; mine\n[main]\nstylename=Dark\nGridLines=1\nlvColumn5=62\nlvColumn4=61\nlvColumn3=122\n"
+             "lvColumn2=121\nlvColumn1=41\nmaximized=0\nLEFT=100\nTop=50\nWidth=800\nHeight=600\n"
+             "cbOutputExists=2\ncbAfterConversion=1\nOutIn=0\nOutDir={T}/Ausgabe ö\nKeepFolderStructure=1\n"
+             "LastDir=/last\nffmpeg=/elsewhere/ffmpeg\nDragAcceptDirectories=0\nStylesDir={T}/styles2\n"
+             "cpOutputCollapsed=1\ncpProfileCollapsed=0\ncpAudioCollapsed=1\ncpAdditionalCollapsed=0\n"
+             "LanguageIni=Polish.ini\nSimultaneousConversions=3\n\n[PROGRESS]\nLeft=7\nTop=8\nWidth=640\n"
+             "Height=200\nCloseAfterConversion=0\n\n[Other]\nWidth=1\n");
+    // Line ends as the program writes them.
+    const QByteArray before = testsupport::readAll(m_params.iniName).replace("\n", "\r\n");
+    ASSERT_TRUE(testsupport::writeAll(m_params.iniName, before));
+
+    AppSettings settings = AppSettings();
+    loadSettingsFromIni(m_params, settings, kScreen);
+    loadProgressSettings(m_params.iniName, settings);
+    EncoderSettings encoder;
+    loadSimultaneousConversions(m_params.iniName, encoder);
+    // The progress window keeps the position it was created at; these are what the file holds.
+    settings.progressLeft = 7;
+    settings.progressTop = 8;
+    settings.progressHeight = 200;
+    ASSERT_TRUE(saveSettingsToIni(m_params, settings, true, encoder.simultaneousConversions));
+    EXPECT_EQ(testsupport::readAll(m_params.iniName), before);
+}
+
+// "MAIN" and "PROGRESS" share key names (Left, Top, Width, Height); each reader takes only its own.
+TEST_F(SettingsDir, SectionsSharingKeyNamesStayApart) {
+    writeIni("[PROGRESS]\nLeft=1\nTop=2\nWidth=701\nHeight=3\nCloseAfterConversion=1\n"
+             "[MAIN]\nLeft=11\nTop=12\nWidth=801\nHeight=13\nCloseAfterConversion=0\n");
+    AppSettings settings = currentSettings();
+    loadSettingsFromIni(m_params, settings, kScreen);
+    loadProgressSettings(m_params.iniName, settings);
+    AppSettings expected = currentSettings();
+    expected.left = 11;
+    expected.top = 12;
+    expected.width = 801;
+    expected.height = 13;
+    expected.progressWidth = 701;
+    expected.closeAfterConversion = true;
+    EXPECT_EQ(settings, expected);
+}
+
 TEST_F(SettingsDir, UnwritableLocationFailsQuietly) {
     m_params.iniName = m_tmp + QStringLiteral("/missing/Sondrik.ini");
     EXPECT_FALSE(saveSettingsToIni(m_params, currentSettings(), true, 0));

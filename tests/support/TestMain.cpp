@@ -1,5 +1,7 @@
-#include <QApplication>
 #include <QCoreApplication>
+#ifdef SONDRIK_WIDGET_TESTS
+#include <QApplication>
+#endif
 #include <gtest/gtest.h>
 
 #include "util/SystemServices.h"

@@ -3,7 +3,7 @@
 //
 // The window keys live in a plain record; the desktop program fills it from its windows before
 // reading (so a missing key keeps what start-up made) and applies it afterwards. Tool paths, the
-// language, directories and drop behaviour go straight into g_appParams.
+// language, directories and drop behaviour go straight into the application parameters.
 
 #include "config/AppParams.h"
 #include "engine/EncoderSettings.h"
@@ -51,7 +51,7 @@ constexpr std::array<int, 5> kDefaultColumnWidths = {40, 120, 120, 60, 60};
 // "Left" of "MAIN" is 0.
 bool checkIniFile(const QString &iniName);
 
-// Reads "MAIN" of g_appParams.iniName into `settings` and `params`; does nothing without the file.
+// Reads "MAIN" of params.iniName into `settings` and `params`; does nothing without the file.
 // `screen` is the size of the primary screen, which pulls a stray window position back to 0.
 // The caller reloads the string table for the languageIni read here and applies StyleName later.
 void loadSettingsFromIni(AppParams &params, AppSettings &settings, const QSize &screen);

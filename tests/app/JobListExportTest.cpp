@@ -7,6 +7,7 @@
 #include "app/EncoderProfile.h"
 #include "app/RunParams.h"
 #include "filelist/FileListModel.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 #include "util/IniFile.h"
 
@@ -291,19 +292,20 @@ TEST_F(JobListTest, UnwritableTarget) {
     EXPECT_TRUE(r.error.contains(path("kept/jobs.profile.ini"))) << r.error.toStdString();
     EXPECT_EQ(testsupport::readAll(path("kept/jobs.txt")), QByteArray("old\n"));
 
-    // A read-only folder (root writes anyway): both files keep their bytes, no temporary file is left.
-    if (::geteuid() != 0) {
-        QDir().mkpath(path("ro"));
-        ASSERT_TRUE(testsupport::writeAll(path("ro/jobs.txt"), "old\n"));
-        ASSERT_TRUE(testsupport::writeAll(path("ro/jobs.profile.ini"), "[MAIN]\n"));
-        ASSERT_EQ(::chmod(QFile::encodeName(path("ro")).constData(), 0500), 0);
+    // A read-only folder: both files keep their bytes, no temporary file is left.
+    QDir().mkpath(path("ro"));
+    ASSERT_TRUE(testsupport::writeAll(path("ro/jobs.txt"), "old\n"));
+    ASSERT_TRUE(testsupport::writeAll(path("ro/jobs.profile.ini"), "[MAIN]\n"));
+    {
+        testsupport::Unwritable readOnly(path("ro"));
+        if (!readOnly.ok())
+            GTEST_SKIP() << "cannot make a directory unwritable here (neither permissions nor chattr +i)";
         r = saveJobList({path("ro/jobs.txt"), path("sondrik"), defaultEncoderSettings(), beside, {}}, list);
-        ::chmod(QFile::encodeName(path("ro")).constData(), 0700);
-        EXPECT_FALSE(r.written);
-        EXPECT_EQ(testsupport::readAll(path("ro/jobs.txt")), QByteArray("old\n"));
-        EXPECT_EQ(testsupport::readAll(path("ro/jobs.profile.ini")), QByteArray("[MAIN]\n"));
-        EXPECT_EQ(QDir(path("ro")).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(testsupport::readAll(path("ro/jobs.txt")), QByteArray("old\n"));
+    EXPECT_EQ(testsupport::readAll(path("ro/jobs.profile.ini")), QByteArray("[MAIN]\n"));
+    EXPECT_EQ(QDir(path("ro")).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -382,7 +384,13 @@ TEST(RunParamsArguments, FileNameThatIsNotUtf8IsReportedNotReplaced) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray base = QFile::encodeName(dir.path());
-    for (const QByteArray &name : {QByteArray("/caf\xE9.m4a"), QByteArray("/caf\xEF\xBF\xBD.m4a")}) {
+    const QByteArray names[] = {QByteArray("/caf\xE9.m4a"), QByteArray("/caf\xEF\xBF\xBD.m4a")};
+    // Qt cannot name the Latin-1 file to delete it with its folder: removed here by its bytes.
+    const auto removeNames = qScopeGuard([&] {
+        for (const QByteArray &name : names)
+            std::remove((base + name).constData());
+    });
+    for (const QByteArray &name : names) {
         FILE *f = std::fopen((base + name).constData(), "w");
         ASSERT_NE(f, nullptr);
         std::fclose(f);

@@ -15,15 +15,6 @@ QString q(const char *text) {
 
 using testsupport::ScopedEnv;
 
-class ScopedCurrentDir {
-public:
-    explicit ScopedCurrentDir(const QString &dir) : m_old(QDir::currentPath()) { QDir::setCurrent(dir); }
-    ~ScopedCurrentDir() { QDir::setCurrent(m_old); }
-
-private:
-    QString m_old;
-};
-
 // An executable file at `path`, parents created.
 void makeProgram(const QString &path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -118,7 +109,8 @@ TEST_F(ToolResolution, ConfiguredPathWins) {
 
 TEST_F(ToolResolution, RelativePathAgainstCurrentDirectory) {
     makeProgram(path("mine/ffmpeg"));
-    ScopedCurrentDir cd(m_dir.path());
+    testsupport::CurrentDirGuard cd(m_dir.path());
+    ASSERT_EQ(QDir::current(), QDir(m_dir.path()));
     m_params.ffmpeg = q("mine/ffmpeg");
     EXPECT_EQ(getFFmpegExe(m_params), QDir(QDir::currentPath()).filePath(q("mine/ffmpeg")));
 }

@@ -142,42 +142,89 @@ TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) 
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("in/a.mp3"))));
 }
 
-TEST_F(BatchDriverTest, AbortDuringProbeStartsNoConversion) {
-    const QString argsFile = m_dir.filePath(QStringLiteral("args.txt"));
-    // The probe runs until the stop key arrives, so the abort always lands in it.
-    g_appParams.ffmpeg =
-        makeFFmpeg(m_dir, QStringLiteral("FAKE_FFMPEG_WAIT_Q=1 FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile),
-                   QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile));
-    m_driver.setProbePauseMs(0);
-    addInput(QStringLiteral("a.m4a"));
-    addInput(QStringLiteral("b.m4a"));
-    QTimer::singleShot(200, &m_driver, [this] { m_driver.requestAbort(); });
-
-    EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
-    EXPECT_EQ(status(0), QStringLiteral("Aborted"));
-    EXPECT_EQ(status(1), appStrings.Main.Ready); // never reached
-    // The last ffmpeg call was the probe of the first file.
-    const QByteArray calls = testsupport::readAll(argsFile);
-    EXPECT_TRUE(calls.contains("a.m4a"));
-    EXPECT_FALSE(calls.contains("-y"));
-    EXPECT_FALSE(m_driver.abortRequested());
-}
-
-TEST_F(BatchDriverTest, AbortDuringConversionStopsTheBatchAndSkipsAfterAction) {
+// The abort is sent only once the scripted ffmpeg has started the stage the case is about, and that
+// stage never ends by itself: wherever the machine's load puts the timing, the abort lands there. An
+// output that existed before keeps its bytes unless a complete conversion replaced it, and nothing
+// half-written or claimed is left beside it.
+TEST_F(BatchDriverTest, AbortStopsTheBatchWhereItLands) {
     PowerOffRecorder power;
     ScopedPowerOffService scoped(&power);
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_WAIT_Q=1"));
     m_driver.setProbePauseMs(0);
     setOutputOption(&BatchOutputOptions::afterConversion, 2); // power off
-    addInput(QStringLiteral("a.m4a"));
-    addInput(QStringLiteral("b.m4a"));
-    QTimer::singleShot(300, &m_driver, [this] { m_driver.requestAbort(); });
+    setOutputOption(&BatchOutputOptions::outputExists, 1);    // overwrite
+    enum Stage { Probe, Conversion, TagCopy };
+    struct Case {
+        const char *name;
+        const char *probeEnv;
+        const char *convertEnv;
+        Stage stage;   // where the abort is sent
+        bool existing; // an older output of that name
+        QString status;
+    };
+    const QString aborted = QStringLiteral("Aborted");
+    const Case cases[] = {
+        {"probe", "FAKE_FFMPEG_WAIT_Q=1", "", Probe, false, aborted},
+        {"conversion", "", "FAKE_FFMPEG_WAIT_Q=1", Conversion, false, aborted},
+        {"silent conversion", "", "FAKE_FFMPEG_OUTPUT='' FAKE_FFMPEG_SLEEP=600", Conversion, false, aborted},
+        // FFmpeg writes its whole output as it leaves on the stop key: a stopped run still goes.
+        {"overwriting", "", "FAKE_FFMPEG_WAIT_Q=1 FAKE_FFMPEG_OUTPUT_BYTES=100", Conversion, true, aborted},
+        // The conversion is complete when the abort comes: the file is finished, the batch stops.
+        {"tag copy", "", "FAKE_FFMPEG_OUTPUT_BYTES=100", TagCopy, true, appStrings.Main.OK_Overwritten},
+    };
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString argsFile = m_dir.filePath(QStringLiteral("%1.args").arg(row));
+        const QString record = QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1' ").arg(argsFile);
+        g_appParams.ffmpeg = makeFFmpeg(m_dir, record + QString::fromLatin1(c.probeEnv),
+                                        record + QString::fromLatin1(c.convertEnv));
+        for (int done = 0; done < row; ++done)
+            m_list.setChecked(done, false);
+        const QString first = addInput(QStringLiteral("%1.m4a").arg(row));
+        addInput(QStringLiteral("%1-next.m4a").arg(row));
+        const QString output = m_dir.filePath(QStringLiteral("in/%1.mp3").arg(row));
+        if (c.existing)
+            ASSERT_TRUE(testsupport::writeAll(output, "older output"));
+        const QStringList before = QDir(m_dir.filePath(QStringLiteral("in"))).entryList(QDir::Files);
 
-    EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
-    EXPECT_EQ(status(0), QStringLiteral("Aborted"));
-    EXPECT_EQ(status(1), appStrings.Main.Ready);
-    EXPECT_EQ(power.m_calls, 0);
-    EXPECT_EQ(m_observer.m_closeRequests, 0);
+        // The last call recorded is a conversion when it carries the output's "-y".
+        bool sent = false;
+        const auto abortOnce = [&] {
+            sent = true;
+            m_driver.requestAbort();
+        };
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QByteArray calls = testsupport::readAll(argsFile);
+            if (!sent && c.stage != TagCopy && calls.contains(QFile::encodeName(first)) &&
+                calls.contains("\n-y\n") == (c.stage == Conversion))
+                abortOnce();
+        });
+        watch.start(10);
+        m_driver.setTagCopier([&](const QString &, const QString &, const QString &) {
+            if (c.stage == TagCopy && !sent)
+                abortOnce();
+            return 0;
+        });
+
+        EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(status(row), c.status);
+        EXPECT_EQ(status(row + 1), appStrings.Main.Ready); // never reached
+        EXPECT_EQ(testsupport::readAll(argsFile).contains("\n-y\n"), c.stage != Probe);
+        const bool converted = c.stage == TagCopy;
+        EXPECT_EQ(QFile::exists(output), c.existing || converted);
+        if (c.existing)
+            EXPECT_EQ(testsupport::readAll(output), converted ? QByteArray(100, '\0') : "older output");
+        QStringList after = before;
+        if (converted && !c.existing)
+            after << QFileInfo(output).fileName();
+        EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("in"))).entryList(QDir::Files), after);
+        EXPECT_FALSE(m_driver.abortRequested());
+        EXPECT_EQ(power.m_calls, 0);
+        EXPECT_EQ(m_observer.m_closeRequests, 0);
+        row += 2;
+    }
 }
 
 TEST_F(BatchDriverTest, AfterConversionActionRunsOnCleanSuccess) {
@@ -211,10 +258,11 @@ TEST_F(BatchDriverTest, InvalidSettingsEndTheBatchAtOnce) {
 
 TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
     g_appParams.ffmpeg = m_dir.filePath(QStringLiteral("no-such-ffmpeg"));
-    qputenv("PATH", m_dir.path().toUtf8()); // and none on PATH either
     addInput(QStringLiteral("a.m4a"));
-    EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
-    qunsetenv("PATH");
+    {
+        testsupport::ScopedEnv path("PATH", m_dir.path().toUtf8()); // and none on PATH either
+        EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
+    }
     ASSERT_EQ(m_observer.m_warnings.size(), 1);
     EXPECT_TRUE(m_observer.m_warnings[0].startsWith(QStringLiteral("Could not find FFmpeg")));
     EXPECT_EQ(status(0), appStrings.Main.Ready);
@@ -330,21 +378,6 @@ TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFi
     }
 }
 
-TEST_F(BatchDriverTest, AbortEndsAChildThatNeverSpeaks) {
-    m_driver.setProbePauseMs(0);
-    // The conversion prints nothing and would sleep for ten minutes.
-    g_appParams.ffmpeg =
-        makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT='' FAKE_FFMPEG_SLEEP=600"));
-    addInput(QStringLiteral("a.m4a"));
-    addInput(QStringLiteral("b.m4a"));
-    QTimer::singleShot(300, &m_driver, [this] { m_driver.requestAbort(); });
-    EXPECT_EQ(run(), BatchDriver::Outcome::Aborted);
-    EXPECT_EQ(status(0), QStringLiteral("Aborted"));
-    EXPECT_EQ(status(1), appStrings.Main.Ready);
-    // The name claimed for the stopped file is given back.
-    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("in/a.mp3"))));
-}
-
 TEST_F(BatchDriverTest, MissingInputsAreReportedWithoutStartingFFmpeg) {
     m_driver.setProbePauseMs(0);
     const QString calls = m_dir.filePath(QStringLiteral("calls.txt"));
@@ -386,8 +419,7 @@ TEST_F(BatchDriverTest, AConversionThatCannotStartGivesItsNameBack) {
         EXPECT_EQ(m_observer.m_warnings.size(), c.warnings);
         EXPECT_EQ(m_driver.errorCount(), c.errors);
         if (c.errors > 0) {
-            EXPECT_EQ(m_log.text().count(QStringLiteral("Permission denied")), c.errors)
-                << m_log.text().toStdString();
+            EXPECT_EQ(m_log.text().count(qt_error_string(EACCES)), c.errors) << m_log.text().toStdString();
             EXPECT_EQ(status(2), QStringLiteral("Error"));
         }
         EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("in")))

@@ -2,14 +2,19 @@
 // of a temporary folder: links, hard links, FIFOs, folders.
 
 #include "engine/BatchFileGuard.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +196,52 @@ TEST_F(BatchFileGuardTest, ClaimedNamesAreTakenOnce) {
     const OutputClaim c = claimOutput(p(QStringLiteral("no/such/folder/x.mp3")), opRename, none);
     EXPECT_EQ(c.action, OutputClaim::Action::Fail);
     EXPECT_TRUE(c.reason.contains(QStringLiteral("no/such/folder/x.mp3"))) << c.reason.toStdString();
+}
+
+// Every numbered name taken (song.mp3, song_001.mp3 ... song_100000.mp3): the row fails with a reason,
+// and no file is written or claimed.
+TEST_F(BatchFileGuardTest, NoFreeOutputNameFailsTheRow) {
+    const QString planned = p(QStringLiteral("song.mp3"));
+    ASSERT_TRUE(testsupport::writeAll(planned, "first"));
+    for (int n = 1; n <= 100000; ++n) {
+        const QByteArray name = local(p(QStringLiteral("song_%1.mp3").arg(n, 3, 10, QLatin1Char('0'))));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << name.constData();
+        ::close(fd);
+    }
+    const OutputClaim c = claimOutput(planned, opRename, ProtectedFiles());
+    EXPECT_EQ(c.action, OutputClaim::Action::Fail);
+    EXPECT_FALSE(c.claimed);
+    EXPECT_TRUE(c.reason.contains(planned)) << c.reason.toStdString();
+    EXPECT_EQ(testsupport::readAll(planned), QByteArray("first"));
+    int entries = 0;
+    for (QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); it.hasNext();
+         it.next())
+        ++entries;
+    EXPECT_EQ(entries, 100001) << "a claim was left behind";
+}
+
+// The file being overwritten turned into something a file cannot replace (here a folder) while FFmpeg
+// wrote: the old entry stays as it is, the converted file goes, and the reason names the target.
+TEST_F(BatchFileGuardTest, WhatCannotBeReplacedIsLeftAndTheConvertedFileRemoved) {
+    const QString planned = p(QStringLiteral("song.mp3"));
+    ASSERT_TRUE(testsupport::writeAll(planned, "old output"));
+    const OutputClaim claim = claimOutput(planned, opOverwrite, ProtectedFiles());
+    ASSERT_EQ(claim.action, OutputClaim::Action::Write);
+    ASSERT_FALSE(claim.replaces.isEmpty());
+    ASSERT_TRUE(testsupport::writeAll(claim.writeTo, "converted"));
+
+    ASSERT_TRUE(QFile::remove(planned));
+    ASSERT_TRUE(QDir().mkpath(planned));
+    ASSERT_TRUE(testsupport::writeAll(planned + QStringLiteral("/inside.txt"), "kept"));
+    QString reason;
+    EXPECT_FALSE(replaceWithConverted(claim, &reason));
+    EXPECT_TRUE(reason.contains(claim.replaces)) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(testsupport::errnoText(EISDIR))) << reason.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(claim.writeTo));
+    EXPECT_EQ(testsupport::readAll(planned + QStringLiteral("/inside.txt")), QByteArray("kept"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("song.mp3")});
 }
 
 TEST_F(BatchFileGuardTest, ProtectedFilesAreKnownByNameAndByIdentity) {

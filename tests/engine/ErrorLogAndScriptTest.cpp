@@ -117,9 +117,12 @@ TEST(BatchScript, ScriptsMakeTheFoldersTheyWriteInto) {
     EXPECT_TRUE(QFileInfo(tree).isDir());
 
     const QList<QByteArray> bat = s.renderBat().split('\n');
-    ASSERT_GE(bat.size(), 5);
+    // echo, set, then per file a remark, its mkdir line if any and its command; a blank line, pause and
+    // the empty rest after the last line end.
+    ASSERT_EQ(bat.size(), 2 + 3 + 2 + 3);
     EXPECT_EQ(bat[3], "if not exist \"" + tree.toLocal8Bit() + "\" mkdir \"" + tree.toLocal8Bit() + "\"\r");
     EXPECT_EQ(bat[4], "%ffmpeg% x\r");
+    EXPECT_TRUE(bat[5].startsWith("rem ")) << bat[5].toStdString();
     EXPECT_EQ(bat[6], "%ffmpeg% y\r"); // no folder, no mkdir line
 }
 

@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "00:00:16.50 / 00:01:40", "1.00 KB", "1 k"},
         MonitorCase{"PercentRoundsTiesToEven", L({"size= 1kB time=00:00:01.00 bitrate= 1k"}), 8, 12,
                     "00:00:01.00 / 00:00:08", "1.00 KB", "1 k"},
+        // Before the first sample FFmpeg counts from below zero: no progress, however large the number.
+        MonitorCase{"NegativeTimeCountsZero", L({"size=       0kB time=-00:00:16.32 bitrate=N/A speed=N/A"}),
+                    200, 0, "-00:00:16.32 / 00:03:20", " 0 bytes", "N/A"},
         MonitorCase{"NoOutput", L({}), 200, 0, "", "", ""}),
     [](const ::testing::TestParamInfo<MonitorCase> &p) { return std::string(p.param.name); });
 

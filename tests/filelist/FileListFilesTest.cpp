@@ -27,15 +27,6 @@ QStringList names(const FileListModel &m) {
     return out;
 }
 
-class CurrentDirGuard {
-public:
-    explicit CurrentDirGuard(const QString &dir) : m_saved(QDir::currentPath()) { QDir::setCurrent(dir); }
-    ~CurrentDirGuard() { QDir::setCurrent(m_saved); }
-
-private:
-    QString m_saved;
-};
-
 class FileListFiles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
@@ -142,7 +133,8 @@ QByteArray encode(const QString &text, Bom bom) {
 TEST_F(FileListFiles, LoadFileListReadsEveryEncodingAndLineEnd) {
     const QString song = touch(QStringLiteral("Ünï/曲 ß.m4a"));
     touch(QStringLiteral("bare.m4a"));
-    CurrentDirGuard cwd(base());
+    testsupport::CurrentDirGuard cwd(base());
+    ASSERT_EQ(QDir::current(), QDir(base()));
     const QStringList lines{song,
                             QString(),
                             base() + QStringLiteral("/missing.mp4"),
@@ -243,7 +235,8 @@ TEST_F(FileListFiles, RowsRememberTheFolderTheyWereFoundUnder) {
     const QString list = base() + QStringLiteral("/l.lst");
     ASSERT_TRUE(writeAll(list, (single + QStringLiteral("\r\n")).toUtf8()));
     {
-        CurrentDirGuard cwd(base());
+        testsupport::CurrentDirGuard cwd(base());
+        ASSERT_EQ(QDir::current(), QDir(base()));
         ASSERT_EQ(m_model.addFolder(QStringLiteral("Music/")), 2); // relative, trailing separator
     }
     ASSERT_TRUE(m_model.addDroppedPaths({base() + QStringLiteral("/Music/B")}, true));

@@ -11,6 +11,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 using testsupport::writeAll;
 
 namespace {
@@ -56,13 +60,28 @@ void fill(FileListModel &m, const QString &checkedMarks) {
     }
 }
 
-class CurrentDirGuard {
+// Root (CI) reads any file. For this thread and the object's lifetime, root gives up the two
+// capabilities that override read permission, so the permission bits bind it as they bind a user.
+class WithoutReadAnyFile {
 public:
-    explicit CurrentDirGuard(const QString &dir) : m_saved(QDir::currentPath()) { QDir::setCurrent(dir); }
-    ~CurrentDirGuard() { QDir::setCurrent(m_saved); }
+    WithoutReadAnyFile() {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct bound[2] = {m_saved[0], m_saved[1]};
+        bound[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_changed = ::syscall(SYS_capset, &m_header, bound) == 0;
+    }
+    ~WithoutReadAnyFile() {
+        if (m_changed)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutReadAnyFile(const WithoutReadAnyFile &) = delete;
+    WithoutReadAnyFile &operator=(const WithoutReadAnyFile &) = delete;
 
 private:
-    QString m_saved;
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_changed = false;
 };
 
 } // namespace
@@ -93,7 +112,8 @@ TEST(FileListModel, PathsAreExpandedAndCleaned) {
     ASSERT_TRUE(dir.isValid());
     const QString base = QDir::cleanPath(dir.path());
     ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("sub")));
-    CurrentDirGuard cwd(base);
+    testsupport::CurrentDirGuard cwd(base);
+    ASSERT_EQ(QDir::current(), QDir(base));
     CheckedModel t;
     ASSERT_TRUE(t.model.addToList(QStringLiteral("bare.m4a")));
     ASSERT_TRUE(t.model.addToList(QStringLiteral("sub/../sub/./x.mp4")));
@@ -141,9 +161,10 @@ TEST(FileListModel, UnreadableFileGetsEmptySize) {
     const QString path = dir.filePath(QStringLiteral("locked.m4a"));
     ASSERT_TRUE(writeAll(path, QByteArray(10, 'x')));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+    WithoutReadAnyFile bound;
     QFile probe(path);
     if (probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that read any file";
+        GTEST_SKIP() << "this process reads a file without read permission even without its capabilities";
     CheckedModel t;
     ASSERT_TRUE(t.model.addToList(path));
     EXPECT_EQ(t.model.rec(0).size, QString());

@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 using guitest::MainWindowFixture;
@@ -394,16 +396,16 @@ TEST_F(InspectionWindowsTest, FilesThatCannotBeProbedClearTheWindowsAndSaySo) {
     struct Case {
         int row;
         const char *name;
-        const char *reason;
+        QString reason; // FFmpeg's own text, or Qt's error text
     };
-    const Case cases[] = {{2, "notes.m4a", "Invalid data found when processing input"},
-                          {3, "gone.m4a", "No such file or directory"}};
+    const Case cases[] = {{2, "notes.m4a", q("Invalid data found when processing input")},
+                          {3, "gone.m4a", qt_error_string(ENOENT)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         select(w, 0); // values of a good file first, so stale ones would show
         select(w, c.row);
         EXPECT_EQ(fi->m_lblFileName->text(), q(c.name));
-        EXPECT_TRUE(fi->problem().contains(q(c.reason))) << fi->problem().toStdString();
+        EXPECT_TRUE(fi->problem().contains(c.reason)) << fi->problem().toStdString();
         for (const FileInfoWindow::Pair *pair :
              {&fi->m_fileSize, &fi->m_duration, &fi->m_format, &fi->m_numberOfAudioStreams, &fi->m_audioCodec,
               &fi->m_channels, &fi->m_audioFrames})
@@ -411,7 +413,7 @@ TEST_F(InspectionWindowsTest, FilesThatCannotBeProbedClearTheWindowsAndSaySo) {
         EXPECT_EQ(fi->m_val->topLevelItemCount(), 0);
         EXPECT_FALSE(fi->m_actSave->isEnabled());
         EXPECT_EQ(trackEntries(w), QStringList{q("Auto (first audio track)")});
-        EXPECT_TRUE(cl->problem().contains(q(c.reason))) << cl->problem().toStdString();
+        EXPECT_TRUE(cl->problem().contains(c.reason)) << cl->problem().toStdString();
         EXPECT_TRUE(cl->commandText().contains(q(c.name)));
         EXPECT_FALSE(w.mainActions().miStartF[5]->isEnabled());
     }
@@ -560,7 +562,7 @@ TEST_F(InspectionWindowsTest, WithoutFFmpegTheWindowsSaySoAndF10Warns) {
 
     w.actShowCmdLineExecute();
     select(w, 0);
-    EXPECT_TRUE(w.cmdLineWindow()->problem().contains(q("No such file or directory")))
+    EXPECT_TRUE(w.cmdLineWindow()->problem().contains(qt_error_string(ENOENT)))
         << w.cmdLineWindow()->problem().toStdString();
     EXPECT_EQ(trackEntries(w), QStringList{q("Auto (first audio track)")});
 

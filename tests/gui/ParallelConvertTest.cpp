@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "MainWindowTestSupport.h"
 
+#include "config/AppParams.h"
 #include "engine/BatchDriver.h"
 #include "engine/ErrorLog.h"
 #include "filelist/FileListModel.h"
@@ -112,14 +113,18 @@ TEST_F(ParallelConvertTest, SixFilesThreeAtOnceOneBad) {
 }
 
 TEST_F(ParallelConvertTest, AbortWithThreeRunningLeavesNoOutputAndNoChild) {
+    // Each conversion holds until its stop key comes, so three are converting when the abort comes,
+    // however loaded the machine.
     QStringList inputs;
     for (int i = 1; i <= 5; ++i) {
         const QString file = work(q("long/part %1.m4a").arg(i));
         QDir().mkpath(QFileInfo(file).absolutePath());
-        ASSERT_TRUE(testsupport::makeTone(file, 900.0, {q("-ac"), q("2"), q("-c:a"), q("alac")}));
+        ASSERT_TRUE(testsupport::writeAll(file, "described by the scripted probe"));
         inputs << file;
     }
     DesktopProgram p(inputs, appDir());
+    QDir().mkpath(work(q("bin")));
+    g_appParams.ffmpeg = testsupport::makeFakeFFmpeg(work(q("bin")), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
     MainWindow &w = p.mainWindow();
     p.progressWindow().resize(700, p.progressWindow().height());
     prepare(w, 3, work(q("out")));

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -35,6 +36,32 @@ int countPixels(QWidget *w, const QColor &color) {
             if (QColor(image.pixel(x, y)).rgb() == color.rgb())
                 ++n;
     return n;
+}
+
+int distance(QRgb a, QRgb b) {
+    const int r = qRed(a) - qRed(b), g = qGreen(a) - qGreen(b), bl = qBlue(a) - qBlue(b);
+    return r * r + g * g + bl * bl;
+}
+
+// The colour the widget's text is drawn in, as painted, whatever the font: of the pixels that differ
+// from the background (its commonest colour), the one that differs most. Smoothed glyph edges blend
+// ink into background; the glyph's core is the ink itself, or the nearest thing to it.
+QColor inkColour(QWidget *w) {
+    const QImage image = w->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), background = it.key();
+    QRgb ink = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (distance(it.key(), background) > distance(ink, background))
+            ink = it.key();
+    return QColor(ink);
 }
 
 class ProgressWindowTest : public ::testing::Test {
@@ -133,7 +160,15 @@ TEST_F(ProgressWindowTest, StatusIsPaintedInTheStatusColours) {
         w.setStatus(q("WWWW Status WWWW"), c.color);
         EXPECT_EQ(w.m_lblStatus->text(), q("WWWW Status WWWW"));
         EXPECT_EQ(w.m_lblStatus->textColor(), c.painted);
-        EXPECT_GT(countPixels(w.m_lblStatus, c.painted), 10) << c.painted.name().toStdString();
+        // The text is drawn in this colour rather than any other of the status colours.
+        const QColor ink = inkColour(w.m_lblStatus);
+        for (const QColor &other : {windowText, QColor(Qt::blue), QColor(Qt::red)})
+            if (other != c.painted)
+                EXPECT_LT(distance(ink.rgb(), c.painted.rgb()), distance(ink.rgb(), other.rgb()))
+                    << ink.name().toStdString() << " painted for " << c.painted.name().toStdString();
+        // And it fits the label.
+        EXPECT_LE(w.m_lblStatus->fontMetrics().horizontalAdvance(w.m_lblStatus->text()),
+                  w.m_lblStatus->contentsRect().width());
     }
 }
 

@@ -54,6 +54,19 @@ double contrast(const QColor &a, const QColor &b) {
     return std::max(la, lb) / std::min(la, lb);
 }
 
+// The tool bar's height in this look, after checking that it shows its icons and captions whole,
+// whatever the font: taller than an icon, and no button needs more than the bar gives it.
+int toolBarHeight(QToolBar *bar) {
+    EXPECT_GT(bar->height(), bar->iconSize().height());
+    for (QAction *action : bar->actions()) {
+        QWidget *button = bar->widgetForAction(action);
+        if (button && action->isVisible() && !action->isSeparator())
+            EXPECT_LE(button->sizeHint().height(), bar->contentsRect().height())
+                << action->text().toStdString();
+    }
+    return bar->height();
+}
+
 int differingPixels(const QImage &a, const QImage &b) {
     if (a.size() != b.size())
         return a.width() * a.height();
@@ -139,7 +152,7 @@ TEST_F(VisualStylesTest, BrokenSavedStyleStartsQuietlyInTheDesktopLook) {
         MainWindow &main = program.mainWindow();
         EXPECT_EQ(main.visualStyles()->activeStyle().name, q("Windows"));
         EXPECT_TRUE(qApp->styleSheet().isEmpty());
-        EXPECT_EQ(main.mainToolBar()->height(), 42);
+        toolBarHeight(main.mainToolBar());
         EXPECT_TRUE(main.settingsPanels()->m_cpOutput->hasGradientHeader());
         ASSERT_TRUE(main.close());
     }
@@ -157,6 +170,7 @@ TEST_F(VisualStylesTest, SwitchingKeepsThePlaceAndAdaptsTheMainWindow) {
     main.show();
     main.move(120, 90);
     const QPoint place = main.pos();
+    const int nativeHeight = toolBarHeight(main.mainToolBar());
     OptionsWindow &options = program.optionsWindow();
     QComboBox *box = options.m_cbVisualStyles;
     ASSERT_GE(box->findText(q("Dark")), 0);
@@ -165,13 +179,13 @@ TEST_F(VisualStylesTest, SwitchingKeepsThePlaceAndAdaptsTheMainWindow) {
 
     box->setCurrentIndex(box->findText(q("Dark")));
     EXPECT_EQ(main.visualStyles()->activeStyle().name, q("Dark"));
-    EXPECT_EQ(main.mainToolBar()->height(), 48);
+    EXPECT_GT(toolBarHeight(main.mainToolBar()), nativeHeight); // a styled look gives its buttons room
     EXPECT_FALSE(main.settingsPanels()->m_cpOutput->hasGradientHeader());
     EXPECT_EQ(main.pos(), place);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
 
     box->setCurrentIndex(box->findText(q("Windows")));
-    EXPECT_EQ(main.mainToolBar()->height(), 42);
+    EXPECT_EQ(toolBarHeight(main.mainToolBar()), nativeHeight);
     EXPECT_TRUE(main.settingsPanels()->m_cpAdditional->hasGradientHeader());
     EXPECT_EQ(main.pos(), place);
     EXPECT_TRUE(qApp->styleSheet().isEmpty());

@@ -63,6 +63,11 @@ protected:
                                  "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             env.remove(q(name));
         env.insert(q("HOME"), path("home"));
+        // The program speaks the session's language: an English session, so its words are known here
+        // whatever locale the suite runs under.
+        env.remove(q("LANGUAGE"));
+        env.insert(q("LANG"), q("C.UTF-8"));
+        env.insert(q("LC_ALL"), q("C.UTF-8"));
         if (withXdg) {
             env.insert(q("XDG_CONFIG_HOME"), path("config"));
             env.insert(q("XDG_DATA_HOME"), path("data"));

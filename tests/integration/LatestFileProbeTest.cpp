@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace {
@@ -86,24 +88,28 @@ TEST_F(LatestFileProbeTest, ReportsWhatIsKnownOrWhyNothingIs) {
     EXPECT_EQ(silent.info.numberOfAudioStreams, 0);
     EXPECT_EQ(silent.info.numberOfVideoStreams, 1);
 
+    // Our own refusals use Qt's error texts, whatever the locale; FFmpeg's texts are always English.
+    const QString missing = qt_error_string(ENOENT);
+    const QString noProgram = s_dir->filePath(q("nowhere/ffmpeg"));
     struct Case {
         const char *name;
         QString file;
         QString program;
-        const char *reason;
+        QString reason;
     };
     const Case failures[] = {
-        {"text", s_text, m_ffmpeg, "Invalid data found when processing input"},
-        {"missing", s_dir->filePath(q("gone.m4a")), m_ffmpeg, "No such file or directory"},
-        {"folder", s_dir->path(), m_ffmpeg, ""},
-        {"no ffmpeg", s_tone, s_dir->filePath(q("nowhere/ffmpeg")), "No such file or directory"},
-        {"not a program", s_tone, s_text, ""},
+        {"text", s_text, m_ffmpeg, s_text + q(": Invalid data found when processing input")},
+        {"missing", s_dir->filePath(q("gone.m4a")), m_ffmpeg,
+         s_dir->filePath(q("gone.m4a")) + q(": ") + missing},
+        {"folder", s_dir->path(), m_ffmpeg, s_dir->path() + q(": Is a directory")},
+        {"no ffmpeg", s_tone, noProgram, noProgram + q(": ") + missing},
+        {"not a program", s_tone, s_text, s_text + q(": ")},
     };
     for (const Case &c : failures) {
         SCOPED_TRACE(c.name);
         const FileProbeResult r = probeOnce(c.file, c.program);
         EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.failure.contains(q(c.reason))) << r.failure.toStdString();
+        EXPECT_TRUE(r.failure.startsWith(c.reason)) << r.failure.toStdString();
         EXPECT_EQ(r.fileName, c.file);
         EXPECT_EQ(r.info.numberOfAudioStreams, 0);
         EXPECT_FALSE(r.info.streamsStr[0].streamExists);

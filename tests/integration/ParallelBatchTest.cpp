@@ -116,7 +116,10 @@ TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
     m_driver.setJobCount(3);
 
     EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
-    EXPECT_EQ(m_observer.m_mostRunning, 3);
+    // Short files may end before a third job starts: the job count is a ceiling here (the abort test,
+    // whose conversions hold, shows it reached).
+    EXPECT_GE(m_observer.m_mostRunning, 1);
+    EXPECT_LE(m_observer.m_mostRunning, 3);
     EXPECT_EQ(m_driver.convertedCount(), 3);
     EXPECT_EQ(m_driver.errorCount(), 3);
 
@@ -201,9 +204,15 @@ TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
 }
 
 TEST_F(ParallelBatchTest, AbortStopsEveryJobAndLeavesNothingBehind) {
-    // Long enough sources that each job is still converting when the abort comes.
-    for (int i = 1; i <= 5; ++i)
-        m_list.addToList(tone(q("in/long%1.m4a").arg(i), 900.0, {q("-ac"), q("2"), q("-c:a"), q("alac")}));
+    // Each conversion holds until its stop key comes, so all three jobs are converting when the abort
+    // comes, however loaded the machine.
+    g_appParams.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
+    ASSERT_TRUE(QDir().mkpath(path("in")));
+    for (int i = 1; i <= 5; ++i) {
+        const QString file = path(q("in/long%1.m4a").arg(i));
+        ASSERT_TRUE(testsupport::writeAll(file, "described by the scripted probe"));
+        m_list.addToList(file);
+    }
     m_driver.setJobCount(3);
     bool asked = false;
     m_observer.m_onProgress = [&](const BatchProgress &p) {
@@ -219,6 +228,7 @@ TEST_F(ParallelBatchTest, AbortStopsEveryJobAndLeavesNothingBehind) {
 
     EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Aborted);
     EXPECT_TRUE(asked);
+    EXPECT_EQ(m_observer.m_mostRunning, 3); // the job count is reached, and never passed
     EXPECT_EQ(m_list.rec(0).status, q("Aborted"));
     EXPECT_EQ(m_list.rec(1).status, q("Aborted"));
     EXPECT_EQ(m_list.rec(2).status, q("Aborted"));

@@ -172,11 +172,12 @@ TEST_F(ProbeOnRealFile, WithoutMediaInfoTheFFmpegValuesStay) {
 }
 
 TEST_F(ProbeOnRealFile, RelativeNameWithLeadingDash) {
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
     VideoFileInfo info;
-    getVideoFileInfo(s(kAwkwardName), ffmpegPath(), info, QString());
-    QDir::setCurrent(previous);
+    {
+        testsupport::CurrentDirGuard cwd(m_dir.path());
+        ASSERT_EQ(QDir::current(), QDir(m_dir.path()));
+        getVideoFileInfo(s(kAwkwardName), ffmpegPath(), info, QString());
+    }
     EXPECT_EQ(info.fileName, s(kAwkwardName));
     EXPECT_EQ(info.numberOfAudioStreams, 2);
     EXPECT_EQ(info.seconds, 3u);

@@ -4,6 +4,8 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -365,22 +367,44 @@ TEST(ProbeParser, OddTextLeavesFieldsCleared) {
 }
 
 TEST(ProbeParser, RandomTextNeverBreaksIt) {
+    // Rounds of 40 to 159 lines, half of them stream lines, so the 64-line store overflows in many
+    // rounds; the counts are checked against what the stored lines say.
     QRandomGenerator rng(20240611);
     const QString alphabet =
         s("Stream #0:1(eng) Video: Audio: Duration: start: bitrate: kb/s fps tbr x[],()., 0123456789");
+    int overflowingRounds = 0;
     for (int round = 0; round < 200; ++round) {
         QStringList lines;
-        for (int l = 0; l < 20; ++l) {
-            QString line;
+        const int lineCount = 40 + int(rng.bounded(120));
+        for (int l = 0; l < lineCount; ++l) {
+            QString line = rng.bounded(2) == 0 ? s("  Stream #0:") : QString();
             const int len = int(rng.bounded(120));
             for (int i = 0; i < len; ++i)
                 line += rng.bounded(8) == 0 ? QChar(char16_t(rng.bounded(0x3000)))
                                             : alphabet.at(rng.bounded(alphabet.size()));
             lines << line;
         }
+        QStringList streamLines;
+        for (const QString &line : lines)
+            if (line.contains(s("Stream #")) && !line.startsWith(s("Guess")))
+                streamLines << line;
+        if (streamLines.size() > MaxStreamLines)
+            ++overflowingRounds;
+        streamLines = streamLines.mid(0, MaxStreamLines);
+        const auto count = [&](const char *word) {
+            return int(std::count_if(streamLines.cbegin(), streamLines.cend(),
+                                     [&](const QString &line) { return line.contains(s(word)); }));
+        };
+
         const VideoFileInfo info = parse(lines);
-        EXPECT_LE(info.numberOfVideoStreams, MaxStreamLines);
+        int stored = 0;
+        for (const StreamInfoTexts &text : info.streamsStr)
+            stored += text.streamExists ? 1 : 0;
+        EXPECT_EQ(stored, streamLines.size()) << "round " << round;
+        EXPECT_EQ(info.numberOfVideoStreams, count("Video:")) << "round " << round;
+        EXPECT_EQ(info.numberOfAudioStreams, count("Audio:")) << "round " << round;
     }
+    EXPECT_GT(overflowingRounds, 0) << "no round filled the store; the limit went untested";
 }
 
 TEST(ProbeArguments, OptionAndAbsoluteFileOnly) {

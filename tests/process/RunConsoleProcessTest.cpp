@@ -187,8 +187,8 @@ TEST_F(RunConsoleProcessTest, ProgramThatCannotStartRaisesWithTheSystemText) {
             ADD_FAILURE() << "no error for " << c.path.toStdString();
         } catch (const ConsoleProcessError &e) {
             EXPECT_EQ(e.m_program, c.path);
-            EXPECT_TRUE(e.m_systemText.contains(QString::fromLocal8Bit(std::strerror(c.err))))
-                << e.m_systemText.toStdString();
+            // Qt words these two errors itself, in English unless a translation is loaded.
+            EXPECT_TRUE(e.m_systemText.contains(qt_error_string(c.err))) << e.m_systemText.toStdString();
             EXPECT_TRUE(e.message().startsWith(c.path));
         }
         EXPECT_EQ(g_childProcessInfo.process, nullptr);

@@ -60,12 +60,13 @@ TEST_F(TerminateAppTest, KillsOurChildByPathInAnyLetterCase) {
 }
 
 TEST_F(TerminateAppTest, BareNameIsTakenFromTheCurrentDirectory) {
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
     ConsoleProcess proc;
-    ASSERT_TRUE(proc.start(m_sleeper, {QStringLiteral("30")}, m_dir.path()));
-    EXPECT_TRUE(terminateApp(QStringLiteral("sleep tool")));
-    QDir::setCurrent(previous);
+    {
+        testsupport::CurrentDirGuard cwd(m_dir.path());
+        ASSERT_EQ(QDir::current(), QDir(m_dir.path()));
+        ASSERT_TRUE(proc.start(m_sleeper, {QStringLiteral("30")}, m_dir.path()));
+        EXPECT_TRUE(terminateApp(QStringLiteral("sleep tool")));
+    }
     EXPECT_EQ(waitFinished(proc), 128 + SIGKILL);
 }
 

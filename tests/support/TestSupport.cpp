@@ -1,8 +1,11 @@
 #include "support/TestSupport.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <cstring>
 
 #include <unistd.h>
 
@@ -30,6 +33,10 @@ QString makeFakeFFmpeg(const QString &dir, const QString &probeEnv, const QStrin
         return {};
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     return path;
+}
+
+QString errnoText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QByteArray readAll(const QString &path) {
@@ -90,6 +97,24 @@ CurrentDirGuard::CurrentDirGuard(const QString &dir) : m_previous(QDir::currentP
 
 CurrentDirGuard::~CurrentDirGuard() {
     QDir::setCurrent(m_previous);
+}
+
+Unwritable::Unwritable(const QString &path) : m_path(path) {
+    if (::geteuid() != 0) {
+        m_old = QFile::permissions(path);
+        m_done = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    } else {
+        m_done = runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}).exitCode == 0;
+    }
+}
+
+Unwritable::~Unwritable() {
+    if (!m_done)
+        return;
+    if (::geteuid() != 0)
+        QFile::setPermissions(m_path, m_old);
+    else
+        runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
 }
 
 SmallDisk::SmallDisk(const QString &dir, const char *size) : m_dir(dir) {

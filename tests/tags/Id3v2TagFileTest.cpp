@@ -1,6 +1,7 @@
 #include "tags/Id3v2Tag.h"
 
 #include "Id3v2Bytes.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 
 using namespace id3bytes;
 using testsupport::readAll;
+using testsupport::Unwritable;
 using testsupport::writeAll;
 
 namespace {
@@ -28,34 +30,6 @@ Id3v2Tag smallTag() {
     t.setUnicodeText("TENC", QStringLiteral("Sondrik"));
     return t;
 }
-
-// Undoes what it made unwritable. Permission bits don't stop root, the immutable attribute does.
-class Unwritable {
-public:
-    explicit Unwritable(const QString &path) : m_path(path) {
-        if (geteuid() != 0) {
-            m_old = QFile::permissions(path);
-            m_done = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        } else {
-            m_done =
-                testsupport::runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}).exitCode == 0;
-        }
-    }
-    ~Unwritable() {
-        if (!m_done)
-            return;
-        if (geteuid() != 0)
-            QFile::setPermissions(m_path, m_old);
-        else
-            testsupport::runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-    }
-    bool ok() const { return m_done; }
-
-private:
-    QString m_path;
-    QFileDevice::Permissions m_old;
-    bool m_done = false;
-};
 
 class Id3v2TagFile : public ::testing::Test {
 protected:

@@ -136,14 +136,19 @@ TEST_F(FindFilesTest, CallbackStopsTheSearch) {
 }
 
 TEST(FindFilesRoot, RootDirectoryPaths) {
-    QStringList dirs, files;
+    QStringList dirs;
     findSubDirs(str("/*"), &dirs);
     ASSERT_FALSE(dirs.isEmpty());
     for (const QString &d : dirs)
         EXPECT_FALSE(d.startsWith(str("//"))) << d.toStdString();
-    findFiles(str("*"), str("/"), &files, {}, 0);
-    for (const QString &f : files) {
-        EXPECT_FALSE(f.startsWith(str("//"))) << f.toStdString();
-        EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
-    }
+
+    // A search from the root reaches a file this test put in its own folder, under its plain path.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QDir::cleanPath(dir.path());
+    const QString name = QFileInfo(folder).fileName() + str("-found.txt");
+    ASSERT_TRUE(testsupport::writeAll(folder + QLatin1Char('/') + name, "x"));
+    QStringList files;
+    findFiles(name, str("/"), &files, {}, int(folder.count(QLatin1Char('/'))));
+    EXPECT_EQ(files, QStringList{folder + QLatin1Char('/') + name});
 }

@@ -1,5 +1,6 @@
 #include "util/IniFile.h"
 
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -235,17 +236,15 @@ TEST(IniFile, FailedSaveLeavesTheOldFile) {
 }
 
 TEST(IniFile, SaveIntoReadOnlyDirectoryLeavesTheOldFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(str("Sondrik.ini"));
     const QByteArray old("[MAIN]\r\nLeft=1\r\n");
     ASSERT_TRUE(writeAll(path, old));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    testsupport::Unwritable readOnly(dir.path());
+    if (!readOnly.ok())
+        GTEST_SKIP() << "cannot make a directory unwritable here (neither permissions nor chattr +i)";
     expectFailedSaveKeepsOldFile(dir.path(), path, old);
-    QFile::setPermissions(dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // Settings, profiles and language files go through the same bounded reader: a FIFO or a file past the

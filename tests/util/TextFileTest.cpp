@@ -1,5 +1,6 @@
 #include "util/TextFile.h"
 
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -100,34 +103,40 @@ TEST(TextFile, ReadsOnlyRegularFilesWithinTheBound) {
     ASSERT_TRUE(QFile::link(at("nowhere"), at("dangling.ini")));
     ASSERT_TRUE(QDir().mkpath(at("folder.ini")));
 
+    const QString notRegular = QStringLiteral("not a regular file");
+    const QString missing = testsupport::errnoText(ENOENT);
     struct Case {
         QString path;
         bool read;
-        const char *reason; // part of the refusal's text
+        QByteArray bytes; // what an accepted file reads as
+        QString reason;   // part of a refusal's text
     };
     const Case cases[] = {
-        {at("small.ini"), true, ""},
-        {at("link.ini"), true, ""},
-        {at("sixteen.lst"), true, ""},
-        {at("seventeen.lst"), false, "larger than 16 bytes"},
-        {at("fifo.ini"), false, "not a regular file"},
-        {at("link-to-fifo.ini"), false, "not a regular file"},
-        {at("folder.ini"), false, "not a regular file"},
-        {QStringLiteral("/dev/zero"), false, "not a regular file"},
-        {QStringLiteral("/dev/null"), false, "not a regular file"},
-        {at("dangling.ini"), false, "No such file"},
-        {at("missing.ini"), false, "No such file"},
+        {at("small.ini"), true, "[A]\r\nk=v\r\n", {}},
+        {at("link.ini"), true, "[A]\r\nk=v\r\n", {}},
+        {at("sixteen.lst"), true, QByteArray(16, 'x'), {}},
+        {at("seventeen.lst"), false, {}, QStringLiteral("larger than 16 bytes")},
+        {at("fifo.ini"), false, {}, notRegular},
+        {at("link-to-fifo.ini"), false, {}, notRegular},
+        {at("folder.ini"), false, {}, notRegular},
+        {QStringLiteral("/dev/zero"), false, {}, notRegular},
+        {QStringLiteral("/dev/null"), false, {}, notRegular},
+        {at("dangling.ini"), false, {}, missing},
+        {at("missing.ini"), false, {}, missing},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         QByteArray bytes("stale");
-        QString error;
+        QString error = QStringLiteral("stale");
         EXPECT_EQ(TextFile::readBytes(c.path, 16, &bytes, &error), c.read);
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
-        EXPECT_EQ(bytes.isEmpty(), !c.read);
+        EXPECT_EQ(bytes, c.bytes);
+        if (c.read)
+            EXPECT_TRUE(error == QStringLiteral("stale") || error.isEmpty()) << error.toStdString();
+        else
+            EXPECT_TRUE(!c.reason.isEmpty() && error.contains(c.reason)) << error.toStdString();
         QStringList lines{QStringLiteral("stale")};
         EXPECT_EQ(TextFile::readLines(c.path, &lines, nullptr, 16), c.read);
-        EXPECT_EQ(lines.isEmpty(), !c.read);
+        EXPECT_EQ(lines, c.read ? TextFile::splitLines(QString::fromUtf8(c.bytes)) : QStringList());
     }
     EXPECT_EQ(TextFile::readBytes(at("small.ini"), 16, nullptr), true);
 }

@@ -47,6 +47,8 @@ TEST(TimeText, Texts) {
     EXPECT_DOUBLE_EQ(parseTimeText(QStringLiteral("01:02:03,5")), 3723.5);
     EXPECT_DOUBLE_EQ(parseTimeText(QStringLiteral("1:30")), 3600);
     EXPECT_DOUBLE_EQ(parseTimeText(QStringLiteral("N/A")), 0);
+    EXPECT_DOUBLE_EQ(parseTimeText(QStringLiteral("-00:00:00.05")), -0.05);
+    EXPECT_DOUBLE_EQ(parseTimeText(QStringLiteral("-01:02:03.5")), -3723.5);
     EXPECT_DOUBLE_EQ(parseTimeText(QStringLiteral("00:2147483647:00")), double(int32_t(2147483647LL * 60)));
     EXPECT_EQ(msToTimeStr(((1 * 60 + 2) * 60 + 3) * 1000 + 4), QStringLiteral("01:02:03.004"));
     EXPECT_EQ(msToTimeStr(-5), QStringLiteral("00:00:00.000"));

@@ -6,6 +6,11 @@ double parseTimeText(const QString &text) {
     QString t = text;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     t.remove(QLatin1Char(' '));
+    // FFmpeg prints times before the first sample with a sign in front ("-00:00:00.05"): the sign is
+    // the whole value's, not the hours'.
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t.remove(0, 1);
     qsizetype colon = t.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return 0;
@@ -14,13 +19,14 @@ double parseTimeText(const QString &text) {
     t = t.mid(colon + 1);
     colon = t.indexOf(QLatin1Char(':'));
     if (colon < 0)
-        return double(h * 3600);
+        return double(negative ? -h * 3600 : h * 3600);
     const QString mText = t.left(colon);
     const int m = isIntegerText(mText) ? mText.toInt() : 0;
     const QString sText = t.mid(colon + 1);
     const double s = isFloatText(sText) ? sText.toDouble() : 0.0;
     // The whole minutes and hours as a 32-bit value; a huge field wraps instead of overflowing.
-    return double(int32_t(h * 3600 + int64_t(m) * 60)) + s;
+    const double value = double(int32_t(h * 3600 + int64_t(m) * 60)) + s;
+    return negative ? -value : value;
 }
 
 QString msToTimeStr(int ms) {

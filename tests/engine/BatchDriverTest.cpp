@@ -2,10 +2,12 @@
 // script-only runs. Real conversions are in the integration tests.
 
 #include "engine/BatchDriver.h"
+#include "app/AfterBatchActions.h"
 #include "engine/BatchObserver.h"
 #include "engine/OutputMonitor.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
+#include "support/BatchRun.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"
 
@@ -18,7 +20,7 @@
 
 namespace {
 
-class Recorder : public BatchObserver {
+class Recorder : public BatchObserver, public AfterBatchActions {
 public:
     QStringList m_warnings;
     QStringList m_finished;
@@ -70,7 +72,13 @@ protected:
         return path;
     }
     QString status(int row) const { return m_list.rec(row).status; }
-    BatchDriver::Outcome run() { return m_driver.run(); }
+    // A run as the program makes it: the batch, then what the program does after it.
+    BatchDriver::Outcome run() {
+        const BatchDriver::Outcome outcome = testsupport::runBatch(m_driver);
+        carryOutAfterBatch(m_driver.lastResult(), g_appParams.runParams,
+                           m_driver.outputOptions().afterConversion, m_observer);
+        return outcome;
+    }
     template <typename T, typename V> void setOutputOption(T BatchOutputOptions::*field, V value) {
         BatchOutputOptions options = m_driver.outputOptions();
         options.*field = value;

@@ -12,6 +12,7 @@
 #include "lang/AppStrings.h"
 #include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"
+#include "support/BatchRun.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"
 
@@ -80,7 +81,7 @@ protected:
                 ::kill(pid_t(pid), SIGKILL);
         });
         guard.start(30000);
-        const BatchDriver::Outcome outcome = m_driver.run();
+        const BatchDriver::Outcome outcome = testsupport::runBatch(m_driver);
         EXPECT_TRUE(reached);
         return outcome;
     }

@@ -5,6 +5,7 @@
 #include "engine/BatchObserver.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
+#include "support/BatchRun.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"
 
@@ -115,7 +116,7 @@ TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
     ASSERT_TRUE(QFile::remove(path("in/four.m4a")));
     m_driver.setJobCount(3);
 
-    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Finished);
     EXPECT_EQ(m_observer.m_mostRunning, 3);
     EXPECT_EQ(m_driver.convertedCount(), 3);
     EXPECT_EQ(m_driver.errorCount(), 3);
@@ -182,7 +183,7 @@ TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
     m_list.addToList(second);
     m_driver.setJobCount(2);
 
-    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Finished);
     EXPECT_EQ(m_observer.m_mostRunning, 2);
     ASSERT_EQ(m_observer.m_outputs.size(), 2);
     const QString out0 = m_observer.m_outputs[0], out1 = m_observer.m_outputs[1];
@@ -217,7 +218,7 @@ TEST_F(ParallelBatchTest, AbortStopsEveryJobAndLeavesNothingBehind) {
         m_driver.requestAbort();
     };
 
-    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Aborted);
+    EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Aborted);
     EXPECT_TRUE(asked);
     EXPECT_EQ(m_list.rec(0).status, q("Aborted"));
     EXPECT_EQ(m_list.rec(1).status, q("Aborted"));
@@ -249,7 +250,7 @@ TEST_F(ParallelBatchTest, AFullOutputFolderFailsOnlyTheFilesThatDoNotFit) {
         m_list.addToList(tone(q("in/t%1.m4a").arg(i), 10.0));
     m_driver.setJobCount(3);
 
-    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Finished);
     EXPECT_GE(m_driver.errorCount(), 1);
     EXPECT_EQ(m_driver.convertedCount() + m_driver.errorCount(), 6);
     // What is left on the disk is whole; the rest was removed.

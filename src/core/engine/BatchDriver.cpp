@@ -8,12 +8,10 @@
 #include "probe/MediaInfoLibrary.h"
 #include "util/FileUtils.h"
 #include "util/JobCount.h"
-#include "util/SystemServices.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -63,7 +61,9 @@ bool BatchDriver::requestAbort() {
     return true;
 }
 
-BatchDriver::Outcome BatchDriver::run() {
+void BatchDriver::start() {
+    if (m_isConverting)
+        return;
     // The forced stage of an earlier abort must not reach this batch's jobs.
     m_abortTimer.stop();
     m_abortForced = false;
@@ -73,7 +73,9 @@ BatchDriver::Outcome BatchDriver::run() {
     m_skipped = 0;
     m_closeRequested = false;
     m_endedEarly = false;
+    m_finishQueued = false;
     m_lastError.clear();
+    m_result = Result();
     m_textError = appStrings.Main.Error;
     m_textAborted = appStrings.Main.Aborted;
     m_textClose = appStrings.Main.Close;
@@ -83,44 +85,51 @@ BatchDriver::Outcome BatchDriver::run() {
     m_observer.stopPreview();
     m_observer.setErrorLogCaption(appStrings.Errors.Caption);
 
-    Outcome outcome = Outcome::NotStarted;
-    bool loopReached = false;
-    if (prepare()) {
+    m_prepared = prepare();
+    if (m_prepared)
         startJobs();
-        if (!m_running.isEmpty()) {
-            QEventLoop loop;
-            m_loop = &loop;
-            loop.exec();
-            m_loop = nullptr;
-        }
-        loopReached = !m_endedEarly;
-        const bool wasAborted = m_abortRequested || m_abortForced;
-        outcome = m_endedEarly ? Outcome::NotStarted : wasAborted ? Outcome::Aborted : Outcome::Finished;
-        if (loopReached) {
-            // An aborted script run writes nothing: half a job would pass for the whole one.
-            if (saveBatMode() && !wasAborted && !m_script.save(m_saveBatFileName, &m_lastError))
-                m_observer.warning(m_lastError);
-            m_observer.setAbortCaption(m_textClose);
-            if (!saveBatMode()) {
-                const QString summary = batchSummaryText(appStrings.Main.BatchSummary, m_converted,
-                                                         m_errorLog.m_errorCount, m_skipped);
-                m_observer.batchFinished(wasAborted ? appStrings.Main.BatchSummaryAborted.arg(summary)
-                                                    : summary,
-                                         !wasAborted && m_errorLog.m_errorCount == 0);
-            }
+    else
+        finishWhenIdle();
+}
+
+// The end is always delivered from the event loop: the caller of start() and a job that is still
+// emitting its own end must both have returned before anyone acts on the outcome.
+void BatchDriver::finishWhenIdle() {
+    if (m_finishQueued)
+        return;
+    m_finishQueued = true;
+    QMetaObject::invokeMethod(this, &BatchDriver::finish, Qt::QueuedConnection);
+}
+
+void BatchDriver::finish() {
+    const bool walked = m_prepared && !m_endedEarly;
+    const bool wasAborted = m_abortRequested || m_abortForced;
+    Outcome outcome = Outcome::NotStarted;
+    if (walked) {
+        outcome = wasAborted ? Outcome::Aborted : Outcome::Finished;
+        // An aborted script run writes nothing: half a job would pass for the whole one.
+        if (saveBatMode() && !wasAborted && !m_script.save(m_saveBatFileName, &m_lastError))
+            m_observer.warning(m_lastError);
+        m_observer.setAbortCaption(m_textClose);
+        if (!saveBatMode()) {
+            const QString summary = batchSummaryText(appStrings.Main.BatchSummary, m_converted,
+                                                     m_errorLog.m_errorCount, m_skipped);
+            m_observer.batchFinished(wasAborted ? appStrings.Main.BatchSummaryAborted.arg(summary) : summary,
+                                     !wasAborted && m_errorLog.m_errorCount == 0);
         }
     }
 
     cleanUp();
     if (!m_lastError.isEmpty() && outcome == Outcome::NotStarted)
         m_observer.warning(m_lastError);
-    if (m_closeRequested) {
-        m_observer.hideWindows();
-        m_observer.closeApplication();
-    }
-    if (loopReached)
-        complete(outcome);
-    return outcome;
+    m_result.outcome = outcome;
+    m_result.fileCount = m_fileCount;
+    m_result.errorCount = m_errorLog.m_errorCount;
+    m_result.abortForced = m_abortForced;
+    m_result.scriptOnly = saveBatMode();
+    m_result.closeRequested = m_closeRequested;
+    m_finishQueued = false;
+    Q_EMIT finished(outcome);
 }
 
 bool BatchDriver::prepare() {
@@ -186,8 +195,8 @@ void BatchDriver::startJobs() {
            !m_abortForced)
         startRow(m_pendingRows.takeFirst());
     m_startingJobs = false;
-    if (m_loop && m_running.isEmpty())
-        m_loop->quit();
+    if (m_running.isEmpty())
+        finishWhenIdle();
 }
 
 bool BatchDriver::ensureDirectory(const OutputTarget &target) {
@@ -478,35 +487,4 @@ void BatchDriver::cleanUp() {
     m_abortRequested = false;
     if (m_observer.closeAfterConversion())
         m_observer.hideProgressWindow();
-    m_observer.scrollSettingsToTop();
-}
-
-void BatchDriver::complete(Outcome outcome) {
-    const RunParams &run = m_appParams->runParams;
-    const int errors = m_errorLog.m_errorCount;
-    const QString errorsCaption = QStringLiteral("%1 (%2)").arg(appStrings.Main.Errors).arg(errors);
-    if (run.autoClose) {
-        if (errors > 0 && run.silent != 2) {
-            m_observer.setErrorLogCaption(errorsCaption);
-            if (!m_abortForced)
-                m_observer.showErrorLog(true);
-        }
-        m_observer.hideWindows();
-        m_observer.closeApplication();
-        return;
-    }
-    if (errors > 0) {
-        if (!m_abortForced)
-            m_observer.showErrorLog(false);
-        m_observer.setErrorLogCaption(errorsCaption);
-    }
-    if (m_fileCount > 0 && outcome != Outcome::Aborted && errors == 0 && !saveBatMode()) {
-        if (m_outputOptions.afterConversion == 1) {
-            m_observer.closeApplication();
-        } else if (m_outputOptions.afterConversion == 2) {
-            shutdownWindows();
-            m_observer.closeApplication();
-        }
-    }
-    m_abortForced = false;
 }

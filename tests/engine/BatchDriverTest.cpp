@@ -60,8 +60,8 @@ class BatchDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         appStrings.setEnglish();
-        initAppParams(g_appParams, m_dir.path());
-        g_appParams.mediaInfoDll = QStringLiteral("/nonexistent/libmediainfo.so.0");
+        initAppParams(m_app, m_dir.path());
+        m_app.mediaInfoDll = QStringLiteral("/nonexistent/libmediainfo.so.0");
         m_driver.setSettings(defaultEncoderSettings());
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("in"))));
     }
@@ -75,8 +75,8 @@ protected:
     // A run as the program makes it: the batch, then what the program does after it.
     BatchDriver::Outcome run() {
         const BatchDriver::Outcome outcome = testsupport::runBatch(m_driver);
-        carryOutAfterBatch(m_driver.lastResult(), g_appParams.runParams,
-                           m_driver.outputOptions().afterConversion, m_observer);
+        carryOutAfterBatch(m_driver.lastResult(), m_app.runParams, m_driver.outputOptions().afterConversion,
+                           m_observer);
         return outcome;
     }
     template <typename T, typename V> void setOutputOption(T BatchOutputOptions::*field, V value) {
@@ -86,16 +86,17 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    AppParams m_app;
     FileListModel m_list;
     ErrorLog m_log;
     Recorder m_observer;
-    BatchDriver m_driver{m_list, m_log, m_observer};
+    BatchDriver m_driver{m_app, m_list, m_log, m_observer};
 };
 
 } // namespace
 
 TEST_F(BatchDriverTest, FailuresAreLoggedAndLeaveNoOutputBehind) {
-    g_appParams.ffmpeg =
+    m_app.ffmpeg =
         makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=3 FAKE_FFMPEG_OUTPUT_BYTES=100"));
     m_driver.setProbePauseMs(0);
     addInput(QStringLiteral("a.m4a"));
@@ -136,13 +137,13 @@ TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) 
     // b.mp3 exists; FFmpeg fails before it opens its output, so the file must survive.
     testsupport::writeAll(m_dir.filePath(QStringLiteral("in/b.mp3")), "keep me");
     setOutputOption(&BatchOutputOptions::outputExists, 1); // overwrite
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=1"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=1"));
     m_list.setChecked(0, false);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(testsupport::readAll(m_dir.filePath(QStringLiteral("in/b.mp3"))), QByteArray("keep me"));
 
     // A "successful" run that wrote nothing leaves no empty file, and is no success.
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=0"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=0"));
     m_list.setChecked(0, true);
     m_list.setChecked(1, false);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
@@ -153,7 +154,7 @@ TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) 
 TEST_F(BatchDriverTest, AbortDuringProbeStartsNoConversion) {
     const QString argsFile = m_dir.filePath(QStringLiteral("args.txt"));
     // The probe runs until the stop key arrives, so the abort always lands in it.
-    g_appParams.ffmpeg =
+    m_app.ffmpeg =
         makeFFmpeg(m_dir, QStringLiteral("FAKE_FFMPEG_WAIT_Q=1 FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile),
                    QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(argsFile));
     m_driver.setProbePauseMs(0);
@@ -174,7 +175,7 @@ TEST_F(BatchDriverTest, AbortDuringProbeStartsNoConversion) {
 TEST_F(BatchDriverTest, AbortDuringConversionStopsTheBatchAndSkipsAfterAction) {
     PowerOffRecorder power;
     ScopedPowerOffService scoped(&power);
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_WAIT_Q=1"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_WAIT_Q=1"));
     m_driver.setProbePauseMs(0);
     setOutputOption(&BatchOutputOptions::afterConversion, 2); // power off
     addInput(QStringLiteral("a.m4a"));
@@ -191,7 +192,7 @@ TEST_F(BatchDriverTest, AbortDuringConversionStopsTheBatchAndSkipsAfterAction) {
 TEST_F(BatchDriverTest, AfterConversionActionRunsOnCleanSuccess) {
     PowerOffRecorder power;
     ScopedPowerOffService scoped(&power);
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
     m_driver.setProbePauseMs(0);
     setOutputOption(&BatchOutputOptions::afterConversion, 2);
     addInput(QStringLiteral("a.m4a"));
@@ -202,7 +203,7 @@ TEST_F(BatchDriverTest, AfterConversionActionRunsOnCleanSuccess) {
 }
 
 TEST_F(BatchDriverTest, InvalidSettingsEndTheBatchAtOnce) {
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QString());
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QString());
     m_driver.setProbePauseMs(0);
     EncoderSettings settings = defaultEncoderSettings();
     settings.audioBitrateIndex = -1;
@@ -218,7 +219,7 @@ TEST_F(BatchDriverTest, InvalidSettingsEndTheBatchAtOnce) {
 }
 
 TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
-    g_appParams.ffmpeg = m_dir.filePath(QStringLiteral("no-such-ffmpeg"));
+    m_app.ffmpeg = m_dir.filePath(QStringLiteral("no-such-ffmpeg"));
     qputenv("PATH", m_dir.path().toUtf8()); // and none on PATH either
     addInput(QStringLiteral("a.m4a"));
     EXPECT_EQ(run(), BatchDriver::Outcome::NotStarted);
@@ -227,7 +228,7 @@ TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
     EXPECT_TRUE(m_observer.m_warnings[0].startsWith(QStringLiteral("Could not find FFmpeg")));
     EXPECT_EQ(status(0), appStrings.Main.Ready);
 
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QString());
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QString());
     m_driver.setProbePauseMs(0);
     testsupport::writeAll(m_dir.filePath(QStringLiteral("blocker")), "a file, not a directory");
     setOutputOption(&BatchOutputOptions::outDirIsInDir, false);
@@ -240,7 +241,7 @@ TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
 }
 
 TEST_F(BatchDriverTest, PoliciesForExistingOutputs) {
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
     m_driver.setProbePauseMs(0);
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("a.mp4")); // maps to the same output as the first row
@@ -264,7 +265,7 @@ TEST_F(BatchDriverTest, PoliciesForExistingOutputs) {
 }
 
 TEST_F(BatchDriverTest, ScriptOnlyRunWritesOneCommandPerFileAndTouchesNothing) {
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
     m_driver.setProbePauseMs(0);
     for (const char *n : {"a.m4a", "b.m4a", "c.m4a"})
         addInput(QString::fromLatin1(n));
@@ -317,7 +318,7 @@ TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFi
     const QString output = m_dir.filePath(QStringLiteral("in/a.mp3"));
     for (const Case &c : cases) {
         QFile::remove(output);
-        g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QString::fromLatin1(c.convertEnv));
+        m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QString::fromLatin1(c.convertEnv));
         int calls = 0;
         m_driver.setTagCopier([&](const QString &in, const QString &out, const QString &) {
             ++calls;
@@ -341,7 +342,7 @@ TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFi
 TEST_F(BatchDriverTest, AbortEndsAChildThatNeverSpeaks) {
     m_driver.setProbePauseMs(0);
     // The conversion prints nothing and would sleep for ten minutes.
-    g_appParams.ffmpeg =
+    m_app.ffmpeg =
         makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT='' FAKE_FFMPEG_SLEEP=600"));
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
@@ -356,8 +357,8 @@ TEST_F(BatchDriverTest, AbortEndsAChildThatNeverSpeaks) {
 TEST_F(BatchDriverTest, MissingInputsAreReportedWithoutStartingFFmpeg) {
     m_driver.setProbePauseMs(0);
     const QString calls = m_dir.filePath(QStringLiteral("calls.txt"));
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls),
-                                    QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls),
+                              QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls));
     const QString missing = m_dir.filePath(QStringLiteral("in/gone.m4a"));
     m_list.addToList(missing);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
@@ -372,7 +373,7 @@ TEST_F(BatchDriverTest, AConversionThatCannotStartGivesItsNameBack) {
     m_driver.setProbePauseMs(0);
     // The probe runs, then takes the program's execute permission away, so the conversion cannot start.
     const QString ffmpeg = m_dir.filePath(QStringLiteral("ffmpeg"));
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QStringLiteral("chmod a-x '%1';").arg(ffmpeg), QString());
+    m_app.ffmpeg = makeFFmpeg(m_dir, QStringLiteral("chmod a-x '%1';").arg(ffmpeg), QString());
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
     addInput(QStringLiteral("c.m4a"));

@@ -95,7 +95,7 @@ protected:
     ProgressWindow m_progress{&m_main};
     ErrorLogWindow m_errors{&m_log, &m_main};
     GuiBatchObserver m_observer{&m_main, &m_progress, &m_errors};
-    BatchDriver m_driver{m_list, m_log, m_observer};
+    BatchDriver m_driver{g_appParams, m_list, m_log, m_observer};
 };
 
 TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {

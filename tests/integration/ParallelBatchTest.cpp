@@ -94,7 +94,7 @@ protected:
     FileListModel m_list;
     ErrorLog m_log;
     Recorder m_observer;
-    BatchDriver m_driver{m_list, m_log, m_observer};
+    BatchDriver m_driver{g_appParams, m_list, m_log, m_observer};
 };
 
 TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {

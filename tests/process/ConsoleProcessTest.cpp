@@ -52,8 +52,8 @@ class ConsoleProcessTest : public ::testing::Test {
 protected:
     // Runs the child to its end; every line handed out is recorded, then given to m_onLine.
     uint32_t run(const QString &program, const QStringList &args, QStringList *lines = nullptr) {
-        const testsupport::ConsoleRun r =
-            testsupport::runToEnd(program, args, lines, [this](ConsoleProcess &process, const ConsoleLine &line) {
+        const testsupport::ConsoleRun r = testsupport::runToEnd(
+            program, args, lines, [this](ConsoleProcess &process, const ConsoleLine &line) {
                 m_handed << line.text;
                 if (m_onLine)
                     m_onLine(process, line.text);
@@ -239,9 +239,9 @@ TEST_F(ConsoleProcessTest, ChildrenSideBySideKeepTheirOwnLines) {
         if (started || !line.startsWith(QStringLiteral("Press [q]")))
             return;
         started = true;
-        innerCode = testsupport::runToEnd(fakeFFmpeg(), {QStringLiteral("-i"), QStringLiteral("x.m4a")},
-                                          &innerLines)
-                        .exitCode;
+        innerCode =
+            testsupport::runToEnd(fakeFFmpeg(), {QStringLiteral("-i"), QStringLiteral("x.m4a")}, &innerLines)
+                .exitCode;
     };
     QStringList lines;
     EXPECT_EQ(run(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), plainCode);

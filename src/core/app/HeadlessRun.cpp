@@ -75,7 +75,7 @@ int runHeadless(const QString &appDir, const QStringList &arguments) {
 
     ErrorLog log;
     ConsoleBatchObserver observer(log, err, isatty(fileno(stderr)) != 0);
-    BatchDriver driver(list, log, observer);
+    BatchDriver driver(g_appParams, list, log, observer);
     setUpBatchDriver(driver, state);
     // No windows to repaint between probes.
     driver.setProbePauseMs(0);
@@ -101,8 +101,8 @@ int runHeadless(const QString &appDir, const QStringList &arguments) {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
-        carryOutAfterBatch(driver.lastResult(), g_appParams.runParams, driver.outputOptions().afterConversion,
-                           observer);
+        carryOutAfterBatch(driver.lastResult(), driver.appParams().runParams,
+                           driver.outputOptions().afterConversion, observer);
         if (outcome == BatchDriver::Outcome::Aborted) {
             err << "sondrik: aborted\n";
         } else if (outcome == BatchDriver::Outcome::Finished) {

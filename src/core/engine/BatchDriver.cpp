@@ -16,8 +16,9 @@
 
 #include <algorithm>
 
-BatchDriver::BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent)
-    : QObject(parent), m_list(list), m_errorLog(errorLog), m_observer(observer),
+BatchDriver::BatchDriver(const AppParams &params, FileListModel &list, ErrorLog &errorLog,
+                         BatchObserver &observer, QObject *parent)
+    : QObject(parent), m_appParams(params), m_list(list), m_errorLog(errorLog), m_observer(observer),
       m_settings(defaultEncoderSettings()) {
     m_abortTimer.setSingleShot(true);
     m_abortTimer.setInterval(1000);
@@ -133,8 +134,8 @@ void BatchDriver::finish() {
 }
 
 bool BatchDriver::prepare() {
-    m_ffmpeg = getFFmpegExe(*m_appParams);
-    m_mediaInfoLibrary = resolveMediaInfoLibrary(m_appParams->mediaInfoDll);
+    m_ffmpeg = getFFmpegExe(m_appParams);
+    m_mediaInfoLibrary = resolveMediaInfoLibrary(m_appParams.mediaInfoDll);
     m_observer.setControlsEnabled(false);
     m_script = BatchScript();
     if (m_ffmpeg.isEmpty() || !QFileInfo::exists(m_ffmpeg)) {
@@ -164,7 +165,7 @@ bool BatchDriver::prepare() {
     m_tally.reset(sizes);
     m_clock.start();
 
-    const RunParams &run = m_appParams->runParams;
+    const RunParams &run = m_appParams.runParams;
     // A script for many files takes a probe per file: the window shows how far it got and offers Abort.
     if (!(run.autoConvert && run.silent >= 1))
         m_observer.showProgressWindow();
@@ -176,8 +177,8 @@ bool BatchDriver::prepare() {
 void BatchDriver::collectProtectedFiles() {
     m_protected.clear();
     // What the program itself reads is as safe from an output as the sources are.
-    for (const QString &own : {m_ffmpeg, getFFplayExe(*m_appParams), m_mediaInfoLibrary, m_appParams->iniName,
-                               m_appParams->lastProfileFile, m_appParams->audioBitratesFile})
+    for (const QString &own : {m_ffmpeg, getFFplayExe(m_appParams), m_mediaInfoLibrary, m_appParams.iniName,
+                               m_appParams.lastProfileFile, m_appParams.audioBitratesFile})
         m_protected.add(own);
     for (int row = 0; row < m_list.count(); ++row) {
         if (m_list.isChecked(row))
@@ -206,7 +207,7 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
     QDir().mkpath(dir);
     if (dirExists(dir))
         return true;
-    const RunParams &run = m_appParams->runParams;
+    const RunParams &run = m_appParams.runParams;
     if (target.fromRunOutDir && run.silent >= 2)
         return true; // the run goes on; FFmpeg reports the missing directory per file
     m_observer.warning(formatMsg(appStrings.Main.CantCreateDirectory, dir));
@@ -242,7 +243,7 @@ void BatchDriver::startRow(int row) {
     if (!inParallel()) {
         m_observer.setProgressBar(0);
         m_observer.setOutputFile(setup.output);
-        m_observer.setProgressBarColor(m_appParams->colorProgressDark);
+        m_observer.setProgressBarColor(m_appParams.colorProgressDark);
         m_observer.setStatus(appStrings.Main.PleaseWait, Colors::SystemWindowText);
     }
     startJob(std::move(setup));
@@ -250,7 +251,7 @@ void BatchDriver::startRow(int row) {
 
 // False when the row (or the whole batch) has ended here.
 bool BatchDriver::planOutput(int row, const QString &input, OutputTarget &target) {
-    target = ::planOutput(input, getExt(m_settings, true), m_appParams->runParams, m_outputOptions,
+    target = ::planOutput(input, getExt(m_settings, true), m_appParams.runParams, m_outputOptions,
                           m_list.rec(row).baseFolder);
     if (!ensureDirectory(target)) {
         endEarly();
@@ -280,7 +281,7 @@ ConversionJobSetup BatchDriver::jobSetup(int row, const QString &input, const Ou
     setup.textError = m_textError;
     setup.textAborted = m_textAborted;
     setup.settings = m_settings;
-    setup.appParams = m_appParams;
+    setup.appParams = &m_appParams;
     setup.ffmpeg = m_ffmpeg;
     setup.mediaInfoLibrary = m_mediaInfoLibrary;
     setup.scriptOnly = saveBatMode();
@@ -298,7 +299,7 @@ bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
     const QString &input = setup.input;
     if (!saveBatMode())
         m_list.setStatus(row, appStrings.Main.Converting);
-    const OverwriteParams policy = effectivePolicy(m_appParams->runParams, m_outputOptions);
+    const OverwriteParams policy = effectivePolicy(m_appParams.runParams, m_outputOptions);
     bool skip = false;
     bool existed = false;
     if (saveBatMode()) {
@@ -390,7 +391,7 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
         break;
     case Kind::Recorded:
         m_script.m_commands << result.command;
-        m_observer.setStatus(result.status, m_appParams->colorOk);
+        m_observer.setStatus(result.status, m_appParams.colorOk);
         m_observer.fileFinished(setup.row, setup.input, setup.output, result.status, 0);
         break;
     case Kind::Converted:
@@ -405,7 +406,7 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
             ++m_converted;
         const bool bad = aborted || result.exitCode != 0;
         endRow(setup.row, setup.input, setup.output, result.status, result.exitCode,
-               bad ? m_appParams->colorError : m_appParams->colorOk, !aborted);
+               bad ? m_appParams.colorError : m_appParams.colorOk, !aborted);
         break;
     }
     }
@@ -432,7 +433,7 @@ void BatchDriver::skipRow(int row, const QString &input, const QString &output) 
 // conversion.
 void BatchDriver::refuseRow(int row, const QString &input, const QString &output, const QString &reason) {
     addLogEntry(input, reason + QStringLiteral("\r\n"));
-    endRow(row, input, output, m_textError, RefusedExitCode, m_appParams->colorError);
+    endRow(row, input, output, m_textError, RefusedExitCode, m_appParams.colorError);
 }
 
 void BatchDriver::endRow(int row, const QString &input, const QString &output, const QString &status,

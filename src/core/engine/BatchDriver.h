@@ -53,15 +53,17 @@ public:
     // Most conversions one batch runs at once.
     static constexpr int MaxJobs = JobCount::Max;
 
-    BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent = nullptr);
+    // `params` (the program's parameters and file locations) is read at each run and must outlive the driver.
+    BatchDriver(const AppParams &params, FileListModel &list, ErrorLog &errorLog, BatchObserver &observer,
+                QObject *parent = nullptr);
     ~BatchDriver() override;
 
     // Inputs of the next run.
+    const AppParams &appParams() const { return m_appParams; }
     void setSettings(const EncoderSettings &settings) { m_settings = settings; }
     const EncoderSettings &settings() const { return m_settings; }
     void setOutputOptions(const BatchOutputOptions &options) { m_outputOptions = options; }
     const BatchOutputOptions &outputOptions() const { return m_outputOptions; }
-    void setAppParams(AppParams &params) { m_appParams = &params; }
     // Pause before and after each probe of a one-at-a-time batch, so windows repaint; an unattended
     // run without windows uses 0.
     void setProbePauseMs(int ms) { m_probePauseMs = ms; }
@@ -127,13 +129,13 @@ private:
     void finish();
     void cleanUp();
 
+    const AppParams &m_appParams;
     FileListModel &m_list;
     ErrorLog &m_errorLog;
     BatchObserver &m_observer;
 
     EncoderSettings m_settings;
     BatchOutputOptions m_outputOptions;
-    AppParams *m_appParams = &g_appParams;
     int m_probePauseMs = 150;
     TagCopier m_tagCopier;
     int m_jobSetting = 1;

@@ -54,7 +54,7 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     };
     hooks.stopPreview = [main] { main->closePreview(); };
     m_observer = std::make_unique<GuiBatchObserver>(main, m_progress.get(), m_errors.get(), hooks);
-    m_batch = std::make_unique<BatchDriver>(*main->fileList(), *m_errorLog, *m_observer);
+    m_batch = std::make_unique<BatchDriver>(g_appParams, *main->fileList(), *m_errorLog, *m_observer);
     BatchDriver *batch = m_batch.get();
     QObject::connect(batch, &BatchDriver::finished, batch,
                      [this](BatchDriver::Outcome outcome) { batchEnded(outcome); });
@@ -97,8 +97,8 @@ bool DesktopProgram::autoConvert() {
 }
 
 void DesktopProgram::batchEnded(BatchDriver::Outcome outcome) {
-    carryOutAfterBatch(m_batch->lastResult(), g_appParams.runParams, m_batch->outputOptions().afterConversion,
-                       *m_observer);
+    carryOutAfterBatch(m_batch->lastResult(), m_batch->appParams().runParams,
+                       m_batch->outputOptions().afterConversion, *m_observer);
     m_main->batchEnded(outcome);
     if (!m_automaticRun)
         return;

@@ -2,10 +2,12 @@
 // script-only runs. Real conversions are in the integration tests.
 
 #include "engine/BatchDriver.h"
+#include "app/AfterBatchActions.h"
 #include "engine/BatchObserver.h"
 #include "engine/OutputMonitor.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
+#include "support/BatchRun.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"
 
@@ -18,7 +20,7 @@
 
 namespace {
 
-class Recorder : public BatchObserver {
+class Recorder : public BatchObserver, public AfterBatchActions {
 public:
     QStringList m_warnings;
     QStringList m_finished;
@@ -58,8 +60,8 @@ class BatchDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         appStrings.setEnglish();
-        initAppParams(g_appParams, m_dir.path());
-        g_appParams.mediaInfoDll = QStringLiteral("/nonexistent/libmediainfo.so.0");
+        initAppParams(m_app, m_dir.path());
+        m_app.mediaInfoDll = QStringLiteral("/nonexistent/libmediainfo.so.0");
         m_driver.setSettings(defaultEncoderSettings());
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("in"))));
     }
@@ -70,7 +72,13 @@ protected:
         return path;
     }
     QString status(int row) const { return m_list.rec(row).status; }
-    BatchDriver::Outcome run() { return m_driver.run(); }
+    // A run as the program makes it: the batch, then what the program does after it.
+    BatchDriver::Outcome run() {
+        const BatchDriver::Outcome outcome = testsupport::runBatch(m_driver);
+        carryOutAfterBatch(m_driver.lastResult(), m_app.runParams, m_driver.outputOptions().afterConversion,
+                           m_observer);
+        return outcome;
+    }
     template <typename T, typename V> void setOutputOption(T BatchOutputOptions::*field, V value) {
         BatchOutputOptions options = m_driver.outputOptions();
         options.*field = value;
@@ -78,16 +86,17 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    AppParams m_app;
     FileListModel m_list;
     ErrorLog m_log;
     Recorder m_observer;
-    BatchDriver m_driver{m_list, m_log, m_observer};
+    BatchDriver m_driver{m_app, m_list, m_log, m_observer};
 };
 
 } // namespace
 
 TEST_F(BatchDriverTest, FailuresAreLoggedAndLeaveNoOutputBehind) {
-    g_appParams.ffmpeg =
+    m_app.ffmpeg =
         makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=3 FAKE_FFMPEG_OUTPUT_BYTES=100"));
     m_driver.setProbePauseMs(0);
     addInput(QStringLiteral("a.m4a"));
@@ -128,13 +137,13 @@ TEST_F(BatchDriverTest, EmptyOutputIsDeletedButAnUntouchedExistingOutputIsKept) 
     // b.mp3 exists; FFmpeg fails before it opens its output, so the file must survive.
     testsupport::writeAll(m_dir.filePath(QStringLiteral("in/b.mp3")), "keep me");
     setOutputOption(&BatchOutputOptions::outputExists, 1); // overwrite
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=1"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_EXIT=1"));
     m_list.setChecked(0, false);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
     EXPECT_EQ(testsupport::readAll(m_dir.filePath(QStringLiteral("in/b.mp3"))), QByteArray("keep me"));
 
     // A "successful" run that wrote nothing leaves no empty file, and is no success.
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=0"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=0"));
     m_list.setChecked(0, true);
     m_list.setChecked(1, false);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
@@ -176,7 +185,7 @@ TEST_F(BatchDriverTest, AbortStopsTheBatchWhereItLands) {
         SCOPED_TRACE(c.name);
         const QString argsFile = m_dir.filePath(QStringLiteral("%1.args").arg(row));
         const QString record = QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1' ").arg(argsFile);
-        g_appParams.ffmpeg = makeFFmpeg(m_dir, record + QString::fromLatin1(c.probeEnv),
+        m_app.ffmpeg = makeFFmpeg(m_dir, record + QString::fromLatin1(c.probeEnv),
                                         record + QString::fromLatin1(c.convertEnv));
         for (int done = 0; done < row; ++done)
             m_list.setChecked(done, false);
@@ -230,7 +239,7 @@ TEST_F(BatchDriverTest, AbortStopsTheBatchWhereItLands) {
 TEST_F(BatchDriverTest, AfterConversionActionRunsOnCleanSuccess) {
     PowerOffRecorder power;
     ScopedPowerOffService scoped(&power);
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
     m_driver.setProbePauseMs(0);
     setOutputOption(&BatchOutputOptions::afterConversion, 2);
     addInput(QStringLiteral("a.m4a"));
@@ -241,7 +250,7 @@ TEST_F(BatchDriverTest, AfterConversionActionRunsOnCleanSuccess) {
 }
 
 TEST_F(BatchDriverTest, InvalidSettingsEndTheBatchAtOnce) {
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QString());
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QString());
     m_driver.setProbePauseMs(0);
     EncoderSettings settings = defaultEncoderSettings();
     settings.audioBitrateIndex = -1;
@@ -257,7 +266,7 @@ TEST_F(BatchDriverTest, InvalidSettingsEndTheBatchAtOnce) {
 }
 
 TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
-    g_appParams.ffmpeg = m_dir.filePath(QStringLiteral("no-such-ffmpeg"));
+    m_app.ffmpeg = m_dir.filePath(QStringLiteral("no-such-ffmpeg"));
     addInput(QStringLiteral("a.m4a"));
     {
         testsupport::ScopedEnv path("PATH", m_dir.path().toUtf8()); // and none on PATH either
@@ -267,7 +276,7 @@ TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
     EXPECT_TRUE(m_observer.m_warnings[0].startsWith(QStringLiteral("Could not find FFmpeg")));
     EXPECT_EQ(status(0), appStrings.Main.Ready);
 
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QString());
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QString());
     m_driver.setProbePauseMs(0);
     testsupport::writeAll(m_dir.filePath(QStringLiteral("blocker")), "a file, not a directory");
     setOutputOption(&BatchOutputOptions::outDirIsInDir, false);
@@ -280,7 +289,7 @@ TEST_F(BatchDriverTest, MissingFFmpegOrDirectoryStopsBeforeAnyFile) {
 }
 
 TEST_F(BatchDriverTest, PoliciesForExistingOutputs) {
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
     m_driver.setProbePauseMs(0);
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("a.mp4")); // maps to the same output as the first row
@@ -304,7 +313,7 @@ TEST_F(BatchDriverTest, PoliciesForExistingOutputs) {
 }
 
 TEST_F(BatchDriverTest, ScriptOnlyRunWritesOneCommandPerFileAndTouchesNothing) {
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QStringLiteral("FAKE_FFMPEG_OUTPUT_BYTES=10"));
     m_driver.setProbePauseMs(0);
     for (const char *n : {"a.m4a", "b.m4a", "c.m4a"})
         addInput(QString::fromLatin1(n));
@@ -357,7 +366,7 @@ TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFi
     const QString output = m_dir.filePath(QStringLiteral("in/a.mp3"));
     for (const Case &c : cases) {
         QFile::remove(output);
-        g_appParams.ffmpeg = makeFFmpeg(m_dir, QString(), QString::fromLatin1(c.convertEnv));
+        m_app.ffmpeg = makeFFmpeg(m_dir, QString(), QString::fromLatin1(c.convertEnv));
         int calls = 0;
         m_driver.setTagCopier([&](const QString &in, const QString &out, const QString &) {
             ++calls;
@@ -381,8 +390,8 @@ TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFi
 TEST_F(BatchDriverTest, MissingInputsAreReportedWithoutStartingFFmpeg) {
     m_driver.setProbePauseMs(0);
     const QString calls = m_dir.filePath(QStringLiteral("calls.txt"));
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls),
-                                    QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls));
+    m_app.ffmpeg = makeFFmpeg(m_dir, QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls),
+                              QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1'").arg(calls));
     const QString missing = m_dir.filePath(QStringLiteral("in/gone.m4a"));
     m_list.addToList(missing);
     EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
@@ -397,7 +406,7 @@ TEST_F(BatchDriverTest, AConversionThatCannotStartGivesItsNameBack) {
     m_driver.setProbePauseMs(0);
     // The probe runs, then takes the program's execute permission away, so the conversion cannot start.
     const QString ffmpeg = m_dir.filePath(QStringLiteral("ffmpeg"));
-    g_appParams.ffmpeg = makeFFmpeg(m_dir, QStringLiteral("chmod a-x '%1';").arg(ffmpeg), QString());
+    m_app.ffmpeg = makeFFmpeg(m_dir, QStringLiteral("chmod a-x '%1';").arg(ffmpeg), QString());
     addInput(QStringLiteral("a.m4a"));
     addInput(QStringLiteral("b.m4a"));
     addInput(QStringLiteral("c.m4a"));

@@ -12,6 +12,7 @@
 #include "lang/AppStrings.h"
 #include "process/ConsoleProcess.h"
 #include "process/RunConsoleProcess.h"
+#include "support/BatchRun.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"
 
@@ -80,7 +81,7 @@ protected:
                 ::kill(pid_t(pid), SIGKILL);
         });
         guard.start(30000);
-        const BatchDriver::Outcome outcome = m_driver.run();
+        const BatchDriver::Outcome outcome = testsupport::runBatch(m_driver);
         EXPECT_TRUE(reached);
         return outcome;
     }
@@ -94,7 +95,7 @@ protected:
     ProgressWindow m_progress{&m_main};
     ErrorLogWindow m_errors{&m_log, &m_main};
     GuiBatchObserver m_observer{&m_main, &m_progress, &m_errors};
-    BatchDriver m_driver{m_list, m_log, m_observer};
+    BatchDriver m_driver{g_appParams, m_list, m_log, m_observer};
 };
 
 TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {

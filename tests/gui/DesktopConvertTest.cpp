@@ -1,6 +1,7 @@
 // Convert through the real windows and the real FFmpeg: row statuses, Abort, closing during a batch
 // and the unattended run.
 
+#include "GuiTestSupport.h"
 #include "MainWindowTestSupport.h"
 
 #include "engine/BatchDriver.h"
@@ -87,6 +88,8 @@ TEST_F(DesktopConvertTest, ConvertsBothCheckedFiles) {
 
     w.actConvertExecute();
 
+    ASSERT_TRUE(waitForBatch(p.batch()));
+
     EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Done"), QStringLiteral("Done")}));
     EXPECT_TRUE(QFileInfo(m_outDir + QStringLiteral("/first.mp3")).size() > 0);
     EXPECT_TRUE(QFileInfo(m_outDir + QStringLiteral("/second.mp3")).size() > 0);
@@ -126,6 +129,8 @@ TEST_F(DesktopConvertTest, ShutDownIsConfirmedOncePerBatch) {
 
         w.actConvertExecute();
 
+        ASSERT_TRUE(waitForBatch(p.batch()));
+
         EXPECT_EQ(m_scripted.m_questions.size(), 1);
         EXPECT_EQ(power.m_calls, c.powerOffs);
         EXPECT_EQ(w.additionalPanel()->afterConversion(), c.itemAfter);
@@ -147,6 +152,7 @@ TEST_F(DesktopConvertTest, AbortStopsTheBatchAtTheCurrentFile) {
 
     // The command line's output directory applies to unattended runs only: into the input folder.
     w.actConvertExecute();
+    ASSERT_TRUE(waitForBatch(p.batch()));
 
     EXPECT_EQ(statuses(p), (QStringList{QStringLiteral("Aborted"), QStringLiteral("Ready")}));
     EXPECT_TRUE(stayedOff);
@@ -178,6 +184,8 @@ TEST_F(DesktopConvertTest, ClosingDuringABatchAsksFirst) {
         whenConverting(p, [&w] { w.close(); });
 
         w.actConvertExecute();
+
+        ASSERT_TRUE(waitForBatch(p.batch()));
 
         EXPECT_EQ(m_scripted.m_questions,
                   QStringList{QStringLiteral("A conversion is running. Stop it and quit?")});
@@ -225,6 +233,7 @@ TEST_F(DesktopConvertTest, BatchTextsFollowTheStringTable) {
                 p.progressWindow().actAbortExecute();
         });
         w.actConvertExecute();
+        ASSERT_TRUE(waitForBatch(p.batch()));
 
         EXPECT_EQ(m_scripted.m_questions, (QStringList{QStringLiteral("Danach herunterfahren?\n\nWirklich?"),
                                                        QStringLiteral("Anhalten und beenden?")}));
@@ -255,6 +264,7 @@ TEST_F(DesktopConvertTest, SaveBatWritesTheScriptAndConvertsNothing) {
     MainWindow &w = p.mainWindow();
     m_scripted.m_saveFileAnswer.clear(); // cancelled
     w.actSaveBATExecute();
+    ASSERT_TRUE(waitForBatch(p.batch()));
     EXPECT_FALSE(p.batch().saveBatMode());
 
     // The dialog offers the shell script this platform runs, a ".bat" name still chooses that form.
@@ -269,8 +279,10 @@ TEST_F(DesktopConvertTest, SaveBatWritesTheScriptAndConvertsNothing) {
     const QString script = work(QStringLiteral("scripts/job.bat"));
     m_scripted.m_saveFileAnswer = script;
     w.actSaveBATExecute();
+    ASSERT_TRUE(waitForBatch(p.batch()));
     m_scripted.m_saveFileAnswer.clear();
     w.actSaveBATExecute();
+    ASSERT_TRUE(waitForBatch(p.batch()));
     EXPECT_EQ(m_scripted.m_saveRequests.last().directory, work(QStringLiteral("scripts")));
 
     EXPECT_FALSE(p.batch().saveBatMode());

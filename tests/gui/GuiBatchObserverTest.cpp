@@ -159,12 +159,10 @@ TEST_F(GuiBatchObserverTest, ParallelBatchShowsTheWholeBatchAndTheNextBatchIsSin
 
 TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
     QList<bool> enabled;
-    int scrolls = 0;
     int stops = 0;
     QStringList finished;
     MainWindowHooks hooks;
     hooks.setControlsEnabled = [&](bool on) { enabled << on; };
-    hooks.scrollSettingsToTop = [&] { ++scrolls; };
     hooks.stopPreview = [&] { ++stops; };
     hooks.fileFinished = [&](int row, const QString &, const QString &output, const QString &status,
                              uint32_t code) {
@@ -175,10 +173,8 @@ TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
     observer.stopPreview();
     observer.fileFinished(3, q("in.m4a"), q("in.mp3"), q("Error (1)"), 1);
     observer.setControlsEnabled(true);
-    observer.scrollSettingsToTop();
     EXPECT_EQ(enabled, (QList<bool>{false, true}));
     EXPECT_EQ(stops, 1);
-    EXPECT_EQ(scrolls, 1);
     EXPECT_EQ(finished, QStringList{q("3 in.mp3 Error (1) 1")});
 
     observer.showProgressWindow();

@@ -2,6 +2,8 @@
 // Helpers of the widget tests: waiting with events flowing, and answering the modal windows the
 // code under test opens.
 
+#include "engine/BatchDriver.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -25,6 +27,11 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000) 
     if (!done())
         loop.exec();
     return done();
+}
+
+// Runs events until the batch that was just started (or not) has ended and its end was handled.
+inline bool waitForBatch(const BatchDriver &batch) {
+    return waitUntil([&batch] { return !batch.isConverting(); }, 120000);
 }
 
 // Answers the next modal window the code opens (message box, modal dialog) and records what it

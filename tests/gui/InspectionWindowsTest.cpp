@@ -196,6 +196,7 @@ TEST_F(InspectionWindowsTest, SecondTrackIsListedChosenAndConvertedToAMonoMp3) {
         SCOPED_TRACE(expected);
         w.audioPanel()->m_cbAudioChannels->setCurrentIndex(channelsItem);
         w.actConvertExecute();
+        ASSERT_TRUE(waitForBatch(p.batch()));
         ASSERT_TRUE(w.fileList()->rec(0).status.startsWith(q("OK")) ||
                     w.fileList()->rec(0).status == q("Done"))
             << w.fileList()->rec(0).status.toStdString();
@@ -344,6 +345,8 @@ TEST_F(InspectionWindowsTest, CommandLineWindowShowsWhatRunsAndFollowsTheSetting
     EXPECT_TRUE(cl->problem().isEmpty());
 
     w.actConvertExecute();
+
+    ASSERT_TRUE(waitForBatch(p.batch()));
     ASSERT_EQ(w.fileList()->rec(0).status, q("Done"));
     const EncodingParams &ran = p.batch().lastEncodingParams();
     QStringList expected = QStringList{ran.ffmpeg} + ran.onePassArgs;
@@ -439,8 +442,8 @@ TEST_F(InspectionWindowsTest, StartFromHalfPlaysFromHalfTheDuration) {
     w.enableAll();
     ASSERT_TRUE(w.mainActions().miStartF[5]->isEnabled());
 
-    // The player is looked for between events (the probe before it runs its own loop); once found,
-    // its arguments are read from the system and it is stopped.
+    // The player is looked for between events; once found, its arguments are read from the system
+    // and it is stopped.
     QStringList playerArgs;
     QTimer poll;
     poll.setInterval(10);
@@ -465,6 +468,8 @@ TEST_F(InspectionWindowsTest, StartFromHalfPlaysFromHalfTheDuration) {
     });
     guard.start(60000);
     w.mainActions().miStartF[5]->trigger();
+    // Play returns at once; the player runs beside the window.
+    EXPECT_TRUE(waitUntil([&] { return !poll.isActive(); }, 60000));
     terminateApp(ffplay);
 
     const qsizetype ss = playerArgs.indexOf(q("-ss"));

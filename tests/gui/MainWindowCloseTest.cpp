@@ -8,7 +8,6 @@
 #include "gui/mainwindow/OutputPanel.h"
 #include "lang/AppStrings.h"
 #include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
 #include "util/IniFile.h"
 
 #include <QComboBox>
@@ -92,19 +91,16 @@ TEST_F(MainWindowCloseTest, ClosingWhileAPreviewPlaysStopsItAndClosesInASecondPa
     int stops = 0;
     MainWindowCompanions companions;
     companions.closePreview = [&stops] { ++stops; };
+    // A player of ours is running.
+    companions.isPreviewPlaying = [] { return true; };
     w.setCompanions(companions);
 
-    // A player of ours is running: the runner's record holds it.
-    ConsoleProcess player;
-    const ChildProcessInfo saved = g_childProcessInfo;
-    g_childProcessInfo.process = &player;
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.closeWasDeferred());
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(QFileInfo::exists(iniPath())); // nothing saved in this pass
 
     EXPECT_TRUE(QTest::qWaitFor([&w] { return w.isClosed(); }, 10000));
-    g_childProcessInfo = saved;
     EXPECT_TRUE(QFileInfo::exists(iniPath()));
 }
 

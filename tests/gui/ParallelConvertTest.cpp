@@ -83,6 +83,8 @@ TEST_F(ParallelConvertTest, SixFilesThreeAtOnceOneBad) {
     watch.start(5);
 
     w.actConvertExecute();
+
+    ASSERT_TRUE(waitForBatch(p.batch()));
     watch.stop();
 
     EXPECT_EQ(mostLines, 3);
@@ -149,6 +151,8 @@ TEST_F(ParallelConvertTest, AbortWithThreeRunningLeavesNoOutputAndNoChild) {
     watch.start(20);
 
     w.actConvertExecute();
+
+    ASSERT_TRUE(waitForBatch(p.batch()));
 
     EXPECT_TRUE(sawThree);
     EXPECT_EQ(statuses(p), (QStringList{q("Aborted"), q("Aborted"), q("Aborted"), q("Ready"), q("Ready")}));

@@ -1,13 +1,13 @@
 // Preview with the real ffplay (SDL's dummy video and audio drivers): it plays until stopped, a new
-// preview stops the running one, a player hidden by a nested run is still stopped, and the player
-// gets the range computed for the probed file.
+// preview stops the running one, another child does not hide it, and the player gets the range
+// computed for the probed file.
 #include "gui/desktop/Preview.h"
 #include "config/AppParams.h"
 #include "engine/EncodingParams.h"
 #include "engine/PreviewPlayer.h"
 #include "probe/VideoFileInfo.h"
-#include "process/RunConsoleProcess.h"
 #include "process/TerminateApp.h"
+#include "support/ConsoleRun.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"
 
@@ -53,7 +53,7 @@ protected:
         // Never leave a player behind, whatever failed.
         if (!m_ffplay.isEmpty())
             terminateApp(m_ffplay);
-        EXPECT_FALSE(isPreviewPlaying());
+        EXPECT_FALSE(m_player.isPlaying());
     }
 
     // Our ffplay children that are alive (an ended, unreaped one has no executable any more).
@@ -74,30 +74,27 @@ protected:
         };
     }
 
-    // Plays the tone; `whilePlaying` runs once the player has opened the file.
-    uint32_t play(const std::function<void()> &whilePlaying, QStringList *lines) {
-        QTimer::singleShot(0, [=, this] {
-            EXPECT_TRUE(waitUntil([&] { return lines->join(QLatin1Char('\n')).contains(q("Duration:")); }))
-                << lines->join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(isPreviewPlaying());
-            EXPECT_TRUE(waitUntil([&] { return players() == 1; }));
-            whilePlaying();
-        });
-        // Should anything fail to stop the player, end it here rather than hang the run.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "the player was not stopped";
-            terminateApp(m_ffplay);
-        });
-        guard.start(60000);
-        return playPreview(s_tone, defaultEncoderSettings(), m_app, probe(), lines);
+    // Starts the tone and waits until the player has opened the file.
+    bool playTone() {
+        EXPECT_TRUE(m_player.play(s_tone, defaultEncoderSettings(), m_app, probe()))
+            << m_player.errorText().toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            return m_player.lines().join(QLatin1Char('\n')).contains(q("Duration:"));
+        })) << m_player.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(m_player.isPlaying());
+        return waitUntil([&] { return players() == 1; });
+    }
+
+    // Runs events until the player has ended (the scripted stand-in ends by itself).
+    bool waitForEnd() {
+        return waitUntil([&] { return !m_player.isPlaying(); }, 60000);
     }
 
     ScopedEnv m_video{"SDL_VIDEODRIVER", "dummy"};
     ScopedEnv m_audio{"SDL_AUDIODRIVER", "dummy"};
     QTemporaryDir m_dir;
     AppParams m_app;
+    PreviewPlayer m_player;
     QString m_ffplay;
     QStringList m_probed;
     QString m_probedWith;
@@ -106,64 +103,47 @@ protected:
     static inline bool s_made = false;
 };
 
-TEST_F(PreviewTest, PlaysUntilClosePreviewStopsIt) {
-    closePreview(); // nothing running: nothing happens
-    QStringList lines;
-    play([] { closePreview(); }, &lines);
+TEST_F(PreviewTest, PlaysUntilStopEndsIt) {
+    QStringList ends;
+    QObject::connect(&m_player, &PreviewPlayer::ended, [&ends](const QString &failure) { ends << failure; });
+    m_player.stop(); // nothing running: nothing happens
+    EXPECT_TRUE(ends.isEmpty());
+    ASSERT_TRUE(playTone());
+    m_player.stop();
     EXPECT_EQ(m_probed, QStringList{s_tone});
     EXPECT_EQ(m_probedWith, getFFmpegExe(m_app));
     EXPECT_FALSE(m_probedWith.isEmpty());
-    EXPECT_EQ(g_childProcessInfo.process, nullptr);
+    EXPECT_FALSE(m_player.isPlaying());
+    EXPECT_EQ(ends, QStringList{QString()}); // stopped: nothing to report
     EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
     // It played the very file, name with quotes and blanks included.
-    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(q("from '") + s_tone + q("'")));
+    EXPECT_TRUE(m_player.lines().join(QLatin1Char('\n')).contains(q("from '") + s_tone + q("'")));
 }
 
 TEST_F(PreviewTest, PlayWhilePlayingStopsTheRunningPlayerFirst) {
-    QStringList outer;
-    QStringList inner;
-    int playersDuringSecond = -1;
-    bool innerReturned = false;
-    play(
-        [&] {
-            play(
-                [&] {
-                    playersDuringSecond = players();
-                    closePreview();
-                },
-                &inner);
-            innerReturned = true;
-        },
-        &outer);
-    EXPECT_TRUE(innerReturned);
+    ASSERT_TRUE(playTone());
+    ASSERT_TRUE(playTone());
+    const int playersDuringSecond = players();
+    m_player.stop();
     EXPECT_EQ(playersDuringSecond, 1);
     EXPECT_EQ(m_probed.size(), 2);
     EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
 }
 
-TEST_F(PreviewTest, PlayerHiddenByANestedRunIsStillStopped) {
-    QStringList lines;
-    play(
-        [&] {
-            // A probe while the player plays leaves the runner's record empty.
-            runConsoleProcess(q("/bin/true"), {});
-            EXPECT_EQ(g_childProcessInfo.process, nullptr);
-            closePreview();
-        },
-        &lines);
+TEST_F(PreviewTest, ProbeWhilePlayingLeavesThePlayerInReach) {
+    ASSERT_TRUE(playTone());
+    // Another child of the program runs and ends meanwhile.
+    EXPECT_TRUE(testsupport::runToEnd(q("/bin/true"), {}).started);
+    EXPECT_TRUE(m_player.isPlaying());
+    m_player.stop();
     EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
 }
 
 TEST_F(PreviewTest, EmptyInputOnlyStopsThePlayer) {
-    QStringList lines;
-    uint32_t emptyResult = 1;
-    play(
-        [&] {
-            emptyResult = playPreview(QString(), defaultEncoderSettings(), m_app, probe(), &lines);
-            EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
-        },
-        &lines);
-    EXPECT_EQ(emptyResult, 0u);
+    ASSERT_TRUE(playTone());
+    EXPECT_TRUE(m_player.play(QString(), defaultEncoderSettings(), m_app, probe()));
+    EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
+    EXPECT_FALSE(m_player.isPlaying());
     EXPECT_EQ(m_probed.size(), 1);
 }
 
@@ -193,8 +173,8 @@ TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
         EncoderSettings s = defaultEncoderSettings();
         s.timeStart = c.start;
         s.timeEnd = c.end;
-        QStringList lines;
-        playPreview(s_tone, s, m_app, probe(125), &lines);
+        ASSERT_TRUE(m_player.play(s_tone, s, m_app, probe(125)));
+        ASSERT_TRUE(waitForEnd());
         QStringList args = QString::fromUtf8(testsupport::readAll(argsFile)).split(QLatin1Char('\n'));
         ASSERT_GE(args.size(), 3);
         args.removeFirst(); // working directory
@@ -206,8 +186,8 @@ TEST_F(PreviewTest, PlayerGetsTheRangeOfTheProbedFile) {
     }
 
     // The real probe: the whole of the 60-second tone.
-    QStringList lines;
-    playPreview(s_tone, defaultEncoderSettings(), m_app, {}, &lines);
+    ASSERT_TRUE(m_player.play(s_tone, defaultEncoderSettings(), m_app));
+    ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(QString::fromUtf8(testsupport::readAll(argsFile)).contains(q("\n-t\n0060.000\n")));
 }
 
@@ -231,8 +211,9 @@ TEST_F(PreviewTest, PlayerWithoutAnAudioDeviceSaysWhy) {
     QWidget owner;
     Preview preview(&owner, &m_app, probe());
     ModalAnswer answer;
-    EXPECT_FALSE(preview.play(s_tone, defaultEncoderSettings()));
-    ASSERT_TRUE(answer.seen().shown);
+    // It starts; the player gives up on its own, and then says why.
+    EXPECT_TRUE(preview.play(s_tone, defaultEncoderSettings()));
+    ASSERT_TRUE(waitUntil([&] { return answer.seen().shown; }));
     EXPECT_EQ(answer.seen().parent, &owner);
     const QString text = answer.seen().text;
     // ffplay's own words, and which file it was.
@@ -245,12 +226,12 @@ TEST_F(PreviewTest, PlayerWithoutAnAudioDeviceSaysWhy) {
 TEST_F(PreviewTest, PlayerStoppedByUsOrByTheUserReportsNothing) {
     QWidget owner;
     Preview preview(&owner, &m_app, probe());
-    QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(waitUntil([&] { return players() == 1; }));
-        closePreview();
-    });
     ModalAnswer answer;
     EXPECT_TRUE(preview.play(s_tone, defaultEncoderSettings()));
+    EXPECT_TRUE(waitUntil([&] { return players() == 1; }));
+    preview.close();
+    EXPECT_FALSE(preview.isPlaying());
+    EXPECT_TRUE(waitUntil([&] { return players() == 0; }));
     EXPECT_FALSE(answer.seen().shown) << answer.seen().text.toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/BatchObserver.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
+#include "support/BatchRun.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"
 
@@ -93,7 +94,7 @@ protected:
     FileListModel m_list;
     ErrorLog m_log;
     Recorder m_observer;
-    BatchDriver m_driver{m_list, m_log, m_observer};
+    BatchDriver m_driver{g_appParams, m_list, m_log, m_observer};
 };
 
 TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
@@ -115,7 +116,7 @@ TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
     ASSERT_TRUE(QFile::remove(path("in/four.m4a")));
     m_driver.setJobCount(3);
 
-    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Finished);
     // Short files may end before a third job starts: the job count is a ceiling here (the abort test,
     // whose conversions hold, shows it reached).
     EXPECT_GE(m_observer.m_mostRunning, 1);
@@ -185,7 +186,7 @@ TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
     m_list.addToList(second);
     m_driver.setJobCount(2);
 
-    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Finished);
     EXPECT_EQ(m_observer.m_mostRunning, 2);
     ASSERT_EQ(m_observer.m_outputs.size(), 2);
     const QString out0 = m_observer.m_outputs[0], out1 = m_observer.m_outputs[1];
@@ -226,7 +227,7 @@ TEST_F(ParallelBatchTest, AbortStopsEveryJobAndLeavesNothingBehind) {
         m_driver.requestAbort();
     };
 
-    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Aborted);
+    EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Aborted);
     EXPECT_TRUE(asked);
     EXPECT_EQ(m_observer.m_mostRunning, 3); // the job count is reached, and never passed
     EXPECT_EQ(m_list.rec(0).status, q("Aborted"));
@@ -259,7 +260,7 @@ TEST_F(ParallelBatchTest, AFullOutputFolderFailsOnlyTheFilesThatDoNotFit) {
         m_list.addToList(tone(q("in/t%1.m4a").arg(i), 10.0));
     m_driver.setJobCount(3);
 
-    EXPECT_EQ(m_driver.run(), BatchDriver::Outcome::Finished);
+    EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Finished);
     EXPECT_GE(m_driver.errorCount(), 1);
     EXPECT_EQ(m_driver.convertedCount() + m_driver.errorCount(), 6);
     // What is left on the disk is whole; the rest was removed.

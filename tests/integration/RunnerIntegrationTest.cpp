@@ -1,7 +1,7 @@
-// The runner and the monitor with the real ffmpeg: awkward file names, progress, the stop key.
+// A console child and the output monitor with the real ffmpeg: awkward file names, progress, the stop key.
 
 #include "engine/OutputMonitor.h"
-#include "process/RunConsoleProcess.h"
+#include "support/ConsoleRun.h"
 #include "support/TestSupport.h"
 #include "util/TimeText.h"
 
@@ -32,7 +32,6 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_FALSE(ffmpegPath().isEmpty());
     }
-    void TearDown() override { setConsoleOutputMonitor({}); }
     QTemporaryDir m_dir;
 };
 
@@ -43,7 +42,7 @@ TEST_F(RunnerIntegration, ConvertsAnAwkwardlyNamedFileAndReportsProgress) {
 
     // The probe form: only -i and the name. Its description arrives as separate entries.
     QStringList probe;
-    runConsoleProcess(ffmpegPath(), {QStringLiteral("-i"), input}, &probe);
+    testsupport::runToEnd(ffmpegPath(), {QStringLiteral("-i"), input}, &probe);
     EXPECT_TRUE(probe.contains(QStringLiteral("Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '%1':").arg(input)))
         << probe.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(probe.filter(QStringLiteral("  Duration: 00:00:03")).size(), 1);
@@ -52,19 +51,21 @@ TEST_F(RunnerIntegration, ConvertsAnAwkwardlyNamedFileAndReportsProgress) {
     int progressCalls = 0;
     int maxPercent = 0;
     QString lastTime;
-    setConsoleOutputMonitor([&](qint64, const QString &) {
+    const testsupport::LineListener monitor = [&](ConsoleProcess &, const ConsoleLine &) {
         const ProgressDisplay d = progressFromOutput(lines, {3, 1, 1});
         if (d.percent > 0)
             ++progressCalls;
         maxPercent = std::max(maxPercent, d.percent);
         if (!d.timeText.isEmpty())
             lastTime = d.timeText;
-    });
-    const uint32_t code = runConsoleProcess(
-        ffmpegPath(),
-        {QStringLiteral("-y"), QStringLiteral("-i"), input, QStringLiteral("-vn"), QStringLiteral("-c:a"),
-         QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"), output},
-        &lines);
+    };
+    const uint32_t code =
+        testsupport::runToEnd(ffmpegPath(),
+                              {QStringLiteral("-y"), QStringLiteral("-i"), input, QStringLiteral("-vn"),
+                               QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                               QStringLiteral("128k"), output},
+                              &lines, monitor)
+            .exitCode;
     EXPECT_EQ(code, 0u) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(output));
     EXPECT_NEAR(mediaSeconds(output), 3.0, 0.2);
@@ -83,22 +84,24 @@ TEST_F(RunnerIntegration, StopKeyEndsALongConversionEarly) {
     QStringList lines;
     bool sent = false;
     double reachedWhenSent = 0;
-    setConsoleOutputMonitor([&](qint64, const QString &) {
+    const testsupport::LineListener monitor = [&](ConsoleProcess &process, const ConsoleLine &) {
         const ProgressDisplay d = progressFromOutput(lines, {600, 1, 1});
         const double reached = parseTimeText(d.timeText.section(QLatin1Char(' '), 0, 0));
         if (!sent && reached >= 1.0) {
             sent = true;
             reachedWhenSent = reached;
-            EXPECT_TRUE(writeToConsoleProcess(QStringLiteral("q")));
+            EXPECT_TRUE(process.write("q"));
         }
-    });
+    };
     // Ten minutes of input read at its own pace: it ends early only if the stop key works.
-    const uint32_t code = runConsoleProcess(
-        ffmpegPath(),
-        {QStringLiteral("-y"), QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=44100:duration=600"),
-         QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), output},
-        &lines);
+    const uint32_t code =
+        testsupport::runToEnd(ffmpegPath(),
+                              {QStringLiteral("-y"), QStringLiteral("-re"), QStringLiteral("-f"),
+                               QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("sine=frequency=440:sample_rate=44100:duration=600"),
+                               QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), output},
+                              &lines, monitor)
+            .exitCode;
     EXPECT_TRUE(sent);
     EXPECT_EQ(code, 0u) << lines.join(QLatin1Char('\n')).toStdString();
     const double written = mediaSeconds(output);

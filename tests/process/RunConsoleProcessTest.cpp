@@ -1,186 +1,30 @@
+// The blocking runner the probes still use: it collects the lines, returns the exit code and raises
+// when nothing could be started. The child's own rules are ConsoleProcess's tests.
+
 #include "process/RunConsoleProcess.h"
-#include "process/ConsoleProcess.h"
+#include "support/ConsoleRun.h"
 #include "support/TestSupport.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <memory>
-#include <utility>
-#include <vector>
-
-using testsupport::fakeFFmpeg;
 
 namespace {
 
-// Environment variables for the children of one test, removed again afterwards.
-class EnvScope {
-public:
-    EnvScope(std::initializer_list<std::pair<const char *, QByteArray>> vars) {
-        for (const auto &[name, value] : vars)
-            m_vars.push_back(std::make_unique<testsupport::ScopedEnv>(name, value));
-    }
-
-private:
-    std::vector<std::unique_ptr<testsupport::ScopedEnv>> m_vars;
-};
-
-// Runs events until the flag is set (or a generous limit passes, so a fault fails instead of hanging).
-bool waitFor(const bool &flag) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (flag)
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return flag;
-}
-
-struct Handed {
-    qint64 pid;
-    QString line;
-};
-
-class RunConsoleProcessTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setConsoleOutputMonitor([this](qint64 pid, const QString &line) {
-            m_handed.push_back({pid, line});
-            if (m_onLine)
-                m_onLine(pid, line);
-        });
-    }
-    void TearDown() override { setConsoleOutputMonitor({}); }
-
-    QStringList handedTexts() const {
-        QStringList texts;
-        for (const Handed &h : m_handed)
-            texts << h.line;
-        return texts;
-    }
-
-    std::vector<Handed> m_handed;
-    std::function<void(qint64, const QString &)> m_onLine;
-};
-
-TEST_F(RunConsoleProcessTest, CrLfOutputGivesEntriesAndHandsEveryLineOn) {
-    EnvScope env{{"FAKE_FFMPEG_OUTPUT", "a\\r\\nb\\r\\n"}};
+TEST(RunConsoleProcess, CollectsLinesAndReturnsTheExitCode) {
+    testsupport::ScopedEnv output("FAKE_FFMPEG_OUTPUT", "a\\r\\nb\\r\\n");
+    testsupport::ScopedEnv exit("FAKE_FFMPEG_EXIT", "3");
     QStringList lines;
-    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {}, &lines), 0u);
+    EXPECT_EQ(runConsoleProcess(testsupport::fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), 3u);
     EXPECT_EQ(lines, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(handedTexts(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QString()}));
 }
 
-TEST_F(RunConsoleProcessTest, ProgressRewritesReplaceOneEntryAndMonitorSeesEach) {
-    EnvScope env{{"FAKE_FFMPEG_DURATION", "8"}};
-    QStringList lines;
-    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("out.mp3")}, &lines), 0u);
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("size=     128kB time=00:00:08.00")));
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("video:0kB")));
-    EXPECT_EQ(lines.filter(QStringLiteral("time=")).size(), 1);
-    // Four rewrites and the closing progress line all reached the monitor.
-    EXPECT_EQ(handedTexts().filter(QStringLiteral("time=")).size(), 5);
-    EXPECT_EQ(lines.first(),
-              QStringLiteral("ffmpeg version 5.1-fake Copyright (c) 2000-2022 the FFmpeg developers"));
-}
-
-TEST_F(RunConsoleProcessTest, LineListIsOptional) {
-    EnvScope env{{"FAKE_FFMPEG_OUTPUT", "x\\ny\\n"}};
-    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {}), 0u);
-    EXPECT_EQ(handedTexts(), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QString()}));
-}
-
-TEST_F(RunConsoleProcessTest, OverlongLineBecomesThreeEntries) {
+TEST(RunConsoleProcess, ProgramThatCannotStartRaisesWithTheSystemText) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("long.txt"));
-    ASSERT_TRUE(testsupport::writeAll(file, QByteArray(50000, 'z') + "\r\n"));
-    EnvScope env{{"FAKE_FFMPEG_OUTPUT_FILE", file.toLocal8Bit()}};
-    QStringList lines;
-    runConsoleProcess(fakeFFmpeg(), {}, &lines);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0].size(), 20480);
-    EXPECT_EQ(lines[1].size(), 20480);
-    EXPECT_EQ(lines[2].size(), 9040);
-}
-
-TEST_F(RunConsoleProcessTest, ExitCodePassesThroughUnjudged) {
-    for (const char *code : {"0", "1", "3", "255"}) {
-        EnvScope env{{"FAKE_FFMPEG_EXIT", code}, {"FAKE_FFMPEG_OUTPUT", ""}};
-        EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}), QByteArray(code).toUInt());
-    }
-}
-
-TEST_F(RunConsoleProcessTest, ArgumentsArriveUnchangedInTheProgramDirectory) {
-    QTemporaryDir dir;
-    const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
-    EnvScope env{{"FAKE_FFMPEG_ARGS_FILE", argsFile.toLocal8Bit()}, {"FAKE_FFMPEG_OUTPUT", ""}};
-    const QStringList args{QStringLiteral("-i"),
-                           QStringLiteral("-lead \"quoted\" $HOME `id` ; | & * Größe ünï.m4a"),
-                           QStringLiteral("  spaced  "), QStringLiteral("'single'"), QStringLiteral("-y")};
-    runConsoleProcess(fakeFFmpeg(), args);
-    QStringList got = QString::fromUtf8(testsupport::readAll(argsFile)).split(QLatin1Char('\n'));
-    ASSERT_FALSE(got.isEmpty());
-    EXPECT_EQ(got.takeFirst(), QCoreApplication::applicationDirPath());
-    EXPECT_EQ(got.takeLast(), QString()); // after the last line end
-    EXPECT_EQ(got, args);
-}
-
-TEST_F(RunConsoleProcessTest, ChildRecordIsFilledOnlyWhileTheChildRuns) {
-    EXPECT_EQ(g_childProcessInfo.process, nullptr);
-    EnvScope env{{"FAKE_FFMPEG_OUTPUT", "one\\n"}};
-    bool seen = false;
-    m_onLine = [&seen](qint64 pid, const QString &) {
-        if (seen)
-            return;
-        seen = true;
-        EXPECT_NE(g_childProcessInfo.process, nullptr);
-        EXPECT_EQ(g_childProcessInfo.processId, pid);
-        EXPECT_GT(pid, 0);
-    };
-    runConsoleProcess(fakeFFmpeg(), {});
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(g_childProcessInfo.process, nullptr);
-    EXPECT_EQ(g_childProcessInfo.processId, 0);
-}
-
-TEST_F(RunConsoleProcessTest, WriteWithoutChildFails) {
-    EXPECT_FALSE(writeToConsoleProcess(QStringLiteral("q")));
-}
-
-TEST_F(RunConsoleProcessTest, StopKeyReachesTheChildThroughItsOpenInput) {
-    EnvScope env{{"FAKE_FFMPEG_WAIT_Q", "1"}, {"FAKE_FFMPEG_EXIT", "7"}};
-    bool sent = false;
-    m_onLine = [&sent](qint64, const QString &line) {
-        if (!sent && line.startsWith(QStringLiteral("Press [q] to stop"))) {
-            sent = true;
-            EXPECT_TRUE(writeToConsoleProcess(QStringLiteral("q")));
-        }
-    };
-    QStringList lines;
-    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), 7u);
-    EXPECT_TRUE(sent);
-    EXPECT_EQ(lines.last(), QStringLiteral("Exiting normally, received q."));
-    EXPECT_FALSE(writeToConsoleProcess(QStringLiteral("q")));
-}
-
-TEST_F(RunConsoleProcessTest, ProgramThatCannotStartRaisesWithTheSystemText) {
-    QTemporaryDir dir;
-    const QString notExecutable = dir.filePath(QStringLiteral("plain file"));
-    ASSERT_TRUE(testsupport::writeAll(notExecutable, "text"));
-    const struct {
-        QString path;
-        int err;
-    } cases[] = {{dir.filePath(QStringLiteral("no such ffmpeg")), ENOENT}, {notExecutable, EACCES}};
+    const QList<testsupport::UnstartableProgram> cases = testsupport::unstartablePrograms(dir);
+    ASSERT_EQ(cases.size(), 2);
     for (const auto &c : cases) {
         try {
             runConsoleProcess(c.path, {QStringLiteral("-i"), QStringLiteral("x")});
@@ -191,120 +35,8 @@ TEST_F(RunConsoleProcessTest, ProgramThatCannotStartRaisesWithTheSystemText) {
             EXPECT_TRUE(e.m_systemText.contains(qt_error_string(c.err))) << e.m_systemText.toStdString();
             EXPECT_TRUE(e.message().startsWith(c.path));
         }
-        EXPECT_EQ(g_childProcessInfo.process, nullptr);
-        EXPECT_TRUE(m_handed.empty());
     }
     EXPECT_THROW(runConsoleProcess(QString(), {}), ConsoleProcessError);
-}
-
-// Runs the fake ffmpeg's default conversion once without interference, for comparison.
-QStringList plainRun(uint32_t *exitCode) {
-    QStringList lines;
-    *exitCode = runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines);
-    return lines;
-}
-
-TEST_F(RunConsoleProcessTest, ListenerRunningEventsDoesNotReorderOrLoseLines) {
-    EnvScope env{{"FAKE_FFMPEG_EXIT", "5"}};
-    uint32_t plainCode = 0;
-    const QStringList expected = plainRun(&plainCode);
-    const QStringList expectedHanded = handedTexts();
-    m_handed.clear();
-
-    // The first line waits in an event loop, as the forced abort does, while the child prints the
-    // rest and exits.
-    bool waited = false;
-    m_onLine = [&waited](qint64, const QString &) {
-        if (waited)
-            return;
-        waited = true;
-        QEventLoop loop;
-        QTimer::singleShot(300, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
-    QStringList lines;
-    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), 5u);
-    EXPECT_EQ(plainCode, 5u);
-    EXPECT_EQ(lines, expected);
-    EXPECT_EQ(handedTexts(), expectedHanded);
-}
-
-TEST_F(RunConsoleProcessTest, NestedRunTakesOverTheChildRecord) {
-    EnvScope env{{"FAKE_FFMPEG_STEPS", "3"}, {"FAKE_FFMPEG_STEP_DELAY", "0.1"}};
-    uint32_t plainCode = 0;
-    const QStringList expected = plainRun(&plainCode);
-
-    QStringList innerLines;
-    uint32_t innerCode = 0;
-    bool started = false;
-    m_onLine = [&](qint64, const QString &line) {
-        if (started || !line.startsWith(QStringLiteral("Press [q]")))
-            return;
-        started = true;
-        const ConsoleProcess *outer = g_childProcessInfo.process;
-        innerCode =
-            runConsoleProcess(fakeFFmpeg(), {QStringLiteral("-i"), QStringLiteral("x.m4a")}, &innerLines);
-        EXPECT_NE(outer, nullptr);
-        EXPECT_EQ(g_childProcessInfo.process, nullptr);
-    };
-    QStringList lines;
-    EXPECT_EQ(runConsoleProcess(fakeFFmpeg(), {QStringLiteral("o.mp3")}, &lines), plainCode);
-    EXPECT_TRUE(started);
-    EXPECT_EQ(lines, expected);
-    EXPECT_EQ(innerCode, 1u);
-    EXPECT_FALSE(innerLines.filter(QStringLiteral("Duration: 00:00:10.00")).isEmpty());
-    EXPECT_TRUE(innerLines.filter(QStringLiteral("time=")).isEmpty());
-}
-
-TEST(ConsoleProcess, ChildOutlivingItsOutputIsGivenUpAfterTheWait) {
-    EnvScope env{
-        {"FAKE_FFMPEG_OUTPUT", "bye\\n"}, {"FAKE_FFMPEG_CLOSE_OUTPUT", "1"}, {"FAKE_FFMPEG_SLEEP", "60"}};
-    auto *proc = new ConsoleProcess;
-    proc->setExitWaitMs(200);
-    QStringList lines;
-    std::vector<uint32_t> codes;
-    bool finished = false;
-    bool destroyed = false;
-    QObject::connect(proc, &ConsoleProcess::lineReady, proc,
-                     [&lines](const ConsoleLine &l) { addConsoleLine(lines, l); });
-    QObject::connect(proc, &ConsoleProcess::finished, proc, [&](uint32_t code) {
-        codes.push_back(code);
-        finished = true;
-    });
-    QObject::connect(proc, &QObject::destroyed, [&destroyed] { destroyed = true; });
-    ASSERT_TRUE(proc->start(fakeFFmpeg(), {}, QCoreApplication::applicationDirPath()));
-    ASSERT_TRUE(waitFor(finished));
-    EXPECT_EQ(codes, std::vector<uint32_t>{ConsoleProcess::StillActiveExitCode});
-    EXPECT_EQ(lines, QStringList{QStringLiteral("bye")});
-    EXPECT_TRUE(proc->isRunning());
-    EXPECT_FALSE(proc->isInputOpen());
-
-    // Once given up on, it cleans up after itself when the child ends; end it here.
-    const qint64 pid = proc->processId();
-    proc->deleteWhenEnded();
-    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-    EXPECT_TRUE(waitFor(destroyed));
-    EXPECT_EQ(codes.size(), 1u);
-}
-
-TEST(ConsoleProcess, DestroyingARunningChildKillsAndReapsIt) {
-    EnvScope env{{"FAKE_FFMPEG_OUTPUT", ""}, {"FAKE_FFMPEG_SLEEP", "60"}};
-    qint64 pid = 0;
-    {
-        ConsoleProcess proc;
-        ASSERT_TRUE(proc.start(fakeFFmpeg(), {}, QCoreApplication::applicationDirPath()));
-        pid = proc.processId();
-    }
-    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0); // gone, not even a zombie
-}
-
-TEST(ConsoleProcess, ExitCodesStayUnsigned) {
-    EXPECT_EQ(ConsoleProcess::toExitCode(-1, QProcess::NormalExit), 4294967295u);
-    EXPECT_EQ(QString::number(ConsoleProcess::toExitCode(-1, QProcess::NormalExit)),
-              QStringLiteral("4294967295"));
-    EXPECT_EQ(ConsoleProcess::toExitCode(-2147483647 - 1, QProcess::NormalExit), 2147483648u);
-    EXPECT_EQ(ConsoleProcess::toExitCode(255, QProcess::NormalExit), 255u);
-    EXPECT_EQ(ConsoleProcess::toExitCode(9, QProcess::CrashExit), 137u);
 }
 
 } // namespace

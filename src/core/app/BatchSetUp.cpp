@@ -5,7 +5,7 @@
 
 void setUpBatchDriver(BatchDriver &driver, const EncoderSettings &encoder, const BatchOutputOptions &output) {
     driver.setSettings(encoder);
-    driver.setJobCount(effectiveJobCount(g_appParams.runParams, encoder.simultaneousConversions));
+    driver.setJobCount(effectiveJobCount(driver.appParams().runParams, encoder.simultaneousConversions));
     driver.setOutputOptions(output);
     driver.setTagCopier([](const QString &input, const QString &mp3, const QString &settingsText) {
         return addTag(input, mp3, settingsText);

@@ -2,13 +2,14 @@
 // The batch observer of an unattended run without windows: what the windows would show goes to
 // standard error as text.
 
+#include "app/AfterBatchActions.h"
 #include "engine/BatchObserver.h"
 
 #include <QTextStream>
 
 class ErrorLog;
 
-class ConsoleBatchObserver : public BatchObserver {
+class ConsoleBatchObserver : public BatchObserver, public AfterBatchActions {
 public:
     // `progressLines`: standard error is a terminal, where a status line can be rewritten in place.
     ConsoleBatchObserver(const ErrorLog &log, QTextStream &err, bool progressLines);

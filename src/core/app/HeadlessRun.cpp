@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include "app/AfterBatchActions.h"
 #include "app/ConsoleBatchObserver.h"
 #include "app/RunParams.h"
 #include "app/StartUp.h"
@@ -8,6 +9,7 @@
 #include "engine/OutputMonitor.h"
 #include "filelist/FileListModel.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <csignal>
@@ -73,7 +75,7 @@ int runHeadless(const QString &appDir, const QStringList &arguments) {
 
     ErrorLog log;
     ConsoleBatchObserver observer(log, err, isatty(fileno(stderr)) != 0);
-    BatchDriver driver(list, log, observer);
+    BatchDriver driver(g_appParams, list, log, observer);
     setUpBatchDriver(driver, state);
     // No windows to repaint between probes.
     driver.setProbePauseMs(0);
@@ -93,21 +95,28 @@ int runHeadless(const QString &appDir, const QStringList &arguments) {
     });
     interruptPoll.start(100);
 
-    const BatchDriver::Outcome outcome = driver.run();
-    interruptPoll.stop();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGHUP, SIG_DFL);
-
-    if (outcome == BatchDriver::Outcome::Aborted) {
-        err << "sondrik: aborted\n";
-    } else if (outcome == BatchDriver::Outcome::Finished) {
-        err << QStringLiteral("sondrik: ")
-            << batchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount());
-        if (!named.fileErrors.isEmpty())
-            err << QStringLiteral(", %1 named on the command line could not be used")
-                       .arg(named.fileErrors.size());
-        err << "\n";
-    }
-    return batchExitStatus(outcome, driver.errorCount(), !named.fileErrors.isEmpty());
+    int status = HeadlessExit::NotStarted;
+    QObject::connect(&driver, &BatchDriver::finished, [&](BatchDriver::Outcome outcome) {
+        interruptPoll.stop();
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+        carryOutAfterBatch(driver.lastResult(), driver.appParams().runParams,
+                           driver.outputOptions().afterConversion, observer);
+        if (outcome == BatchDriver::Outcome::Aborted) {
+            err << "sondrik: aborted\n";
+        } else if (outcome == BatchDriver::Outcome::Finished) {
+            err << QStringLiteral("sondrik: ")
+                << batchSummaryText(driver.convertedCount(), driver.errorCount(), driver.skippedCount());
+            if (!named.fileErrors.isEmpty())
+                err << QStringLiteral(", %1 named on the command line could not be used")
+                           .arg(named.fileErrors.size());
+            err << "\n";
+        }
+        status = batchExitStatus(outcome, driver.errorCount(), !named.fileErrors.isEmpty());
+        QCoreApplication::exit(status);
+    });
+    driver.start();
+    QCoreApplication::exec();
+    return status;
 }

@@ -8,18 +8,17 @@
 #include "probe/MediaInfoLibrary.h"
 #include "util/FileUtils.h"
 #include "util/JobCount.h"
-#include "util/SystemServices.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
 
-BatchDriver::BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent)
-    : QObject(parent), m_list(list), m_errorLog(errorLog), m_observer(observer),
+BatchDriver::BatchDriver(const AppParams &params, FileListModel &list, ErrorLog &errorLog,
+                         BatchObserver &observer, QObject *parent)
+    : QObject(parent), m_appParams(params), m_list(list), m_errorLog(errorLog), m_observer(observer),
       m_settings(defaultEncoderSettings()) {
     m_abortTimer.setSingleShot(true);
     m_abortTimer.setInterval(1000);
@@ -63,7 +62,9 @@ bool BatchDriver::requestAbort() {
     return true;
 }
 
-BatchDriver::Outcome BatchDriver::run() {
+void BatchDriver::start() {
+    if (m_isConverting)
+        return;
     // The forced stage of an earlier abort must not reach this batch's jobs.
     m_abortTimer.stop();
     m_abortForced = false;
@@ -73,7 +74,9 @@ BatchDriver::Outcome BatchDriver::run() {
     m_skipped = 0;
     m_closeRequested = false;
     m_endedEarly = false;
+    m_finishQueued = false;
     m_lastError.clear();
+    m_result = Result();
     m_textError = appStrings.Main.Error;
     m_textAborted = appStrings.Main.Aborted;
     m_textClose = appStrings.Main.Close;
@@ -83,49 +86,56 @@ BatchDriver::Outcome BatchDriver::run() {
     m_observer.stopPreview();
     m_observer.setErrorLogCaption(appStrings.Errors.Caption);
 
-    Outcome outcome = Outcome::NotStarted;
-    bool loopReached = false;
-    if (prepare()) {
+    m_prepared = prepare();
+    if (m_prepared)
         startJobs();
-        if (!m_running.isEmpty()) {
-            QEventLoop loop;
-            m_loop = &loop;
-            loop.exec();
-            m_loop = nullptr;
-        }
-        loopReached = !m_endedEarly;
-        const bool wasAborted = m_abortRequested || m_abortForced;
-        outcome = m_endedEarly ? Outcome::NotStarted : wasAborted ? Outcome::Aborted : Outcome::Finished;
-        if (loopReached) {
-            // An aborted script run writes nothing: half a job would pass for the whole one.
-            if (saveBatMode() && !wasAborted && !m_script.save(m_saveBatFileName, &m_lastError))
-                m_observer.warning(m_lastError);
-            m_observer.setAbortCaption(m_textClose);
-            if (!saveBatMode()) {
-                const QString summary = batchSummaryText(appStrings.Main.BatchSummary, m_converted,
-                                                         m_errorLog.m_errorCount, m_skipped);
-                m_observer.batchFinished(wasAborted ? appStrings.Main.BatchSummaryAborted.arg(summary)
-                                                    : summary,
-                                         !wasAborted && m_errorLog.m_errorCount == 0);
-            }
+    else
+        finishWhenIdle();
+}
+
+// The end is always delivered from the event loop: the caller of start() and a job that is still
+// emitting its own end must both have returned before anyone acts on the outcome.
+void BatchDriver::finishWhenIdle() {
+    if (m_finishQueued)
+        return;
+    m_finishQueued = true;
+    QMetaObject::invokeMethod(this, &BatchDriver::finish, Qt::QueuedConnection);
+}
+
+void BatchDriver::finish() {
+    const bool walked = m_prepared && !m_endedEarly;
+    const bool wasAborted = m_abortRequested || m_abortForced;
+    Outcome outcome = Outcome::NotStarted;
+    if (walked) {
+        outcome = wasAborted ? Outcome::Aborted : Outcome::Finished;
+        // An aborted script run writes nothing: half a job would pass for the whole one.
+        if (saveBatMode() && !wasAborted && !m_script.save(m_saveBatFileName, &m_lastError))
+            m_observer.warning(m_lastError);
+        m_observer.setAbortCaption(m_textClose);
+        if (!saveBatMode()) {
+            const QString summary = batchSummaryText(appStrings.Main.BatchSummary, m_converted,
+                                                     m_errorLog.m_errorCount, m_skipped);
+            m_observer.batchFinished(wasAborted ? appStrings.Main.BatchSummaryAborted.arg(summary) : summary,
+                                     !wasAborted && m_errorLog.m_errorCount == 0);
         }
     }
 
     cleanUp();
     if (!m_lastError.isEmpty() && outcome == Outcome::NotStarted)
         m_observer.warning(m_lastError);
-    if (m_closeRequested) {
-        m_observer.hideWindows();
-        m_observer.closeApplication();
-    }
-    if (loopReached)
-        complete(outcome);
-    return outcome;
+    m_result.outcome = outcome;
+    m_result.fileCount = m_fileCount;
+    m_result.errorCount = m_errorLog.m_errorCount;
+    m_result.abortForced = m_abortForced;
+    m_result.scriptOnly = saveBatMode();
+    m_result.closeRequested = m_closeRequested;
+    m_finishQueued = false;
+    Q_EMIT finished(outcome);
 }
 
 bool BatchDriver::prepare() {
-    m_ffmpeg = getFFmpegExe(*m_appParams);
-    m_mediaInfoLibrary = resolveMediaInfoLibrary(m_appParams->mediaInfoDll);
+    m_ffmpeg = getFFmpegExe(m_appParams);
+    m_mediaInfoLibrary = resolveMediaInfoLibrary(m_appParams.mediaInfoDll);
     m_observer.setControlsEnabled(false);
     m_script = BatchScript();
     if (m_ffmpeg.isEmpty() || !QFileInfo::exists(m_ffmpeg)) {
@@ -155,7 +165,7 @@ bool BatchDriver::prepare() {
     m_tally.reset(sizes);
     m_clock.start();
 
-    const RunParams &run = m_appParams->runParams;
+    const RunParams &run = m_appParams.runParams;
     // A script for many files takes a probe per file: the window shows how far it got and offers Abort.
     if (!(run.autoConvert && run.silent >= 1))
         m_observer.showProgressWindow();
@@ -167,8 +177,8 @@ bool BatchDriver::prepare() {
 void BatchDriver::collectProtectedFiles() {
     m_protected.clear();
     // What the program itself reads is as safe from an output as the sources are.
-    for (const QString &own : {m_ffmpeg, getFFplayExe(*m_appParams), m_mediaInfoLibrary, m_appParams->iniName,
-                               m_appParams->lastProfileFile, m_appParams->audioBitratesFile})
+    for (const QString &own : {m_ffmpeg, getFFplayExe(m_appParams), m_mediaInfoLibrary, m_appParams.iniName,
+                               m_appParams.lastProfileFile, m_appParams.audioBitratesFile})
         m_protected.add(own);
     for (int row = 0; row < m_list.count(); ++row) {
         if (m_list.isChecked(row))
@@ -186,8 +196,8 @@ void BatchDriver::startJobs() {
            !m_abortForced)
         startRow(m_pendingRows.takeFirst());
     m_startingJobs = false;
-    if (m_loop && m_running.isEmpty())
-        m_loop->quit();
+    if (m_running.isEmpty())
+        finishWhenIdle();
 }
 
 bool BatchDriver::ensureDirectory(const OutputTarget &target) {
@@ -197,7 +207,7 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
     QDir().mkpath(dir);
     if (dirExists(dir))
         return true;
-    const RunParams &run = m_appParams->runParams;
+    const RunParams &run = m_appParams.runParams;
     if (target.fromRunOutDir && run.silent >= 2)
         return true; // the run goes on; FFmpeg reports the missing directory per file
     m_observer.warning(formatMsg(appStrings.Main.CantCreateDirectory, dir));
@@ -233,7 +243,7 @@ void BatchDriver::startRow(int row) {
     if (!inParallel()) {
         m_observer.setProgressBar(0);
         m_observer.setOutputFile(setup.output);
-        m_observer.setProgressBarColor(m_appParams->colorProgressDark);
+        m_observer.setProgressBarColor(m_appParams.colorProgressDark);
         m_observer.setStatus(appStrings.Main.PleaseWait, Colors::SystemWindowText);
     }
     startJob(std::move(setup));
@@ -241,7 +251,7 @@ void BatchDriver::startRow(int row) {
 
 // False when the row (or the whole batch) has ended here.
 bool BatchDriver::planOutput(int row, const QString &input, OutputTarget &target) {
-    target = ::planOutput(input, getExt(m_settings, true), m_appParams->runParams, m_outputOptions,
+    target = ::planOutput(input, getExt(m_settings, true), m_appParams.runParams, m_outputOptions,
                           m_list.rec(row).baseFolder);
     if (!ensureDirectory(target)) {
         endEarly();
@@ -271,7 +281,7 @@ ConversionJobSetup BatchDriver::jobSetup(int row, const QString &input, const Ou
     setup.textError = m_textError;
     setup.textAborted = m_textAborted;
     setup.settings = m_settings;
-    setup.appParams = m_appParams;
+    setup.appParams = &m_appParams;
     setup.ffmpeg = m_ffmpeg;
     setup.mediaInfoLibrary = m_mediaInfoLibrary;
     setup.scriptOnly = saveBatMode();
@@ -289,7 +299,7 @@ bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
     const QString &input = setup.input;
     if (!saveBatMode())
         m_list.setStatus(row, appStrings.Main.Converting);
-    const OverwriteParams policy = effectivePolicy(m_appParams->runParams, m_outputOptions);
+    const OverwriteParams policy = effectivePolicy(m_appParams.runParams, m_outputOptions);
     bool skip = false;
     bool existed = false;
     if (saveBatMode()) {
@@ -381,7 +391,7 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
         break;
     case Kind::Recorded:
         m_script.m_commands << result.command;
-        m_observer.setStatus(result.status, m_appParams->colorOk);
+        m_observer.setStatus(result.status, m_appParams.colorOk);
         m_observer.fileFinished(setup.row, setup.input, setup.output, result.status, 0);
         break;
     case Kind::Converted:
@@ -396,7 +406,7 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
             ++m_converted;
         const bool bad = aborted || result.exitCode != 0;
         endRow(setup.row, setup.input, setup.output, result.status, result.exitCode,
-               bad ? m_appParams->colorError : m_appParams->colorOk, !aborted);
+               bad ? m_appParams.colorError : m_appParams.colorOk, !aborted);
         break;
     }
     }
@@ -423,7 +433,7 @@ void BatchDriver::skipRow(int row, const QString &input, const QString &output) 
 // conversion.
 void BatchDriver::refuseRow(int row, const QString &input, const QString &output, const QString &reason) {
     addLogEntry(input, reason + QStringLiteral("\r\n"));
-    endRow(row, input, output, m_textError, RefusedExitCode, m_appParams->colorError);
+    endRow(row, input, output, m_textError, RefusedExitCode, m_appParams.colorError);
 }
 
 void BatchDriver::endRow(int row, const QString &input, const QString &output, const QString &status,
@@ -478,35 +488,4 @@ void BatchDriver::cleanUp() {
     m_abortRequested = false;
     if (m_observer.closeAfterConversion())
         m_observer.hideProgressWindow();
-    m_observer.scrollSettingsToTop();
-}
-
-void BatchDriver::complete(Outcome outcome) {
-    const RunParams &run = m_appParams->runParams;
-    const int errors = m_errorLog.m_errorCount;
-    const QString errorsCaption = QStringLiteral("%1 (%2)").arg(appStrings.Main.Errors).arg(errors);
-    if (run.autoClose) {
-        if (errors > 0 && run.silent != 2) {
-            m_observer.setErrorLogCaption(errorsCaption);
-            if (!m_abortForced)
-                m_observer.showErrorLog(true);
-        }
-        m_observer.hideWindows();
-        m_observer.closeApplication();
-        return;
-    }
-    if (errors > 0) {
-        if (!m_abortForced)
-            m_observer.showErrorLog(false);
-        m_observer.setErrorLogCaption(errorsCaption);
-    }
-    if (m_fileCount > 0 && outcome != Outcome::Aborted && errors == 0 && !saveBatMode()) {
-        if (m_outputOptions.afterConversion == 1) {
-            m_observer.closeApplication();
-        } else if (m_outputOptions.afterConversion == 2) {
-            shutdownWindows();
-            m_observer.closeApplication();
-        }
-    }
-    m_abortForced = false;
 }

@@ -3,7 +3,8 @@
 // policy, probed, converted by FFmpeg, marked with its result, logged when it fails and tagged when
 // it is an MP3. Each file is a ConversionJob; up to jobCount() of them run at once, and with one at a
 // time the batch walks the list exactly file after file. The same walk writes the job as a script
-// instead when asked to. The driver talks to windows only through a BatchObserver.
+// instead when asked to. The driver talks to windows only through a BatchObserver; start() returns at
+// once and the end of the run arrives as finished(). What the program does then is its caller's affair.
 
 #include "config/AppParams.h"
 #include "engine/BatchFileGuard.h"
@@ -26,7 +27,6 @@
 
 class BatchObserver;
 class FileListModel;
-class QEventLoop;
 
 class BatchDriver : public QObject {
     Q_OBJECT
@@ -36,21 +36,34 @@ public:
         Aborted,    // the user stopped it
         NotStarted, // ended early: no FFmpeg, nothing checked, no output directory, bad settings
     };
+    Q_ENUM(Outcome)
 
     // The exit code handed to the observer for a file that failed without an FFmpeg failure code.
     static constexpr uint32_t RefusedExitCode = 0xFFFFFFFFu;
+    // How the last run ended, kept until the next one starts: what the program decides on afterwards.
+    struct Result {
+        Outcome outcome = Outcome::NotStarted;
+        int fileCount = 0;
+        int errorCount = 0;
+        bool abortForced = false;    // the forced stage of an abort was reached
+        bool scriptOnly = false;     // the run wrote a script
+        bool closeRequested = false; // the command line's output folder could not be made
+    };
+
     // Most conversions one batch runs at once.
     static constexpr int MaxJobs = JobCount::Max;
 
-    BatchDriver(FileListModel &list, ErrorLog &errorLog, BatchObserver &observer, QObject *parent = nullptr);
+    // `params` (the program's parameters and file locations) is read at each run and must outlive the driver.
+    BatchDriver(const AppParams &params, FileListModel &list, ErrorLog &errorLog, BatchObserver &observer,
+                QObject *parent = nullptr);
     ~BatchDriver() override;
 
     // Inputs of the next run.
+    const AppParams &appParams() const { return m_appParams; }
     void setSettings(const EncoderSettings &settings) { m_settings = settings; }
     const EncoderSettings &settings() const { return m_settings; }
     void setOutputOptions(const BatchOutputOptions &options) { m_outputOptions = options; }
     const BatchOutputOptions &outputOptions() const { return m_outputOptions; }
-    void setAppParams(AppParams &params) { m_appParams = &params; }
     // Pause before and after each probe of a one-at-a-time batch, so windows repaint; an unattended
     // run without windows uses 0.
     void setProbePauseMs(int ms) { m_probePauseMs = ms; }
@@ -64,8 +77,11 @@ public:
     bool saveBatMode() const { return !m_saveBatFileName.isEmpty(); }
     const QString &saveBatFileName() const { return m_saveBatFileName; }
 
-    // actConvertExecute.
-    Outcome run();
+    // actConvertExecute: starts a run and returns at once. Rows, progress and warnings reach the observer
+    // as they happen; finished() follows once, from the event loop, also when the run could not start.
+    // Does nothing while a run is on.
+    void start();
+    const Result &lastResult() const { return m_result; }
 
     // actAbortExecute during a batch: q to every running FFmpeg now, the forced stage one second later.
     // Returns false when nothing was running to abort (the caller then closes its window).
@@ -83,6 +99,10 @@ public:
     int skippedCount() const { return m_skipped; }
     // The arguments of the conversion started last, for what a window shows of the run.
     const EncodingParams &lastEncodingParams() const { return m_lastParams; }
+
+Q_SIGNALS:
+    // The run has ended and the windows are back in their idle state.
+    void finished(BatchDriver::Outcome outcome);
 
 private:
     bool prepare();
@@ -105,16 +125,17 @@ private:
     void addLogEntry(const QString &input, const QString &text);
     void reportBatchProgress();
     void endEarly();
+    void finishWhenIdle();
+    void finish();
     void cleanUp();
-    void complete(Outcome outcome);
 
+    const AppParams &m_appParams;
     FileListModel &m_list;
     ErrorLog &m_errorLog;
     BatchObserver &m_observer;
 
     EncoderSettings m_settings;
     BatchOutputOptions m_outputOptions;
-    AppParams *m_appParams = &g_appParams;
     int m_probePauseMs = 150;
     TagCopier m_tagCopier;
     int m_jobSetting = 1;
@@ -135,9 +156,13 @@ private:
     QHash<int, int> m_batchIndex; // row -> the file's place among the checked rows
     BatchTally m_tally;
     QElapsedTimer m_clock;
-    QEventLoop *m_loop = nullptr;
     bool m_endedEarly = false;
+    // An observer may hold a modal window while a row is prepared; a job that ends meanwhile must not
+    // start rows from inside that preparation.
     bool m_startingJobs = false;
+    bool m_finishQueued = false;
+    bool m_prepared = false;
+    Result m_result;
     QTimer m_abortTimer;
     BatchScript m_script;
     ProtectedFiles m_protected;

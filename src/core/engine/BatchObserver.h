@@ -17,7 +17,6 @@ public:
     // The main window's controls: off while a batch runs (disableAll), back on afterwards (enableAll).
     virtual void setControlsEnabled(bool /*enabled*/) {}
     virtual void stopPreview() {}
-    virtual void scrollSettingsToTop() {}
 
     // Progress window.
     virtual void showProgressWindow() {}
@@ -50,13 +49,7 @@ public:
     // Error log.
     virtual void errorLogChanged() {}
     virtual void setErrorLogCaption(const QString & /*caption*/) {}
-    // Modal: returns when the user has closed the window.
-    virtual void showErrorLog(bool /*modal*/) {}
 
     // A message the user must see (a modal box on the desktop, standard error when unattended).
     virtual void warning(const QString & /*message*/) {}
-
-    // The whole program closes (after the batch has returned).
-    virtual void hideWindows() {}
-    virtual void closeApplication() {}
 };

@@ -6,7 +6,6 @@
 #include "probe/FFmpegProbe.h"
 #include "probe/VideoFileProbe.h"
 #include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
 #include "util/FileUtils.h"
 
 #include <QFileInfo>
@@ -82,7 +81,7 @@ bool ConversionJob::startChild(const QStringList &args, ChildDone done) {
         (this->*done)(exitCode);
     });
     if (!proc->start(m_setup.ffmpeg, args, consoleWorkingDir())) {
-        const QString reason = ConsoleProcessError(m_setup.ffmpeg, proc->errorString()).message();
+        const QString reason = proc->startError();
         m_process = nullptr;
         proc->deleteLater();
         dropClaim();

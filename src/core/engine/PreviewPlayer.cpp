@@ -6,32 +6,10 @@
 #include "probe/VideoFileInfo.h"
 #include "probe/VideoFileProbe.h"
 #include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
-#include "process/TerminateApp.h"
 
 #include <cmath>
 
 namespace {
-
-// The programs of the players now running, one entry per playPreview call on the stack.
-QStringList &playersRunning() {
-    static QStringList players;
-    return players;
-}
-
-class PlayingGuard {
-public:
-    explicit PlayingGuard(const QString &player) { playersRunning().append(player); }
-    ~PlayingGuard() { playersRunning().removeLast(); }
-    PlayingGuard(const PlayingGuard &) = delete;
-    PlayingGuard &operator=(const PlayingGuard &) = delete;
-};
-
-// Counts closePreview calls, so a player can tell that it was stopped rather than gave up.
-int &stopRequests() {
-    static int count = 0;
-    return count;
-}
 
 // ffplay's status line while it plays: "  12.34 M-A:  0.000 fd=   0 aq=   16KB vq= ...". A clock of
 // "nan" means nothing was ever played.
@@ -71,13 +49,22 @@ QString previewFailureReason(const QStringList &lines, uint32_t exitCode) {
     return reason.join(QLatin1Char('\n'));
 }
 
-uint32_t playPreview(const QString &input, const EncoderSettings &settings, const AppParams &params,
-                     const PreviewProbe &probe, QStringList *lines, int startPercent, QString *failure) {
-    closePreview();
-    if (failure)
-        failure->clear();
+PreviewPlayer::PreviewPlayer(QObject *parent) : QObject(parent) {}
+
+PreviewPlayer::~PreviewPlayer() {
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        release();
+    }
+}
+
+bool PreviewPlayer::play(const QString &input, const EncoderSettings &settings, const AppParams &params,
+                         const PreviewProbe &probe, int startPercent) {
+    stop();
+    m_errorText.clear();
     if (input.isEmpty())
-        return 0;
+        return true;
 
     // First pass only resolves the tools; the second one computes the range against the probed file.
     EncodingParams ep;
@@ -95,36 +82,45 @@ uint32_t playPreview(const QString &input, const EncoderSettings &settings, cons
         ep.durationMs = -1;
         ep.paramsFFplay = getFFplayParamsStr(ep);
     }
+    if (ep.ffplay.isEmpty()) {
+        m_errorText = QStringLiteral("ffplay: No such file or directory");
+        return false;
+    }
 
-    const QString ffplay = ep.ffplay;
-    const QStringList args = ep.ffplayArgs;
-    if (ffplay.isEmpty())
-        throw ConsoleProcessError(QStringLiteral("ffplay"), QStringLiteral("No such file or directory"));
-    PlayingGuard playing(ffplay);
-    const int stopsBefore = stopRequests();
-    QStringList own;
-    QStringList *output = lines ? lines : &own;
-    const qsizetype firstLine = output->size();
-    const uint32_t exitCode = runConsoleProcess(ffplay, args, output);
-    // A player we stopped has nothing to report; one that ended by itself may have failed.
-    if (failure && stopRequests() == stopsBefore)
-        *failure = previewFailureReason(output->mid(firstLine), exitCode);
-    return exitCode;
+    m_lines.clear();
+    auto *proc = new ConsoleProcess(this);
+    connect(proc, &ConsoleProcess::lineReady, this,
+            [this](const ConsoleLine &line) { addConsoleLine(m_lines, line); });
+    connect(proc, &ConsoleProcess::finished, this, &PreviewPlayer::onFinished);
+    if (!proc->start(ep.ffplay, ep.ffplayArgs, consoleWorkingDir())) {
+        m_errorText = proc->startError();
+        delete proc;
+        return false;
+    }
+    m_process = proc;
+    return true;
 }
 
-void closePreview() {
-    ++stopRequests();
-    writeToConsoleProcess(QStringLiteral("q"));
-    // ffplay reads its keys from its window only, so the key alone rarely stops it here.
-    if (g_childProcessInfo.process)
-        g_childProcessInfo.process->kill();
-    // A probe run while the player played has cleared g_childProcessInfo; the player is still our child.
-    QStringList players = playersRunning();
-    players.removeDuplicates();
-    for (const QString &player : players)
-        terminateApp(player);
+void PreviewPlayer::stop() {
+    if (!m_process)
+        return;
+    m_process->disconnect(this);
+    m_process->write(QByteArrayLiteral("q"));
+    m_process->kill();
+    release();
+    Q_EMIT ended(QString());
 }
 
-bool isPreviewPlaying() {
-    return !playersRunning().isEmpty();
+void PreviewPlayer::onFinished(uint32_t exitCode) {
+    // It ended by itself: one that never played says why.
+    release();
+    Q_EMIT ended(previewFailureReason(m_lines, exitCode));
+}
+
+// The child is reaped once it has really ended; this object no longer waits for it.
+void PreviewPlayer::release() {
+    ConsoleProcess *proc = m_process;
+    m_process = nullptr;
+    if (proc)
+        proc->deleteWhenEnded();
 }

@@ -1,15 +1,17 @@
 #pragma once
 // The Play command without its window: the file is probed, ffplay's arguments are built for it, and
-// ffplay runs through the console runner until it ends. closePreview stops a running player.
+// ffplay runs as this object's own child while the program goes on. stop() ends a running player.
 
 #include "engine/EncoderSettings.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
 
+class ConsoleProcess;
 struct AppParams;
 struct VideoFileInfo;
 
@@ -18,25 +20,46 @@ struct VideoFileInfo;
 using PreviewProbe =
     std::function<void(const QString &fileName, const QString &ffmpegExe, VideoFileInfo &info)>;
 
-// Stops a running player first, then, unless `input` is empty, probes it, builds the encoding
-// parameters for it (the range and the length need the probe) and plays it; the probe result and the
-// parameters are this call's own. Returns when ffplay has ended, with its exit code (which nobody
-// judges). ffplay's lines go to `lines` (when given) and the output monitor. Throws ConsoleProcessError when
-// ffplay is missing or cannot be started. `startPercent` from 0 to 100 plays from that share of the file's
-// playing time to its end instead of the chosen range; -1 plays the range. When `failure` is given, it
-// receives ffplay's own reason when the player ended by itself without ever playing (no audio device, a file
-// it cannot open), empty otherwise; ffplay says so only in its output, often with exit code 0.
-uint32_t playPreview(const QString &input, const EncoderSettings &settings, const AppParams &params,
-                     const PreviewProbe &probe, QStringList *lines, int startPercent = -1,
-                     QString *failure = nullptr);
-
 // ffplay's reason in its output, when `lines` show a player that never played: its last few lines
 // without the banner, the stream description and status lines. Empty when it played.
 QString previewFailureReason(const QStringList &lines, uint32_t exitCode);
 
-// Sends the stop key to the running child and ends it, then ends any player of ours that a nested
-// run has hidden from g_childProcessInfo. Used before a new preview, before a batch and at exit.
-void closePreview();
+class PreviewPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit PreviewPlayer(QObject *parent = nullptr);
+    // A player still running is stopped.
+    ~PreviewPlayer() override;
 
-// True while a playPreview call has its player running (nested calls included).
-bool isPreviewPlaying();
+    // Stops a running player first, then, unless `input` is empty, probes it, builds the encoding
+    // parameters for it (the range and the length need the probe) and starts ffplay on it. Returns
+    // at once: false when ffplay is missing or cannot be started (errorText() then says why).
+    // `startPercent` from 0 to 100 plays from that share of the file's playing time to its end
+    // instead of the chosen range; -1 plays the range.
+    bool play(const QString &input, const EncoderSettings &settings, const AppParams &params,
+              const PreviewProbe &probe = {}, int startPercent = -1);
+    // Sends the stop key to the player and ends it (ffplay reads its keys from its window only, so
+    // the key alone rarely stops it). Reports ended() with no failure. Used before a new preview,
+    // before a batch and at exit.
+    void stop();
+    bool isPlaying() const { return m_process != nullptr; }
+
+    // "<program>: <system text>" of the last play() that could not start ffplay.
+    QString errorText() const { return m_errorText; }
+    // What the running or last player printed, progress rewrites replacing their line.
+    const QStringList &lines() const { return m_lines; }
+
+Q_SIGNALS:
+    // The player has ended. `failure` is ffplay's own reason when it ended by itself without ever
+    // playing (no audio device, a file it cannot open; ffplay says so only in its output, often with
+    // exit code 0), empty when it played or was stopped.
+    void ended(const QString &failure);
+
+private:
+    void onFinished(uint32_t exitCode);
+    void release();
+
+    ConsoleProcess *m_process = nullptr;
+    QStringList m_lines;
+    QString m_errorText;
+};

@@ -1,11 +1,18 @@
 #include "process/ConsoleProcess.h"
 
+#include "util/FileUtils.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+
+QString consoleWorkingDir() {
+    const QString dir = getAppDir();
+    return dir.isEmpty() ? QStringLiteral("/") : dir;
+}
 
 ConsoleProcess::ConsoleProcess(QObject *parent) : QObject(parent) {
     // Output goes to our pipe (set up in the child below); QProcess keeps standard input and the
@@ -28,6 +35,7 @@ ConsoleProcess::~ConsoleProcess() {
 
 bool ConsoleProcess::start(const QString &program, const QStringList &args, const QString &workingDir) {
     m_errorString.clear();
+    m_program = program;
     if (program.isEmpty()) {
         m_errorString = QStringLiteral("No program given");
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // One console child with its merged output read as lines and its standard input kept open for
-// keystrokes. It holds no global state, so several can run side by side; runConsoleProcess is the
-// blocking form built on it.
+// keystrokes. It holds no global state, so several can run side by side; each owner (a conversion
+// job, the preview player, a probe) holds its own and steps on its signals.
 
 #include "process/ConsoleLineSplitter.h"
 
@@ -42,6 +42,8 @@ public:
     // The child's process id from its start on, also after it has ended.
     qint64 processId() const;
     QString errorString() const { return m_errorString; }
+    // "<program>: <system text>" after a start that failed, as the user is told.
+    QString startError() const { return m_program + QStringLiteral(": ") + m_errorString; }
     uint32_t exitCode() const { return m_exitCode; }
 
     // For an owner that stops waiting (after StillActiveExitCode): the object deletes itself once the
@@ -71,6 +73,7 @@ private:
     void closeOutput();
 
     QProcess m_process;
+    QString m_program;
     // Our own pipe for the merged output, so its end of file is seen as soon as the child (and
     // anything it started) has closed it; QProcess only reports that when the child dies.
     int m_readFd = -1;
@@ -89,3 +92,6 @@ private:
     // A listener may run a nested event loop while it handles a line; reading must not re-enter.
     bool m_delivering = false;
 };
+
+// The directory children run in: the program's own directory, or "/" when that is unknown.
+QString consoleWorkingDir();

@@ -1,5 +1,6 @@
 #include "gui/desktop/DesktopProgram.h"
 
+#include "app/AfterBatchActions.h"
 #include "app/BatchSetUp.h"
 #include "app/Settings.h"
 #include "engine/BatchDriver.h"
@@ -51,11 +52,12 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
         else
             main->disableAll();
     };
-    hooks.scrollSettingsToTop = [main] { main->scrollSettingsToTop(); };
     hooks.stopPreview = [main] { main->closePreview(); };
     m_observer = std::make_unique<GuiBatchObserver>(main, m_progress.get(), m_errors.get(), hooks);
-    m_batch = std::make_unique<BatchDriver>(*main->fileList(), *m_errorLog, *m_observer);
+    m_batch = std::make_unique<BatchDriver>(g_appParams, *main->fileList(), *m_errorLog, *m_observer);
     BatchDriver *batch = m_batch.get();
+    QObject::connect(batch, &BatchDriver::finished, batch,
+                     [this](BatchDriver::Outcome outcome) { batchEnded(outcome); });
     setUpBatchDriver(*batch, main->encoderSettings(), main->outputOptions());
     // Abort also scrolls the settings back to the top, as closing the progress window does.
     m_progress->setAbortHandler([batch, main] {
@@ -78,6 +80,7 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
         preview->play(input, main->encoderSettings(), startPercent);
     };
     companions.closePreview = [preview] { preview->close(); };
+    companions.isPreviewPlaying = [preview] { return preview->isPlaying(); };
     ProgressWindow *progress = m_progress.get();
     companions.readProgressSettings = [progress](AppSettings &settings) { progress->saveSettings(settings); };
     m_main->setCompanions(companions);
@@ -88,23 +91,38 @@ DesktopProgram::~DesktopProgram() = default;
 bool DesktopProgram::autoConvert() {
     if (!g_appParams.runParams.autoConvert)
         return false;
+    m_automaticRun = true;
     m_main->actConvertExecute();
-    m_exitStatus = batchExitStatus(m_main->lastBatchOutcome(), m_errorLog->m_errorCount);
     return true;
 }
 
+void DesktopProgram::batchEnded(BatchDriver::Outcome outcome) {
+    carryOutAfterBatch(m_batch->lastResult(), m_batch->appParams().runParams,
+                       m_batch->outputOptions().afterConversion, *m_observer);
+    m_main->batchEnded(outcome);
+    if (!m_automaticRun)
+        return;
+    m_automaticRun = false;
+    // A run that closed the program by itself reports how it went; otherwise the user takes over.
+    if (m_main->isClosed()) {
+        m_exitStatus = batchExitStatus(outcome, m_errorLog->m_errorCount);
+    } else {
+        m_exitStatus = 0;
+        m_main->show();
+    }
+}
+
 int DesktopProgram::exec() {
-    const bool automatic = autoConvert();
-    // The batch may already have closed the program (automatic close, or "Close application").
-    if (m_main->isClosed())
-        return automatic ? m_exitStatus : 0;
-    m_exitStatus = 0;
-    m_main->show();
     // The program ends with its main window, not with whichever window was closed last: with the
     // main window in the tray, closing the progress window must not end the program unsaved.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(m_main.get(), &MainWindow::closing, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    return QApplication::exec();
+    m_exitStatus = 0;
+    // An automatic conversion shows the main window only when it leaves the program open.
+    if (!autoConvert())
+        m_main->show();
+    QApplication::exec();
+    return m_exitStatus;
 }
 
 int runDesktopProgram(const QStringList &arguments) {

@@ -2,12 +2,13 @@
 // The desktop program: the windows in their start-up order, wired to one batch driver, the automatic
 // conversion the command line may ask for, and the event loop.
 
+#include "engine/BatchDriver.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class BatchDriver;
 class ErrorLog;
 class GuiBatchObserver;
 class MainWindow;
@@ -26,7 +27,8 @@ public:
     DesktopProgram(const DesktopProgram &) = delete;
     DesktopProgram &operator=(const DesktopProgram &) = delete;
 
-    // Convert at once when the command line asked for it; true when it did.
+    // Starts converting when the command line asked for it; true when it did. The main window shows
+    // when that batch ends and leaves the program open.
     bool autoConvert();
     // The whole run: automatic conversion, the main window, the event loop. Returns the exit status.
     int exec();
@@ -43,6 +45,8 @@ public:
     ErrorLog &errorLog() { return *m_errorLog; }
 
 private:
+    void batchEnded(BatchDriver::Outcome outcome);
+
     std::unique_ptr<ErrorLog> m_errorLog;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<AboutWindow> m_about;
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<BatchDriver> m_batch;
     std::unique_ptr<Preview> m_preview;
     int m_exitStatus = 0;
+    bool m_automaticRun = false; // the command line's conversion is running
 };
 
 // The entry's desktop branch: icon theme fallbacks, the program, its exit status.

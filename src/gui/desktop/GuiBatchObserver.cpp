@@ -2,7 +2,6 @@
 
 #include "engine/BatchProgressText.h"
 #include "engine/OutputMonitor.h"
-#include "engine/PreviewPlayer.h"
 #include "gui/desktop/GuiServices.h"
 #include "gui/windows/ErrorLogWindow.h"
 #include "gui/windows/ProgressWindow.h"
@@ -27,13 +26,6 @@ void GuiBatchObserver::setControlsEnabled(bool enabled) {
 void GuiBatchObserver::stopPreview() {
     if (m_hooks.stopPreview)
         m_hooks.stopPreview();
-    else
-        closePreview();
-}
-
-void GuiBatchObserver::scrollSettingsToTop() {
-    if (m_hooks.scrollSettingsToTop)
-        m_hooks.scrollSettingsToTop();
 }
 
 void GuiBatchObserver::showProgressWindow() {

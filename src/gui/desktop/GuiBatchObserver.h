@@ -1,8 +1,9 @@
 #pragma once
-// The batch observer of the desktop program: the real progress and error-log windows, message boxes
-// owned by the main window, and the main window's own parts reached through hooks, so this adapter
-// does not depend on the main window's class.
+// The batch observer of the desktop program, and what it does after a batch: the real progress and error-log
+// windows, message boxes owned by the main window, and the main window's own parts reached through hooks, so
+// this adapter does not depend on the main window's class.
 
+#include "app/AfterBatchActions.h"
 #include "engine/BatchObserver.h"
 
 #include <functional>
@@ -14,14 +15,13 @@ class ProgressWindow;
 // What only the main window can do. Empty hooks do nothing, except where noted.
 struct MainWindowHooks {
     std::function<void(bool enabled)> setControlsEnabled; // enableAll (with initControls) / disableAll
-    std::function<void()> scrollSettingsToTop;            // m_startTimer
-    std::function<void()> stopPreview;                    // empty: closePreview
+    std::function<void()> stopPreview;
     std::function<void(int row, const QString &input, const QString &output, const QString &status,
                        uint32_t exitCode)>
         fileFinished;
 };
 
-class GuiBatchObserver : public BatchObserver {
+class GuiBatchObserver : public BatchObserver, public AfterBatchActions {
 public:
     // None of the windows is owned. `mainWindow` owns the message boxes and carries the application
     // title; it may be null (the boxes then have no owner).
@@ -30,7 +30,6 @@ public:
 
     void setControlsEnabled(bool enabled) override;
     void stopPreview() override;
-    void scrollSettingsToTop() override;
 
     void showProgressWindow() override;
     void hideProgressWindow() override;

@@ -2,13 +2,19 @@
 
 #include "config/AppParams.h"
 #include "lang/AppStrings.h"
-#include "process/RunConsoleProcess.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
 
 Preview::Preview(QWidget *owner, const AppParams *params, PreviewProbe probe)
-    : m_owner(owner), m_params(params), m_probe(std::move(probe)) {}
+    : m_owner(owner), m_params(params), m_probe(std::move(probe)) {
+    QObject::connect(&m_player, &PreviewPlayer::ended, &m_player, [this](const QString &failure) {
+        // A player that gave up at once would otherwise look like a Play button that does nothing.
+        if (!failure.isEmpty())
+            showProblem(
+                messageText(appStrings.Main.PreviewFailed).arg(QFileInfo(m_input).fileName(), failure));
+    });
+}
 
 void Preview::showProblem(const QString &text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Sondrik"), text, QMessageBox::Ok, m_owner);
@@ -17,25 +23,18 @@ void Preview::showProblem(const QString &text) {
 }
 
 bool Preview::play(const QString &input, const EncoderSettings &settings, int startPercent) {
-    QString failure;
-    try {
-        playPreview(input, settings, *m_params, m_probe, nullptr, startPercent, &failure);
-    } catch (const ConsoleProcessError &error) {
-        // Qt lets no exception through its event loop: the command that started the player shows it.
-        showProblem(error.message());
-        return false;
-    }
-    if (failure.isEmpty())
+    m_player.stop();
+    m_input = input;
+    if (m_player.play(input, settings, *m_params, m_probe, startPercent))
         return true;
-    // A player that gave up at once would otherwise look like a Play button that does nothing.
-    showProblem(messageText(appStrings.Main.PreviewFailed).arg(QFileInfo(input).fileName(), failure));
+    showProblem(m_player.errorText());
     return false;
 }
 
 void Preview::close() {
-    closePreview();
+    m_player.stop();
 }
 
 bool Preview::isPlaying() const {
-    return isPreviewPlaying();
+    return m_player.isPlaying();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The Play command of the main window: ffplay plays the chosen input in its own window while the
-// program stays usable. A player that cannot be started is reported in a message box.
+// program stays usable. A player that cannot be started, or gives up without playing, is reported in
+// a message box.
 
 #include "engine/PreviewPlayer.h"
+
+#include <QString>
 
 class QWidget;
 struct AppParams;
@@ -13,13 +16,15 @@ public:
     // real probe of the input (tests).
     Preview(QWidget *owner, const AppParams *params, PreviewProbe probe = {});
 
-    // Stops a running player, then plays `input` (nothing more when it is empty) and returns when the
-    // player has ended. False when ffplay could not be started or gave up without playing; the user
-    // is told why in a message box. `startPercent` as playPreview has it.
+    // Stops a running player, then starts playing `input` (nothing more when it is empty) and
+    // returns at once. False when ffplay could not be started; the user is told why in a message
+    // box, as when the player ends later without having played. `startPercent` as
+    // PreviewPlayer::play has it.
     bool play(const QString &input, const EncoderSettings &settings, int startPercent = -1);
-    // closePreview: before a conversion and at exit.
+    // Before a conversion and at exit.
     void close();
     bool isPlaying() const;
+    PreviewPlayer &player() { return m_player; }
 
 private:
     void showProblem(const QString &text);
@@ -27,4 +32,6 @@ private:
     QWidget *m_owner;
     const AppParams *m_params;
     PreviewProbe m_probe;
+    PreviewPlayer m_player;
+    QString m_input; // of the running player
 };

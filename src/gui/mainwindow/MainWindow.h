@@ -50,6 +50,7 @@ struct MainWindowCompanions {
     // or -1 for the chosen range), and stopping a running player (before a batch, before closing).
     std::function<void(const QString &input, int startPercent)> play;
     std::function<void()> closePreview;
+    std::function<bool()> isPreviewPlaying;
     // The progress window's part of the settings file, read back when saving.
     std::function<void(AppSettings &)> readProgressSettings;
 };
@@ -78,6 +79,8 @@ public:
     void scrollSettingsToTop();
     void closePreview();
     bool isConverting() const;
+    // The batch has ended and what follows it has been done: the window's own part of the end.
+    void batchEnded(BatchDriver::Outcome outcome);
     // How the last Convert ended (NotStarted before any).
     BatchDriver::Outcome lastBatchOutcome() const { return m_lastOutcome; }
 

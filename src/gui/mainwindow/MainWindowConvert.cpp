@@ -11,7 +11,6 @@
 #include "gui/mainwindow/FileListView.h"
 #include "gui/mainwindow/SettingsPanelGroup.h"
 #include "lang/AppStrings.h"
-#include "process/RunConsoleProcess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -32,7 +31,15 @@ void MainWindow::actConvertExecute() {
     }
     setUpBatchDriver(*batch, encoderSettings(), options);
     statusBar()->clearMessage();
-    m_lastOutcome = batch->run();
+    batch->start();
+}
+
+void MainWindow::batchEnded(BatchDriver::Outcome outcome) {
+    m_lastOutcome = outcome;
+    // Script mode ends with the run, however the run ends.
+    if (m_companions.batch)
+        m_companions.batch->setScriptMode(QString());
+    scrollSettingsToTop();
     if (m_closeAfterBatch) {
         m_closeAfterBatch = false;
         close();
@@ -54,11 +61,6 @@ void MainWindow::actSaveBATExecute() {
         return;
     m_saveBatDialogDir = QFileInfo(file).absolutePath();
     batch->setScriptMode(file);
-    // Script mode ends with the run, however the run ends.
-    struct ResetMode {
-        BatchDriver *b;
-        ~ResetMode() { b->setScriptMode(QString()); }
-    } reset{batch};
     actConvertExecute();
 }
 

@@ -15,7 +15,6 @@
 #include "gui/widgets/CollapsiblePanel.h"
 #include "lang/AppStrings.h"
 #include "lang/LanguageChoice.h"
-#include "process/RunConsoleProcess.h"
 #include "util/FileUtils.h"
 
 #include <QCloseEvent>
@@ -170,7 +169,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
             QTimer::singleShot(0, this, &MainWindow::close); // it ended while the question was open
         return;
     }
-    if (g_childProcessInfo.process && !m_previewClosing) {
+    if (m_companions.isPreviewPlaying && m_companions.isPreviewPlaying() && !m_previewClosing) {
         // A preview plays: stop it, and close again a moment later without saving in this pass.
         event->ignore();
         m_closeDeferred = true;

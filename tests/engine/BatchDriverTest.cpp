@@ -186,7 +186,7 @@ TEST_F(BatchDriverTest, AbortStopsTheBatchWhereItLands) {
         const QString argsFile = m_dir.filePath(QStringLiteral("%1.args").arg(row));
         const QString record = QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1' ").arg(argsFile);
         m_app.ffmpeg = makeFFmpeg(m_dir, record + QString::fromLatin1(c.probeEnv),
-                                        record + QString::fromLatin1(c.convertEnv));
+                                  record + QString::fromLatin1(c.convertEnv));
         for (int done = 0; done < row; ++done)
             m_list.setChecked(done, false);
         const QString first = addInput(QStringLiteral("%1.m4a").arg(row));

@@ -107,7 +107,15 @@ bool nameTaken(const QString &path) {
 } // namespace
 
 QString getUniqueFileName(const QString &fileName, const QString &sep, int width) {
-    if (!nameTaken(fileName))
+    return getUniqueFileName(fileName, sep, width, {});
+}
+
+QString getUniqueFileName(const QString &fileName, const QString &sep, int width,
+                          const std::function<bool(const QString &)> &alsoTaken) {
+    const auto taken = [&alsoTaken](const QString &path) {
+        return nameTaken(path) || (alsoTaken && alsoTaken(path));
+    };
+    if (!taken(fileName))
         return fileName;
     const qsizetype nameStart = fileName.lastIndexOf(QLatin1Char('/')) + 1;
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -115,7 +123,7 @@ QString getUniqueFileName(const QString &fileName, const QString &sep, int width
     const QString base = fileName.left(fileName.size() - ext.size());
     for (int n = 1; n <= 100000; ++n) {
         const QString candidate = base + sep + padLeft(QString::number(n), width, QLatin1Char('0')) + ext;
-        if (!nameTaken(candidate))
+        if (!taken(candidate))
             return candidate;
     }
     return {};

@@ -31,6 +31,9 @@ void deleteFileForce(const QString &fileName);
 // extension for the first free counter 1..100000 ("song.mp3" -> "song_001.mp3"); empty when none is free.
 // Any directory entry takes a name, a directory or a dangling link too.
 QString getUniqueFileName(const QString &fileName, const QString &sep, int width);
+// The same, also passing over names `alsoTaken` says are in use though nothing is there yet.
+QString getUniqueFileName(const QString &fileName, const QString &sep, int width,
+                          const std::function<bool(const QString &)> &alsoTaken);
 
 // Asked before each directory is searched; false stops the search at once.
 using FindContinueCallback = std::function<bool()>;

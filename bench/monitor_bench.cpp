@@ -89,7 +89,8 @@ BENCHMARK(BM_RescanAfter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->Itera
 } // namespace
 
 int main(int argc, char **argv) {
-    return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_MonitorAfter100k/100000", "BM_MonitorAfter10k/10000"},
-                                        {"BM_RescanAfter100k/100000/iterations:3", "BM_RescanAfter10k/10000/iterations:3"}});
+    return benchsupport::runBenchmarks(
+        argc, argv,
+        {{"BM_MonitorAfter100k/100000", "BM_MonitorAfter10k/10000"},
+         {"BM_RescanAfter100k/100000/iterations:3", "BM_RescanAfter10k/10000/iterations:3"}});
 }

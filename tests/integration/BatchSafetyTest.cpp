@@ -398,15 +398,24 @@ TEST_F(BatchSafetyTest, AbortRemovesTheFileBeingConverted) {
         sources.add(longOne);
         auto p = start(unattended() + QStringList{first, longOne});
         const QString cut = folder + QStringLiteral("/in/long.mp3");
-        // Stop once the long file's conversion is under way.
-        for (int i = 0; i < 1200 && QFileInfo(cut).size() < 100000; ++i)
+        // Stop once the long file's conversion is under way: FFmpeg writes a temporary file beside it.
+        const auto written = [&folder] {
+            qint64 most = 0;
+            for (const QFileInfo &f :
+                 QDir(folder + QStringLiteral("/in"))
+                     .entryInfoList({QStringLiteral(".sondrik-*")}, QDir::Files | QDir::Hidden))
+                most = std::max(most, f.size());
+            return most;
+        };
+        for (int i = 0; i < 1200 && written() < 100000; ++i)
             QThread::msleep(25);
-        ASSERT_GE(QFileInfo(cut).size(), 100000) << "the long conversion never got going";
+        ASSERT_GE(written(), 100000) << "the long conversion never got going";
         ::kill(pid_t(p->processId()), sig);
         const RunResult r = finish(*p, 60000);
         EXPECT_EQ(r.exitCode, 1) << r.errors.toStdString();
         EXPECT_TRUE(r.errors.contains(QStringLiteral("Aborted: ") + longOne)) << r.errors.toStdString();
-        EXPECT_FALSE(QFile::exists(cut)) << "the cut-short output stayed";
+        EXPECT_FALSE(QFileInfo(cut).exists() || QFileInfo(cut).isSymLink()) << "the cut-short output stayed";
+        EXPECT_EQ(written(), 0) << "the temporary file stayed";
         EXPECT_EQ(codecOf(folder + QStringLiteral("/in/first.mp3")), QStringLiteral("mp3"));
         EXPECT_EQ(sources.check(), QString());
     }

@@ -211,3 +211,38 @@ TEST_F(InstalledProgramTest, CopyWithItsOwnSettingsStaysPortable) {
 }
 
 } // namespace
+
+namespace {
+
+class UserLanguageTest : public InstalledProgramTest {};
+
+TEST_F(UserLanguageTest, ALanguageFileInTheUserDataFolderIsUsed) {
+    // Without FFmpeg anywhere, the run says so in the chosen language.
+    ASSERT_TRUE(QDir().mkpath(path("nothing")));
+    const QString src = path("work/a.m4a");
+    ASSERT_TRUE(testsupport::makeTone(src, 0.5, {q("-c:a"), q("aac")}));
+    struct LanguageCase {
+        const char *file;
+        const char *expected; // on standard error
+    };
+    const LanguageCase cases[] = {
+        {"Mine.ini", "MY OWN WORDS"},
+        {"German.ini", "MY GERMAN"}, // the user's file wins over the shipped one of that name
+    };
+    for (const LanguageCase &c : cases) {
+        ASSERT_TRUE(QDir().mkpath(path("data/sondrik/lang")));
+        ASSERT_TRUE(testsupport::writeAll(path("data/sondrik/lang/") + q(c.file),
+                                          QByteArray("[INFO]\nLangName_InEnglish=") + c.file +
+                                              "\n[MAIN]\nFFmpegNotExists=" + c.expected + " %s %s\n"));
+        ASSERT_TRUE(QDir().mkpath(path("config/Sondrik")));
+        ASSERT_TRUE(testsupport::writeAll(path("config/Sondrik/Sondrik.ini"),
+                                          QByteArray("[MAIN]\r\nLanguageIni=") + c.file + "\r\n"));
+        QProcessEnvironment env = userEnv(true);
+        env.insert(q("PATH"), path("nothing"));
+        const auto r = run({q("-autoconvert"), q("-autoclose"), q("-silent"), src}, env);
+        EXPECT_EQ(r.exitCode, 2) << c.file;
+        EXPECT_TRUE(r.errors.contains(c.expected)) << c.file << ": " << r.errors.toStdString();
+    }
+}
+
+} // namespace

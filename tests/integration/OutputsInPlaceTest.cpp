@@ -72,26 +72,28 @@ TEST_F(OutputsInPlaceTest, ABatchNeverOverwritesItsOwnOutput) {
         return QStringList{sourceTone(f + QStringLiteral("/in/tune.m4a"), s, 3.0),
                            sourceTone(f + QStringLiteral("/in/tune.mp4"), s, 1.0)};
     };
-    const QMap<QString, double> both{{QStringLiteral("in/tune.mp3"), 3.0}, {QStringLiteral("in/tune_001.mp3"), 1.0}};
+    const QMap<QString, double> both{{QStringLiteral("in/tune.mp3"), 3.0},
+                                     {QStringLiteral("in/tune_001.mp3"), 1.0}};
     std::vector<Case> cases;
     for (const char *policy : {"-overwrite=overwrite", "-overwrite=skip", "-overwrite=rename"}) {
         for (const char *jobs : {"-jobs=1", "-jobs=2"}) {
-            cases.push_back({policy,
-                             [=](const QString &f, Untouched &s) {
-                                 return QStringList{QString::fromLatin1(policy), QString::fromLatin1(jobs)} +
-                                        pair(f, s);
-                             },
-                             0,
-                             {QStringLiteral("2 converted"), QStringLiteral("in/tune_001.mp3")},
-                             {},
-                             {QStringLiteral("in/tune_002.mp3")},
-                             lengths(both)});
+            cases.push_back(
+                {policy,
+                 [=](const QString &f, Untouched &s) {
+                     return QStringList{QString::fromLatin1(policy), QString::fromLatin1(jobs)} + pair(f, s);
+                 },
+                 0,
+                 {QStringLiteral("2 converted"), QStringLiteral("in/tune_001.mp3")},
+                 {},
+                 {QStringLiteral("in/tune_002.mp3")},
+                 lengths(both)});
         }
     }
     cases.push_back({"an output from before the batch is overwritten once, then left to the first row",
                      [=](const QString &f, Untouched &s) {
                          tone(f + QStringLiteral("/in/tune.mp3"), 5.0);
-                         return QStringList{QStringLiteral("-overwrite=overwrite"), QStringLiteral("-jobs=2")} +
+                         return QStringList{QStringLiteral("-overwrite=overwrite"),
+                                            QStringLiteral("-jobs=2")} +
                                 pair(f, s);
                      },
                      0,
@@ -142,8 +144,8 @@ TEST_F(OutputsInPlaceTest, SignalsLeaveNothingCutShortUnderAFinalName) {
         int exitCode; // -1: killed
     };
     const SignalCase cases[] = {
-        {SIGINT, 1, 1},  {SIGTERM, 2, 1}, {SIGQUIT, 1, 1},  {SIGQUIT, 2, 1},
-        {SIGHUP, 2, 1},  {SIGKILL, 1, -1}, {SIGKILL, 2, -1}, {SIGPIPE, 2, 0},
+        {SIGINT, 1, 1}, {SIGTERM, 2, 1},  {SIGQUIT, 1, 1},  {SIGQUIT, 2, 1},
+        {SIGHUP, 2, 1}, {SIGKILL, 1, -1}, {SIGKILL, 2, -1}, {SIGPIPE, 2, 0},
     };
     writeSettings("[MAIN]\r\nAcceptAllMediaFiles=1\r\n");
     // Long enough that every signal arrives while FFmpeg writes.
@@ -156,11 +158,13 @@ TEST_F(OutputsInPlaceTest, SignalsLeaveNothingCutShortUnderAFinalName) {
     int n = 0;
     for (const SignalCase &c : cases) {
         const QString out = path(QStringLiteral("out%1").arg(++n));
-        const std::string context = std::string(strsignal(c.signal)) + " with " + std::to_string(c.jobs) + " jobs";
-        const QStringList args = unattended() + QStringList{QStringLiteral("-outdir=") + out,
-                                                            QStringLiteral("-jobs=%1").arg(c.jobs),
-                                                            QStringLiteral("-overwrite=skip")} +
-                                 inputs;
+        const std::string context =
+            std::string(strsignal(c.signal)) + " with " + std::to_string(c.jobs) + " jobs";
+        const QStringList args =
+            unattended() +
+            QStringList{QStringLiteral("-outdir=") + out, QStringLiteral("-jobs=%1").arg(c.jobs),
+                        QStringLiteral("-overwrite=skip")} +
+            inputs;
         auto p = start(args);
         // Waits for the first temporary file: FFmpeg is writing.
         for (int i = 0; i < 6000 && leftovers(out).isEmpty() && p->state() == QProcess::Running; ++i)
@@ -174,7 +178,8 @@ TEST_F(OutputsInPlaceTest, SignalsLeaveNothingCutShortUnderAFinalName) {
         EXPECT_EQ(r.exitCode, c.exitCode) << context << "\n" << r.errors.toStdString();
         // Whatever is under a final name is whole.
         for (const QString &name : QDir(out).entryList(QDir::Files | QDir::System))
-            EXPECT_NEAR(durationOf(out + QLatin1Char('/') + name), 120.0, 1.0) << context << ": " << name.toStdString();
+            EXPECT_NEAR(durationOf(out + QLatin1Char('/') + name), 120.0, 1.0)
+                << context << ": " << name.toStdString();
         if (c.signal != SIGKILL)
             EXPECT_EQ(leftovers(out), QStringList()) << context;
         if (c.signal == SIGPIPE)
@@ -185,7 +190,8 @@ TEST_F(OutputsInPlaceTest, SignalsLeaveNothingCutShortUnderAFinalName) {
         EXPECT_EQ(again.exitCode, 0) << context << "\n" << again.errors.toStdString();
         EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 4) << context;
         for (const QString &name : QDir(out).entryList(QDir::Files))
-            EXPECT_NEAR(durationOf(out + QLatin1Char('/') + name), 120.0, 1.0) << context << ": " << name.toStdString();
+            EXPECT_NEAR(durationOf(out + QLatin1Char('/') + name), 120.0, 1.0)
+                << context << ": " << name.toStdString();
         EXPECT_EQ(leftovers(out), QStringList()) << context;
     }
     EXPECT_EQ(sources.check(), QString());
@@ -198,12 +204,13 @@ TEST_F(OutputsInPlaceTest, OnlyStaleTemporariesAreRemoved) {
     const QString src = sourceTone(path(QStringLiteral("a.m4a")), sources);
     struct Entry {
         const char *name;
-        bool old;      // modified an hour before the run
-        bool locked;   // held by a live process
+        bool old;    // modified an hour before the run
+        bool locked; // held by a live process
         bool removed;
     };
     const Entry entries[] = {
-        {".sondrik-dead0001.mp3", true, false, true},  {".sondrik-live0001.mp3", true, true, false},
+        {".sondrik-dead0001.mp3", true, false, true},
+        {".sondrik-live0001.mp3", true, true, false},
         {"x.sondrik-a.mp3", true, false, false},
         {".sondrik", true, false, false},
     };

@@ -10,10 +10,11 @@ namespace {
 class SourceDamageTest : public BatchTableTest {};
 
 // An 8-s AAC file with its index in front, as downloads are made, changed by `damage`.
-QString damaged(const QString &path, Untouched &sources, const std::function<QByteArray(QByteArray)> &damage) {
+QString damaged(const QString &path, Untouched &sources,
+                const std::function<QByteArray(QByteArray)> &damage) {
     EXPECT_TRUE(testsupport::makeTone(path, 8.0,
-                                      {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-movflags"),
-                                       QStringLiteral("+faststart")}));
+                                      {QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                       QStringLiteral("-movflags"), QStringLiteral("+faststart")}));
     testsupport::writeAll(path, damage(testsupport::readAll(path)));
     sources.add(path);
     return path;
@@ -22,12 +23,14 @@ QString damaged(const QString &path, Untouched &sources, const std::function<QBy
 } // namespace
 
 TEST_F(SourceDamageTest, DamagedSourcesFailWithTheirOutputKept) {
-    const auto outDir = [](const QString &f) { return QStringLiteral("-outdir=") + f + QStringLiteral("/out"); };
+    const auto outDir = [](const QString &f) {
+        return QStringLiteral("-outdir=") + f + QStringLiteral("/out");
+    };
     runTable({
         {"an intact source",
          [&](const QString &f, Untouched &s) {
-             return QStringList{outDir(f), damaged(f + QStringLiteral("/in/whole.m4a"), s,
-                                                   [](QByteArray b) { return b; })};
+             return QStringList{
+                 outDir(f), damaged(f + QStringLiteral("/in/whole.m4a"), s, [](QByteArray b) { return b; })};
          },
          0,
          {QStringLiteral("1 converted")},

@@ -42,7 +42,16 @@ public:
             m_state.fileListErrors << error;
         }
     }
-    void addFolder(const QString &folder) override { m_list.addFolder(folder); }
+    void addFolder(const QString &folder) override {
+        m_list.addFolder(folder);
+        const FindSkipped &skipped = m_list.lastSearchSkipped();
+        for (const QString &d : skipped.tooDeep)
+            m_report.fileErrors
+                << QStringLiteral("\"%1\": not searched, below the folder search depth of %2").arg(d, folder);
+        for (const QString &d : skipped.linksOutside)
+            m_report.fileErrors
+                << QStringLiteral("\"%1\": not searched, a link leading outside %2").arg(d, folder);
+    }
 
 private:
     FileListModel &m_list;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cerrno>
@@ -233,8 +232,8 @@ void removeStaleTemporaries(const QString &folder, const QDateTime &olderThan) {
     QStringList alive; // our temporaries that stay
     QList<QFileInfo> links;
     const auto older = [&olderThan](const struct stat &st) {
-        return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
-                                              QTimeZone::UTC) < olderThan;
+        return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
+                                              st.st_mtim.tv_nsec / 1000000) < olderThan;
     };
     for (const QFileInfo &entry : entries) {
         const QByteArray name = QFile::encodeName(entry.filePath());

@@ -143,7 +143,7 @@ TEST_F(BatchFileGuardTest, ClaimFollowsThePolicyAndNeverLandsOnAProtectedFile) {
         sources.add(source);
         if (c.entry == Source)
             sources.add(planned);
-        const OutputClaim claim = claimOutput(planned, c.policy, sources);
+        OutputClaim claim = claimOutput(planned, c.policy, sources);
         EXPECT_EQ(claim.action, c.action) << c.name;
         EXPECT_EQ(QFileInfo(claim.output).fileName(), QString::fromLatin1(c.output)) << c.name;
         EXPECT_EQ(claim.claimed, c.claimed) << c.name;

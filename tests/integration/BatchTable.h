@@ -97,8 +97,9 @@ protected:
             for (const QString &f : c.absent)
                 EXPECT_FALSE(QFileInfo(folder + QLatin1Char('/') + f).exists())
                     << f.toStdString() << ": " << context;
-            if (c.check)
+            if (c.check) {
                 EXPECT_EQ(c.check(folder, r.errors), QString()) << context;
+            }
             removeTool();
         }
         m_workingDirectory.clear();

@@ -35,7 +35,8 @@ TEST_F(CommandLineFilesTest, FileNamesNeverBecomeSwitches) {
          {QStringLiteral("out/a.mp3")}},
         {"a file named like a plain switch",
          [&](const QString &f, Untouched &s) {
-             sourceTone(inFolder(f, "-overwrite=skip"), s);
+             testsupport::writeAll(inFolder(f, "-overwrite=skip"), "not audio");
+             s.add(inFolder(f, "-overwrite=skip"));
              sourceTone(inFolder(f, "a.m4a"), s);
              return QStringList{outDir, QStringLiteral("-overwrite=skip"), QStringLiteral("a.m4a")};
          },

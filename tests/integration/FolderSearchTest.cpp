@@ -21,7 +21,9 @@ QString nested(const QString &top, int levels) {
 } // namespace
 
 TEST_F(FolderSearchTest, WhatTheSearchLeavesOutIsNamed) {
-    const auto outDir = [](const QString &f) { return QStringLiteral("-outdir=") + f + QStringLiteral("/out"); };
+    const auto outDir = [](const QString &f) {
+        return QStringLiteral("-outdir=") + f + QStringLiteral("/out");
+    };
     runTable({
         {"a tree deeper than the search",
          [&](const QString &f, Untouched &s) {
@@ -31,8 +33,9 @@ TEST_F(FolderSearchTest, WhatTheSearchLeavesOutIsNamed) {
              return QStringList{outDir(f), f + QStringLiteral("/in")};
          },
          1,
-         {QStringLiteral("2 converted"), QStringLiteral("/in") + QString(QStringLiteral("/d")).repeated(21) +
-                                              QStringLiteral("\": not searched, below the folder search depth")},
+         {QStringLiteral("2 converted"),
+          QStringLiteral("/in") + QString(QStringLiteral("/d")).repeated(21) +
+              QStringLiteral("\": not searched, below the folder search depth")},
          {QStringLiteral("out/top.mp3"), QStringLiteral("out/level20.mp3")},
          {QStringLiteral("out/level22.mp3")}},
         {"links to the root and to the folder above",
@@ -45,7 +48,8 @@ TEST_F(FolderSearchTest, WhatTheSearchLeavesOutIsNamed) {
              return QStringList{outDir(f), f + QStringLiteral("/in/music")};
          },
          1,
-         {QStringLiteral("1 converted"), QStringLiteral("in/music/root\": not searched, a link leading outside"),
+         {QStringLiteral("1 converted"),
+          QStringLiteral("in/music/root\": not searched, a link leading outside"),
           QStringLiteral("in/music/up\": not searched, a link leading outside")},
          {QStringLiteral("out/a.mp3")},
          {QStringLiteral("out/outside.mp3")}},

@@ -193,8 +193,9 @@ TEST_F(InstalledProgramTest, AnUnattendedRunWithoutAUsableHomeCreatesNoFolders) 
                   (QStringList{q("a.m4a"), q("a.mp3")}))
             << c.name;
         EXPECT_FALSE(QFileInfo::exists(path("home/.config"))) << c.name;
-        if (!hadUserConfig)
+        if (!hadUserConfig) {
             EXPECT_FALSE(QFileInfo::exists(userConfig)) << c.name;
+        }
     }
 }
 

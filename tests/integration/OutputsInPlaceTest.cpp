@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -180,8 +182,9 @@ TEST_F(OutputsInPlaceTest, SignalsLeaveNothingCutShortUnderAFinalName) {
         for (const QString &name : QDir(out).entryList(QDir::Files | QDir::System))
             EXPECT_NEAR(durationOf(out + QLatin1Char('/') + name), 120.0, 1.0)
                 << context << ": " << name.toStdString();
-        if (c.signal != SIGKILL)
+        if (c.signal != SIGKILL) {
             EXPECT_EQ(leftovers(out), QStringList()) << context;
+        }
         if (c.signal == SIGPIPE)
             continue;
         // A second run under "skip" converts what the first did not finish, and removes its leftovers.

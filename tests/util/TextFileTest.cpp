@@ -181,8 +181,9 @@ TEST(TextFile, SavesOnlyOverRegularFiles) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(TextFile::writeBytes(p(c.name), "new"), c.saved) << c.name;
-        if (c.readBack)
+        if (c.readBack) {
             EXPECT_EQ(readAll(p(c.name)), QByteArray(c.readBack)) << c.name;
+        }
     }
     // What was not a regular file still is what it was.
     struct stat st {};

@@ -316,9 +316,11 @@ bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
         skipRow(row, input, setup.output);
         return false;
     }
-    setup.successStatus = !existed                ? appStrings.Main.Done
-                          : policy == opOverwrite ? appStrings.Main.OK_Overwritten
-                                                  : appStrings.Main.OK_Renamed;
+    // Under "overwrite" a name may still be passed over (a source, an output of this batch).
+    const bool overwrites = saveBatMode() ? policy == opOverwrite : !setup.claim.replaces.isEmpty();
+    setup.successStatus = !existed     ? appStrings.Main.Done
+                          : overwrites ? appStrings.Main.OK_Overwritten
+                                       : appStrings.Main.OK_Renamed;
     return true;
 }
 

@@ -258,7 +258,8 @@ QString ConversionJob::damageProblem() const {
     // FFmpeg's own words about the damage go into the log entry; a few dozen tell the story.
     static const QRegularExpression damageWords(QStringLiteral("error|corrupt|partial|invalid"),
                                                 QRegularExpression::CaseInsensitiveOption);
-    const QStringList lines = m_lines.filter(damageWords);
+    QStringList lines = m_lines.filter(damageWords);
+    lines.removeDuplicates();
     const qsizetype shown = std::min<qsizetype>(lines.size(), 40);
     for (qsizetype i = 0; i < shown; ++i)
         problem += QStringLiteral("\r\n") + lines.at(i);

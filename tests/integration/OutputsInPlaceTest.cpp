@@ -178,10 +178,18 @@ TEST_F(OutputsInPlaceTest, SignalsLeaveNothingCutShortUnderAFinalName) {
             ::kill(pid_t(p->processId()), c.signal);
         const RunResult r = finish(*p, 600000);
         EXPECT_EQ(r.exitCode, c.exitCode) << context << "\n" << r.errors.toStdString();
-        // Whatever is under a final name is whole.
-        for (const QString &name : QDir(out).entryList(QDir::Files | QDir::System))
-            EXPECT_NEAR(durationOf(out + QLatin1Char('/') + name), 120.0, 1.0)
-                << context << ": " << name.toStdString();
+        // Whatever is under a final name is whole; a killed run may leave only the broken link that
+        // held a name, leading to no file at all.
+        for (const QFileInfo &entry : QDir(out).entryInfoList(QDir::Files | QDir::System)) {
+            if (entry.isSymLink() && !entry.exists()) {
+                EXPECT_EQ(c.signal, SIGKILL) << context;
+                EXPECT_TRUE(
+                    QFileInfo(entry.symLinkTarget()).fileName().startsWith(QLatin1String(".sondrik-")));
+                continue;
+            }
+            EXPECT_NEAR(durationOf(entry.filePath()), 120.0, 1.0)
+                << context << ": " << entry.fileName().toStdString();
+        }
         if (c.signal != SIGKILL) {
             EXPECT_EQ(leftovers(out), QStringList()) << context;
         }

@@ -109,24 +109,24 @@ std::shared_ptr<int> lockHolder(int fd) {
     });
 }
 
-// A short random name beside `target` ending in its extension, which tells FFmpeg the format. Short, so
-// that a target name of the file system's full length still has a temporary beside it.
-QString temporaryNameBeside(const QString &target) {
+// A short random name beside `target` ending in the output's extension, which tells FFmpeg the format. Short,
+// so that a target name of the file system's full length still has a temporary beside it.
+QString temporaryNameBeside(const QString &target, const QString &output) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString random;
     for (int i = 0; i < 8; ++i)
         random += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     const QFileInfo info(target);
-    const QString ext = info.suffix();
+    const QString ext = QFileInfo(output).suffix();
     // The extension stays whole only when it is short: a long one would make the name long again.
     const QString suffix = ext.isEmpty() || ext.size() > 16 ? QString() : QLatin1Char('.') + ext;
     return info.path() + QLatin1Char('/') + kTemporaryPrefix + random + suffix;
 }
 
-// Claims a temporary name beside `target` for FFmpeg to write.
+// Claims a temporary name beside `target` for FFmpeg to write, with the output's extension.
 OutputClaim claimTemporary(OutputClaim c, const QString &target) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = temporaryNameBeside(target);
+        const QString name = temporaryNameBeside(target, c.output);
         const int fd = createExclusive(name);
         if (fd >= 0) {
             c.claimed = true;
@@ -288,9 +288,17 @@ OutputClaim claimOutput(const QString &planned, OverwriteParams policy, const Pr
         return batchOutputs && batchOutputs->contains(path);
     };
     bool renaming = false;
+    int ownHops = 0;
     // Each pass either claims a name or moves on to a name that was free a moment ago; a run that keeps
     // losing the race (or a full set of numbered names) ends with a reason instead of looping.
     for (int attempt = 0; attempt < 1000; ++attempt) {
+        // A file this batch wrote is never replaced by another row of it, whatever the policy; the next
+        // numbered name is judged as any name (so a batch run again overwrites its own earlier outputs).
+        if (!renaming && ownOutput(c.output)) {
+            c.existed = true;
+            c.output = numberedFileName(planned, QStringLiteral("_"), 3, ++ownHops);
+            continue;
+        }
         if (!entryExists(c.output) && !ownOutput(c.output)) {
             OutputClaim t = claimTemporary(c, c.output);
             if (t.action == OutputClaim::Action::Fail)
@@ -308,15 +316,12 @@ OutputClaim claimOutput(const QString &planned, OverwriteParams policy, const Pr
         }
         if (!renaming) {
             c.existed = true;
-            // A file this batch wrote is never replaced by another row of it, whatever the policy.
-            if (!ownOutput(c.output)) {
-                if (policy == opSkip) {
-                    c.action = OutputClaim::Action::Skip;
-                    return c;
-                }
-                if (policy == opOverwrite && overwritable(c.output, protectedFiles))
-                    return claimReplacement(c);
+            if (policy == opSkip) {
+                c.action = OutputClaim::Action::Skip;
+                return c;
             }
+            if (policy == opOverwrite && overwritable(c.output, protectedFiles))
+                return claimReplacement(c);
             renaming = true;
         }
         const QString next = getUniqueFileName(planned, QStringLiteral("_"), 3, ownOutput);

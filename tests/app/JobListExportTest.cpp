@@ -6,6 +6,7 @@
 #include "RunParamsRecorder.h"
 #include "app/EncoderProfile.h"
 #include "app/RunParams.h"
+#include "engine/BatchScript.h"
 #include "filelist/FileListModel.h"
 #include "support/TestFiles.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -192,6 +194,37 @@ TEST_F(JobListTest, OutputsAsConvertPlansThem) {
         ASSERT_TRUE(loadProfile(result.profileFile, loaded));
         EXPECT_EQ(loaded, request.encoder);
     }
+}
+
+// Two rows planned onto one output get distinct ones, as a batch gives them; a kept-structure folder
+// reached through a link leading out of the output folder is refused and named, as a run refuses it.
+TEST_F(JobListTest, OutputsAreDistinctAndStayInsideTheOutputFolder) {
+    const QString program = path("bin/sondrik");
+    const QString own = path("own out");
+    QDir().mkpath(own);
+    QDir().mkpath(path("elsewhere"));
+    QFile::link(path("elsewhere"), own + str("/linked"));
+    const QString tuneA = touch("music/tune.m4a");
+    const QString tuneB = touch("music/tune.mp4");
+    const QString inLinked = touch("music/linked/c.m4a");
+    const QString inPlain = touch("music/plain/d.m4a");
+    FileListModel list;
+    ASSERT_EQ(list.addFiles({tuneA, tuneB}), 2);
+    ASSERT_EQ(list.addFiles({inLinked, inPlain}, path("music")), 2);
+    const BatchOutputOptions keepTree{1, 0, false, own, true};
+    JobListRequest request{path("jobs.txt"), program, defaultEncoderSettings(), keepTree, {}};
+    const JobListResult result = saveJobList(request, list);
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+    EXPECT_EQ(result.lines, 3);
+    ASSERT_EQ(result.leftOut.size(), 1);
+    EXPECT_TRUE(result.leftOut[0].contains(own + str("/linked"))) << result.leftOut[0].toStdString();
+    const QString lines = QString::fromUtf8(testsupport::readAll(path("jobs.txt")));
+    EXPECT_TRUE(lines.contains(str("-outdir=") + shellQuote(own))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(str("-outfile=") + shellQuote(own + str("/tune_001.mp3"))))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains(str("-outdir=") + shellQuote(own + str("/plain")))) << lines.toStdString();
+    EXPECT_FALSE(lines.contains(str("elsewhere"))) << lines.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(own + str("/plain"))) << "saving a list creates no folders";
 }
 
 // Names the command line or a list line cannot carry are left out and named; settings a conversion

@@ -2,9 +2,13 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +129,28 @@ TEST_F(AppLocationsTest, XdgVariablesThatCannotBeUsedFallBackToTheHomeFolder) {
         const AppLocations l = locateAppFiles(at(q("usr/bin")), e);
         EXPECT_EQ(l.configDir, at(q("home/.config/Sondrik")));
         EXPECT_EQ(l.userDataDir, at(q("home/.local/share/sondrik")));
+    }
+}
+
+TEST_F(AppLocationsTest, HomeThatCannotBeUsedFallsBackToThePasswordDatabase) {
+    make({"prefix", {q("usr/bin"), q("usr/share/sondrik")}, {}, "usr/bin", true});
+    const passwd *entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const QString home = QDir::cleanPath(QFile::decodeName(entry->pw_dir));
+    struct HomeCase {
+        const char *name;
+        const char *value; // nullptr: unset
+    };
+    const HomeCase cases[] = {{"unset", nullptr}, {"empty", ""}, {"relative", "relhome"}};
+    for (const HomeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment e = env();
+        e.remove(q("HOME"));
+        if (c.value)
+            e.insert(q("HOME"), q(c.value));
+        const AppLocations l = locateAppFiles(at(q("usr/bin")), e);
+        EXPECT_EQ(l.configDir, home + q("/.config/Sondrik"));
+        EXPECT_EQ(l.startDir, home);
     }
 }
 

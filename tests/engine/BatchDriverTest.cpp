@@ -371,7 +371,10 @@ TEST_F(BatchDriverTest, TagsGoOnlyIntoASuccessfulOutputAndTheirFailureFailsTheFi
         m_driver.setTagCopier([&](const QString &in, const QString &out, const QString &) {
             ++calls;
             EXPECT_EQ(in, input);
-            EXPECT_EQ(out, output);
+            // Tags go into the converted file before it takes the output's name.
+            EXPECT_EQ(QFileInfo(out).path(), QFileInfo(output).path());
+            EXPECT_TRUE(QFileInfo(out).fileName().startsWith(QLatin1String(".sondrik-")))
+                << out.toStdString();
             return c.tagResult;
         });
         EXPECT_EQ(run(), BatchDriver::Outcome::Finished) << c.name;

@@ -148,7 +148,7 @@ TEST_F(BatchFileGuardTest, ClaimFollowsThePolicyAndNeverLandsOnAProtectedFile) {
         sources.add(source);
         if (c.entry == Source)
             sources.add(planned);
-        const OutputClaim claim = claimOutput(planned, c.policy, sources);
+        OutputClaim claim = claimOutput(planned, c.policy, sources);
         EXPECT_EQ(claim.action, c.action) << c.name;
         EXPECT_EQ(QFileInfo(claim.output).fileName(), QString::fromLatin1(c.output)) << c.name;
         EXPECT_EQ(claim.claimed, c.claimed) << c.name;
@@ -226,7 +226,7 @@ TEST_F(BatchFileGuardTest, NoFreeOutputNameFailsTheRow) {
 TEST_F(BatchFileGuardTest, WhatCannotBeReplacedIsLeftAndTheConvertedFileRemoved) {
     const QString planned = p(QStringLiteral("song.mp3"));
     ASSERT_TRUE(testsupport::writeAll(planned, "old output"));
-    const OutputClaim claim = claimOutput(planned, opOverwrite, ProtectedFiles());
+    OutputClaim claim = claimOutput(planned, opOverwrite, ProtectedFiles());
     ASSERT_EQ(claim.action, OutputClaim::Action::Write);
     ASSERT_FALSE(claim.replaces.isEmpty());
     ASSERT_TRUE(testsupport::writeAll(claim.writeTo, "converted"));

@@ -22,18 +22,64 @@ protected:
     void SetUp() override { appStrings.setEnglish(); }
 };
 
+// The monitor of a running FFmpeg, fed the same lines one by one, ends where a scan of the whole ends.
+ProgressDisplay fedLineByLine(const QStringList &lines, const ProgressCounters &counters) {
+    OutputMonitor monitor;
+    ProgressDisplay d = monitor.add(ConsoleLine{QString(), true, true}, counters);
+    for (const QString &line : lines)
+        d = monitor.add(ConsoleLine{line, true, false}, counters);
+    return d;
+}
+
 TEST_P(MonitorTable, Display) {
     const MonitorCase &c = GetParam();
-    const ProgressDisplay d = progressFromOutput(c.lines, {c.total, 2, 5});
-    EXPECT_FALSE(d.skipped);
-    EXPECT_EQ(d.percent, c.percent);
-    EXPECT_EQ(d.timeText, QString::fromUtf8(c.time));
-    EXPECT_EQ(d.sizeText, QString::fromUtf8(c.size));
-    EXPECT_EQ(d.bitrateText, QString::fromUtf8(c.bitrate));
-    // Bar, status, title and caption change only with a percentage above 0.
-    EXPECT_EQ(d.statusText.isEmpty(), c.percent == 0);
-    EXPECT_EQ(d.appTitle.isEmpty(), c.percent == 0);
-    EXPECT_EQ(d.caption.isEmpty(), c.percent == 0);
+    for (const bool fed : {false, true}) {
+        SCOPED_TRACE(fed ? "fed line by line" : "whole output");
+        const ProgressDisplay d =
+            fed ? fedLineByLine(c.lines, {c.total, 2, 5}) : progressFromOutput(c.lines, {c.total, 2, 5});
+        EXPECT_FALSE(d.skipped);
+        EXPECT_EQ(d.percent, c.percent);
+        EXPECT_EQ(d.timeText, QString::fromUtf8(c.time));
+        EXPECT_EQ(d.sizeText, QString::fromUtf8(c.size));
+        EXPECT_EQ(d.bitrateText, QString::fromUtf8(c.bitrate));
+        // Bar, status, title and caption change only with a percentage above 0.
+        EXPECT_EQ(d.statusText.isEmpty(), c.percent == 0);
+        EXPECT_EQ(d.appTitle.isEmpty(), c.percent == 0);
+        EXPECT_EQ(d.caption.isEmpty(), c.percent == 0);
+    }
+}
+
+TEST(OutputMonitor, ReplacedEntriesCountAsTheListHoldsThem) {
+    // A progress line rewritten in place ("\r"), then replaced by a warning: the entry before counts.
+    const QString older = QStringLiteral("size=     100kB time=00:00:05.00 bitrate= 128.0kbits/s");
+    const QString newer = QStringLiteral("size=     200kB time=00:00:10.00 bitrate= 128.0kbits/s");
+    struct Step {
+        QString text;
+        bool newEntry;
+        int percent;
+        bool skipped;
+    };
+    const Step steps[] = {
+        {QStringLiteral("Input #0"), true, 0, false},
+        {older, true, 25, false},
+        {newer, false, 50, false},
+        {QStringLiteral("    : a lyric"), true, 50, false},
+        {QStringLiteral("    : another"), false, 50, false},
+        {QStringLiteral("Multiple frames in a packet from stream 0"), true, 0, true},
+        {QStringLiteral("    : a lyric"), false, 50, false},
+    };
+    OutputMonitor monitor;
+    QStringList lines;
+    for (const Step &s : steps) {
+        const ConsoleLine line{s.text, s.newEntry, false};
+        addConsoleLine(lines, line);
+        const ProgressDisplay fed = monitor.add(line, {20, 1, 1});
+        const ProgressDisplay scanned = progressFromOutput(lines, {20, 1, 1});
+        EXPECT_EQ(fed.percent, s.percent) << s.text.toStdString();
+        EXPECT_EQ(fed.skipped, s.skipped) << s.text.toStdString();
+        EXPECT_EQ(fed.percent, scanned.percent) << s.text.toStdString();
+        EXPECT_EQ(fed.timeText, scanned.timeText) << s.text.toStdString();
+    }
 }
 
 const char *kEntry = "size=     256kB time=00:00:16.32 bitrate= 128.5kbits/s";

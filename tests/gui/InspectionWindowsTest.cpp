@@ -350,8 +350,11 @@ TEST_F(InspectionWindowsTest, CommandLineWindowShowsWhatRunsAndFollowsTheSetting
     ASSERT_EQ(w.fileList()->rec(0).status, q("Done"));
     const EncodingParams &ran = p.batch().lastEncodingParams();
     QStringList expected = QStringList{ran.ffmpeg} + ran.onePassArgs;
-    EXPECT_TRUE(QFileInfo(expected.last()).isFile());
-    EXPECT_EQ(QFileInfo(expected.last()).fileName(), q("-x 'q' \"d\" $HOME `ls` ü!.mp3"));
+    // FFmpeg wrote a temporary file beside the output, renamed into place once complete.
+    const QString written = outDir + q("/-x 'q' \"d\" $HOME `ls` ü!.mp3");
+    EXPECT_TRUE(QFileInfo(written).isFile());
+    EXPECT_EQ(QFileInfo(expected.last()).absolutePath(), QFileInfo(written).absolutePath());
+    EXPECT_FALSE(QFileInfo::exists(expected.last()));
     expected.last() = q("<output_file.mp3>");
     EXPECT_EQ(shellWords(shown), expected) << shown.toStdString();
 

@@ -3,7 +3,7 @@
 // aborts, links at the output path, two runs into one folder, lists of missing files. Every case
 // checks that the sources are unchanged, the exit status, and that the message names the file.
 
-#include "HeadlessProgram.h"
+#include "BatchTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,86 +17,11 @@
 #include <unistd.h>
 
 using namespace headless;
+using namespace batchtable;
 
 namespace {
 
-// One case: builds its files in its own folder and returns the arguments after the unattended switches.
-struct Case {
-    const char *name;
-    std::function<QStringList(const QString &folder, Untouched &sources)> setUp;
-    int exitCode;
-    QStringList messages; // each must appear on standard error (file names relative to the folder)
-    QStringList existing; // files that must exist afterwards, relative to the folder
-    QStringList absent;   // files that must not exist afterwards
-};
-
-bool tone(const QString &path, double seconds = 0.5) {
-    const QString ext = QFileInfo(path).suffix();
-    const QString codec = ext == QLatin1String("mp3")   ? QStringLiteral("libmp3lame")
-                          : ext == QLatin1String("wav") ? QStringLiteral("pcm_s16le")
-                                                        : QStringLiteral("aac");
-    return testsupport::makeTone(path, seconds, {QStringLiteral("-c:a"), codec});
-}
-
-QString sourceTone(const QString &path, Untouched &sources, double seconds = 0.5) {
-    EXPECT_TRUE(tone(path, seconds)) << path.toStdString();
-    sources.add(path);
-    return path;
-}
-
-QString noise(const QString &path, Untouched &sources) {
-    QByteArray bytes;
-    for (int i = 0; i < 5000; ++i)
-        bytes.append(char((i * 7919 + 13) & 0xFF));
-    testsupport::writeAll(path, bytes);
-    sources.add(path);
-    return path;
-}
-
-bool isFifo(const QString &path) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
-}
-
-bool makeFifo(const QString &path) {
-    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
-}
-
-QString opt(const char *name, const QString &value) {
-    return QString::fromLatin1(name) + value;
-}
-
-class BatchSafetyTest : public HeadlessProgramTest {
-protected:
-    void SetUp() override {
-        HeadlessProgramTest::SetUp();
-        writeSettings("[MAIN]\r\nAcceptAllMediaFiles=1\r\n");
-    }
-
-    void runTable(const std::vector<Case> &cases) {
-        int n = 0;
-        for (const Case &c : cases) {
-            const QString folder = path(QStringLiteral("case%1").arg(++n));
-            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/in")));
-            Untouched sources;
-            const QStringList args = c.setUp(folder, sources);
-            const RunResult r = run(unattended() + args);
-            const std::string context = std::string(c.name) + "\n" + r.errors.toStdString();
-            EXPECT_EQ(r.exitCode, c.exitCode) << context;
-            EXPECT_EQ(sources.check(), QString()) << context;
-            for (const QString &m : c.messages)
-                EXPECT_TRUE(r.errors.contains(m))
-                    << "missing message " << m.toStdString() << " in " << context;
-            for (const QString &f : c.existing)
-                EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + f).exists())
-                    << f.toStdString() << ": " << context;
-            for (const QString &f : c.absent)
-                EXPECT_FALSE(QFileInfo(folder + QLatin1Char('/') + f).exists())
-                    << f.toStdString() << ": " << context;
-            removeTool();
-        }
-    }
-};
+class BatchSafetyTest : public BatchTableTest {};
 
 } // namespace
 
@@ -473,15 +398,24 @@ TEST_F(BatchSafetyTest, AbortRemovesTheFileBeingConverted) {
         sources.add(longOne);
         auto p = start(unattended() + QStringList{first, longOne});
         const QString cut = folder + QStringLiteral("/in/long.mp3");
-        // Stop once the long file's conversion is under way.
-        for (int i = 0; i < 1200 && QFileInfo(cut).size() < 100000; ++i)
+        // Stop once the long file's conversion is under way: FFmpeg writes a temporary file beside it.
+        const auto written = [&folder] {
+            qint64 most = 0;
+            for (const QFileInfo &f :
+                 QDir(folder + QStringLiteral("/in"))
+                     .entryInfoList({QStringLiteral(".sondrik-*")}, QDir::Files | QDir::Hidden))
+                most = std::max(most, f.size());
+            return most;
+        };
+        for (int i = 0; i < 1200 && written() < 100000; ++i)
             QThread::msleep(25);
-        ASSERT_GE(QFileInfo(cut).size(), 100000) << "the long conversion never got going";
+        ASSERT_GE(written(), 100000) << "the long conversion never got going";
         ::kill(pid_t(p->processId()), sig);
         const RunResult r = finish(*p, 60000);
         EXPECT_EQ(r.exitCode, 1) << r.errors.toStdString();
         EXPECT_TRUE(r.errors.contains(QStringLiteral("Aborted: ") + longOne)) << r.errors.toStdString();
-        EXPECT_FALSE(QFile::exists(cut)) << "the cut-short output stayed";
+        EXPECT_FALSE(QFileInfo(cut).exists() || QFileInfo(cut).isSymLink()) << "the cut-short output stayed";
+        EXPECT_EQ(written(), 0) << "the temporary file stayed";
         EXPECT_EQ(codecOf(folder + QStringLiteral("/in/first.mp3")), QStringLiteral("mp3"));
         EXPECT_EQ(sources.check(), QString());
     }

@@ -74,7 +74,7 @@ protected:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         p->setProcessEnvironment(env);
-        p->setWorkingDirectory(m_dir.path());
+        p->setWorkingDirectory(m_workingDirectory.isEmpty() ? m_dir.path() : m_workingDirectory);
         p->start(program(), args);
         p->waitForStarted();
         return p;
@@ -94,6 +94,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_workingDirectory; // the child's, when not m_dir
 };
 
 // Digests of files that must come through a run unchanged.

@@ -238,7 +238,8 @@ TEST_F(HeadlessRunTest, KeptFolderStructure) {
         ASSERT_TRUE(testsupport::makeTone(in(QStringLiteral("Music/") + t), 0.3,
                                           {QStringLiteral("-c:a"), QStringLiteral("aac")}));
     }
-    // A folder link inside the library that points outside it: its files still land inside the output.
+    // A folder link inside the library that points outside it is not followed: it is named, and the
+    // run fails.
     const QString outside = m_dir.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_TRUE(testsupport::makeTone(outside + QStringLiteral("/far.m4a"), 0.3,
@@ -259,20 +260,21 @@ TEST_F(HeadlessRunTest, KeptFolderStructure) {
 
     RunResult r = run(unattended + QStringList{QStringLiteral("-keeptree"), QStringLiteral("-outdir=tree"),
                                                in(QStringLiteral("Music"))});
-    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    ASSERT_EQ(r.exitCode, 1) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("Music/linked\": not searched, a link leading outside")))
+        << r.errors.toStdString();
     const QStringList kept{QStringLiteral("Artist A/Album/01.mp3"), QStringLiteral("Artist B/02.mp3"),
-                           QStringLiteral("Artist B/Album/01.mp3"), QStringLiteral("linked/far.mp3"),
-                           QStringLiteral("top.mp3")};
+                           QStringLiteral("Artist B/Album/01.mp3"), QStringLiteral("top.mp3")};
     EXPECT_EQ(treeOf(m_dir.filePath(QStringLiteral("tree"))), kept);
     EXPECT_EQ(codecOf(m_dir.filePath(QStringLiteral("tree/Artist B/Album/01.mp3"))), QStringLiteral("mp3"));
     EXPECT_EQ(treeOf(outside), QStringList{QStringLiteral("far.m4a")});
 
     // Without the switch: today's flat folder, the second 01 renamed.
     r = run(unattended + QStringList{QStringLiteral("-outdir=flat"), in(QStringLiteral("Music"))});
-    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    ASSERT_EQ(r.exitCode, 1) << r.errors.toStdString();
     EXPECT_EQ(treeOf(m_dir.filePath(QStringLiteral("flat"))),
               (QStringList{QStringLiteral("01.mp3"), QStringLiteral("01_001.mp3"), QStringLiteral("02.mp3"),
-                           QStringLiteral("far.mp3"), QStringLiteral("top.mp3")}));
+                           QStringLiteral("top.mp3")}));
 
     // A folder link planted in the output tree is refused for its files; the others convert.
     const QString planted = m_dir.filePath(QStringLiteral("planted"));

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 QString q(const char *text) {
@@ -154,13 +157,51 @@ TEST_F(InstalledProgramTest, ConvertsWithTheUsersSettingsAndWritesNothingUnderTh
 TEST_F(InstalledProgramTest, WithoutXdgVariablesTheFoldersAreUnderHome) {
     const QString src = path("work/a.m4a");
     ASSERT_TRUE(testsupport::makeTone(src, 0.5, {q("-c:a"), q("aac")}));
+    // The profile is found in the default configuration folder.
+    ASSERT_TRUE(QDir().mkpath(path("home/.config/Sondrik/profiles")));
+    ASSERT_TRUE(testsupport::writeAll(path("home/.config/Sondrik/profiles/Wav.ini"),
+                                      "[AUDIO]\r\nOutputFormat=WAV\r\n"));
     const QStringList before = snapshot(prefix());
-    const auto r = run({q("-autoconvert"), q("-autoclose"), q("-silent"), src}, userEnv(false));
+    const auto r =
+        run({q("-autoconvert"), q("-autoclose"), q("-silent"), q("-profile=Wav"), src}, userEnv(false));
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(path("work/a.mp3")));
-    // Start-up makes the profiles folder: it lands in the default configuration folder.
-    EXPECT_TRUE(QFileInfo(path("home/.config/Sondrik/profiles")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(path("work/a.wav")));
     EXPECT_EQ(snapshot(prefix()), before);
+}
+
+TEST_F(InstalledProgramTest, AnUnattendedRunWithoutAUsableHomeCreatesNoFolders) {
+    const QString src = path("work/a.m4a");
+    ASSERT_TRUE(testsupport::makeTone(src, 0.5, {q("-c:a"), q("aac")}));
+    const passwd *entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const QString userConfig = QFile::decodeName(entry->pw_dir) + q("/.config/Sondrik");
+    const bool hadUserConfig = QFileInfo::exists(userConfig);
+    struct HomeCase {
+        const char *name;
+        const char *home; // nullptr: unset, as "env -i" leaves it
+    };
+    const HomeCase cases[] = {
+        {"unset", nullptr}, {"relative", "relhome"}, {"usable, but unattended", nullptr}};
+    for (const HomeCase &c : cases) {
+        QProcessEnvironment env;
+        env.insert(q("PATH"), qEnvironmentVariable("PATH"));
+        if (c.home)
+            env.insert(q("HOME"), q(c.home));
+        if (QByteArray(c.name).startsWith("usable"))
+            env = userEnv(false);
+        QFile::remove(path("work/a.mp3"));
+        const auto r =
+            run({q("-autoconvert"), q("-autoclose"), q("-silent"), q("-overwrite=overwrite"), src}, env);
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.errors.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path("work/a.mp3"))) << c.name;
+        EXPECT_EQ(QDir(path("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{q("a.m4a"), q("a.mp3")}))
+            << c.name;
+        EXPECT_FALSE(QFileInfo::exists(path("home/.config"))) << c.name;
+        if (!hadUserConfig) {
+            EXPECT_FALSE(QFileInfo::exists(userConfig)) << c.name;
+        }
+    }
 }
 
 TEST_F(InstalledProgramTest, CopyWithItsOwnSettingsStaysPortable) {
@@ -170,8 +211,44 @@ TEST_F(InstalledProgramTest, CopyWithItsOwnSettingsStaysPortable) {
     ASSERT_TRUE(testsupport::makeTone(src, 0.5, {q("-c:a"), q("aac")}));
     const auto r = run({q("-autoconvert"), q("-autoclose"), q("-silent"), src}, userEnv(true));
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_TRUE(QFileInfo(prefix() + q("/bin/profiles")).isDir());
+    // An unattended run makes no folders; the settings beside it were the ones read.
+    EXPECT_FALSE(QFileInfo::exists(prefix() + q("/bin/profiles")));
     EXPECT_FALSE(QFileInfo::exists(path("config")));
+}
+
+} // namespace
+
+namespace {
+
+class UserLanguageTest : public InstalledProgramTest {};
+
+TEST_F(UserLanguageTest, ALanguageFileInTheUserDataFolderIsUsed) {
+    // Without FFmpeg anywhere, the run says so in the chosen language.
+    ASSERT_TRUE(QDir().mkpath(path("nothing")));
+    const QString src = path("work/a.m4a");
+    ASSERT_TRUE(testsupport::makeTone(src, 0.5, {q("-c:a"), q("aac")}));
+    struct LanguageCase {
+        const char *file;
+        const char *expected; // on standard error
+    };
+    const LanguageCase cases[] = {
+        {"Mine.ini", "MY OWN WORDS"},
+        {"German.ini", "MY GERMAN"}, // the user's file wins over the shipped one of that name
+    };
+    for (const LanguageCase &c : cases) {
+        ASSERT_TRUE(QDir().mkpath(path("data/sondrik/lang")));
+        ASSERT_TRUE(testsupport::writeAll(path("data/sondrik/lang/") + q(c.file),
+                                          QByteArray("[INFO]\nLangName_InEnglish=") + c.file +
+                                              "\n[MAIN]\nFFmpegNotExists=" + c.expected + " %s %s\n"));
+        ASSERT_TRUE(QDir().mkpath(path("config/Sondrik")));
+        ASSERT_TRUE(testsupport::writeAll(path("config/Sondrik/Sondrik.ini"),
+                                          QByteArray("[MAIN]\r\nLanguageIni=") + c.file + "\r\n"));
+        QProcessEnvironment env = userEnv(true);
+        env.insert(q("PATH"), path("nothing"));
+        const auto r = run({q("-autoconvert"), q("-autoclose"), q("-silent"), src}, env);
+        EXPECT_EQ(r.exitCode, 2) << c.file;
+        EXPECT_TRUE(r.errors.contains(c.expected)) << c.file << ": " << r.errors.toStdString();
+    }
 }
 
 } // namespace

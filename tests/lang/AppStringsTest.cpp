@@ -59,12 +59,13 @@ TEST(AppStrings, EnglishTexts) {
     EXPECT_EQ(strings.Errors.Caption, QStringLiteral("Errors"));
     EXPECT_EQ(strings.Progress.Caption, QStringLiteral("Conversion"));
     EXPECT_EQ(strings.About.Donation, QStringLiteral("DONATION"));
-    EXPECT_EQ(
-        strings.Main.FFmpegNotExists,
-        QStringLiteral("Could not find FFmpeg encoder!\\n\\nRemember to extract ALL files from the original "
-                       "ZIP archive (%s). Especially tools directory and all EXE and DLL files.\\n\\nYou can "
-                       "download the latest version of %s from ") +
-            WebAddresses::domain() + QLatin1Char('.'));
+    EXPECT_EQ(strings.Main.FFmpegNotExists,
+              QStringLiteral(
+                  "Could not find FFmpeg encoder!\\n\\nInstall FFmpeg from your distribution (for example: "
+                  "%s), or start the program with -ffmpeg=FILE naming the ffmpeg program, or with "
+                  "-tools=FOLDER for a folder holding FFmpeg/ffmpeg.\\n\\nYou can download the latest "
+                  "version of %s from ") +
+                  WebAddresses::domain() + QLatin1Char('.'));
 
     // setEnglish restores what a language file changed.
     strings.Main.Error = QStringLiteral("Fehler");
@@ -101,9 +102,9 @@ TEST(AppStrings, FormatMsg) {
         EXPECT_EQ(formatMsg(c.text, c.arg1, c.arg2), c.expected) << c.text.toStdString();
 
     const QString ffmpeg =
-        formatMsg(en.Main.FFmpegNotExists, QStringLiteral("sondrik.zip"), QStringLiteral("Sondrik"));
-    EXPECT_TRUE(ffmpeg.startsWith(QStringLiteral("Could not find FFmpeg encoder!\r\n\r\nRemember")));
-    EXPECT_TRUE(ffmpeg.contains(QStringLiteral("archive (sondrik.zip).")));
+        formatMsg(en.Main.FFmpegNotExists, QStringLiteral("apt install"), QStringLiteral("Sondrik"));
+    EXPECT_TRUE(ffmpeg.startsWith(QStringLiteral("Could not find FFmpeg encoder!\r\n\r\nInstall")));
+    EXPECT_TRUE(ffmpeg.contains(QStringLiteral("(for example: apt install),")));
     EXPECT_TRUE(ffmpeg.endsWith(QStringLiteral("version of Sondrik from ") + WebAddresses::domain() +
                                 QLatin1Char('.')));
 }
@@ -129,9 +130,9 @@ TEST(AppStrings, MessageText) {
 
 TEST(AppStrings, FFmpegMissingMessage) {
     const QString text = ffmpegNotExistsText();
-    EXPECT_TRUE(text.startsWith(
-        QStringLiteral("Could not find FFmpeg encoder!\r\n\r\nRemember to extract ALL files from the "
-                       "original ZIP archive (Sondrik_PORTABLE.zip).")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Could not find FFmpeg encoder!\r\n\r\nInstall FFmpeg from your "
+                                       "distribution (for example: sudo apt install ffmpeg), or")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("You can download the latest version of Sondrik from ") +
                               WebAddresses::domain() + QStringLiteral(".")));
     EXPECT_FALSE(text.contains(QStringLiteral("%s")));

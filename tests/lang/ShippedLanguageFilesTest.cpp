@@ -133,3 +133,20 @@ TEST(ShippedLanguageFiles, PlaceholderCount) {
     EXPECT_NE(placeholders(str("%1 convertis, %2 en échec")), placeholders(str("%1 a, %2 b, %3 c")));
     EXPECT_NE(placeholders(str("%1 a, %1 b, %3 c")), placeholders(str("%1 a, %2 b, %3 c")));
 }
+
+// The missing-FFmpeg message tells a Linux user how to get FFmpeg here, in every language: no archive
+// to unpack and no Windows files, but the switches that point the program at an FFmpeg.
+TEST(ShippedLanguageFiles, FFmpegMissingMessageFitsLinux) {
+    const QStringList files = shippedFiles();
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        IniFile ini(file);
+        const QString text = ini.readString(str("MAIN"), str("FFmpegNotExists"), QString());
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(text.isEmpty());
+        for (const char *windowsOnly : {"ZIP", "EXE", "DLL", ".zip", ".exe", ".dll"})
+            EXPECT_FALSE(text.contains(str(windowsOnly))) << windowsOnly;
+        for (const char *switchName : {"-ffmpeg=", "-tools=", "FFmpeg/ffmpeg"})
+            EXPECT_TRUE(text.contains(str(switchName))) << switchName;
+    }
+}

@@ -31,7 +31,6 @@ EXPLAINED = {
     "getMediaType": DEAD,
     "getPurchaseCountry": DEAD,
     "isSynchsafe32": DEAD,
-    "langDirs": FEATURE,
     "lastEncodingParams": SEAM,
     "programPath": FEATURE,
     "readFloat": DEAD,
@@ -45,8 +44,8 @@ EXPLAINED = {
     "setWriteFunction": SEAM,
     "splitText": DEAD,
     "strToOem": DEAD,
+    "progressFromOutput": SEAM,
     "terminateApp": DEAD,
-    "stylesDirs": FEATURE,
     "toText": SEAM,
     "warnings": SEAM,
 }

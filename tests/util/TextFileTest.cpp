@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -167,4 +168,37 @@ TEST(TextFile, DefaultBoundsForIniAndListFiles) {
         EXPECT_EQ(TextFile::readBytes(path, c.bound, &bytes), c.read);
         EXPECT_EQ(bytes.size(), c.read ? c.size : 0);
     }
+}
+
+TEST(TextFile, SavesOnlyOverRegularFiles) {
+    QTemporaryDir dir;
+    const auto p = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    writeAll(p("old.txt"), "old");
+    writeAll(p("target.txt"), "target");
+    ASSERT_TRUE(QFile::link(p("target.txt"), p("link.txt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(p("fifo")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(p("fifo"), p("link-to-fifo")));
+    ASSERT_TRUE(QDir().mkpath(p("folder")));
+    struct Case {
+        const char *name;
+        bool saved;
+        const char *readBack; // through the name afterwards; nullptr: not a regular file any more
+    };
+    const Case cases[] = {
+        {"new.txt", true, "new"}, {"old.txt", true, "new"},         {"link.txt", true, "new"},
+        {"fifo", false, nullptr}, {"link-to-fifo", false, nullptr}, {"folder", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TextFile::writeBytes(p(c.name), "new"), c.saved) << c.name;
+        if (c.readBack) {
+            EXPECT_EQ(readAll(p(c.name)), QByteArray(c.readBack)) << c.name;
+        }
+    }
+    // What was not a regular file still is what it was.
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(p("fifo")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(p("link-to-fifo")).isSymLink());
+    EXPECT_TRUE(QFileInfo(p("folder")).isDir());
+    EXPECT_TRUE(QFileInfo(p("link.txt")).isSymLink()) << "a link to a regular file is saved through";
 }

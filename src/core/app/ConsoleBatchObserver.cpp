@@ -4,6 +4,7 @@
 #include "engine/BatchProgressText.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputMonitor.h"
+#include "util/TextUtils.h"
 
 #include <algorithm>
 
@@ -79,15 +80,15 @@ void ConsoleBatchObserver::showBatchProgress(const BatchProgress &progress) {
 void ConsoleBatchObserver::fileFinished(int, const QString &input, const QString &output,
                                         const QString &status, uint32_t exitCode) {
     endProgressLine();
-    m_err << status << ": " << input;
+    m_err << printableText(status) << ": " << printableText(input);
     if (!output.isEmpty())
-        m_err << " -> " << output;
+        m_err << " -> " << printableText(output);
     m_err << "\n";
     if (exitCode != 0) {
         // The entry the driver has just logged: FFmpeg's own words about the failure.
         const QStringList &lines = m_log.lines();
         for (int i = m_logLinesShown; i < lines.size(); ++i)
-            m_err << "  " << lines.at(i) << "\n";
+            m_err << "  " << printableText(lines.at(i)) << "\n";
         m_logLinesShown = int(lines.size());
     }
     m_err.flush();
@@ -111,7 +112,10 @@ void ConsoleBatchObserver::warning(const QString &message) {
     endProgressLine();
     QString text = message;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_err << "sondrik: " << text << "\n";
+    // Its own line breaks stay; a name inside cannot add any.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i)
+        m_err << (i == 0 ? "sondrik: " : "") << printableText(lines.at(i)) << "\n";
     m_err.flush();
     ++m_warnings;
 }

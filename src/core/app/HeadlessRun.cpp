@@ -8,6 +8,7 @@
 #include "engine/ErrorLog.h"
 #include "engine/OutputMonitor.h"
 #include "filelist/FileListModel.h"
+#include "util/TextUtils.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -50,6 +51,9 @@ bool argumentsAskForSilentRun(const QStringList &arguments) {
 }
 
 int runHeadless(const QString &appDir, const QStringList &arguments) {
+    // A reader of standard error that went away ("| head -1") must not kill the batch mid-file: the
+    // writes fail and the run goes on.
+    std::signal(SIGPIPE, SIG_IGN);
     QTextStream err(stderr);
     FileListModel list;
     StartUpState state;
@@ -60,7 +64,7 @@ int runHeadless(const QString &appDir, const QStringList &arguments) {
 
     const RunParamsReport &named = state.commandLine;
     for (const QString &e : named.switchErrors + named.fileErrors)
-        err << "sondrik: " << e << "\n";
+        err << "sondrik: " << printableText(e) << "\n";
     // A switch that did not take would convert with other settings or tools than asked for.
     if (!named.switchErrors.isEmpty()) {
         err << "sondrik: nothing converted; correct the switches above (see sondrik --help)\n";
@@ -84,8 +88,10 @@ int runHeadless(const QString &appDir, const QStringList &arguments) {
     g_interrupted = 0;
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
-    // A closed terminal stops the run the same way, so the file being converted is cleaned up.
+    // A closed terminal stops the run the same way, so the file being converted is cleaned up; so
+    // does Ctrl+\, which would otherwise leave a core dump and the temporaries behind.
     std::signal(SIGHUP, onInterrupt);
+    std::signal(SIGQUIT, onInterrupt);
     QTimer interruptPoll;
     QObject::connect(&interruptPoll, &QTimer::timeout, [&driver] {
         if (g_interrupted) {
@@ -101,6 +107,7 @@ int runHeadless(const QString &appDir, const QStringList &arguments) {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
+        std::signal(SIGQUIT, SIG_DFL);
         carryOutAfterBatch(driver.lastResult(), driver.appParams().runParams,
                            driver.outputOptions().afterConversion, observer);
         if (outcome == BatchDriver::Outcome::Aborted) {

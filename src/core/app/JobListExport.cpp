@@ -4,6 +4,7 @@
 #include "engine/BatchScript.h"
 #include "engine/EncodingParams.h"
 #include "engine/FFmpegArgs.h"
+#include "engine/OutputPathRules.h"
 #include "filelist/FileListModel.h"
 #include "probe/VideoFileInfo.h"
 #include "util/FileUtils.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -120,17 +122,26 @@ JobListResult saveJobList(const JobListRequest &request, const FileListModel &li
     const QString ext = getExt(request.encoder, true);
     const OverwriteParams policy = effectivePolicy(request.run, request.outputOptions);
     QStringList lines;
+    QSet<QString> outputs;
     for (int row = 0; row < list.count(); ++row) {
         if (!list.isChecked(row))
             continue;
         const QString input = QFileInfo(list.filePath(row)).absoluteFilePath();
         const OutputTarget target =
             planOutput(input, ext, request.run, request.outputOptions, list.rec(row).baseFolder);
-        if (!target.refusal.isEmpty()) {
-            result.leftOut << target.refusal;
+        // A run refuses to write through a link leading out of the output folder; so does its job.
+        const QString refusal = !target.refusal.isEmpty() ? target.refusal : treeDirectoryRefusal(target);
+        if (!refusal.isEmpty()) {
+            result.leftOut << refusal;
             continue;
         }
-        const QString output = QDir::cleanPath(QFileInfo(target.output).absoluteFilePath());
+        const QString planned = QDir::cleanPath(QFileInfo(target.output).absoluteFilePath());
+        // Two rows never share an output: the later one gets the next name no earlier row has, as in a
+        // batch (what is on disk now is the policy's business when the job runs).
+        QString output = planned;
+        for (int n = 1; outputs.contains(output); ++n)
+            output = numberedFileName(planned, QStringLiteral("_"), 3, n);
+        outputs.insert(output);
         for (const QString &batchFile : {input, output}) {
             result.error = collision(batchFile);
             if (!result.error.isEmpty())

@@ -119,8 +119,12 @@ QString applyValueSwitch(ValueSwitch which, const QString &value, AppParams &par
         break;
     }
     case ValueSwitch::OutDir:
-        // Not checked: the batch creates it.
-        params.runParams.outDir = removeTrailingBackslash(value);
+        // An empty value is most often an unset variable: writing beside the sources was not asked for.
+        if (value.isEmpty())
+            return QStringLiteral("no folder given");
+        // Not checked otherwise: the batch creates it. The root is a folder too, not "beside the sources".
+        params.runParams.outDir =
+            removeTrailingBackslash(value).isEmpty() ? QStringLiteral("/") : removeTrailingBackslash(value);
         break;
     case ValueSwitch::OutFile:
         params.runParams.outFile = value;
@@ -194,6 +198,45 @@ QString existingName(const QString &arg, bool (*exists)(const QString &)) {
     return exists(unquoted) ? unquoted : QString();
 }
 
+// Adds an existing file, list or folder; false when the argument names none.
+bool addExisting(const QString &rawArg, RunParamsActions &actions) {
+    const QString fileName = existingName(rawArg, fileExists);
+    if (!fileName.isEmpty()) {
+        if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
+            actions.loadFileList(fileName);
+        else
+            actions.addFile(fileName);
+        return true;
+    }
+    // A folder is searched for media files as Add folder searches it.
+    if (const QString folder = existingName(rawArg, dirExists); !folder.isEmpty()) {
+        actions.addFolder(folder);
+        return true;
+    }
+    return false;
+}
+
+// The switch `rawArg` would be taken for, applied to scratch parameters; false when it is none.
+bool parsesAsSwitch(const QString &rawArg) {
+    class NoActions : public RunParamsActions {
+        void setDefaultEncoderSettings() override {}
+        void loadProfile(const QString &) override {}
+        void addFile(const QString &) override {}
+        void loadFileList(const QString &) override {}
+        void addFolder(const QString &) override {}
+    } none;
+    AppParams scratch;
+    const QString upper = rawArg.trimmed().toUpper();
+    if (applyPlainSwitch(upper, scratch.runParams))
+        return true;
+    const QString unindented = rawArg.trimmed();
+    for (const ValueSwitchName &s : kValueSwitches) {
+        if (valueAfter(unindented, unindented.toUpper(), s.prefix))
+            return true;
+    }
+    return false;
+}
+
 void handleArgument(const QString &rawArg, AppParams &params, RunParamsActions &actions,
                     RunParamsReport &report) {
     const QString arg = rawArg.trimmed();
@@ -202,6 +245,15 @@ void handleArgument(const QString &rawArg, AppParams &params, RunParamsActions &
         (looksLikeSwitch ? report.switchErrors : report.fileErrors)
             << QStringLiteral("%1: the name is not valid UTF-8 and cannot be used; rename it")
                    .arg(quoted(rawArg));
+        return;
+    }
+    // A file named like a switch, picked up by a wildcard, must not choose the tools or the output:
+    // the user says which one is meant.
+    if (looksLikeSwitch && parsesAsSwitch(rawArg) &&
+        (!existingName(rawArg, fileExists).isEmpty() || !existingName(rawArg, dirExists).isEmpty())) {
+        report.switchErrors << QStringLiteral("%1: both a switch and an existing file; put the files after "
+                                              "\"--\" or name it as \"./%2\"")
+                                   .arg(quoted(rawArg), argumentForDisplay(rawArg));
         return;
     }
     const QString upper = arg.toUpper();
@@ -220,19 +272,8 @@ void handleArgument(const QString &rawArg, AppParams &params, RunParamsActions &
             return;
         }
     }
-    const QString fileName = existingName(rawArg, fileExists);
-    if (!fileName.isEmpty()) {
-        if (extensionOf(fileName).toUpper() == QLatin1String(".LST"))
-            actions.loadFileList(fileName);
-        else
-            actions.addFile(fileName);
+    if (addExisting(rawArg, actions))
         return;
-    }
-    // A folder is searched for media files as Add folder searches it.
-    if (const QString folder = existingName(rawArg, dirExists); !folder.isEmpty()) {
-        actions.addFolder(folder);
-        return;
-    }
     if (arg.isEmpty())
         return;
     if (upper.startsWith(QLatin1String("-SILENT=")) || upper.startsWith(QLatin1String("-OVERWRITE=")))
@@ -250,8 +291,21 @@ void handleArgument(const QString &rawArg, AppParams &params, RunParamsActions &
 
 RunParamsReport parseRunParams(const QStringList &arguments, AppParams &params, RunParamsActions &actions) {
     RunParamsReport report;
-    for (const QString &arg : arguments)
-        handleArgument(arg, params, actions, report);
+    bool onlyFiles = false;
+    for (const QString &arg : arguments) {
+        if (onlyFiles) {
+            if (hasUndecodableBytes(arg))
+                report.fileErrors << QStringLiteral(
+                                         "%1: the name is not valid UTF-8 and cannot be used; rename it")
+                                         .arg(quoted(arg));
+            else if (!addExisting(arg, actions))
+                report.fileErrors << QStringLiteral("%1: no such file").arg(quoted(arg));
+        } else if (arg == QLatin1String("--")) {
+            onlyFiles = true;
+        } else {
+            handleArgument(arg, params, actions, report);
+        }
+    }
     return report;
 }
 
@@ -340,5 +394,6 @@ QString runParamsHelpText() {
         "                            processor core); replaces the saved setting\n"
         "  -ffmpeg=FILE, -ffplay=FILE, -mediainfo=FILE   tool locations\n"
         "  -tools=DIR                folder holding FFmpeg/ and MediaInfo/\n"
-        "  -h, --help                show this text\n");
+        "  -h, --help                show this text\n"
+        "  --                        everything after it is a file, even when it starts with \"-\"\n");
 }

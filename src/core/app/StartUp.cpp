@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -41,13 +42,40 @@ public:
             m_state.fileListErrors << error;
         }
     }
-    void addFolder(const QString &folder) override { m_list.addFolder(folder); }
+    void addFolder(const QString &folder) override {
+        m_list.addFolder(folder);
+        const FindSkipped &skipped = m_list.lastSearchSkipped();
+        for (const QString &d : skipped.tooDeep)
+            m_report.fileErrors
+                << QStringLiteral("\"%1\": not searched, below the folder search depth of %2").arg(d, folder);
+        for (const QString &d : skipped.linksOutside)
+            m_report.fileErrors
+                << QStringLiteral("\"%1\": not searched, a link leading outside %2").arg(d, folder);
+    }
 
 private:
     FileListModel &m_list;
     StartUpState &m_state;
     RunParamsReport &m_report;
 };
+
+// A file named twice on the command line (directly, through a folder or a list, or through a link) is
+// converted once: two rows would write two outputs of one source.
+void dropRepeatedFiles(FileListModel &list) {
+    QSet<QString> seen;
+    QList<int> repeated;
+    for (int row = 0; row < list.count(); ++row) {
+        const QFileInfo info(list.filePath(row));
+        const QString key =
+            info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+        if (seen.contains(key))
+            repeated << row;
+        else
+            seen.insert(key);
+    }
+    if (!repeated.isEmpty())
+        list.removeRowsAt(repeated);
+}
 
 } // namespace
 
@@ -76,8 +104,6 @@ void runStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     if (hooks.languageChosen)
         hooks.languageChosen(state.settings);
     setDefaultParams(state.encoder);
-    if (!dirExists(g_appParams.profilesDir))
-        QDir().mkpath(g_appParams.profilesDir);
     if (QFileInfo::exists(g_appParams.lastProfileFile))
         loadProfile(g_appParams.lastProfileFile, state.encoder);
     loadSettingsFromIni(g_appParams, state.settings,
@@ -91,6 +117,10 @@ void runStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     RunParamsReport loading; // what the actions themselves could not do
     StartUpActions actions(list, state, loading);
     state.parsed = parseRunParams(arguments, g_appParams, actions);
+    dropRepeatedFiles(list);
+    // An unattended run only reads the settings: it leaves no folders in a home it may not own.
+    if (!g_appParams.runParams.autoConvert && !dirExists(g_appParams.profilesDir))
+        QDir().mkpath(g_appParams.profilesDir);
     state.commandLine = state.parsed;
     state.commandLine.switchErrors << loading.switchErrors;
     state.commandLine.fileErrors << loading.fileErrors;

@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
 
 AppLocations g_appFiles;
 
@@ -27,10 +31,17 @@ QString installPrefixOf(const QString &appDir) {
     return QFileInfo(joinPath(prefix, QStringLiteral("share/sondrik"))).isDir() ? prefix : QString();
 }
 
+// HOME when it is an absolute path; else the user's home from the password database (an unset HOME
+// must not put the settings under "/", a relative one not under the working folder).
 QString homeDir(const QProcessEnvironment &env) {
-    const QString home = env.value(QStringLiteral("HOME"));
-    return removeTrailingBackslash(
-        QDir::cleanPath(!home.isEmpty() && QDir::isAbsolutePath(home) ? home : QDir::homePath()));
+    QString home = env.value(QStringLiteral("HOME"));
+    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
+        const passwd *entry = ::getpwuid(::getuid());
+        home = entry && entry->pw_dir ? QFile::decodeName(entry->pw_dir) : QString();
+        if (home.isEmpty() || !QDir::isAbsolutePath(home))
+            home = QDir::tempPath();
+    }
+    return removeTrailingBackslash(QDir::cleanPath(home));
 }
 
 // An XDG base directory: the variable when it holds an absolute path (relative ones are to be

@@ -150,6 +150,7 @@ bool BatchDriver::prepare() {
     if (m_fileCount == 0)
         return false;
     collectProtectedFiles();
+    m_batchOutputs.clear();
 
     m_slots = std::min(jobCount(), m_fileCount);
     m_pendingRows.clear();
@@ -309,7 +310,8 @@ bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
         existed = decision.existed;
         setup.output = decision.output;
     } else {
-        setup.claim = claimOutput(setup.output, policy, m_protected);
+        m_batchOutputs.visitFolderOf(setup.output);
+        setup.claim = claimOutput(setup.output, policy, m_protected, &m_batchOutputs);
         if (setup.claim.action == OutputClaim::Action::Fail) {
             refuseRow(row, input, setup.output, setup.claim.reason);
             return false;
@@ -317,14 +319,18 @@ bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
         skip = setup.claim.action == OutputClaim::Action::Skip;
         existed = setup.claim.existed;
         setup.output = setup.claim.output;
+        if (!skip)
+            m_batchOutputs.add(setup.output);
     }
     if (skip) {
         skipRow(row, input, setup.output);
         return false;
     }
-    setup.successStatus = !existed                ? appStrings.Main.Done
-                          : policy == opOverwrite ? appStrings.Main.OK_Overwritten
-                                                  : appStrings.Main.OK_Renamed;
+    // Under "overwrite" a name may still be passed over (a source, an output of this batch).
+    const bool overwrites = saveBatMode() ? policy == opOverwrite : !setup.claim.replaces.isEmpty();
+    setup.successStatus = !existed     ? appStrings.Main.Done
+                          : overwrites ? appStrings.Main.OK_Overwritten
+                                       : appStrings.Main.OK_Renamed;
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "config/AppParams.h"
 #include "engine/BatchFileGuard.h"
+#include "engine/BatchOutputs.h"
 #include "engine/BatchProgress.h"
 #include "engine/BatchScript.h"
 #include "engine/BatchTally.h"
@@ -166,6 +167,7 @@ private:
     QTimer m_abortTimer;
     BatchScript m_script;
     ProtectedFiles m_protected;
+    BatchOutputs m_batchOutputs;
     QString m_textError, m_textAborted, m_textClose;
     int m_converted = 0;
     int m_skipped = 0;

@@ -10,7 +10,10 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <algorithm>
 
 ConversionJob::Snapshot ConversionJob::Snapshot::of(const QString &path) {
     const QFileInfo fi(path);
@@ -62,14 +65,15 @@ void ConversionJob::forceStop() {
 
 bool ConversionJob::startChild(const QStringList &args, ChildDone done) {
     m_lines.clear();
+    m_monitor.clear();
     m_process = new ConsoleProcess(this);
     ConsoleProcess *proc = m_process;
     connect(proc, &ConsoleProcess::lineReady, this, [this](const ConsoleLine &line) {
         addConsoleLine(m_lines, line);
+        const ProgressDisplay display =
+            m_monitor.add(line, ProgressCounters{m_totalSeconds, m_setup.fileNo, m_setup.fileCount});
         if (!m_converting || m_stopRequested)
             return;
-        const ProgressDisplay display =
-            progressFromOutput(m_lines, ProgressCounters{m_totalSeconds, m_setup.fileNo, m_setup.fileCount});
         if (display.skipped)
             return;
         if (display.percent > 0)
@@ -220,6 +224,8 @@ void ConversionJob::onConversionFinished(uint32_t exitCode) {
         finish(result);
         return;
     }
+    // A damaged source converts "successfully" into a shorter file: what was lost is said, the rest kept.
+    const QString damage = damageProblem();
     // Tags go only into a file this run has just converted successfully.
     const QString tags = tagProblem();
     QString replaceProblem;
@@ -227,11 +233,38 @@ void ConversionJob::onConversionFinished(uint32_t exitCode) {
         refuse(replaceProblem);
         return;
     }
+    m_setup.output = m_setup.claim.output;
+    if (!damage.isEmpty()) {
+        refuse(damage);
+        return;
+    }
     if (!tags.isEmpty()) {
         refuse(tags);
         return;
     }
     finish(result);
+}
+
+QString ConversionJob::damageProblem() const {
+    // The part of the source asked for: the whole file, or the chosen range within it.
+    const double fileMs = m_info.duration;
+    const double startMs = std::max<double>(m_params.startOffsetMs, 0);
+    const double endMs = m_params.endOffsetMs >= 0 ? std::min<double>(m_params.endOffsetMs, fileMs) : fileMs;
+    const double expected = fileMs > 0 ? std::max(endMs - startMs, 0.0) / 1000.0 : 0.0;
+    QString problem = sourceDamageProblem(m_setup.input, m_lines, outputAudioSeconds(m_writeTo), expected);
+    if (problem.isEmpty())
+        return problem;
+    // FFmpeg's own words about the damage go into the log entry; a few dozen tell the story.
+    static const QRegularExpression damageWords(QStringLiteral("error|corrupt|partial|invalid"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QStringList lines = m_lines.filter(damageWords);
+    lines.removeDuplicates();
+    const qsizetype shown = std::min<qsizetype>(lines.size(), 40);
+    for (qsizetype i = 0; i < shown; ++i)
+        problem += QStringLiteral("\r\n") + lines.at(i);
+    if (lines.size() > shown)
+        problem += QStringLiteral("\r\n(%1 more lines)").arg(lines.size() - shown);
+    return problem;
 }
 
 QString ConversionJob::tagProblem() const {
@@ -247,9 +280,9 @@ QString ConversionJob::tagProblem() const {
 }
 
 void ConversionJob::dropClaim() {
-    // The empty file that held the name goes again when nothing usable was written into it.
+    // The temporary file and what held the name go again when nothing usable was written.
     if (m_claimed)
-        deleteFileForce(m_writeTo);
+        releaseClaim(m_setup.claim);
     m_claimed = false;
 }
 

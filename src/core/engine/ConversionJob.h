@@ -111,6 +111,7 @@ private:
     void prepareConversion();
     void onConversionFinished(uint32_t exitCode);
     QString tagProblem() const;
+    QString damageProblem() const;
     void dropClaim();
     void finish(ConversionJobResult result);
     void refuse(const QString &reason);
@@ -119,6 +120,7 @@ private:
     VideoFileInfo m_info;
     EncodingParams m_params;
     QStringList m_lines;
+    OutputMonitor m_monitor; // the progress in m_lines, kept as they come
     ConsoleProcess *m_process = nullptr;
     int64_t m_totalSeconds = 0;
     int m_percent = 0;

@@ -14,3 +14,16 @@ QString outputAudioProblem(const QString &path, const QStringList &ffmpegLines);
 // The byte-level part: true when an MP3 or WAV stream holds only its headers (ID3v2 tag, the
 // Info/Xing frame, RIFF chunks before an empty "data"). Other formats are never judged empty here.
 bool holdsOnlyHeaders(QIODevice &file);
+
+// The playing time of an MP3 (from the frame count FFmpeg writes into its Info/Xing frame) or a WAV
+// (from its data length) in seconds; negative when the file does not tell it.
+double outputAudioSeconds(const QString &path);
+double outputAudioSeconds(QIODevice &file);
+
+// Why a conversion that FFmpeg ended with success still lost part of a damaged source: FFmpeg
+// reported decoding errors or a cut-short file, or the output (`convertedSeconds`, negative when
+// unknown) falls short of the `expectedSeconds` of the source or its chosen range (0 when unknown) by
+// more than 1 s and 2 %. A length FFmpeg only estimated (it says so) is not compared. Empty when nothing
+// was lost; the reason names the source.
+QString sourceDamageProblem(const QString &input, const QStringList &ffmpegLines, double convertedSeconds,
+                            double expectedSeconds);

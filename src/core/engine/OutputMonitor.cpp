@@ -54,22 +54,18 @@ int64_t readProgressEntry(const QString &entry, ProgressDisplay &d) {
     return roundHalfEven(parseTimeText(d.timeText));
 }
 
-} // namespace
+bool isMultipleFrames(const QString &entry) {
+    return entry.startsWith(kMultipleFrames, Qt::CaseInsensitive);
+}
 
-ProgressDisplay progressFromOutput(const QStringList &outputLines, const ProgressCounters &counters) {
+bool isProgressEntry(const QString &entry) {
+    return entry.contains(kTime) && entry.contains(kSize);
+}
+
+// The display for the newest progress entry (null: none yet).
+ProgressDisplay displayFor(const QString *entry, const ProgressCounters &counters) {
     ProgressDisplay d;
-    int64_t position = -1;
-    for (qsizetype i = outputLines.size() - 1; i >= 0; --i) {
-        const QString &entry = outputLines.at(i);
-        if (entry.startsWith(kMultipleFrames, Qt::CaseInsensitive)) {
-            d.skipped = true;
-            return d;
-        }
-        if (!entry.contains(kTime) || !entry.contains(kSize))
-            continue;
-        position = readProgressEntry(entry, d);
-        break;
-    }
+    const int64_t position = entry ? readProgressEntry(*entry, d) : -1;
 
     int64_t percent = 0;
     if (counters.totalSeconds > 0 && position > 0)
@@ -91,6 +87,52 @@ ProgressDisplay progressFromOutput(const QStringList &outputLines, const Progres
         d.timeText += QStringLiteral(" / ") +
                       secToTimeStr(int(std::clamp<int64_t>(counters.totalSeconds, 0, INT32_MAX)));
     return d;
+}
+
+ProgressDisplay skippedDisplay() {
+    ProgressDisplay d;
+    d.skipped = true;
+    return d;
+}
+
+} // namespace
+
+ProgressDisplay progressFromOutput(const QStringList &outputLines, const ProgressCounters &counters) {
+    for (qsizetype i = outputLines.size() - 1; i >= 0; --i) {
+        const QString &entry = outputLines.at(i);
+        if (isMultipleFrames(entry))
+            return skippedDisplay();
+        if (isProgressEntry(entry))
+            return displayFor(&entry, counters);
+    }
+    return displayFor(nullptr, counters);
+}
+
+void OutputMonitor::clear() {
+    m_newestBefore = Entry();
+    m_last = Entry();
+}
+
+OutputMonitor::Entry OutputMonitor::entryOf(const QString &text) {
+    if (isMultipleFrames(text))
+        return {Kind::MultipleFrames, text};
+    if (isProgressEntry(text))
+        return {Kind::Progress, text};
+    return {Kind::Other, QString()}; // its text is never needed
+}
+
+ProgressDisplay OutputMonitor::add(const ConsoleLine &line, const ProgressCounters &counters) {
+    // The same rules as addConsoleLine: an empty last piece adds nothing, the first line is appended.
+    if (!(line.final && line.text.isEmpty())) {
+        if (line.newEntry && (m_last.kind == Kind::Progress || m_last.kind == Kind::MultipleFrames))
+            m_newestBefore = m_last;
+        m_last = entryOf(line.text);
+    }
+    const Entry &newest =
+        m_last.kind == Kind::Progress || m_last.kind == Kind::MultipleFrames ? m_last : m_newestBefore;
+    if (newest.kind == Kind::MultipleFrames)
+        return skippedDisplay();
+    return displayFor(newest.kind == Kind::Progress ? &newest.text : nullptr, counters);
 }
 
 QString batchAppTitle(int fileNo, int fileCount, int filePercent) {

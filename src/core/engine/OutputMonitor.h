@@ -3,6 +3,8 @@
 // harmless warnings before the output goes into the error log. No widgets here: the desktop and the
 // headless observers display the result.
 
+#include "process/ConsoleLineSplitter.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +31,29 @@ struct ProgressDisplay {
     QString bitrateText; // "121.8 kbits/s"
 };
 
-// Finds the newest progress entry of the output (scanning back from the end, so the cost does not
-// grow with the output) and computes the display from it and the counters. Texts come from appStrings.
+// Finds the newest progress entry of the output and computes the display from it and the counters.
+// Texts come from appStrings. Scans the whole output: a running conversion uses OutputMonitor.
 ProgressDisplay progressFromOutput(const QStringList &outputLines, const ProgressCounters &counters);
+
+// The progress of a running FFmpeg, fed its output line by line as addConsoleLine builds the list.
+// It keeps the newest progress entry as the lines go by, so each line costs the same however many
+// came before (a tag of 100 000 lines in the banner would otherwise be rescanned at every line).
+class OutputMonitor {
+public:
+    void clear();
+    // The display after this line; the same as progressFromOutput on the list built so far.
+    ProgressDisplay add(const ConsoleLine &line, const ProgressCounters &counters);
+
+private:
+    enum class Kind { None, Other, Progress, MultipleFrames };
+    struct Entry {
+        Kind kind = Kind::None;
+        QString text;
+    };
+    static Entry entryOf(const QString &text);
+    Entry m_newestBefore; // the newest Progress or MultipleFrames entry before the last one
+    Entry m_last;         // the last entry, which a line may still replace
+};
 
 // The main window's title during a batch: the file number and the percentage of the whole batch,
 // so the task bar neither jumps back to 0 nor shows "100%" while the next file starts.

@@ -154,13 +154,28 @@ bool makeTreeDirectory(const OutputTarget &target, QString *reason) {
         *reason = QStringLiteral("Could not create the folder \"%1\".").arg(target.treeDirectory);
         return false;
     }
-    const QString root = QFileInfo(target.directoryToMake).canonicalFilePath();
-    const QString made = QFileInfo(target.treeDirectory).canonicalFilePath();
+    *reason = treeDirectoryRefusal(target);
+    return reason->isEmpty();
+}
+
+QString treeDirectoryRefusal(const OutputTarget &target) {
+    if (target.treeDirectory.isEmpty())
+        return {};
+    // The part of the tree that exists already, through whatever links it holds, must stay inside.
+    QString existing = QDir::cleanPath(target.treeDirectory);
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink() &&
+           existing.contains(QLatin1Char('/')))
+        existing = QFileInfo(existing).path();
+    const QString rootPath = QDir::cleanPath(target.directoryToMake);
+    if (!QFileInfo::exists(rootPath))
+        return {}; // nothing there yet: the run creates every folder itself
+    const QString root = QFileInfo(rootPath).canonicalFilePath();
+    const QString reached = QFileInfo(existing).canonicalFilePath();
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    if (root.isEmpty() || made.isEmpty() || !made.startsWith(prefix)) {
-        *reason = QStringLiteral("The folder \"%1\" leads outside the output folder \"%2\".")
-                      .arg(target.treeDirectory, target.directoryToMake);
-        return false;
-    }
-    return true;
+    // Only the output folder itself may resolve to the output folder; anything below it lies below it.
+    const bool inside = reached.startsWith(prefix) || (reached == root && existing == rootPath);
+    if (root.isEmpty() || reached.isEmpty() || !inside)
+        return QStringLiteral("The folder \"%1\" leads outside the output folder \"%2\".")
+            .arg(target.treeDirectory, target.directoryToMake);
+    return {};
 }

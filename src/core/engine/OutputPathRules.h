@@ -44,6 +44,9 @@ OutputTarget planOutput(const QString &input, const QString &ext, const RunParam
 // inside the output folder: a folder link planted in the output tree must not send files elsewhere.
 // False with the reason when the folder cannot be made or leads outside.
 bool makeTreeDirectory(const OutputTarget &target, QString *reason);
+// Why the kept-structure folder of `target` may not be written: a link on its way that leads outside
+// the output folder. Creates nothing; empty when the way is clear.
+QString treeDirectoryRefusal(const OutputTarget &target);
 
 // The policy that applies: the command line's when it gave one, else the main window's item.
 OverwriteParams effectivePolicy(const RunParams &run, const BatchOutputOptions &options);

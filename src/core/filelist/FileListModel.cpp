@@ -239,7 +239,9 @@ int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFol
 int FileListModel::addFolder(const QString &folder, const ContinueCallback &continueCallback) {
     m_lastAddedFolder = folder;
     QStringList found;
-    findFiles(QStringLiteral("*.*"), folder, &found, continueCallback, kFolderSearchDepth);
+    m_lastSearchSkipped = FindSkipped();
+    findFiles(QStringLiteral("*.*"), folder, &found, continueCallback, kFolderSearchDepth,
+              &m_lastSearchSkipped);
     // The file system lists a directory in no useful order; chapters t2 and t10 must follow t1.
     sortEachDirectoryRun(found);
     const QString base = QDir::cleanPath(QDir(folder).absolutePath());

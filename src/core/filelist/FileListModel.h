@@ -5,6 +5,8 @@
 
 #include "filelist/FileListRow.h"
 
+#include "util/FileUtils.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
@@ -87,6 +89,8 @@ public:
     QString lastFileDirectory() const { return m_lastFileDirectory; }
     // The folder last searched by addFolder or a drop; empty before any.
     QString lastAddedFolder() const { return m_lastAddedFolder; }
+    // What the last addFolder did not search: folders below the depth limit, links leading outside.
+    const FindSkipped &lastSearchSkipped() const { return m_lastSearchSkipped; }
     // Where the folder picker starts: the last added folder while it exists, else the program's folder.
     QString addFolderStartDir() const;
 
@@ -113,4 +117,5 @@ private:
     bool m_acceptAllMediaFiles = false;
     QString m_lastFileDirectory;
     QString m_lastAddedFolder;
+    FindSkipped m_lastSearchSkipped;
 };

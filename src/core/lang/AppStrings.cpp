@@ -122,10 +122,11 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, AudioSamplingMustBeInteger,
                "Audio sampling frequency: %s\\nFrequency must be an integer value!"),
     APP_STRING("MAIN", Main, CommandLineInfo, "FFmpeg command-line parameters"),
-    APP_STRING("MAIN", Main, FFmpegNotExists,
-               "Could not find FFmpeg encoder!\\n\\nRemember to extract ALL files from the original ZIP "
-               "archive (%s). Especially tools directory and all EXE and DLL files.\\n\\nYou can download "
-               "the latest version of %s from"),
+    APP_STRING(
+        "MAIN", Main, FFmpegNotExists,
+        "Could not find FFmpeg encoder!\\n\\nInstall FFmpeg from your distribution (for example: %s), "
+        "or start the program with -ffmpeg=FILE naming the ffmpeg program, or with -tools=FOLDER for a "
+        "folder holding FFmpeg/ffmpeg.\\n\\nYou can download the latest version of %s from"),
     APP_STRING("MAIN", Main, gbAudioTrackNo, "Audio track to convert"),
     APP_STRING("MAIN", Main, FirstAudioTrack, "(first audio track)"),
     APP_STRING("MAIN", Main, AudioLanguageUndefined, "(undefined)"),
@@ -289,6 +290,6 @@ QString messageText(const QString &text) {
 }
 
 QString ffmpegNotExistsText() {
-    return formatMsg(appStrings.Main.FFmpegNotExists, QStringLiteral("Sondrik_PORTABLE.zip"),
+    return formatMsg(appStrings.Main.FFmpegNotExists, QStringLiteral("sudo apt install ffmpeg"),
                      QStringLiteral("Sondrik"));
 }

@@ -62,6 +62,28 @@ LangIniListItem &LangIniList::add() {
 }
 
 void prepareLangIniList(const QString &langDir) {
+    prepareLangIniList(QStringList{langDir});
+}
+
+void prepareLangIniList(const QStringList &langDirs) {
     g_langIniList = LangIniList{};
-    g_langIniList.addIniFilesFromDir(langDir, QStringLiteral("ini"));
+    for (const QString &dir : langDirs) {
+        LangIniList found;
+        found.addIniFilesFromDir(dir, QStringLiteral("ini"));
+        for (int i = 0; i < found.count(); ++i) {
+            const QString shortName = QFileInfo(found.items(i).fileName).fileName();
+            g_langIniList.addOrReplace(shortName, found.items(i));
+        }
+    }
+}
+
+void LangIniList::addOrReplace(const QString &shortName, const LangIniListItem &item) {
+    const QString wanted = shortName.trimmed().toUpper();
+    for (LangIniListItem &existing : m_items) {
+        if (QFileInfo(existing.fileName).fileName().trimmed().toUpper() == wanted) {
+            existing = item;
+            return;
+        }
+    }
+    m_items.append(item);
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct LangIniListItem {
     QString fileName; // full path
@@ -27,6 +28,8 @@ public:
     const LangIniListItem *getItemByShortFileName(const QString &name) const;
 
     LangIniListItem &add();
+    // Puts `item` in the place of the item whose file has the same name, else appends it.
+    void addOrReplace(const QString &shortName, const LangIniListItem &item);
     const LangIniListItem &items(int index) const { return m_items.at(index); }
     int count() const { return int(m_items.size()); }
     void clear() { m_items.clear(); }
@@ -40,6 +43,8 @@ extern LangIniList g_langIniList;
 
 // Rebuilds g_langIniList from the "*.ini" files of `langDir`.
 void prepareLangIniList(const QString &langDir);
+// The same from several folders; a file of a later folder takes the place of one of the same name.
+void prepareLangIniList(const QStringList &langDirs);
 
 // Largest file read as a language file; the biggest real one is a few dozen kilobytes.
 constexpr qint64 kMaxLanguageFileSize = 4 * 1024 * 1024;

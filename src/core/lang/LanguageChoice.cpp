@@ -1,5 +1,6 @@
 #include "lang/LanguageChoice.h"
 
+#include "config/AppLocations.h"
 #include "lang/AppStrings.h"
 #include "lang/LangIniList.h"
 #include "util/FileUtils.h"
@@ -11,7 +12,22 @@
 
 namespace {
 
+// The folders language files come from: the shipped one, then the user's own of an installed program.
+QStringList langDirsOf(const AppParams &params) {
+    QStringList dirs{params.langDir};
+    if (g_appFiles.installed && !g_appFiles.userDataDir.isEmpty())
+        dirs << g_appFiles.langDirs().mid(1);
+    return dirs;
+}
+
+// A language file by name: the user's own copy wins over the shipped one.
 QString langFile(const AppParams &params, const QString &name) {
+    const QStringList dirs = langDirsOf(params);
+    for (auto it = dirs.crbegin(); it != dirs.crend(); ++it) {
+        const QString path = *it + QLatin1Char('/') + name;
+        if (fileExists(path))
+            return path;
+    }
     return params.langDir + QLatin1Char('/') + name;
 }
 
@@ -73,7 +89,7 @@ QString languageFileForSystemLanguage(QLocale::Language language) {
 }
 
 void initLang(AppParams &params, bool useSystemLanguage, QLocale::Language systemLanguage) {
-    prepareLangIniList(params.langDir);
+    prepareLangIniList(langDirsOf(params));
     if (!useSystemLanguage) {
         params.languageIni =
             IniFile(params.iniName)

@@ -107,18 +107,30 @@ bool nameTaken(const QString &path) {
 } // namespace
 
 QString getUniqueFileName(const QString &fileName, const QString &sep, int width) {
-    if (!nameTaken(fileName))
+    return getUniqueFileName(fileName, sep, width, {});
+}
+
+QString getUniqueFileName(const QString &fileName, const QString &sep, int width,
+                          const std::function<bool(const QString &)> &alsoTaken) {
+    const auto taken = [&alsoTaken](const QString &path) {
+        return nameTaken(path) || (alsoTaken && alsoTaken(path));
+    };
+    if (!taken(fileName))
         return fileName;
+    for (int n = 1; n <= 100000; ++n) {
+        const QString candidate = numberedFileName(fileName, sep, width, n);
+        if (!taken(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QString numberedFileName(const QString &fileName, const QString &sep, int width, int n) {
     const qsizetype nameStart = fileName.lastIndexOf(QLatin1Char('/')) + 1;
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= nameStart ? fileName.mid(dot) : QString();
     const QString base = fileName.left(fileName.size() - ext.size());
-    for (int n = 1; n <= 100000; ++n) {
-        const QString candidate = base + sep + padLeft(QString::number(n), width, QLatin1Char('0')) + ext;
-        if (!nameTaken(candidate))
-            return candidate;
-    }
-    return {};
+    return base + sep + padLeft(QString::number(n), width, QLatin1Char('0')) + ext;
 }
 
 bool matchesFileMask(const QString &name, const QString &mask) {
@@ -192,17 +204,32 @@ void findFilesInDir(const QString &mask, const QString &dir, QStringList *list) 
 }
 
 void findFiles(const QString &mask, const QString &dir, QStringList *list,
-               const FindContinueCallback &callback, int depth) {
+               const FindContinueCallback &callback, int depth, FindSkipped *skipped) {
     if (!list)
         return;
     QString start = dir;
     if (start.endsWith(QLatin1Char('/')))
         start.chop(1);
+    const QString startReal = QFileInfo(listable(start)).canonicalFilePath();
 
     QSet<QPair<quint64, quint64>> seen;
-    // Keeps only directories not reached before, so a link back up the tree cannot make a loop.
-    auto addNew = [&seen](const QStringList &found, QStringList *to, QStringList *level) {
+    // Keeps only directories not reached before, so a link back up the tree cannot make a loop; a
+    // link leading out of the searched folder is not followed.
+    auto addNew = [&seen, &startReal, skipped](const QStringList &found, QStringList *to,
+                                               QStringList *level) {
         for (const QString &d : found) {
+            const QFileInfo info(d);
+            if (info.isSymLink()) {
+                const QString real = info.canonicalFilePath();
+                const bool inside = !startReal.isEmpty() && !real.isEmpty() &&
+                                    (real == startReal || startReal == QLatin1String("/") ||
+                                     real.startsWith(startReal + QLatin1Char('/')));
+                if (!inside) {
+                    if (skipped)
+                        skipped->linksOutside << d;
+                    continue;
+                }
+            }
             QPair<quint64, quint64> id;
             if (dirIdentity(d, &id)) {
                 if (seen.contains(id))
@@ -234,6 +261,15 @@ void findFiles(const QString &mask, const QString &dir, QStringList *list,
             addNew(found, &dirs, &next);
         }
         level = next;
+    }
+    // The folders below the deepest level searched are named, not silently dropped.
+    if (skipped && depth > 0) {
+        for (const QString &d : std::as_const(level)) {
+            QStringList below, unused, fresh;
+            findSubDirs(d + QLatin1String("/*"), &below);
+            addNew(below, &unused, &fresh); // a link back up or out is no deeper folder
+            skipped->tooDeep << fresh;
+        }
     }
 
     QCollator collator{QLocale()};

@@ -31,6 +31,11 @@ void deleteFileForce(const QString &fileName);
 // extension for the first free counter 1..100000 ("song.mp3" -> "song_001.mp3"); empty when none is free.
 // Any directory entry takes a name, a directory or a dangling link too.
 QString getUniqueFileName(const QString &fileName, const QString &sep, int width);
+// base + sep + n padded to `width` + extension ("song.mp3", 1 -> "song_001.mp3").
+QString numberedFileName(const QString &fileName, const QString &sep, int width, int n);
+// The same, also passing over names `alsoTaken` says are in use though nothing is there yet.
+QString getUniqueFileName(const QString &fileName, const QString &sep, int width,
+                          const std::function<bool(const QString &)> &alsoTaken);
 
 // Asked before each directory is searched; false stops the search at once.
 using FindContinueCallback = std::function<bool()>;
@@ -38,9 +43,17 @@ using FindContinueCallback = std::function<bool()>;
 // Appends the files matching `mask` in `dir` and in its subdirectories down to `depth` levels (0: the
 // directory alone). Directories are searched in case-insensitive, locale-aware order of their paths;
 // the files of one directory come in the order the file system lists them. Hidden entries count;
-// a directory reached twice (through a symbolic link) is searched once.
+// a directory reached twice (through a symbolic link) is searched once, and a linked directory that
+// leads outside `dir` is not searched at all.
+// What a search left out on purpose, so that it can be said: folders below the depth limit, and
+// linked folders leading outside the searched folder (a link to "/" or to the home folder).
+struct FindSkipped {
+    QStringList tooDeep;
+    QStringList linksOutside;
+    bool isEmpty() const { return tooDeep.isEmpty() && linksOutside.isEmpty(); }
+};
 void findFiles(const QString &mask, const QString &dir, QStringList *list,
-               const FindContinueCallback &callback, int depth);
+               const FindContinueCallback &callback, int depth, FindSkipped *skipped = nullptr);
 // `searchPath` is a directory followed by "/*"; appends every subdirectory (hidden ones too) as
 // directory + "/" + name.
 void findSubDirs(const QString &searchPath, QStringList *list);

@@ -148,6 +148,11 @@ bool writeLines(const QString &path, const QStringList &lines, Encoding encoding
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes) {
+    // A device, FIFO or socket at the name (or a link leading to one) would be replaced by a regular
+    // file, or block the save: only regular files are saved over.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
     QSaveFile file(path);
     // Unbuffered: a buffered QSaveFile (Qt 6.4) commits a file cut short when the disk fills mid-write,
     // while a direct write reports the short count.

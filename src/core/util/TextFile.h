@@ -41,7 +41,8 @@ bool readLines(const QString &path, QStringList *lines, Encoding *encoding = nul
                qint64 maxBytes = kMaxIniFileBytes, QString *error = nullptr);
 // Writes through a temporary file in the same directory renamed over `path`.
 bool writeLines(const QString &path, const QStringList &lines, Encoding encoding = Encoding::Utf8);
-// Atomic replacement of a file's bytes; false leaves any old file unchanged.
+// Atomic replacement of a file's bytes; false leaves any old file unchanged. Every save of the program
+// comes here; a target that exists and is not a regular file (device, FIFO, socket, folder) is refused.
 bool writeBytes(const QString &path, const QByteArray &bytes);
 
 } // namespace TextFile

@@ -31,3 +31,7 @@ QString trimText(const QString &text);
 // the rest ignoring letter case; names equal that way fall back to fewer leading zeros first, then to
 // plain case-sensitive order, so the result never depends on the locale. Negative, 0 or positive.
 int naturalCompare(const QString &a, const QString &b);
+
+// The text for a terminal line: each control character (C0, DEL, C1) as "\xNN", so a file name can
+// neither start a line of its own nor send the terminal a command.
+QString printableText(const QString &text);

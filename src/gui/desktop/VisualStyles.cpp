@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStyle>
@@ -126,7 +127,8 @@ QColor mix(const QColor &a, const QColor &b, double t) {
 
 } // namespace
 
-VisualStyles::VisualStyles(const QString &directory) : m_directory(directory) {
+VisualStyles::VisualStyles(const QString &directory, const QStringList &userDirectories)
+    : m_directory(directory), m_userDirectories(userDirectories) {
     m_windowsStyleFirst = true;
     m_desktopStyle = QApplication::style()->name();
     m_desktopPalette = QApplication::palette();
@@ -164,11 +166,19 @@ void VisualStyles::getStyles() {
         if (key.compare(m_desktopStyle, Qt::CaseInsensitive) != 0)
             add(key, key, QString(), QString());
     }
-    QStringList files;
-    if (dirExists(m_directory))
-        findFiles(QStringLiteral("*.qss"), m_directory, &files, {}, 0);
-    std::sort(files.begin(), files.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // The user's own folders come after the shipped one: a sheet of the same name there wins.
+    QMap<QString, QString> byName;
+    for (const QString &dir : QStringList{m_directory} + m_userDirectories) {
+        QStringList found;
+        if (dirExists(dir))
+            findFiles(QStringLiteral("*.qss"), dir, &found, {}, 0);
+        for (const QString &file : std::as_const(found))
+            byName.insert(QFileInfo(file).fileName().toLower(), file);
+    }
+    QStringList files = byName.values();
+    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+        return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
+    });
     const QString sheetStyle = fusionOr(m_desktopStyle);
     for (const QString &file : std::as_const(files)) {
         QString sheet;

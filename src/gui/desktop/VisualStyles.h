@@ -25,8 +25,8 @@ class VisualStyles {
 public:
     static QString nativeStyleName() { return QStringLiteral("Windows"); }
 
-    // Needs a QApplication. Lists the styles of `directory` at once.
-    explicit VisualStyles(const QString &directory);
+    // Needs a QApplication. Lists the styles of `directory` and of the user's own folders at once.
+    explicit VisualStyles(const QString &directory, const QStringList &userDirectories = {});
     // Puts the desktop's look back.
     ~VisualStyles();
     VisualStyles(const VisualStyles &) = delete;
@@ -71,6 +71,7 @@ private:
     int m_activeIndex = 0;
     bool m_windowsStyleFirst = true;
     QString m_directory;
+    QStringList m_userDirectories;
     QString m_desktopStyle; // the style Qt chose at start
     QPalette m_desktopPalette;
     QPointer<QWidget> m_mainWindow;

@@ -3,6 +3,7 @@
 #include "gui/mainwindow/MainWindow.h"
 
 #include "app/StartUp.h"
+#include "config/AppLocations.h"
 #include "filelist/FileListModel.h"
 #include "gui/desktop/GuiServices.h"
 #include "gui/desktop/TrayIcon.h"
@@ -52,7 +53,8 @@ void MainWindow::formCreate(const QStringList &arguments, const QString &appDir)
         setDefaultParams();
         setInitialDirectories();
         // Before the settings are read; the saved style is applied once the language is in place.
-        m_visualStyles = std::make_unique<VisualStyles>(g_appParams.stylesDir);
+        m_visualStyles = std::make_unique<VisualStyles>(
+            g_appParams.stylesDir, g_appFiles.installed ? g_appFiles.stylesDirs().mid(1) : QStringList());
         m_visualStyles->setMainWindow(
             this, [this](bool gradient) { m_settingsPanels->setGradientHeaders(gradient); });
         // A missing key keeps what start-up made: the record starts from the window as it is now.

@@ -3,6 +3,7 @@
 #include "engine/FFmpegArgs.h"
 #include "engine/OutputAudioCheck.h"
 #include "lang/AppStrings.h"
+#include "probe/DescriptionProbe.h"
 #include "probe/FFmpegProbe.h"
 #include "probe/VideoFileProbe.h"
 #include "process/ConsoleProcess.h"
@@ -118,11 +119,16 @@ void ConversionJob::startProbe() {
         afterProbe();
         return;
     }
-    startChild(ffmpegProbeArguments(m_setup.input), &ConversionJob::onProbeFinished);
+    if (!m_probe) {
+        m_probe = new DescriptionProbe(this);
+        connect(m_probe, &DescriptionProbe::finished, this, &ConversionJob::onProbeFinished);
+    }
+    const ProbeMethod method = m_setup.appParams ? m_setup.appParams->runParams.probe : ProbeMethod::Auto;
+    m_probe->start(m_setup.input, m_setup.ffmpeg, method);
 }
 
-void ConversionJob::onProbeFinished(uint32_t) {
-    // FFmpeg ends with an error here (no output given): the description is all we want.
+void ConversionJob::onProbeFinished(const QStringList &lines) {
+    m_lines = lines;
     completeFileInfo(m_lines, m_setup.mediaInfoLibrary, m_info);
     afterProbe();
 }

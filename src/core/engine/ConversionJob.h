@@ -19,6 +19,7 @@
 #include <functional>
 
 class ConsoleProcess;
+class DescriptionProbe;
 
 // Copies the source's tags into an MP3 output, with the encoder settings text of the conversion;
 // returns the tag module's result (0 = success).
@@ -106,7 +107,7 @@ private:
     void after(int ms, void (ConversionJob::*step)());
 
     void startProbe();
-    void onProbeFinished(uint32_t exitCode);
+    void onProbeFinished(const QStringList &lines);
     void afterProbe();
     void prepareConversion();
     void onConversionFinished(uint32_t exitCode);
@@ -120,6 +121,7 @@ private:
     EncodingParams m_params;
     QStringList m_lines;
     ConsoleProcess *m_process = nullptr;
+    DescriptionProbe *m_probe = nullptr;
     int64_t m_totalSeconds = 0;
     int m_percent = 0;
     bool m_converting = false; // FFmpeg is converting (not probing): its lines are progress

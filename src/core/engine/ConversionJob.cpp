@@ -45,12 +45,14 @@ void ConversionJob::after(int ms, void (ConversionJob::*step)()) {
 
 void ConversionJob::requestStop() {
     m_stopRequested = true;
+    stopProbe();
     if (m_process && m_process->isInputOpen())
         m_process->write(QByteArrayLiteral("q"));
 }
 
 void ConversionJob::forceStop() {
     m_stopRequested = true;
+    stopProbe();
     if (!m_process)
         return;
     if (m_process->isInputOpen())
@@ -125,6 +127,14 @@ void ConversionJob::startProbe() {
     }
     const ProbeMethod method = m_setup.appParams ? m_setup.appParams->runParams.probe : ProbeMethod::Auto;
     m_probe->start(m_setup.input, m_setup.ffmpeg, method);
+}
+
+void ConversionJob::stopProbe() {
+    // A probe's result is of no use once the job stops: it ends as Aborted without converting.
+    if (!m_probe || !m_probe->isBusy())
+        return;
+    m_probe->cancel();
+    after(0, &ConversionJob::afterProbe);
 }
 
 void ConversionJob::onProbeFinished(const QStringList &lines) {

@@ -107,6 +107,7 @@ private:
     void after(int ms, void (ConversionJob::*step)());
 
     void startProbe();
+    void stopProbe();
     void onProbeFinished(const QStringList &lines);
     void afterProbe();
     void prepareConversion();

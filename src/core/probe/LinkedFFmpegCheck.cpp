@@ -46,7 +46,11 @@ void LinkedFFmpegCheck::ask(const QString &ffmpegExe, QObject *context, std::fun
         process->deleteLater();
         // Not our program: the external probe then says why it cannot run either.
         QTimer::singleShot(0, this, [this, key] { settle(key, false); });
+        return;
     }
+    // It reads nothing; a program that waits for input or never answers counts as another one.
+    process->closeInput();
+    QTimer::singleShot(AnswerLimitMs, process, [process] { process->kill(); });
 }
 
 void LinkedFFmpegCheck::settle(const QString &key, bool same) {

@@ -14,6 +14,9 @@
 class LinkedFFmpegCheck : public QObject {
     Q_OBJECT
 public:
+    // A program that has not answered by then is stopped and counts as another version.
+    static constexpr int AnswerLimitMs = 10000;
+
     // The one instance, living on the event thread.
     static LinkedFFmpegCheck &instance();
 

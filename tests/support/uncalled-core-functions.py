@@ -44,6 +44,7 @@ EXPLAINED = {
     "setWriteFunction": SEAM,
     "splitText": DEAD,
     "strToOem": DEAD,
+    "setTimeoutMs": SEAM,
     "progressFromOutput": SEAM,
     "terminateApp": DEAD,
     "toText": SEAM,

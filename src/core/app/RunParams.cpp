@@ -173,6 +173,10 @@ bool applyPlainSwitch(const QString &upper, RunParams &run) {
         run.keepTree = true;
     else if (const std::optional<int> jobs = jobsValue(upper))
         run.jobs = *jobs;
+    else if (upper == QLatin1String("-PROBE=FFMPEG"))
+        run.probe = ProbeMethod::FFmpeg;
+    else if (upper == QLatin1String("-PROBE=LIBRARY"))
+        run.probe = ProbeMethod::Library;
     else
         return false;
     return true;
@@ -392,6 +396,8 @@ QString runParamsHelpText() {
         "  -overwrite=rename|overwrite|skip   (or 0|1|2) when an output file exists\n"
         "  -jobs=N|auto              conversions at once in this run, 1 to 16 (auto: one per\n"
         "                            processor core); replaces the saved setting\n"
+        "  -probe=library|ffmpeg     describe inputs inside the program or by starting FFmpeg\n"
+        "                            (default: inside when FFmpeg is the version linked in)\n"
         "  -ffmpeg=FILE, -ffplay=FILE, -mediainfo=FILE   tool locations\n"
         "  -tools=DIR                folder holding FFmpeg/ and MediaInfo/\n"
         "  -h, --help                show this text\n"

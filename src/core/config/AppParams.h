@@ -45,6 +45,10 @@ struct PanelProfileInfo {
 // What to do when an output file exists.
 enum OverwriteParams { opRename, opOverwrite, opSkip };
 
+// How FFmpeg's description of an input is made: inside the program when the configured FFmpeg is the
+// one it is linked with (Auto), always inside (Library) or always by starting FFmpeg (FFmpeg).
+enum class ProbeMethod { Auto, Library, FFmpeg };
+
 // Options of an unattended run, filled from the command line.
 struct RunParams {
     bool autoConvert = false;
@@ -55,8 +59,9 @@ struct RunParams {
     QString outDir;     // without a trailing separator
     int32_t silent = 0; // 0 windows, 1 no progress window, 2 also no error reports
     bool saveHtml = true;
-    bool keepTree = false; // "-keeptree": outputs keep the folders below a searched folder
-    int jobs = -1;         // "-jobs=": conversions at once, 0 Auto; -1 when not given
+    bool keepTree = false;                 // "-keeptree": outputs keep the folders below a searched folder
+    int jobs = -1;                         // "-jobs=": conversions at once, 0 Auto; -1 when not given
+    ProbeMethod probe = ProbeMethod::Auto; // "-probe="
 };
 
 struct AppParams {

@@ -3,6 +3,7 @@
 #include "engine/FFmpegArgs.h"
 #include "engine/OutputAudioCheck.h"
 #include "lang/AppStrings.h"
+#include "probe/DescriptionProbe.h"
 #include "probe/FFmpegProbe.h"
 #include "probe/VideoFileProbe.h"
 #include "process/ConsoleProcess.h"
@@ -46,12 +47,14 @@ void ConversionJob::after(int ms, void (ConversionJob::*step)()) {
 
 void ConversionJob::requestStop() {
     m_stopRequested = true;
+    stopProbe();
     if (m_process && m_process->isInputOpen())
         m_process->write(QByteArrayLiteral("q"));
 }
 
 void ConversionJob::forceStop() {
     m_stopRequested = true;
+    stopProbe();
     if (!m_process)
         return;
     if (m_process->isInputOpen())
@@ -121,11 +124,24 @@ void ConversionJob::startProbe() {
         afterProbe();
         return;
     }
-    startChild(ffmpegProbeArguments(m_setup.input), &ConversionJob::onProbeFinished);
+    if (!m_probe) {
+        m_probe = new DescriptionProbe(this);
+        connect(m_probe, &DescriptionProbe::finished, this, &ConversionJob::onProbeFinished);
+    }
+    const ProbeMethod method = m_setup.appParams ? m_setup.appParams->runParams.probe : ProbeMethod::Auto;
+    m_probe->start(m_setup.input, m_setup.ffmpeg, method);
 }
 
-void ConversionJob::onProbeFinished(uint32_t) {
-    // FFmpeg ends with an error here (no output given): the description is all we want.
+void ConversionJob::stopProbe() {
+    // A probe's result is of no use once the job stops: it ends as Aborted without converting.
+    if (!m_probe || !m_probe->isBusy())
+        return;
+    m_probe->cancel();
+    after(0, &ConversionJob::afterProbe);
+}
+
+void ConversionJob::onProbeFinished(const QStringList &lines) {
+    m_lines = lines;
     completeFileInfo(m_lines, m_setup.mediaInfoLibrary, m_info);
     afterProbe();
 }

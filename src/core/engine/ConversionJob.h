@@ -19,6 +19,7 @@
 #include <functional>
 
 class ConsoleProcess;
+class DescriptionProbe;
 
 // Copies the source's tags into an MP3 output, with the encoder settings text of the conversion;
 // returns the tag module's result (0 = success).
@@ -106,7 +107,8 @@ private:
     void after(int ms, void (ConversionJob::*step)());
 
     void startProbe();
-    void onProbeFinished(uint32_t exitCode);
+    void stopProbe();
+    void onProbeFinished(const QStringList &lines);
     void afterProbe();
     void prepareConversion();
     void onConversionFinished(uint32_t exitCode);
@@ -122,6 +124,7 @@ private:
     QStringList m_lines;
     OutputMonitor m_monitor; // the progress in m_lines, kept as they come
     ConsoleProcess *m_process = nullptr;
+    DescriptionProbe *m_probe = nullptr;
     int64_t m_totalSeconds = 0;
     int m_percent = 0;
     bool m_converting = false; // FFmpeg is converting (not probing): its lines are progress

@@ -1,10 +1,9 @@
 #include "probe/LatestFileProbe.h"
 
+#include "probe/DescriptionProbe.h"
 #include "probe/FFmpegProbe.h"
 #include "probe/MediaInfoReader.h"
 #include "probe/VideoFileProbe.h"
-#include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -41,37 +40,25 @@ bool describesMedia(const VideoFileInfo &info) {
 
 } // namespace
 
-LatestFileProbe::LatestFileProbe(QObject *parent) : QObject(parent) {}
-
-LatestFileProbe::~LatestFileProbe() {
-    stopProcess();
+LatestFileProbe::LatestFileProbe(QObject *parent) : QObject(parent), m_probe(new DescriptionProbe(this)) {
+    connect(m_probe, &DescriptionProbe::finished, this, &LatestFileProbe::onDescribed);
 }
 
-void LatestFileProbe::stopProcess() {
-    if (!m_process)
-        return;
-    ConsoleProcess *old = m_process;
-    m_process = nullptr;
-    old->disconnect(this);
-    old->kill();
-    // Reaped in the background; it reports nothing more.
-    old->deleteWhenEnded();
-}
+LatestFileProbe::~LatestFileProbe() = default;
 
 void LatestFileProbe::cancel() {
     ++m_generation;
-    stopProcess();
+    m_probe->cancel();
     m_busy = false;
 }
 
 void LatestFileProbe::request(const QString &fileName, const QString &ffmpegExe,
-                              const QString &mediaInfoLibrary) {
+                              const QString &mediaInfoLibrary, ProbeMethod method) {
     cancel();
     const quint64 generation = m_generation;
     m_busy = true;
     m_fileName = fileName;
     m_mediaInfoLibrary = mediaInfoLibrary;
-    m_lines.clear();
 
     FileProbeResult early;
     early.fileName = fileName;
@@ -86,33 +73,14 @@ void LatestFileProbe::request(const QString &fileName, const QString &ffmpegExe,
         QTimer::singleShot(0, this, [this, generation, early] { report(generation, early); });
         return;
     }
-
-    m_process = new ConsoleProcess(this);
-    connect(m_process, &ConsoleProcess::lineReady, this,
-            [this](const ConsoleLine &line) { addConsoleLine(m_lines, line); });
-    connect(m_process, &ConsoleProcess::finished, this,
-            [this, generation] { onProcessFinished(generation); });
-    if (!m_process->start(ffmpegExe, ffmpegProbeArguments(fileName), consoleWorkingDir())) {
-        early.failure = ffmpegExe + QStringLiteral(": ") + m_process->errorString();
-        stopProcess();
-        QTimer::singleShot(0, this, [this, generation, early] { report(generation, early); });
-    }
+    m_probe->start(fileName, ffmpegExe, method);
 }
 
-void LatestFileProbe::onProcessFinished(quint64 generation) {
-    if (generation != m_generation)
-        return;
-    ConsoleProcess *done = m_process;
-    m_process = nullptr;
-    if (done) {
-        done->disconnect(this);
-        done->deleteLater();
-    }
-
+void LatestFileProbe::onDescribed(const QStringList &lines) {
     FileProbeResult result;
     result.fileName = m_fileName;
     VideoFileInfo work = unprobedFileInfo(m_fileName);
-    parseFFmpegProbeLines(m_lines, work);
+    parseFFmpegProbeLines(lines, work);
     if (describesMedia(work)) {
         readMediaInfo(m_fileName, m_mediaInfoLibrary, work);
         result.info = work;
@@ -120,11 +88,11 @@ void LatestFileProbe::onProcessFinished(quint64 generation) {
         // Whatever FFmpeg printed besides its complaint is not about this file.
         result.info.fileName = work.fileName;
         result.info.fileSize = work.fileSize;
-        result.failure = ffmpegReason(m_lines, ffmpegProbeArguments(m_fileName).constLast());
+        result.failure = ffmpegReason(lines, ffmpegProbeArguments(m_fileName).constLast());
         if (result.failure.isEmpty())
             result.failure = m_fileName;
     }
-    report(generation, result);
+    report(m_generation, result);
 }
 
 void LatestFileProbe::report(quint64 generation, const FileProbeResult &result) {

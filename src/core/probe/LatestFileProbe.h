@@ -1,16 +1,17 @@
 #pragma once
 // The probe behind the selection of the main list: FFmpeg's description of one file, completed by
-// MediaInfo, without blocking the caller. A new request stops the running one, whose result is then
-// never reported: selecting quickly across many rows leaves at most one FFmpeg at work and reports
-// only the last row.
+// MediaInfo, without blocking the caller. A new request drops the running one, whose result is then
+// never reported: selecting quickly across many rows reports only the last row, and (with the
+// description made inside the program) starts no process at all.
 
+#include "config/AppParams.h"
 #include "probe/VideoFileInfo.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class ConsoleProcess;
+class DescriptionProbe;
 
 struct FileProbeResult {
     QString fileName;
@@ -28,7 +29,8 @@ public:
 
     // Probes `fileName` with the FFmpeg program at `ffmpegExe` (resolved) and the MediaInfo library at
     // `mediaInfoLibrary` (as resolveMediaInfoLibrary gives it). Returns at once; `finished` follows.
-    void request(const QString &fileName, const QString &ffmpegExe, const QString &mediaInfoLibrary);
+    void request(const QString &fileName, const QString &ffmpegExe, const QString &mediaInfoLibrary,
+                 ProbeMethod method = ProbeMethod::Auto);
     // Drops the request in hand: nothing is reported for it.
     void cancel();
     // A request is waiting for its result.
@@ -41,12 +43,10 @@ Q_SIGNALS:
     void finished(const FileProbeResult &result);
 
 private:
-    void stopProcess();
-    void onProcessFinished(quint64 generation);
+    void onDescribed(const QStringList &lines);
     void report(quint64 generation, const FileProbeResult &result);
 
-    ConsoleProcess *m_process = nullptr;
-    QStringList m_lines;
+    DescriptionProbe *m_probe = nullptr;
     QString m_fileName;
     QString m_mediaInfoLibrary;
     quint64 m_generation = 0;

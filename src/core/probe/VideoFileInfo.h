@@ -16,6 +16,7 @@ inline constexpr int MaxAudioStreams = 48;
 struct StreamInfoTexts {
     bool streamExists = false; // the slot holds a line
     QString str1;              // the stream line, trimmed
+    bool operator==(const StreamInfoTexts &) const = default;
 };
 
 struct VideoStreamInfo {
@@ -37,6 +38,7 @@ struct VideoStreamInfo {
     uint8_t streamSizeInPercent = 0;
     QString encodedLibrary;
     uint8_t streamIndex = 0; // the N of "Stream #0:N"
+    bool operator==(const VideoStreamInfo &) const = default;
 };
 
 struct AudioStreamInfo {
@@ -59,6 +61,7 @@ struct AudioStreamInfo {
     QString encodedLibrary;
     uint8_t streamIndex = 0; // the N of "Stream #0:N"
     int32_t durationMs = 0;
+    bool operator==(const AudioStreamInfo &) const = default;
 };
 
 struct VideoFileInfo {
@@ -80,6 +83,7 @@ struct VideoFileInfo {
     uint8_t numberOfVideoStreams = 0;
     uint16_t numberOfDataStreams = 0; // streams of every kind, from MediaInfo
     QString encodedApplication;
+    bool operator==(const VideoFileInfo &) const = default;
 };
 
 // Every field to its cleared value, all slots included.

@@ -287,10 +287,40 @@ void MainWindow::setLang() {
     m_settingsPanels->m_audio->setLang();
     m_settingsPanels->m_additional->setLang();
     m_settingsPanels->repaintSettingsPanels();
-    if (m_fileInfo)
-        m_fileInfo->setLang();
-    if (m_cmdLine)
-        m_cmdLine->setLang();
+    if (m_inspector)
+        m_inspector->setLang();
+}
+
+void MainWindow::setUpInspection() {
+    m_inspector = new SelectionInspector(
+        this, m_actions, m_listView, m_files, m_settingsPanels, [this] { return encoderSettings(); },
+        [this] { return m_controlsDisabled; });
+    connect(m_actions.actShowHideFileInfo, &QAction::triggered, this,
+            &MainWindow::actShowHideFileInfoExecute);
+    connect(m_actions.btnFileInfo, &QToolButton::clicked, this, &MainWindow::actShowHideFileInfoExecute);
+    connect(m_actions.actShowCmdLine, &QAction::triggered, this, &MainWindow::actShowCmdLineExecute);
+    for (int i = 0; i < m_actions.miStartF.size(); ++i) {
+        connect(m_actions.miStartF[i], &QAction::triggered, this,
+                [this, i] { actPlayFromExecute(MainActions::startPercent(i)); });
+    }
+}
+
+void MainWindow::selectedRowChanged() {
+    initControls();
+    m_inspector->selectedRowChanged();
+}
+
+void MainWindow::updateStartPoints() {
+    if (m_inspector) // null while the window is being built
+        m_inspector->updateStartPoints();
+}
+
+void MainWindow::actShowHideFileInfoExecute() {
+    m_inspector->showHideFileInfo();
+}
+
+void MainWindow::actShowCmdLineExecute() {
+    m_inspector->showCmdLine();
 }
 
 void MainWindow::scrollSettingsToTop() {

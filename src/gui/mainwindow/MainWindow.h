@@ -13,7 +13,7 @@
 #include "engine/OutputPathRules.h"
 #include "gui/desktop/LanguageAware.h"
 #include "gui/mainwindow/MainActions.h"
-#include "probe/LatestFileProbe.h"
+#include "gui/mainwindow/SelectionInspector.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -140,11 +140,11 @@ public:
     void actPlayFromExecute(int startPercent);
 
     // The inspection windows follow the selected row; the probe behind them is the latest one's.
-    FileInfoWindow *fileInfoWindow() const { return m_fileInfo; }
-    CmdLineWindow *cmdLineWindow() const { return m_cmdLine; }
-    LatestFileProbe *selectionProbe() const { return m_selectionProbe; }
+    FileInfoWindow *fileInfoWindow() const { return m_inspector->fileInfoWindow(); }
+    CmdLineWindow *cmdLineWindow() const { return m_inspector->cmdLineWindow(); }
+    LatestFileProbe *selectionProbe() const { return m_inspector->selectionProbe(); }
     // The audio-track box for the selected file's probe (entry 0 alone when nothing is known).
-    void updateAudioTrackBox(const VideoFileInfo &info);
+    void updateAudioTrackBox(const VideoFileInfo &info) { m_inspector->updateAudioTrackBox(info); }
 
     // The controls other windows and the tests reach.
     const MainActions &mainActions() const { return m_actions; }
@@ -192,9 +192,6 @@ private:
     QString mediaOpenFilter() const;
     bool shouldSaveOnExit() const;
     void setUpInspection();
-    void probeSelection();
-    void selectionProbed(const FileProbeResult &result);
-    void refreshCmdLine();
     void updateStartPoints();
 
     // Controls, by their names.
@@ -225,9 +222,5 @@ private:
     bool m_closed = false;
     bool m_started = false;
     bool m_controlsDisabled = false;
-    FileInfoWindow *m_fileInfo = nullptr;
-    CmdLineWindow *m_cmdLine = nullptr;
-    LatestFileProbe *m_selectionProbe = nullptr;
-    FileProbeResult m_probed; // of the selected row, once its probe has reported
-    QTimer m_cmdLineRefresh;  // many settings change at once (a profile): one refresh
+    SelectionInspector *m_inspector = nullptr;
 };

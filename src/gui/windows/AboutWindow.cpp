@@ -70,6 +70,10 @@ AboutWindow::AboutWindow(QWidget *owner, const QKeySequence &closeKey) : QDialog
     m_lblVersion = new QLabel(m_pnMain);
     m_lblDate = new QLabel(m_pnMain);
     m_lblCredit = new QLabel(QStringLiteral("Conversion by FFmpeg, media details by MediaInfo"), m_pnMain);
+    // Linking FFmpeg's libraries as the system ships them makes the program a GPL work.
+    m_lblLicence = new QLabel(QStringLiteral("Free software under the GNU General Public License,\n"
+                                             "version 3 or (at your option) any later version"),
+                              m_pnMain);
     m_lblWWW = new LinkLabel(m_pnMain);
     m_lblWWW->setObjectName(QStringLiteral("lblWWW"));
     m_lblDonation = new LinkLabel(m_pnMain);
@@ -78,11 +82,11 @@ AboutWindow::AboutWindow(QWidget *owner, const QKeySequence &closeKey) : QDialog
     auto *layout = new QVBoxLayout(m_pnMain);
     layout->setContentsMargins(36, 24, 36, 24);
     layout->setSpacing(6);
-    for (QLabel *label : {m_lblName, m_lblVersion, m_lblDate, m_lblCredit, static_cast<QLabel *>(m_lblWWW),
-                          static_cast<QLabel *>(m_lblDonation)}) {
+    for (QLabel *label : {m_lblName, m_lblVersion, m_lblDate, m_lblCredit, m_lblLicence,
+                          static_cast<QLabel *>(m_lblWWW), static_cast<QLabel *>(m_lblDonation)}) {
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label, 0, Qt::AlignHCenter);
-        if (label == m_lblDate || label == m_lblCredit)
+        if (label == m_lblDate || label == m_lblLicence)
             layout->addSpacing(8);
     }
     outer->setSizeConstraint(QLayout::SetFixedSize);

@@ -44,6 +44,7 @@ public:
     QLabel *m_lblVersion;
     QLabel *m_lblDate;
     QLabel *m_lblCredit;
+    QLabel *m_lblLicence;
     LinkLabel *m_lblWWW;
     LinkLabel *m_lblDonation;
     QAction *m_actEsc;

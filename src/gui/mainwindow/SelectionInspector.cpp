@@ -1,15 +1,13 @@
-// The main window's inspection side: the selected row is probed once per selection, and the result
-// fills the audio-track box, the file-information window and the command-line window; the preview's
-// start points need its playing time.
+#include "gui/mainwindow/SelectionInspector.h"
 
-#include "gui/mainwindow/MainWindow.h"
-
+#include "config/AppParams.h"
 #include "engine/CommandLineText.h"
 #include "filelist/FileListModel.h"
 #include "gui/desktop/GuiServices.h"
 #include "gui/mainwindow/AdditionalPanel.h"
 #include "gui/mainwindow/AudioPanel.h"
 #include "gui/mainwindow/FileListView.h"
+#include "gui/mainwindow/MainActions.h"
 #include "gui/mainwindow/SettingsPanelGroup.h"
 #include "gui/windows/CmdLineWindow.h"
 #include "gui/windows/FileInfoWindow.h"
@@ -25,25 +23,22 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-void MainWindow::setUpInspection() {
-    m_fileInfo = new FileInfoWindow(this);
-    m_cmdLine = new CmdLineWindow(this);
+SelectionInspector::SelectionInspector(QWidget *window, const MainActions &actions, FileListView *listView,
+                                       FileListModel *files, SettingsPanelGroup *panels,
+                                       std::function<EncoderSettings()> encoderSettings,
+                                       std::function<bool()> controlsDisabled)
+    : QObject(window), m_window(window), m_actions(actions), m_listView(listView), m_files(files),
+      m_settingsPanels(panels), m_encoderSettings(std::move(encoderSettings)),
+      m_controlsDisabled(std::move(controlsDisabled)) {
+    m_fileInfo = new FileInfoWindow(window);
+    m_cmdLine = new CmdLineWindow(window);
     m_selectionProbe = new LatestFileProbe(this);
-    connect(m_selectionProbe, &LatestFileProbe::finished, this, &MainWindow::selectionProbed);
-
-    connect(m_actions.actShowHideFileInfo, &QAction::triggered, this,
-            &MainWindow::actShowHideFileInfoExecute);
-    connect(m_actions.btnFileInfo, &QToolButton::clicked, this, &MainWindow::actShowHideFileInfoExecute);
-    connect(m_actions.actShowCmdLine, &QAction::triggered, this, &MainWindow::actShowCmdLineExecute);
-    for (int i = 0; i < m_actions.miStartF.size(); ++i) {
-        connect(m_actions.miStartF[i], &QAction::triggered, this,
-                [this, i] { actPlayFromExecute(MainActions::startPercent(i)); });
-    }
+    connect(m_selectionProbe, &LatestFileProbe::finished, this, &SelectionInspector::selectionProbed);
 
     // The command shown follows every encoder setting while the window is open.
     m_cmdLineRefresh.setSingleShot(true);
     m_cmdLineRefresh.setInterval(0);
-    connect(&m_cmdLineRefresh, &QTimer::timeout, this, &MainWindow::refreshCmdLine);
+    connect(&m_cmdLineRefresh, &QTimer::timeout, this, &SelectionInspector::refreshCmdLine);
     const auto changed = [this] {
         if (m_cmdLine->isVisible())
             m_cmdLineRefresh.start();
@@ -61,8 +56,7 @@ void MainWindow::setUpInspection() {
     }
 }
 
-void MainWindow::selectedRowChanged() {
-    initControls();
+void SelectionInspector::selectedRowChanged() {
     if (m_listView->selectedRow() < 0) {
         // Nothing selected: the track box keeps its entries, the command shows the placeholders.
         m_selectionProbe->cancel();
@@ -75,7 +69,7 @@ void MainWindow::selectedRowChanged() {
     probeSelection();
 }
 
-void MainWindow::probeSelection() {
+void SelectionInspector::probeSelection() {
     const int row = m_listView->selectedRow();
     if (row < 0)
         return;
@@ -88,10 +82,10 @@ void MainWindow::probeSelection() {
     if (m_cmdLine->isVisible())
         m_cmdLine->showCommand(QString());
     m_selectionProbe->request(file, getFFmpegExe(g_appParams),
-                              resolveMediaInfoLibrary(g_appParams.mediaInfoDll));
+                              resolveMediaInfoLibrary(g_appParams.mediaInfoDll), g_appParams.runParams.probe);
 }
 
-void MainWindow::selectionProbed(const FileProbeResult &result) {
+void SelectionInspector::selectionProbed(const FileProbeResult &result) {
     m_probed = result;
     updateAudioTrackBox(result.info);
     if (m_fileInfo->isVisible()) {
@@ -105,13 +99,13 @@ void MainWindow::selectionProbed(const FileProbeResult &result) {
     updateStartPoints();
 }
 
-void MainWindow::updateAudioTrackBox(const VideoFileInfo &info) {
+void SelectionInspector::updateAudioTrackBox(const VideoFileInfo &info) {
     if (m_listView->selectedRow() < 0)
         return;
     m_settingsPanels->m_audio->setAudioTrackEntries(audioTrackEntries(info));
 }
 
-void MainWindow::refreshCmdLine() {
+void SelectionInspector::refreshCmdLine() {
     const int row = m_listView->selectedRow();
     QString input;
     VideoFileInfo info;
@@ -124,22 +118,20 @@ void MainWindow::refreshCmdLine() {
         info = m_probed.info;
         problem = m_probed.failure;
     }
-    m_cmdLine->showCommand(commandLineWindowText(encoderSettings(), info, g_appParams, input), problem);
+    m_cmdLine->showCommand(commandLineWindowText(m_encoderSettings(), info, g_appParams, input), problem);
 }
 
-void MainWindow::updateStartPoints() {
-    if (!m_selectionProbe)
-        return; // still being built
+void SelectionInspector::updateStartPoints() {
     // A start point is a share of the playing time: without a probed duration there is none.
     const int row = m_listView->selectedRow();
-    const bool known = !m_controlsDisabled && row >= 0 && !m_selectionProbe->isBusy() && m_probed.ok() &&
+    const bool known = !m_controlsDisabled() && row >= 0 && !m_selectionProbe->isBusy() && m_probed.ok() &&
                        m_probed.fileName == m_files->filePath(row) && m_probed.info.seconds > 0;
     m_actions.mnuStartFrom->setEnabled(known);
     for (QAction *item : m_actions.miStartF)
         item->setEnabled(known);
 }
 
-void MainWindow::actShowHideFileInfoExecute() {
+void SelectionInspector::showHideFileInfo() {
     if (m_files->count() > 0 && m_listView->selectedRow() < 0)
         m_listView->selectRow(0);
     const bool show = !m_fileInfo->isVisible();
@@ -149,13 +141,13 @@ void MainWindow::actShowHideFileInfoExecute() {
     m_fileInfo->raise();
     if (!fileExists(getFFmpegExe(g_appParams))) {
         m_fileInfo->showUnknown(m_files->filePath(m_listView->selectedRow()), QString());
-        showFFmpegNotExists(this);
+        showFFmpegNotExists(m_window);
         return;
     }
     probeSelection();
 }
 
-void MainWindow::actShowCmdLineExecute() {
+void SelectionInspector::showCmdLine() {
     if (m_cmdLine->isVisible()) {
         m_cmdLine->hide();
         return;
@@ -166,4 +158,9 @@ void MainWindow::actShowCmdLineExecute() {
         probeSelection();
     else
         refreshCmdLine();
+}
+
+void SelectionInspector::setLang() {
+    m_fileInfo->setLang();
+    m_cmdLine->setLang();
 }

@@ -1,0 +1,95 @@
+// How often a batch starts FFmpeg, counted by a logging wrapper given with -ffmpeg=: once per file
+// when the description is made inside the program, twice when the probe starts FFmpeg too.
+
+#include "integration/HeadlessProgram.h"
+
+#include <QFile>
+
+namespace {
+
+using headless::HeadlessProgramTest;
+using headless::RunResult;
+
+QString q(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+class ProbeCountTest : public HeadlessProgramTest {
+protected:
+    // A wrapper that writes one line per start (its first argument) and runs the real FFmpeg; with
+    // `otherVersion` it claims another version, as a private copy of FFmpeg would.
+    QString makeWrapper(bool otherVersion) {
+        const QString wrapper = path(otherVersion ? q("other-ffmpeg") : q("logging-ffmpeg"));
+        QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_log.toUtf8() + "'\n";
+        if (otherVersion)
+            script += "[ \"$1\" = -version ] && { echo 'ffmpeg version 0.0-other'; exit 0; }\n";
+        script += "exec ffmpeg \"$@\"\n";
+        testsupport::writeAll(wrapper, script);
+        QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFileDevice::ExeOwner);
+        return wrapper;
+    }
+    struct Starts {
+        int version = 0;
+        int probe = 0; // "-i FILE" alone
+        int other = 0; // conversions
+    };
+    Starts starts() const {
+        Starts s;
+        for (const QByteArray &line : testsupport::readAll(m_log).split('\n')) {
+            if (line == "-version")
+                ++s.version;
+            else if (line == "-i")
+                ++s.probe;
+            else if (!line.isEmpty())
+                ++s.other;
+        }
+        return s;
+    }
+    QString m_log = path(q("starts.log"));
+};
+
+TEST_F(ProbeCountTest, ABatchStartsFFmpegOncePerFileWhenItDescribesInside) {
+    constexpr int N = 5;
+    QStringList inputs;
+    for (int i = 0; i < N; ++i) {
+        inputs << path(QStringLiteral("tone %1.m4a").arg(i));
+        ASSERT_TRUE(testsupport::makeTone(inputs.constLast(), 0.5, {q("-c:a"), q("aac")}));
+    }
+    const struct {
+        const char *probeSwitch; // empty: the default
+        bool otherVersion;
+        int version, probe, conversions;
+    } cases[] = {
+        {"-probe=library", false, 0, 0, N},
+        {"", false, 1, 0, N},              // the same version: one check, then inside
+        {"-probe=ffmpeg", false, 0, N, N}, // chosen: the external probe as before
+        {"", true, 1, N, N},               // another version: the external probe
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.probeSwitch) + (c.otherVersion ? " other version" : ""));
+        QFile::remove(m_log);
+        for (int i = 0; i < N; ++i)
+            QFile::remove(path(QStringLiteral("tone %1.mp3").arg(i)));
+        QStringList args = headless::unattended();
+        args << q("-jobs=2") << q("-ffmpeg=") + makeWrapper(c.otherVersion);
+        if (*c.probeSwitch)
+            args << q(c.probeSwitch);
+        const RunResult r = run(args + inputs);
+        EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        const Starts s = starts();
+        EXPECT_EQ(s.version, c.version);
+        EXPECT_EQ(s.probe, c.probe);
+        EXPECT_EQ(s.other, c.conversions);
+        for (int i = 0; i < N; ++i)
+            EXPECT_EQ(headless::codecOf(path(QStringLiteral("tone %1.mp3").arg(i))), q("mp3")) << i;
+    }
+}
+
+TEST_F(ProbeCountTest, HelpNamesTheProbeSwitch) {
+    QProcess p;
+    p.start(program(), {q("--help")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(q("-probe=library|ffmpeg")));
+}
+
+} // namespace

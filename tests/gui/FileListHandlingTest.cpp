@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "MainWindowTestSupport.h"
 
+#include "config/AppParams.h"
 #include "filelist/FileListModel.h"
 #include "gui/mainwindow/AudioPanel.h"
 #include "gui/mainwindow/FileListView.h"
@@ -24,6 +25,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 
 using guitest::MainWindowFixture;
 
@@ -305,3 +307,48 @@ TEST_F(FileListHandlingTest, OpeningWithoutAHandlerSaysWhy) {
 }
 
 } // namespace
+
+// Files a folder search leaves out on purpose (below its depth, behind a link leading out of the
+// folder) are named in one message, whether the folder came from Add folder or from a drop.
+TEST_F(FileListHandlingTest, FoldersLeftOutOfASearchAreNamedOnce) {
+    QString deep = q("tree");
+    for (int level = 1; level <= 22; ++level)
+        deep += QStringLiteral("/d%1").arg(level);
+    touch(q("tree/top.m4a"));
+    touch(deep + q("/bottom.m4a"));
+    ASSERT_TRUE(QFile::link(workDir(), work(q("tree/out"))));
+    g_appParams.dragAcceptDirectories = true;
+
+    struct Way {
+        const char *name;
+        std::function<void()> add;
+    };
+    const Way ways[] = {
+        {"Add folder",
+         [&] {
+             m_scripted.m_folderAnswer = work(q("tree"));
+             m_w.actAddFolderExecute();
+         }},
+        {"drop", [&] { m_w.dropPaths({work(q("tree"))}); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        while (m_w.fileList()->count() > 0)
+            m_w.fileList()->removeRowsAt({0});
+        m_scripted.m_messages.clear();
+        way.add();
+        EXPECT_EQ(names(), QStringList{q("top.m4a")});
+        ASSERT_EQ(m_scripted.m_messages.size(), 1);
+        const QString message = m_scripted.m_messages.first();
+        EXPECT_TRUE(message.contains(
+            work(q("tree/d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/d11/d12/d13/d14/d15/d16/d17/d18/d19/d20/d21"))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(work(q("tree/out")))) << message.toStdString();
+    }
+
+    // A search that leaves nothing out says nothing.
+    m_scripted.m_messages.clear();
+    m_scripted.m_folderAnswer = work(q("tree/d1/d2"));
+    m_w.actAddFolderExecute();
+    EXPECT_TRUE(m_scripted.m_messages.isEmpty());
+}

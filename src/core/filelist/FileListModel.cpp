@@ -260,6 +260,7 @@ bool FileListModel::addDroppedPaths(const QStringList &paths, bool acceptDirecto
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     bool ok = true;
+    FindSkipped skipped; // of every folder of the drop, said once
     for (const QString &p : std::as_const(sorted)) {
         if (upperFileExt(p) == QLatin1String("LST")) {
             if (!loadFileList(p, error)) {
@@ -268,12 +269,26 @@ bool FileListModel::addDroppedPaths(const QStringList &paths, bool acceptDirecto
             }
         } else if (acceptDirectories && QFileInfo(p).isDir()) {
             addFolder(p, continueCallback);
+            skipped.tooDeep << m_lastSearchSkipped.tooDeep;
+            skipped.linksOutside << m_lastSearchSkipped.linksOutside;
         } else {
             addToList(p);
         }
     }
+    m_lastSearchSkipped = skipped;
     renumberRows();
     return ok;
+}
+
+QString skippedFoldersText(const FindSkipped &skipped) {
+    if (skipped.isEmpty())
+        return QString();
+    QStringList lines{QStringLiteral("These folders were not searched; their files are not in the list:")};
+    for (const QString &d : skipped.tooDeep)
+        lines << QStringLiteral("%1 (more than %2 levels deep)").arg(d).arg(kFolderSearchDepth);
+    for (const QString &d : skipped.linksOutside)
+        lines << QStringLiteral("%1 (a link leading outside the folder added)").arg(d);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void FileListModel::renumberRows() {

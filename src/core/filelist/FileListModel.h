@@ -119,3 +119,6 @@ private:
     QString m_lastAddedFolder;
     FindSkipped m_lastSearchSkipped;
 };
+
+// One text naming every folder a search left out and why; empty when none was.
+QString skippedFoldersText(const FindSkipped &skipped);

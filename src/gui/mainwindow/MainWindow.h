@@ -189,6 +189,8 @@ private:
     void saveOnExit();
     void showCentred(QWidget *window);
     void setInitialDirectories();
+    // One message naming the folders the last folder search left out, when it left any.
+    void warnAboutSkippedFolders();
     QString mediaOpenFilter() const;
     bool shouldSaveOnExit() const;
     void setUpInspection();

@@ -58,6 +58,7 @@ void MainWindow::dropPaths(const QStringList &paths) {
     initControls();
     if (!ok)
         showError(this, error);
+    warnAboutSkippedFolders();
 }
 
 void MainWindow::actAddFilesExecute() {
@@ -79,6 +80,13 @@ void MainWindow::actAddFolderExecute() {
         m_openDialogDir = m_files->lastFileDirectory();
     }
     initControls();
+    warnAboutSkippedFolders();
+}
+
+void MainWindow::warnAboutSkippedFolders() {
+    const QString text = skippedFoldersText(m_files->lastSearchSkipped());
+    if (!text.isEmpty())
+        showWarning(this, text);
 }
 
 void MainWindow::actRemoveCheckedExecute() {

@@ -136,7 +136,8 @@ TEST_F(ConsoleProcessTest, ArgumentsArriveUnchangedInTheProgramDirectory) {
 }
 
 TEST_F(ConsoleProcessTest, ProcessIdIsKnownWhileTheChildRunsAndAfter) {
-    EnvScope env{{"FAKE_FFMPEG_OUTPUT", "one\\n"}};
+    // The child waits for the stop key, so it surely still runs when its first line is handled.
+    EnvScope env{{"FAKE_FFMPEG_WAIT_Q", "1"}};
     bool seen = false;
     qint64 seenPid = 0;
     m_onLine = [&](ConsoleProcess &process, const QString &) {
@@ -145,8 +146,9 @@ TEST_F(ConsoleProcessTest, ProcessIdIsKnownWhileTheChildRunsAndAfter) {
         seen = true;
         seenPid = process.processId();
         EXPECT_TRUE(process.isInputOpen());
+        process.write("q");
     };
-    run(fakeFFmpeg(), {});
+    run(fakeFFmpeg(), {QStringLiteral("o.mp3")});
     EXPECT_TRUE(seen);
     EXPECT_GT(seenPid, 0);
 }

@@ -222,13 +222,6 @@ bool addExisting(const QString &rawArg, RunParamsActions &actions) {
 
 // The switch `rawArg` would be taken for, applied to scratch parameters; false when it is none.
 bool parsesAsSwitch(const QString &rawArg) {
-    class NoActions : public RunParamsActions {
-        void setDefaultEncoderSettings() override {}
-        void loadProfile(const QString &) override {}
-        void addFile(const QString &) override {}
-        void loadFileList(const QString &) override {}
-        void addFolder(const QString &) override {}
-    } none;
     AppParams scratch;
     const QString upper = rawArg.trimmed().toUpper();
     if (applyPlainSwitch(upper, scratch.runParams))

@@ -265,6 +265,7 @@ TEST_F(SettingsDir, NewFileHoldsKeysInOrder) {
         expand(
             "[MAIN]\nLanguageIni=Polish.ini\nMaximized=0\nLeft=100\nTop=50\nWidth=800\nHeight=600\n"
             "cbOutputExists=1\ncbAfterConversion=1\nOutIn=0\nOutDir=/out\nKeepFolderStructure=1\n"
+            "NamePatternOn=0\nNamePattern={artist}/{album}/{track:02} {title}\nSafeNames=0\n"
             "lvColumn1=41\nlvColumn2=121\n"
             "lvColumn3=122\nlvColumn4=61\nlvColumn5=62\nGridLines=1\nLastDir=/last\n"
             "DragAcceptDirectories=1\nStylesDir={T}/app/styles\nStyleName=Dark\ncpOutputCollapsed=1\n"
@@ -377,6 +378,7 @@ TEST_F(SettingsDir, RewritingWhatWasReadChangesNoByte) {
     writeIni("; mine\n[main]\nstylename=Dark\nGridLines=1\nlvColumn5=62\nlvColumn4=61\nlvColumn3=122\n"
              "lvColumn2=121\nlvColumn1=41\nmaximized=0\nLEFT=100\nTop=50\nWidth=800\nHeight=600\n"
              "cbOutputExists=2\ncbAfterConversion=1\nOutIn=0\nOutDir={T}/Ausgabe ö\nKeepFolderStructure=1\n"
+             "NamePatternOn=1\nNamePattern={genre}/{title}\nSafeNames=1\n"
              "LastDir=/last\nffmpeg=/elsewhere/ffmpeg\nDragAcceptDirectories=0\nStylesDir={T}/styles2\n"
              "cpOutputCollapsed=1\ncpProfileCollapsed=0\ncpAudioCollapsed=1\ncpAdditionalCollapsed=0\n"
              "LanguageIni=Polish.ini\nSimultaneousConversions=3\n\n[PROGRESS]\nLeft=7\nTop=8\nWidth=640\n"

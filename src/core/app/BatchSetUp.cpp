@@ -13,7 +13,14 @@ void setUpBatchDriver(BatchDriver &driver, const EncoderSettings &encoder, const
 }
 
 void setUpBatchDriver(BatchDriver &driver, const StartUpState &state) {
-    setUpBatchDriver(driver, state.encoder, outputOptionsOf(state.settings));
+    BatchOutputOptions options = outputOptionsOf(state.settings);
+    if (state.extras.namePatternGiven) {
+        options.namePatternOn = true;
+        options.namePattern = state.extras.namePattern;
+    }
+    options.safeNames = options.safeNames || state.extras.safeNames;
+    setUpBatchDriver(driver, state.encoder, options);
+    driver.setDryRun(state.extras.dryRun);
 }
 
 int batchExitStatus(BatchDriver::Outcome outcome, int errorCount, bool namedFilesUnused) {

@@ -1,5 +1,8 @@
 #include "app/RunParams.h"
 
+#include "app/EncoderSwitches.h"
+#include "app/RunReport.h"
+#include "engine/OutputPattern.h"
 #include "util/FileUtils.h"
 #include "util/JobCount.h"
 
@@ -60,7 +63,7 @@ void useTools(AppParams &params, const QString &value) {
         params.mediaInfoDll = mediaInfoPathIn(dir);
 }
 
-enum class ValueSwitch { FFmpeg, FFplay, MediaInfo, Tools, Profile, OutDir, OutFile };
+enum class ValueSwitch { FFmpeg, FFplay, MediaInfo, Tools, Profile, OutDir, OutFile, Pattern, Report };
 
 struct ValueSwitchName {
     QLatin1String prefix;
@@ -70,10 +73,15 @@ struct ValueSwitchName {
 // None of these prefixes starts another, and no plain switch starts with one of them, so the order
 // of the checks below does not change which one matches.
 const ValueSwitchName kValueSwitches[] = {
-    {QLatin1String("-FFMPEG="), ValueSwitch::FFmpeg},       {QLatin1String("-FFPLAY="), ValueSwitch::FFplay},
-    {QLatin1String("-MEDIAINFO="), ValueSwitch::MediaInfo}, {QLatin1String("-TOOLS="), ValueSwitch::Tools},
-    {QLatin1String("-PROFILE="), ValueSwitch::Profile},     {QLatin1String("-OUTDIR="), ValueSwitch::OutDir},
+    {QLatin1String("-FFMPEG="), ValueSwitch::FFmpeg},
+    {QLatin1String("-FFPLAY="), ValueSwitch::FFplay},
+    {QLatin1String("-MEDIAINFO="), ValueSwitch::MediaInfo},
+    {QLatin1String("-TOOLS="), ValueSwitch::Tools},
+    {QLatin1String("-PROFILE="), ValueSwitch::Profile},
+    {QLatin1String("-OUTDIR="), ValueSwitch::OutDir},
     {QLatin1String("-OUTFILE="), ValueSwitch::OutFile},
+    {QLatin1String("-PATTERN="), ValueSwitch::Pattern},
+    {QLatin1String("-REPORT="), ValueSwitch::Report},
 };
 
 // Quoted for a message, so that blanks at either end stay visible.
@@ -91,7 +99,7 @@ QString useToolFile(QString &path, const QString &value) {
 
 // Applies a switch with a value; the reason the value cannot be used, or empty.
 QString applyValueSwitch(ValueSwitch which, const QString &value, AppParams &params,
-                         RunParamsActions &actions) {
+                         RunParamsActions &actions, CommandLineExtras &extras) {
     switch (which) {
     case ValueSwitch::FFmpeg:
         return useToolFile(params.ffmpeg, value);
@@ -129,6 +137,18 @@ QString applyValueSwitch(ValueSwitch which, const QString &value, AppParams &par
     case ValueSwitch::OutFile:
         params.runParams.outFile = value;
         break;
+    case ValueSwitch::Pattern:
+        if (const QString error = namePatternError(value); !error.isEmpty())
+            return error;
+        extras.namePattern = value;
+        extras.namePatternGiven = true;
+        break;
+    case ValueSwitch::Report:
+        // Known before anything converts, so that no run ends without the record it was asked for.
+        if (const QString error = reportFileError(value); !error.isEmpty())
+            return error;
+        extras.reportFile = QFileInfo(value).absoluteFilePath();
+        break;
     }
     return QString();
 }
@@ -152,7 +172,7 @@ std::optional<int> jobsValue(const QString &upper) {
 }
 
 // The plain switches; false when `upper` is none of them.
-bool applyPlainSwitch(const QString &upper, RunParams &run) {
+bool applyPlainSwitch(const QString &upper, RunParams &run, CommandLineExtras &extras) {
     if (upper == QLatin1String("-AUTOCONVERT"))
         run.autoConvert = true;
     else if (upper == QLatin1String("-AUTOCLOSE"))
@@ -177,6 +197,10 @@ bool applyPlainSwitch(const QString &upper, RunParams &run) {
         run.probe = ProbeMethod::FFmpeg;
     else if (upper == QLatin1String("-PROBE=LIBRARY"))
         run.probe = ProbeMethod::Library;
+    else if (upper == QLatin1String("-DRYRUN"))
+        extras.dryRun = true;
+    else if (upper == QLatin1String("-SAFENAMES"))
+        extras.safeNames = true;
     else
         return false;
     return true;
@@ -223,10 +247,13 @@ bool addExisting(const QString &rawArg, RunParamsActions &actions) {
 // The switch `rawArg` would be taken for, applied to scratch parameters; false when it is none.
 bool parsesAsSwitch(const QString &rawArg) {
     AppParams scratch;
+    CommandLineExtras scratchExtras;
     const QString upper = rawArg.trimmed().toUpper();
-    if (applyPlainSwitch(upper, scratch.runParams))
+    if (applyPlainSwitch(upper, scratch.runParams, scratchExtras))
         return true;
     const QString unindented = rawArg.trimmed();
+    if (isEncoderSwitch(unindented))
+        return true;
     for (const ValueSwitchName &s : kValueSwitches) {
         if (valueAfter(unindented, unindented.toUpper(), s.prefix))
             return true;
@@ -235,7 +262,7 @@ bool parsesAsSwitch(const QString &rawArg) {
 }
 
 void handleArgument(const QString &rawArg, AppParams &params, RunParamsActions &actions,
-                    RunParamsReport &report) {
+                    RunParamsReport &report, CommandLineExtras &extras) {
     const QString arg = rawArg.trimmed();
     const bool looksLikeSwitch = arg.startsWith(QLatin1Char('-'));
     if (hasUndecodableBytes(rawArg)) {
@@ -254,16 +281,24 @@ void handleArgument(const QString &rawArg, AppParams &params, RunParamsActions &
         return;
     }
     const QString upper = arg.toUpper();
-    if (applyPlainSwitch(upper, params.runParams))
+    if (applyPlainSwitch(upper, params.runParams, extras))
         return;
     // Blanks only around the switch name: a value keeps what follows it, as a file name must.
     qsizetype indent = 0;
     while (indent < rawArg.size() && rawArg.at(indent).isSpace())
         ++indent;
     const QString unindented = rawArg.mid(indent);
+    if (isEncoderSwitch(unindented)) {
+        // Checked here for its form; whether it fits the output format is known once the profile is in.
+        if (const QString error = encoderSwitchValueError(unindented); !error.isEmpty())
+            report.switchErrors << QStringLiteral("%1: %2").arg(quoted(rawArg), error);
+        else
+            extras.encoderSwitches << unindented;
+        return;
+    }
     for (const ValueSwitchName &s : kValueSwitches) {
         if (const auto value = valueAfter(unindented, unindented.toUpper(), s.prefix)) {
-            const QString reason = applyValueSwitch(s.which, *value, params, actions);
+            const QString reason = applyValueSwitch(s.which, *value, params, actions, extras);
             if (!reason.isEmpty())
                 report.switchErrors << QStringLiteral("%1: %2").arg(quoted(rawArg), reason);
             return;
@@ -286,8 +321,11 @@ void handleArgument(const QString &rawArg, AppParams &params, RunParamsActions &
 
 } // namespace
 
-RunParamsReport parseRunParams(const QStringList &arguments, AppParams &params, RunParamsActions &actions) {
+RunParamsReport parseRunParams(const QStringList &arguments, AppParams &params, RunParamsActions &actions,
+                               CommandLineExtras *extras) {
     RunParamsReport report;
+    CommandLineExtras scratch;
+    CommandLineExtras &extrasOut = extras ? *extras : scratch;
     bool onlyFiles = false;
     for (const QString &arg : arguments) {
         if (onlyFiles) {
@@ -300,7 +338,7 @@ RunParamsReport parseRunParams(const QStringList &arguments, AppParams &params, 
         } else if (arg == QLatin1String("--")) {
             onlyFiles = true;
         } else {
-            handleArgument(arg, params, actions, report);
+            handleArgument(arg, params, actions, report, extrasOut);
         }
     }
     return report;
@@ -371,28 +409,43 @@ ProfileArgument resolveProfileArgument(const QString &value, const QString &prof
 
 QString runParamsHelpText() {
     return QStringLiteral(
-        "Usage: sondrik [options] [files]\n"
-        "\n"
-        "Files are media files to add to the list; a file ending in .lst is loaded as a list;\n"
-        "a folder is searched for media files as Add folder does.\n"
-        "\n"
-        "  -autoconvert              start converting the checked files at once\n"
-        "  -autoclose                close when the conversion has ended; settings stay untouched\n"
-        "  -silent[=0|1|2]           1: no progress window; 2: no error reports either\n"
-        "  -silent=noerrors          the same as -silent=2\n"
-        "  -profile=NAME|FILE        load encoder settings (NAME.ini here or in the profiles folder);\n"
-        "                            -profile=default restores the encoder defaults\n"
-        "  -outdir=DIR               output folder of an automatic run\n"
-        "  -outfile=FILE             output file of an automatic run\n"
-        "  -keeptree                 outputs of a folder's files keep its subfolders under the\n"
-        "                            output folder\n"
-        "  -overwrite=rename|overwrite|skip   (or 0|1|2) when an output file exists\n"
-        "  -jobs=N|auto              conversions at once in this run, 1 to 16 (auto: one per\n"
-        "                            processor core); replaces the saved setting\n"
-        "  -probe=library|ffmpeg     describe inputs inside the program or by starting FFmpeg\n"
-        "                            (default: inside when FFmpeg is the version linked in)\n"
-        "  -ffmpeg=FILE, -ffplay=FILE, -mediainfo=FILE   tool locations\n"
-        "  -tools=DIR                folder holding FFmpeg/ and MediaInfo/\n"
-        "  -h, --help                show this text\n"
-        "  --                        everything after it is a file, even when it starts with \"-\"\n");
+               "Usage: sondrik [options] [files]\n"
+               "\n"
+               "Files are media files to add to the list; a file ending in .lst is loaded as a list;\n"
+               "a folder is searched for media files as Add folder does.\n"
+               "\n"
+               "  -autoconvert              start converting the checked files at once\n"
+               "  -autoclose                close when the conversion has ended; settings stay untouched\n"
+               "  -silent[=0|1|2]           1: no progress window; 2: no error reports either\n"
+               "  -silent=noerrors          the same as -silent=2\n"
+               "  -profile=NAME|FILE        load encoder settings (NAME.ini here or in the profiles "
+               "folder);\n"
+               "                            -profile=default restores the encoder defaults\n"
+               "  -outdir=DIR               output folder of an automatic run\n"
+               "  -outfile=FILE             output file of an automatic run\n"
+               "  -keeptree                 outputs of a folder's files keep its subfolders under the\n"
+               "                            output folder\n"
+               "  -overwrite=rename|overwrite|skip   (or 0|1|2) when an output file exists\n"
+               "  -jobs=N|auto              conversions at once in this run, 1 to 16 (auto: one per\n"
+               "                            processor core); replaces the saved setting\n"
+               "  -probe=library|ffmpeg     describe inputs inside the program or by starting FFmpeg\n"
+               "                            (default: inside when FFmpeg is the version linked in)\n"
+               "  -ffmpeg=FILE, -ffplay=FILE, -mediainfo=FILE   tool locations\n"
+               "  -tools=DIR                folder holding FFmpeg/ and MediaInfo/\n"
+               "  -pattern=PATTERN          output names from tags, e.g. "
+               "-pattern=\"{artist}/{album}/{track:02} {title}\"\n"
+               "                            fields {artist} {albumartist} {album} {title} {track} {disc} "
+               "{year}\n"
+               "                            {genre} {name}; {field|word} names the word for a missing field\n"
+               "  -safenames                names that USB sticks and Windows take, e.g. -safenames\n"
+               "  -dryrun                   print each file's planned output or why it would not convert;\n"
+               "                            converts and creates nothing, e.g. -dryrun\n"
+               "  -report=FILE              one JSON object per line per file, e.g. -report=results.jsonl\n"
+               "\n"
+               "Encoder switches, for this run only (the settings and profiles stay as they are):\n"
+               "%1"
+               "\n"
+               "  -h, --help                show this text\n"
+               "  --                        everything after it is a file, even when it starts with \"-\"\n")
+        .arg(encoderSwitchesHelpText());
 }

@@ -29,8 +29,20 @@ struct RunParamsReport {
     bool isEmpty() const { return switchErrors.isEmpty() && fileErrors.isEmpty(); }
 };
 
+// What the command line asks of one unattended run beyond RunParams.
+struct CommandLineExtras {
+    QStringList encoderSwitches; // "-bitrate=" and the like, as given, laid over the settings
+    QString namePattern;         // "-pattern=": output names from tags
+    bool namePatternGiven = false;
+    bool safeNames = false; // "-safenames": names that USB sticks and Windows take
+    bool dryRun = false;    // "-dryrun": plan and print, convert and create nothing
+    QString reportFile;     // "-report=": one JSON line per file (absolute)
+};
+
 // `arguments` are the program's arguments without the program name, as decodeArgument gives them.
-RunParamsReport parseRunParams(const QStringList &arguments, AppParams &params, RunParamsActions &actions);
+// `extras`, when given, receives the switches that only an unattended run reads.
+RunParamsReport parseRunParams(const QStringList &arguments, AppParams &params, RunParamsActions &actions,
+                               CommandLineExtras *extras = nullptr);
 
 // An argument as the system passed it. File names on Linux are bytes; a name that is not valid UTF-8
 // cannot be opened through any QString path, nor passed to FFmpeg, so it cannot be converted under its

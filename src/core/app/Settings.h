@@ -25,6 +25,9 @@ struct AppSettings {
     bool outIn = true;                // rbOutDirIsInDir; m_rbOutDir is the opposite
     QString outDir;                   // edOutDir
     bool keepFolderStructure = false; // outputs of a folder search keep its subfolders
+    bool namePatternOn = false;       // output names from tags
+    QString namePattern = QStringLiteral("{artist}/{album}/{track:02} {title}");
+    bool safeNames = false;                                // names that USB sticks and Windows take
     std::array<int, 5> lvColumns = {40, 120, 120, 60, 60}; // No, File, Directory, Size, Status
     bool gridLines = false;
     QString lastDir; // media open dialog; the dialog uses it only while the folder exists

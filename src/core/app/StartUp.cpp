@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/EncoderProfile.h"
+#include "app/EncoderSwitches.h"
 #include "app/RunParams.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
@@ -90,6 +91,9 @@ BatchOutputOptions outputOptionsOf(const AppSettings &settings) {
     o.outDirIsInDir = settings.outIn;
     o.outDir = settings.outDir;
     o.keepFolderStructure = settings.keepFolderStructure;
+    o.namePatternOn = settings.namePatternOn;
+    o.namePattern = settings.namePattern;
+    o.safeNames = settings.safeNames;
     return o;
 }
 
@@ -116,8 +120,17 @@ void runStartUp(const QString &appDir, const QStringList &arguments, FileListMod
 
     RunParamsReport loading; // what the actions themselves could not do
     StartUpActions actions(list, state, loading);
-    state.parsed = parseRunParams(arguments, g_appParams, actions);
+    state.parsed = parseRunParams(arguments, g_appParams, actions, &state.extras);
     dropRepeatedFiles(list);
+    // Laid over whatever the settings and -profile= gave, wherever on the line they stood. They are for
+    // one run that saves nothing: a desktop session would keep them as its last settings.
+    const RunParams &run = g_appParams.runParams;
+    if (!state.extras.encoderSwitches.isEmpty() && !(run.autoConvert && run.autoClose))
+        loading.switchErrors << QStringLiteral(
+                                    "\"%1\": encoder switches are for a run with -autoconvert -autoclose")
+                                    .arg(state.extras.encoderSwitches.first());
+    else
+        loading.switchErrors << applyEncoderSwitches(state.extras.encoderSwitches, state.encoder);
     // An unattended run only reads the settings: it leaves no folders in a home it may not own.
     if (!g_appParams.runParams.autoConvert && !dirExists(g_appParams.profilesDir))
         QDir().mkpath(g_appParams.profilesDir);

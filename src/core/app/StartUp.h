@@ -25,6 +25,8 @@ struct StartUpState {
     RunParamsReport commandLine;
     // The part of commandLine the parser itself refused (unknown switches, tools and files not found).
     RunParamsReport parsed;
+    // The switches only an unattended run reads (encoder switches, pattern, dry run, report).
+    CommandLineExtras extras;
     // The messages of list files that could not be read (also in commandLine.fileErrors).
     QStringList fileListErrors;
     // "-PROFILE=default" was given: the default encoder settings, with nothing to do after conversion.

@@ -3,6 +3,7 @@
 #include "config/ProgramTitle.h"
 #include "engine/BatchObserver.h"
 #include "engine/FFmpegArgs.h"
+#include "engine/OutputPattern.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "probe/MediaInfoLibrary.h"
@@ -72,6 +73,7 @@ void BatchDriver::start() {
     m_isConverting = true;
     m_converted = 0;
     m_skipped = 0;
+    m_planned = 0;
     m_closeRequested = false;
     m_endedEarly = false;
     m_finishQueued = false;
@@ -143,6 +145,13 @@ bool BatchDriver::prepare() {
         return false;
     }
     m_script.m_ffmpegPath = m_ffmpeg;
+    if (const QString pattern = effectiveNamePattern(m_appParams.runParams, m_outputOptions);
+        !pattern.isEmpty()) {
+        if (const QString error = namePatternError(pattern); !error.isEmpty()) {
+            m_observer.warning(error);
+            return false;
+        }
+    }
     m_observer.setProgressBar(0);
     m_observer.setAbortCaption(appStrings.Main.Abort);
     m_fileCount = m_list.getCheckedCount(true);
@@ -205,7 +214,10 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
     const QString dir = target.directoryToMake;
     if (dir.isEmpty() || dirExists(dir))
         return true;
-    QDir().mkpath(dir);
+    if (!m_dryRun)
+        QDir().mkpath(dir);
+    else if (canMakeDirectory(dir))
+        return true;
     if (dirExists(dir))
         return true;
     const RunParams &run = m_appParams.runParams;
@@ -221,6 +233,7 @@ bool BatchDriver::ensureDirectory(const OutputTarget &target) {
 // that two files of the batch never reach for one name, whatever order their jobs end in.
 void BatchDriver::startRow(int row) {
     ++m_fileNo;
+    m_observer.fileStarted(row, m_list.filePath(row));
     if (!inParallel())
         m_observer.setApplicationTitle(batchAppTitle(m_fileNo, m_fileCount, 0));
     // Children run in the program's directory: every path they get must be absolute.
@@ -241,6 +254,11 @@ void BatchDriver::startRow(int row) {
     ConversionJobSetup setup = jobSetup(row, input, target);
     if (!reserveOutput(setup))
         return;
+    if (m_dryRun) {
+        ++m_planned;
+        endRow(row, input, setup.output, setup.successStatus, 0, m_appParams.colorOk);
+        return;
+    }
     if (!inParallel()) {
         m_observer.setProgressBar(0);
         m_observer.setOutputFile(setup.output);
@@ -252,8 +270,21 @@ void BatchDriver::startRow(int row) {
 
 // False when the row (or the whole batch) has ended here.
 bool BatchDriver::planOutput(int row, const QString &input, OutputTarget &target) {
-    target = ::planOutput(input, getExt(m_settings, true), m_appParams.runParams, m_outputOptions,
-                          m_list.rec(row).baseFolder);
+    const QString ext = getExt(m_settings, true);
+    QString patternPath;
+    if (const QString pattern = effectiveNamePattern(m_appParams.runParams, m_outputOptions);
+        !pattern.isEmpty()) {
+        // Room is left for the extension and a rename number ("_001"), so a renamed name still fits.
+        const PatternName name = expandNamePattern(pattern, readPatternTags(input), m_outputOptions.safeNames,
+                                                   int(ext.toUtf8().size()) + 8);
+        if (!name.error.isEmpty()) {
+            refuseRow(row, input, QString(), name.error);
+            return false;
+        }
+        patternPath = name.relativePath;
+    }
+    target = ::planOutput(input, ext, m_appParams.runParams, m_outputOptions, m_list.rec(row).baseFolder,
+                          patternPath);
     if (!ensureDirectory(target)) {
         endEarly();
         return false;
@@ -264,7 +295,9 @@ bool BatchDriver::planOutput(int row, const QString &input, OutputTarget &target
     }
     // A script only names the folders; it makes them itself when it runs.
     QString treeError;
-    if (!saveBatMode() && !makeTreeDirectory(target, &treeError)) {
+    if (m_dryRun)
+        treeError = treeDirectoryRefusal(target);
+    if (m_dryRun ? !treeError.isEmpty() : !saveBatMode() && !makeTreeDirectory(target, &treeError)) {
         refuseRow(row, input, QString(), treeError);
         return false;
     }
@@ -298,12 +331,21 @@ ConversionJobSetup BatchDriver::jobSetup(int row, const QString &input, const Ou
 bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
     const int row = setup.row;
     const QString &input = setup.input;
-    if (!saveBatMode())
+    if (!saveBatMode() && !m_dryRun)
         m_list.setStatus(row, appStrings.Main.Converting);
     const OverwriteParams policy = effectivePolicy(m_appParams.runParams, m_outputOptions);
     bool skip = false;
     bool existed = false;
-    if (saveBatMode()) {
+    bool overwrites = false;
+    if (m_dryRun) {
+        const PolicyDecision decision = planWithoutClaim(input, setup.output, policy);
+        skip = decision.action == ExistingAction::Skip;
+        existed = decision.existed;
+        overwrites = existed && decision.output == setup.output;
+        setup.output = decision.output;
+        if (!skip)
+            m_batchOutputs.add(setup.output);
+    } else if (saveBatMode()) {
         const PolicyDecision decision = applyOverwritePolicy(
             input, setup.output, policy, [](const QString &p) { return QFileInfo::exists(p); }, isSameFile);
         skip = decision.action == ExistingAction::Skip;
@@ -327,11 +369,46 @@ bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
         return false;
     }
     // Under "overwrite" a name may still be passed over (a source, an output of this batch).
-    const bool overwrites = saveBatMode() ? policy == opOverwrite : !setup.claim.replaces.isEmpty();
+    if (!m_dryRun)
+        overwrites = saveBatMode() ? policy == opOverwrite : !setup.claim.replaces.isEmpty();
     setup.successStatus = !existed     ? appStrings.Main.Done
                           : overwrites ? appStrings.Main.OK_Overwritten
                                        : appStrings.Main.OK_Renamed;
     return true;
+}
+
+// Whether a dry run's missing folder could be made: the nearest part of its path that exists is a
+// folder this user may write into.
+bool BatchDriver::canMakeDirectory(const QString &dir) const {
+    QString existing = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    while (!QFileInfo::exists(existing) && existing.contains(QLatin1Char('/')) &&
+           existing != QLatin1String("/"))
+        existing = QFileInfo(existing).path();
+    const QFileInfo info(existing);
+    return info.isDir() && info.isWritable();
+}
+
+// The name a dry run's row would get, decided the way claimOutput decides it but without creating
+// anything: an output of this batch, a source or a protected file is passed over for the next free
+// name; anything else existing follows the policy.
+PolicyDecision BatchDriver::planWithoutClaim(const QString &input, const QString &output,
+                                             OverwriteParams policy) const {
+    PolicyDecision d;
+    d.output = output;
+    const auto ours = [this](const QString &p) { return m_batchOutputs.contains(p); };
+    const bool onDisk = QFileInfo::exists(output) || QFileInfo(output).isSymLink();
+    if (!onDisk && !ours(output))
+        return d;
+    d.existed = true;
+    const bool mustPass = ours(output) || m_protected.contains(output) || output == input ||
+                          isSameFile(input, output) || (onDisk && !QFileInfo(output).isFile());
+    if (policy == opSkip && !ours(output)) {
+        d.action = ExistingAction::Skip;
+        return d;
+    }
+    if (policy == opRename || mustPass)
+        d.output = getUniqueFileName(output, QStringLiteral("_"), 3, ours);
+    return d;
 }
 
 void BatchDriver::startJob(ConversionJobSetup setup) {

@@ -76,6 +76,11 @@ public:
     // Script-only mode: the walk writes `fileName` instead of converting; an empty name ends it.
     void setScriptMode(const QString &fileName) { m_saveBatFileName = fileName; }
     bool saveBatMode() const { return !m_saveBatFileName.isEmpty(); }
+    // Dry run: every row is planned (input checked, output named under the policy and the pattern) and
+    // reported as finished, without probing, converting or creating any file or folder.
+    void setDryRun(bool on) { m_dryRun = on; }
+    bool dryRun() const { return m_dryRun; }
+    int plannedCount() const { return m_planned; }
     const QString &saveBatFileName() const { return m_saveBatFileName; }
 
     // actConvertExecute: starts a run and returns at once. Rows, progress and warnings reach the observer
@@ -115,6 +120,9 @@ private:
     bool ensureDirectory(const OutputTarget &target);
     ConversionJobSetup jobSetup(int row, const QString &input, const OutputTarget &target) const;
     bool reserveOutput(ConversionJobSetup &setup);
+    bool canMakeDirectory(const QString &dir) const;
+    PolicyDecision planWithoutClaim(const QString &input, const QString &output,
+                                    OverwriteParams policy) const;
     void startJob(ConversionJobSetup setup);
     void onJobProbed(ConversionJob *job);
     void onJobProgress(ConversionJob *job, const ProgressDisplay &display);
@@ -141,6 +149,8 @@ private:
     TagCopier m_tagCopier;
     int m_jobSetting = 1;
     QString m_saveBatFileName;
+    bool m_dryRun = false;
+    int m_planned = 0;
 
     bool m_isConverting = false;
     bool m_abortRequested = false;

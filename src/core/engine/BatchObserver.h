@@ -38,6 +38,8 @@ public:
     // then whenever the whole or a job moves on.
     virtual void showBatchProgress(const BatchProgress & /*progress*/) {}
 
+    // The batch has taken up a file (before its output is planned).
+    virtual void fileStarted(int /*row*/, const QString & /*input*/) {}
     // A file has reached its final state (status text as the row shows it; exit code 0 = success).
     virtual void fileFinished(int /*row*/, const QString & /*input*/, const QString & /*output*/,
                               const QString & /*status*/, uint32_t /*exitCode*/) {}

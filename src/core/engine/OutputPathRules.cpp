@@ -67,10 +67,29 @@ void keepStructure(OutputTarget &t, const QString &input, const QString &inputNa
     t.treeDirectory = joinInputPath(removeTrailingBackslash(outDir), *rel);
     t.output = joinInputPath(t.treeDirectory, replaceExtension(inputName, ext));
 }
+
+// The pattern's folders and name below `root`, or below the kept subfolder when there is one. The name
+// is taken whole: a dot in it ("Vol. 2") is no extension.
+void usePattern(OutputTarget &t, const QString &root, const QString &ext, const QString &patternPath) {
+    if (patternPath.isEmpty() || !t.refusal.isEmpty())
+        return;
+    const QString folder = t.treeDirectory.isEmpty() ? removeTrailingBackslash(root) : t.treeDirectory;
+    t.output = joinInputPath(folder, patternPath + ext);
+    const QString dir = directoryPart(t.output);
+    if (QDir::cleanPath(dir) != QDir::cleanPath(root))
+        t.treeDirectory = dir;
+}
 } // namespace
 
+QString effectiveNamePattern(const RunParams &run, const BatchOutputOptions &options) {
+    if (run.autoConvert && !run.outFile.isEmpty())
+        return QString();
+    return options.namePatternOn ? options.namePattern : QString();
+}
+
 OutputTarget planOutput(const QString &input, const QString &ext, const RunParams &run,
-                        const BatchOutputOptions &options, const QString &baseFolder) {
+                        const BatchOutputOptions &options, const QString &baseFolder,
+                        const QString &patternPath) {
     OutputTarget t;
     const QString inputName = fileNamePart(input);
     if (run.autoConvert && !run.outFile.isEmpty()) {
@@ -90,16 +109,23 @@ OutputTarget planOutput(const QString &input, const QString &ext, const RunParam
         t.output = joinInputPath(removeTrailingBackslash(run.outDir), replaceExtension(inputName, ext));
         if (run.keepTree || options.keepFolderStructure)
             keepStructure(t, input, inputName, ext, run.outDir, baseFolder);
+        usePattern(t, run.outDir, ext, patternPath);
         return t;
     }
     if (options.outDirIsInDir) {
         t.output = replaceExtension(input, ext);
+        if (!patternPath.isEmpty()) {
+            // The input's folder is the root the pattern's folders may not leave.
+            t.directoryToMake = directoryPart(input);
+            usePattern(t, t.directoryToMake, ext, patternPath);
+        }
         return t;
     }
     t.directoryToMake = options.outDir;
     t.output = joinInputPath(removeTrailingBackslash(options.outDir), replaceExtension(inputName, ext));
     if (options.keepFolderStructure)
         keepStructure(t, input, inputName, ext, options.outDir, baseFolder);
+    usePattern(t, options.outDir, ext, patternPath);
     return t;
 }
 

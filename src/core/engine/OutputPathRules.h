@@ -15,7 +15,14 @@ struct BatchOutputOptions {
     bool outDirIsInDir = true;        // rbOutDirIsInDir: outputs beside their inputs
     QString outDir;                   // edOutDir
     bool keepFolderStructure = false; // outputs of a folder search keep its subfolders
+    bool namePatternOn = false;       // output names from tags (NamePatternOn, NamePattern)
+    QString namePattern;
+    bool safeNames = false; // names that USB sticks and Windows take (SafeNames)
 };
+
+// The name pattern this run uses: the command line's, else the output panel's when it is on; empty when
+// names come from the sources' names, and always for the command line's output file.
+QString effectiveNamePattern(const RunParams &run, const BatchOutputOptions &options);
 
 // The input path of a row: directory, separator, name, without doubled separators.
 QString joinInputPath(const QString &directory, const QString &fileName);
@@ -36,9 +43,12 @@ struct OutputTarget {
 // Cases A, B and C: the command line's output file, the command line's output directory, or the
 // main window's choice (beside the input, or in edOutDir). `baseFolder` is the folder search the row
 // came from (empty for a single file): with the structure kept, an output folder of its own gets the
-// input's path below that folder.
+// input's path below that folder. `patternPath` (folders and name from the name pattern, without an
+// extension) replaces the input's name: it goes below the kept subfolder, or below the input's own
+// folder when outputs go beside their inputs; its folders are made like the kept structure's.
 OutputTarget planOutput(const QString &input, const QString &ext, const RunParams &run,
-                        const BatchOutputOptions &options, const QString &baseFolder = QString());
+                        const BatchOutputOptions &options, const QString &baseFolder = QString(),
+                        const QString &patternPath = QString());
 
 // Makes the subfolders of a kept structure and checks that, with every link resolved, they stay
 // inside the output folder: a folder link planted in the output tree must not send files elsewhere.

@@ -17,9 +17,9 @@ QString q(const char *text) {
 struct SwitchCase {
     const char *name;
     QStringList switches;
-    bool wav;           // the loaded settings write WAV instead of MP3
-    const char *audio;  // the FFmpeg audio arguments that result ("" when the switches are refused)
-    const char *error;  // a part of the message naming the refused switch
+    bool wav;          // the loaded settings write WAV instead of MP3
+    const char *audio; // the FFmpeg audio arguments that result ("" when the switches are refused)
+    const char *error; // a part of the message naming the refused switch
 };
 
 void PrintTo(const SwitchCase &c, std::ostream *os) {
@@ -68,12 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"BitrateNotNumber", {q("-bitrate=fast")}, false, "", "\"-bitrate=fast\": invalid value"},
         SwitchCase{"BitrateOnWav", {q("-bitrate=192")}, true, "", "WAV has no bitrate"},
         SwitchCase{"ModeAbr", {q("-mode=abr"), q("-bitrate=160")}, false, "-b:a 160k -abr 1", ""},
-        SwitchCase{"ModeBad", {q("-mode=fast")}, false, "", "\"-mode=fast\": invalid value (cbr, abr or vbr)"},
+        SwitchCase{
+            "ModeBad", {q("-mode=fast")}, false, "", "\"-mode=fast\": invalid value (cbr, abr or vbr)"},
         SwitchCase{"VbrAlone", {q("-vbr=4")}, false, "-q:a 4", ""},
         SwitchCase{"VbrModeVbr", {q("-MODE=VBR"), q("-vbr=0")}, false, "-q:a 0", ""},
-        SwitchCase{"VbrOutOfRange", {q("-vbr=10")}, false, "", "\"-vbr=10\": invalid value (a preset 0 to 9)"},
+        SwitchCase{
+            "VbrOutOfRange", {q("-vbr=10")}, false, "", "\"-vbr=10\": invalid value (a preset 0 to 9)"},
         SwitchCase{"VbrWithCbr", {q("-mode=cbr"), q("-vbr=2")}, false, "", "needs -mode=vbr"},
-        SwitchCase{"BitrateWithVbrMode", {q("-mode=vbr"), q("-bitrate=128")}, false, "", "VBR takes no bitrate"},
+        SwitchCase{
+            "BitrateWithVbrMode", {q("-mode=vbr"), q("-bitrate=128")}, false, "", "VBR takes no bitrate"},
         SwitchCase{"BitrateAndVbr", {q("-bitrate=128"), q("-vbr=2")}, false, "", "choose one with -mode="},
         SwitchCase{"QualityOnMp3", {q("-quality=5")}, false, "", "MP3 has no quality setting"},
         SwitchCase{"QualityBad", {q("-quality=high")}, false, "", "\"-quality=high\": invalid value"},
@@ -82,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"SampleRateWav", {q("-samplerate=96000")}, true, "-ar 96000", ""},
         SwitchCase{"SampleRateBad", {q("-samplerate=-1")}, false, "", "\"-samplerate=-1\": invalid value"},
         SwitchCase{"ChannelsMono", {q("-channels=1")}, false, "-ac 1", ""},
-        SwitchCase{"ChannelsBad", {q("-channels=6")}, false, "", "\"-channels=6\": invalid value (1, 2 or auto)"},
+        SwitchCase{
+            "ChannelsBad", {q("-channels=6")}, false, "", "\"-channels=6\": invalid value (1, 2 or auto)"},
         SwitchCase{"Volume", {q("-volume=200")}, false, "-vol 512", ""},
         SwitchCase{"VolumeBad", {q("-volume=301")}, false, "", "\"-volume=301\": invalid value"},
         SwitchCase{"From", {q("-from=1:30")}, false, "-ss 50.000 -i", ""},
@@ -111,8 +115,9 @@ TEST(EncoderSwitches, TrackMapsTheStream) {
 // --help names every switch with an example.
 TEST(EncoderSwitches, HelpListsEachWithAnExample) {
     const QString help = runParamsHelpText();
-    for (const char *name : {"-bitrate=", "-mode=", "-vbr=", "-quality=", "-samplerate=", "-channels=", "-volume=",
-                             "-from=", "-to=", "-track=", "-pattern=", "-safenames", "-dryrun", "-report="})
+    for (const char *name :
+         {"-bitrate=", "-mode=", "-vbr=", "-quality=", "-samplerate=", "-channels=", "-volume=", "-from=",
+          "-to=", "-track=", "-pattern=", "-safenames", "-dryrun", "-report="})
         EXPECT_TRUE(help.contains(q(name))) << name;
     EXPECT_GE(help.count(q("e.g. ")), 14);
 }

@@ -1,5 +1,5 @@
-#include "engine/OutputPathRules.h"
 #include "engine/OutputPattern.h"
+#include "engine/OutputPathRules.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"OtherFields", "{albumartist} {year} {genre} {name} {track}", fullTags(), false,
                    "Various 1999 Rock track03 3", ""},
         ExpandCase{"FieldNamesIgnoreCase", "{Artist}", fullTags(), false, "The Band", ""},
-        ExpandCase{"SafeNames", "{artist}/{album}/{title}", fullTags(), true, "The Band/Live_ Vol. 2/Song_", ""},
+        ExpandCase{"SafeNames", "{artist}/{album}/{title}", fullTags(), true, "The Band/Live_ Vol. 2/Song_",
+                   ""},
         // Fallbacks: stated word, else the defaults.
         ExpandCase{"StatedWord", "{genre|No genre}/{title}", only("x"), false, "No genre/x", ""},
         ExpandCase{"Defaults", "{artist}/{album}/{albumartist}/{track:02} {title}", only("rec 1"), false,
@@ -84,9 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "a_b_c_", ""},
         ExpandCase{"Blanks", "{artist}", withArtist(q("  padded  ")), false, "padded", ""},
         // Windows: characters, trailing dots and blanks, device names.
-        ExpandCase{"WindowsChars", "{artist}", withArtist(q("a\\b:c*d?e\"f<g>h|i")), true, "a_b_c_d_e_f_g_h_i", ""},
+        ExpandCase{"WindowsChars", "{artist}", withArtist(q("a\\b:c*d?e\"f<g>h|i")), true,
+                   "a_b_c_d_e_f_g_h_i", ""},
         ExpandCase{"TrailingDots", "{artist}/x", withArtist(q("Mr. X...")), true, "Mr. X/x", ""},
-        ExpandCase{"TrailingDotsKeptOnLinux", "{artist}/x", withArtist(q("Mr. X...")), false, "Mr. X.../x", ""},
+        ExpandCase{"TrailingDotsKeptOnLinux", "{artist}/x", withArtist(q("Mr. X...")), false, "Mr. X.../x",
+                   ""},
         ExpandCase{"DeviceName", "{artist}/{title}", withArtist(q("con")), true, "_con/a", ""},
         ExpandCase{"DeviceWithDot", "{artist}", withArtist(q("LPT1.live")), true, "_LPT1.live", ""},
         ExpandCase{"DeviceNameOnLinux", "{artist}", withArtist(q("CON")), false, "CON", ""}),
@@ -106,13 +109,15 @@ class BadPatternTable : public ::testing::TestWithParam<BadPattern> {};
 
 TEST_P(BadPatternTable, RefusedWithReason) {
     const BadPattern &c = GetParam();
-    EXPECT_TRUE(namePatternError(c.pattern).contains(q(c.error))) << namePatternError(c.pattern).toStdString();
+    EXPECT_TRUE(namePatternError(c.pattern).contains(q(c.error)))
+        << namePatternError(c.pattern).toStdString();
     EXPECT_TRUE(expandNamePattern(c.pattern, fullTags(), false).relativePath.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, BadPatternTable,
-    ::testing::Values(BadPattern{"Empty", q(" "), "empty"}, BadPattern{"Absolute", q("/etc/{title}"), "absolute"},
+    ::testing::Values(BadPattern{"Empty", q(" "), "empty"},
+                      BadPattern{"Absolute", q("/etc/{title}"), "absolute"},
                       BadPattern{"DotDot", q("{artist}/../{title}"), "\"..\""},
                       BadPattern{"Dot", q("./{title}"), "\".\""},
                       BadPattern{"DoubleSlash", q("{artist}//{title}"), "empty folder or file name"},
@@ -147,7 +152,8 @@ TEST(OutputPattern, PlannedUnderEveryOutputChoice) {
     BatchOutputOptions options;
     options.outDirIsInDir = false;
     options.outDir = q("/out");
-    OutputTarget t = planOutput(q("/music/a/b.m4a"), q(".mp3"), run, options, QString(), q("Artist/Album/01 T"));
+    OutputTarget t =
+        planOutput(q("/music/a/b.m4a"), q(".mp3"), run, options, QString(), q("Artist/Album/01 T"));
     EXPECT_EQ(t.output, q("/out/Artist/Album/01 T.mp3"));
     EXPECT_EQ(t.treeDirectory, q("/out/Artist/Album"));
 

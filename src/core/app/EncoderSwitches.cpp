@@ -94,7 +94,8 @@ const SwitchRow kSwitches[] = {
      }},
     {"mode", "cbr|abr|vbr", "-mode=abr", "MP3 bitrate mode; vbr takes its preset from -vbr=",
      [](const QString &v) {
-         static const QStringList modes = {QStringLiteral("cbr"), QStringLiteral("abr"), QStringLiteral("vbr")};
+         static const QStringList modes = {QStringLiteral("cbr"), QStringLiteral("abr"),
+                                           QStringLiteral("vbr")};
          return modes.contains(v.toLower()) ? QString() : QStringLiteral("cbr, abr or vbr");
      },
      [](const QString &v, EncoderSettings &s, Given &g) {
@@ -122,8 +123,9 @@ const SwitchRow kSwitches[] = {
      }},
     {"samplerate", "N|auto", "-samplerate=44100", "sampling rate in Hz; auto keeps the source's",
      [](const QString &v) {
-         return isAuto(v) || digitsValue(v, 1000, 384000) ? QString()
-                                                          : QStringLiteral("a rate in Hz, 1000 to 384000, or auto");
+         return isAuto(v) || digitsValue(v, 1000, 384000)
+                    ? QString()
+                    : QStringLiteral("a rate in Hz, 1000 to 384000, or auto");
      },
      [](const QString &v, EncoderSettings &s, Given &) {
          const QStringList items = EncoderItems::cbAudioSampling();
@@ -152,27 +154,33 @@ const SwitchRow kSwitches[] = {
      }},
     {"volume", "PCT", "-volume=150", "volume in percent, 0 to 300",
      [](const QString &v) {
-         return digitsValue(v, 0, EncoderItems::MaxVolume) ? QString() : QStringLiteral("a percentage, 0 to 300");
+         return digitsValue(v, 0, EncoderItems::MaxVolume) ? QString()
+                                                           : QStringLiteral("a percentage, 0 to 300");
      },
      [](const QString &v, EncoderSettings &s, Given &) {
          s.audioVolume = *digitsValue(v, 0, EncoderItems::MaxVolume);
          return QString();
      }},
     {"from", "TIME", "-from=1:30", "convert from this time on ([[H:]M:]S[.mmm], up to 10 hours)",
-     [](const QString &v) { return timeValue(v) ? QString() : QStringLiteral("a time [[H:]M:]S[.mmm], up to 10:00:00"); },
+     [](const QString &v) {
+         return timeValue(v) ? QString() : QStringLiteral("a time [[H:]M:]S[.mmm], up to 10:00:00");
+     },
      [](const QString &v, EncoderSettings &s, Given &) {
          s.timeStart = *timeValue(v);
          return QString();
      }},
     {"to", "TIME", "-to=0:45:00", "convert up to this time",
-     [](const QString &v) { return timeValue(v) ? QString() : QStringLiteral("a time [[H:]M:]S[.mmm], up to 10:00:00"); },
+     [](const QString &v) {
+         return timeValue(v) ? QString() : QStringLiteral("a time [[H:]M:]S[.mmm], up to 10:00:00");
+     },
      [](const QString &v, EncoderSettings &s, Given &) {
          s.timeEnd = *timeValue(v);
          return QString();
      }},
     {"track", "N|auto", "-track=2", "the audio track to convert, 1 to 48; auto takes the first",
      [](const QString &v) {
-         return isAuto(v) || digitsValue(v, 1, MaxAudioStreams) ? QString() : QStringLiteral("1 to 48, or auto");
+         return isAuto(v) || digitsValue(v, 1, MaxAudioStreams) ? QString()
+                                                                : QStringLiteral("1 to 48, or auto");
      },
      [](const QString &v, EncoderSettings &s, Given &) {
          s.audioTrack = isAuto(v) ? 0 : *digitsValue(v, 1, MaxAudioStreams);
@@ -264,7 +272,8 @@ QStringList applyEncoderSwitches(const QStringList &switches, EncoderSettings &s
     if (errors.isEmpty() && given.mode && result.bitrateMode == 2 && given.bitrate)
         errors << QStringLiteral("%1: VBR takes no bitrate; use -vbr=").arg(quoted(bitrateSwitch));
     if (errors.isEmpty() && given.mode && result.bitrateMode != 2 && given.vbr)
-        errors << QStringLiteral("%1: a VBR preset needs -mode=vbr, not %2").arg(quoted(vbrSwitch), quoted(modeSwitch));
+        errors << QStringLiteral("%1: a VBR preset needs -mode=vbr, not %2")
+                      .arg(quoted(vbrSwitch), quoted(modeSwitch));
     if (errors.isEmpty() && result.timeStart.enabled && result.timeEnd.enabled &&
         result.timeEnd.totalMs() <= result.timeStart.totalMs())
         errors << QStringLiteral("the end of the time range (-to=) must come after its start (-from=)");
@@ -276,9 +285,11 @@ QStringList applyEncoderSwitches(const QStringList &switches, EncoderSettings &s
 QString encoderSwitchesHelpText() {
     QString text;
     for (const SwitchRow &row : kSwitches) {
-        const QString left = QStringLiteral("  -%1=%2").arg(QLatin1String(row.name), QLatin1String(row.values));
+        const QString left =
+            QStringLiteral("  -%1=%2").arg(QLatin1String(row.name), QLatin1String(row.values));
         text += left.leftJustified(27, QLatin1Char(' ')) + QLatin1String(row.help) +
-                QStringLiteral("\n                            e.g. ") + QLatin1String(row.example) + QLatin1Char('\n');
+                QStringLiteral("\n                            e.g. ") + QLatin1String(row.example) +
+                QLatin1Char('\n');
     }
     return text;
 }

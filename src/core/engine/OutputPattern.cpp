@@ -144,7 +144,8 @@ QString namePatternError(const QString &pattern) {
     if (pattern.size() > MaxPatternLength)
         return QStringLiteral("the name pattern is longer than %1 characters").arg(MaxPatternLength);
     if (pattern.startsWith(QLatin1Char('/')))
-        return QStringLiteral("the name pattern is an absolute path; it names a path below the output folder");
+        return QStringLiteral(
+            "the name pattern is an absolute path; it names a path below the output folder");
     for (const QChar c : pattern) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return QStringLiteral("the name pattern holds a control character");
@@ -153,9 +154,11 @@ QString namePatternError(const QString &pattern) {
     for (const QString &part : parts) {
         const QString trimmed = part.trimmed();
         if (trimmed.isEmpty())
-            return QStringLiteral("the name pattern has an empty folder or file name (\"//\" or a \"/\" at its end)");
+            return QStringLiteral(
+                "the name pattern has an empty folder or file name (\"//\" or a \"/\" at its end)");
         if (trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
-            return QStringLiteral("the name pattern holds \"%1\"; it stays inside the output folder").arg(trimmed);
+            return QStringLiteral("the name pattern holds \"%1\"; it stays inside the output folder")
+                .arg(trimmed);
         QList<Piece> pieces;
         if (const QString error = parsePart(part, pieces); !error.isEmpty())
             return QStringLiteral("the name pattern has %1").arg(error);
@@ -168,7 +171,8 @@ QString cutToUtf8Bytes(const QString &text, int maxBytes) {
     qsizetype i = 0;
     while (i < text.size()) {
         // A surrogate pair is one character of four bytes.
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         const qsizetype units = pair ? 2 : 1;
         const int size = int(text.mid(i, units).toUtf8().size());
         if (bytes + size > maxBytes)
@@ -196,7 +200,8 @@ QString sanitizeNamePart(const QString &part, bool safeNames) {
     return out;
 }
 
-PatternName expandNamePattern(const QString &pattern, const PatternTags &tags, bool safeNames, int reservedBytes) {
+PatternName expandNamePattern(const QString &pattern, const PatternTags &tags, bool safeNames,
+                              int reservedBytes) {
     PatternName result;
     if (const QString error = namePatternError(pattern); !error.isEmpty()) {
         result.error = error;
@@ -210,8 +215,10 @@ PatternName expandNamePattern(const QString &pattern, const PatternTags &tags, b
         QString expanded;
         for (const Piece &piece : std::as_const(pieces)) {
             // A value's "/" is a character of the name, never a folder.
-            expanded += piece.isField ? QString(fieldValue(piece.field, tags)).replace(QLatin1Char('/'), QLatin1Char('_'))
-                                      : piece.text;
+            expanded +=
+                piece.isField
+                    ? QString(fieldValue(piece.field, tags)).replace(QLatin1Char('/'), QLatin1Char('_'))
+                    : piece.text;
         }
         const bool isFileName = k == parts.size() - 1;
         QString name = sanitizeNamePart(expanded, safeNames);

@@ -86,7 +86,8 @@ bool writeFlac(const char *name, const TagRecord &r, const QString &encoder, boo
     return f.save();
 }
 
-template <class OggFile> bool writeOgg(const char *name, const TagRecord &r, const QString &encoder, bool *valid) {
+template <class OggFile>
+bool writeOgg(const char *name, const TagRecord &r, const QString &encoder, bool *valid) {
     OggFile f(name, false);
     *valid = f.isValid() && f.tag();
     if (!*valid)

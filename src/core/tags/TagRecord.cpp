@@ -13,8 +13,8 @@ QString cutAtNul(const QString &text) {
 } // namespace
 
 bool TagRecord::hasText() const {
-    for (const QString *t : {&title, &artist, &album, &albumArtist, &composer, &genre, &date, &comment, &lyrics,
-                             &grouping})
+    for (const QString *t :
+         {&title, &artist, &album, &albumArtist, &composer, &genre, &date, &comment, &lyrics, &grouping})
         if (!t->isEmpty())
             return true;
     return track > 0 || trackTotal > 0 || disc > 0 || discTotal > 0 || bpm > 0;

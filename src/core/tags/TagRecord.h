@@ -14,10 +14,10 @@ class Mp4Tag;
 namespace TagLimits {
 inline constexpr qsizetype kPictureBytes = 16 * 1024 * 1024; // one picture
 inline constexpr int kPictures = 16;
-inline constexpr qsizetype kTextChars = 1024 * 1024;            // one field's text (lyrics included)
-inline constexpr int kFields = 10000;                           // fields or frames of the source's tag
-inline constexpr qint64 kTagAreaBytes = 64LL * 1024 * 1024;     // tag data read before the audio
-inline constexpr int kMetadataBlocks = 1024;                    // FLAC blocks, Ogg pages before the audio
+inline constexpr qsizetype kTextChars = 1024 * 1024;        // one field's text (lyrics included)
+inline constexpr int kFields = 10000;                       // fields or frames of the source's tag
+inline constexpr qint64 kTagAreaBytes = 64LL * 1024 * 1024; // tag data read before the audio
+inline constexpr int kMetadataBlocks = 1024;                // FLAC blocks, Ogg pages before the audio
 } // namespace TagLimits
 
 struct TagPicture {

@@ -170,8 +170,9 @@ SourceTags::Problem recordLimitProblem(const TagRecord &record) {
     for (const TagPicture &p : record.pictures)
         if (p.bytes.size() > TagLimits::kPictureBytes)
             return SourceTags::Problem::TooLarge;
-    for (const QString *t : {&record.title, &record.artist, &record.album, &record.albumArtist, &record.composer,
-                             &record.genre, &record.date, &record.comment, &record.lyrics, &record.grouping})
+    for (const QString *t :
+         {&record.title, &record.artist, &record.album, &record.albumArtist, &record.composer, &record.genre,
+          &record.date, &record.comment, &record.lyrics, &record.grouping})
         if (t->size() > TagLimits::kTextChars)
             return SourceTags::Problem::TooLarge;
     return SourceTags::Problem::None;
@@ -185,7 +186,8 @@ SourceTags readSourceTags(const QString &path) {
     Sniff s = sniff(file);
     // Junk before the first frame and no ID3v2 tag: only the name still says MP3 (an ID3v1 tag at the
     // end may be all it has).
-    if (s.kind == SourceKind::Unknown && QFileInfo(path).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0)
+    if (s.kind == SourceKind::Unknown &&
+        QFileInfo(path).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0)
         s.kind = SourceKind::Mpeg;
     tags.kind = s.kind;
     if (s.kind == SourceKind::Mp4) {

@@ -12,12 +12,15 @@ class Mp4Tag;
 // What the tag copy takes from a source at most; a source past one of them is refused as a whole
 // rather than copied in part, so a row never looks tagged when it is not.
 namespace TagLimits {
-inline constexpr qsizetype kPictureBytes = 16 * 1024 * 1024; // one picture
+inline constexpr qsizetype kPictureBytes = 15 * 1024 * 1024; // one picture (a FLAC block holds 16 MB)
 inline constexpr int kPictures = 16;
 inline constexpr qsizetype kTextChars = 1024 * 1024;        // one field's text (lyrics included)
 inline constexpr int kFields = 10000;                       // fields or frames of the source's tag
 inline constexpr qint64 kTagAreaBytes = 64LL * 1024 * 1024; // tag data read before the audio
-inline constexpr int kMetadataBlocks = 1024;                // FLAC blocks, Ogg pages before the audio
+inline constexpr int kMetadataBlocks = 1024;                // FLAC blocks before the audio
+// Ogg pages of the header packets: some writers cut a comment into 4 KB pages, so a large cover
+// takes thousands.
+inline constexpr int kOggHeaderPages = 65536;
 } // namespace TagLimits
 
 struct TagPicture {

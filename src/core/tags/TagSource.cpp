@@ -107,7 +107,7 @@ SourceTags::Problem oggAreaProblem(QIODevice &device, qint64 start, int headerPa
     bool haveSerial = false;
     uint32_t serial = 0;
     for (int pages = 0;; ++pages) {
-        if (pages >= TagLimits::kMetadataBlocks)
+        if (pages >= TagLimits::kOggHeaderPages)
             return SourceTags::Problem::TooLarge;
         const QByteArray h = bytesAt(device, pos, 27);
         if (h.size() < 27 || !h.startsWith("OggS"))

@@ -24,6 +24,7 @@ EXPLAINED = {
     "applyUnsynchronisationOnAllFrames": DEAD,
     "calculateTagCRC32": DEAD,
     "compress": DEAD,
+    "copyMp4Items": SEAM,
     "decompress": DEAD,
     "desktopIcon": FEATURE,
     "frameCount": SEAM,

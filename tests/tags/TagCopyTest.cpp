@@ -462,7 +462,9 @@ TEST_F(TagCopyFiles, WhatTheMp3EndsUpWith) {
     const Case cases[] = {
         {"MP4 source: FFmpeg's tag replaced", "s.m4a", titled, ffmpegMp3, 3, "TIT2 TRCK TENC TSSE",
          QStringLiteral("Neu")},
-        {"MP3 source is no MP4: its tag not copied", "s.mp3", ffmpegMp3, ffmpegMp3, 3, "TENC TSSE", {}},
+        // TagLib reads it: its title and artist come over into the frames and order of the copy.
+        {"MP3 source: its tag copied", "s.mp3", ffmpegMp3, ffmpegMp3, 3, "TPE1 TIT2 TENC TSSE",
+         QStringLiteral("Titel ü")},
         {"WAV source",
          "s.wav",
          QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16),

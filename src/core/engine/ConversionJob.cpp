@@ -1,5 +1,7 @@
 #include "engine/ConversionJob.h"
 
+#include "tags/TagCopy.h"
+
 #include "engine/FFmpegArgs.h"
 #include "engine/OutputAudioCheck.h"
 #include "lang/AppStrings.h"
@@ -284,15 +286,17 @@ QString ConversionJob::damageProblem() const {
 }
 
 QString ConversionJob::tagProblem() const {
-    if (m_setup.settings.outputFormat != EncoderItems::OutputFormatMP3 || !m_setup.tagCopier)
+    // WAV keeps no tags; every other format gets its source's.
+    if (m_setup.settings.outputFormat == EncoderItems::OutputFormatWAV || !m_setup.tagCopier)
         return QString();
     const int tagResult = m_setup.tagCopier(m_setup.input, m_writeTo, m_params.paramsAudio);
     if (tagResult == 0)
         return QString();
-    return QStringLiteral("The tags of %1 could not be written into %2 (code %3): the audio is "
+    return QStringLiteral("The tags of %1 could not be written into %2 (code %3: %4): the audio is "
                           "kept, without the source's tags and cover")
         .arg(m_setup.input, m_setup.output)
-        .arg(tagResult);
+        .arg(tagResult)
+        .arg(tagCopyResultText(tagResult));
 }
 
 void ConversionJob::dropClaim() {

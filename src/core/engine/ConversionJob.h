@@ -21,8 +21,8 @@
 class ConsoleProcess;
 class DescriptionProbe;
 
-// Copies the source's tags into an MP3 output, with the encoder settings text of the conversion;
-// returns the tag module's result (0 = success).
+// Copies the source's tags into the output (any format but WAV), with the encoder settings text of the
+// conversion; returns the tag module's result (0 = success).
 using TagCopier =
     std::function<int(const QString &input, const QString &output, const QString &settingsText)>;
 

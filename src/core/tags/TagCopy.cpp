@@ -3,6 +3,8 @@
 #include "config/WebAddresses.h"
 #include "tags/Id3v2Tag.h"
 #include "tags/Mp4Tag.h"
+#include "tags/TagLibWriter.h"
+#include "tags/TagSource.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -50,25 +52,32 @@ bool isAacSource(const QString &sourceFile) {
 }
 
 CoverPicture findCoverPicture(const Mp4Tag &source) {
-    for (const auto &atom : source.m_atoms) {
-        if (!(atom->m_id == QStringLiteral("covr")))
-            continue;
-        const Mp4AtomData *data = atom->firstData();
-        if (!data)
-            continue;
-        const QByteArray &payload = data->m_data;
-        // The leading bytes decide, whatever the item's data type claims.
-        if (payload.startsWith("\xFF\xD8"))
-            return {payload, QStringLiteral("image/jpeg")};
-        if (payload.startsWith("\x89\x50")) {
+    return findCoverPicture(tagRecordFromMp4(source).pictures);
+}
+
+CoverPicture findCoverPicture(const std::vector<TagPicture> &pictures) {
+    CoverPicture other;
+    for (const TagPicture &picture : pictures) {
+        const QByteArray &payload = picture.bytes;
+        CoverPicture usable;
+        // The leading bytes decide, whatever the source's type claims.
+        if (payload.startsWith("\xFF\xD8")) {
+            usable = {payload, QStringLiteral("image/jpeg"), picture.type};
+        } else if (payload.startsWith("\x89\x50")) {
             // A PNG that decodes is stored as it came: the same picture, without a lossy round trip
             // through the encoder and without its cost on large covers.
             QImage image;
             if (image.loadFromData(payload, "PNG"))
-                return {payload, QStringLiteral("image/png")};
+                usable = {payload, QStringLiteral("image/png"), picture.type};
         }
+        if (!usable.isValid())
+            continue;
+        if (usable.type == FrontCover)
+            return usable;
+        if (!other.isValid())
+            other = usable;
     }
-    return {};
+    return other;
 }
 
 YearFrames splitYearText(const QString &text) {
@@ -97,55 +106,103 @@ QString frameText(const QString &text) {
 }
 
 void copyMp4Items(const Mp4Tag &source, Id3v2Tag &target) {
-    const QString track = numberOfTotal(source.getTrack(), source.getTotalTracks());
-    const YearFrames year = splitYearText(frameText(source.getText(QStringLiteral("©day"))));
+    copyTagRecord(tagRecordFromMp4(source), target);
+}
 
-    setTextIfAny(target, "TPE1", source.getText(QStringLiteral("©ART")));
-    setTextIfAny(target, "TALB", source.getText(QStringLiteral("©alb")));
-    setTextIfAny(target, "TIT2", source.getText(QStringLiteral("©nam")));
-    setTextIfAny(target, "TCON", source.getGenre());
+void copyTagRecord(const TagRecord &source, Id3v2Tag &target) {
+    const QString track = numberOfTotal(uint16_t(source.track), uint16_t(source.trackTotal));
+    const YearFrames year = splitYearText(frameText(source.date));
+
+    setTextIfAny(target, "TPE1", source.artist);
+    setTextIfAny(target, "TALB", source.album);
+    setTextIfAny(target, "TIT2", source.title);
+    setTextIfAny(target, "TCON", source.genre);
     setTextIfAny(target, "TYER", year.year);
     if (track != QLatin1String("0"))
         target.setUnicodeText("TRCK", track);
-    const QString comment = frameText(source.getText(QStringLiteral("©cmt")));
+    const QString comment = frameText(source.comment);
     if (!comment.isEmpty())
         target.setUnicodeComment("COMM", comment, commentLanguage(), QString());
 
-    const CoverPicture cover = findCoverPicture(source);
+    const CoverPicture cover = findCoverPicture(source.pictures);
     if (cover.isValid())
-        target.setUnicodeCoverPictureFromBytes("APIC", QString(), cover.bytes, cover.mimeType, FrontCover);
+        target.setUnicodeCoverPictureFromBytes("APIC", QString(), cover.bytes, cover.mimeType, cover.type);
 
     // What FFmpeg alone would keep, after the frames above so that their order stays as it was.
     setTextIfAny(target, "TDAT", year.date);
     setTextIfAny(target, "TIME", year.time);
-    setTextIfAny(target, "TPE2", source.getText(QStringLiteral("aART")));
-    setTextIfAny(target, "TCOM", source.getText(QStringLiteral("©wrt")));
-    const QString disc = numberOfTotal(source.getDisc(), source.getTotalDiscs());
+    setTextIfAny(target, "TPE2", source.albumArtist);
+    setTextIfAny(target, "TCOM", source.composer);
+    const QString disc = numberOfTotal(uint16_t(source.disc), uint16_t(source.discTotal));
     if (disc != QLatin1String("0"))
         target.setUnicodeText("TPOS", disc);
-    setTextIfAny(target, "TIT1", source.getText(QStringLiteral("©grp")));
-    const QString lyrics = frameText(source.getText(QStringLiteral("©lyr")));
+    setTextIfAny(target, "TIT1", source.grouping);
+    const QString lyrics = frameText(source.lyrics);
     if (!lyrics.isEmpty())
         target.setUnicodeLyrics("USLT", lyrics, commentLanguage(), QString());
     // A tempo of 0 means none was set.
-    const uint16_t tempo = source.getInteger16(QStringLiteral("tmpo"));
-    if (tempo > 0)
-        target.setUnicodeText("TBPM", QString::number(tempo));
+    if (source.bpm > 0)
+        target.setUnicodeText("TBPM", QString::number(source.bpm));
 }
 
-int addTag(const QString &sourceFile, const QString &mp3File, const QString &settingsText) {
-    Id3v2Tag tag; // empty, version 2.3, padding 4096
-    if (isAacSource(sourceFile)) {
+QString tagCopyResultText(int code) {
+    switch (code) {
+    case TagCopyResult::Success:
+        return QStringLiteral("written");
+    case TagCopyResult::SourceUnreadable:
+        return QStringLiteral("the source's tags are damaged or cut short");
+    case TagCopyResult::SourceTooLarge:
+        return QStringLiteral("the source's tags are larger than the tag copy takes (a picture over %1 MB, "
+                              "more than %2 pictures or %3 fields, or more than %4 MB of tag data)")
+            .arg(TagLimits::kPictureBytes / (1024 * 1024))
+            .arg(TagLimits::kPictures)
+            .arg(TagLimits::kFields)
+            .arg(TagLimits::kTagAreaBytes / (1024 * 1024));
+    case TagCopyResult::OutputUnreadable:
+        return QStringLiteral("the converted file could not be opened for its tags");
+    case TagCopyResult::OutputSaveFailed:
+        return QStringLiteral("the tags could not be saved into the converted file");
+    case TagCopyResult::ReplaceFailed:
+    case Id3v2Result::WriteFailed:
+        return QStringLiteral("the tagged file could not be written beside the output or take its place");
+    case Id3v2Result::FileAccess:
+        return QStringLiteral("the converted file could not be opened");
+    case Id3v2Result::ContainerTooLarge:
+        return QStringLiteral("the tag would make the file too large");
+    default:
+        return QStringLiteral("the tag could not be written");
+    }
+}
+
+int addTag(const QString &sourceFile, const QString &outputFile, const QString &settingsText) {
+    const OutputTagFormat format = outputTagFormatOf(outputFile);
+    if (format == OutputTagFormat::None)
+        return TagCopyResult::Success; // WAV and the like keep no tags
+    if (format == OutputTagFormat::Mp3 && isAacSource(sourceFile)) {
         // No MP4 items to copy: keep what FFmpeg wrote, with its frames, order and version. Without
         // a tag there the load leaves the tag empty.
-        tag.loadFromFile(mp3File);
-    } else {
-        Mp4Tag source;
-        // Anything that is not MP4 just has no items.
-        source.loadFromFile(sourceFile);
-        copyMp4Items(source, tag);
+        Id3v2Tag tag;
+        tag.loadFromFile(outputFile);
+        tag.setUnicodeText("TENC", tagCopyEncoderText());
+        tag.setUnicodeText("TSSE", settingsText);
+        return tag.saveToFile(outputFile);
     }
-    tag.setUnicodeText("TENC", tagCopyEncoderText());
-    tag.setUnicodeText("TSSE", settingsText);
-    return tag.saveToFile(mp3File);
+    // What the source is decides how it is read; a file that is none of the kinds read has no tags.
+    const SourceTags source = readSourceTags(sourceFile);
+    SourceTags::Problem problem = source.problem;
+    // An ID3v2 frame holds any picture an MP4 item can; the other formats have limits of their own.
+    if (problem == SourceTags::Problem::None && format != OutputTagFormat::Mp3)
+        problem = recordLimitProblem(source.record);
+    if (problem == SourceTags::Problem::Unreadable)
+        return TagCopyResult::SourceUnreadable;
+    if (problem == SourceTags::Problem::TooLarge)
+        return TagCopyResult::SourceTooLarge;
+    if (format == OutputTagFormat::Mp3) {
+        Id3v2Tag tag; // empty, version 2.3, padding 4096
+        copyTagRecord(source.record, tag);
+        tag.setUnicodeText("TENC", tagCopyEncoderText());
+        tag.setUnicodeText("TSSE", settingsText);
+        return tag.saveToFile(outputFile);
+    }
+    return writeTagLibTags(outputFile, format, source.record, tagCopyEncoderText());
 }

@@ -1,13 +1,35 @@
 #pragma once
-// Gives a freshly converted MP3 an ID3v2 tag made from the metadata of its source: artist, album,
-// title, genre, year, track, comment and cover of an MP4-family file, plus the encoder and its
-// settings. An ".aac" (ADTS) source has no MP4 items, so the tag FFmpeg wrote is kept instead.
+// Gives a freshly converted file the tags of its source. The source is read by its content: MP4
+// items with our own reader, MP3, FLAC, Ogg Vorbis and Opus with TagLib. The output is written by its
+// extension: an ID3v2 tag for MP3 (artist, album, title, genre, year, track, comment, cover and the
+// rest, plus the encoder and its settings), Vorbis comments for FLAC, Ogg and Opus, MP4 items for
+// M4A; WAV keeps no tags. For an MP3 from an ".aac" (ADTS) source, which has no items, the tag FFmpeg
+// wrote is kept instead.
+
+#include "tags/TagRecord.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 class Id3v2Tag;
 class Mp4Tag;
+
+// Results of addTag beyond the ID3v2 save results (Id3v2Result, 0 = written, 1 to 10, 0xFFFF).
+namespace TagCopyResult {
+enum : int {
+    Success = 0,
+    SourceUnreadable = 20, // the source's tags are damaged or not what its content says
+    SourceTooLarge = 21,   // the source's tags are past what we copy (TagLimits)
+    OutputUnreadable = 22, // the converted file could not be opened for its tags
+    OutputSaveFailed = 23, // the tags could not be saved into the copy of the converted file
+    ReplaceFailed = 24,    // the tagged copy could not be made or take the converted file's place
+};
+}
+
+// Why addTag gave `code`, in a few words for the error log.
+QString tagCopyResultText(int code);
 
 // "Sondrik 1.0 - " and the home page: the "TENC" text.
 QString tagCopyEncoderText();
@@ -18,12 +40,15 @@ bool isAacSource(const QString &sourceFile);
 struct CoverPicture {
     QByteArray bytes; // as stored in the source
     QString mimeType; // "image/jpeg" or "image/png"
+    int type = 3;     // the picture type of the source, 3 (front cover) for MP4 items
     bool isValid() const { return !bytes.isEmpty(); }
 };
 
 // The first "covr" item whose picture is usable: JPEG by its first two bytes (not decoded), PNG when
 // the image codec loads it. Other items are passed over.
 CoverPicture findCoverPicture(const Mp4Tag &source);
+// The same over a record's pictures: the first usable front cover, else the first usable picture.
+CoverPicture findCoverPicture(const std::vector<TagPicture> &pictures);
 
 // The year item split into the ID3v2.3 frames: TYER holds only the year, TDAT the day as DDMM and
 // TIME the clock time as HHMM. An ISO date ("2024", "2024-05-17", "2024-05-17T13:45:00Z") fills what
@@ -44,8 +69,12 @@ QString frameText(const QString &text);
 // TRCK, COMM and APIC, then TDAT and TIME (from the year), TPE2 (album artist "aART"), TCOM ("©wrt"),
 // TPOS (disc "disk"), TIT1 (grouping "©grp"), USLT (lyrics "©lyr") and TBPM (tempo "tmpo").
 void copyMp4Items(const Mp4Tag &source, Id3v2Tag &target);
+// The same frames, in the same order, from a record.
+void copyTagRecord(const TagRecord &source, Id3v2Tag &target);
 
-// Builds the tag for `mp3File` from `sourceFile` and writes it into `mp3File`. `settingsText` is
-// the "TSSE" text, the audio arguments the file was encoded with. Returns the ID3v2 save result
-// (0 = written); nothing is reported beyond that.
-int addTag(const QString &sourceFile, const QString &mp3File, const QString &settingsText);
+// Builds the tag for `outputFile` from `sourceFile` and writes it into `outputFile`, the format
+// chosen by the output's extension (.mp3 .flac .ogg .opus .m4a; anything else, WAV included, is left
+// as it is). `settingsText` is the "TSSE" text of an MP3, the audio arguments the file was encoded
+// with. Returns 0 when written, else an Id3v2Result or a TagCopyResult; on a failure the audio of
+// `outputFile` is as it was.
+int addTag(const QString &sourceFile, const QString &outputFile, const QString &settingsText);

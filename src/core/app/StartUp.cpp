@@ -118,6 +118,11 @@ void runStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     StartUpActions actions(list, state, loading);
     state.parsed = parseRunParams(arguments, g_appParams, actions);
     dropRepeatedFiles(list);
+    // After every profile the command line loaded, whatever the order of the switches.
+    if (g_appParams.runParams.outputFormat >= 0) {
+        state.formatBeforeSwitch = state.encoder.outputFormat;
+        state.encoder.outputFormat = g_appParams.runParams.outputFormat;
+    }
     // An unattended run only reads the settings: it leaves no folders in a home it may not own.
     if (!g_appParams.runParams.autoConvert && !dirExists(g_appParams.profilesDir))
         QDir().mkpath(g_appParams.profilesDir);

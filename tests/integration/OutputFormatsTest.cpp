@@ -45,7 +45,8 @@ TEST_F(OutputFormats, EveryFormatFromOneTone) {
     const QString source = path(q("tone.m4a"));
     ASSERT_TRUE(testsupport::makeTone(source, 1.0, {q("-ac"), q("1"), q("-c:a"), q("aac")}));
     // Auto channels give stereo in the lossy formats and keep the mono source in WAV and FLAC; Opus
-    // takes 48 kHz for a 44.1 kHz source and the nearest of its rates for any rate chosen.
+    // takes 48 kHz for a 44.1 kHz source and the nearest of its rates for any rate chosen (22050 Hz, which
+    // the encoder would refuse, goes in as 24000 Hz; an Opus stream always plays back at 48 kHz).
     const FormatCase cases[] = {
         {"mp3", {q("-format=mp3")}, nullptr, "tone.mp3", "mp3,44100,2"},
         {"wav", {q("-format=wav")}, nullptr, "tone.wav", "pcm_s16le,44100,1"},
@@ -57,7 +58,7 @@ TEST_F(OutputFormats, EveryFormatFromOneTone) {
          {},
          "OutputFormat=Opus\r\nOpusBitrate=24\r\nAudioSampling=22050\r\nAudioChannels=3\r\n",
          "tone.opus",
-         "opus,24000,1"},
+         "opus,48000,1"},
         {"switch over profile: vorbis, 32000 Hz",
          {q("-format=vorbis")},
          "OutputFormat=FLAC\r\nVorbisQuality=-1\r\nAudioSampling=32000\r\n",

@@ -17,7 +17,7 @@ QString q(const char *text) {
 struct SwitchCase {
     const char *name;
     QStringList switches;
-    bool wav;          // the loaded settings write WAV instead of MP3
+    int format;        // the loaded settings' output format (0 MP3, 1 WAV, ...)
     const char *audio; // the FFmpeg audio arguments that result ("" when the switches are refused)
     const char *error; // a part of the message naming the refused switch
 };
@@ -40,8 +40,7 @@ TEST_P(EncoderSwitchTable, ArgumentsOrError) {
     const RunParamsReport report = parseRunParams(c.switches, params, recorder, &extras);
     EncoderSettings settings = defaultEncoderSettings();
     settings.audioBitrateText = q("128");
-    if (c.wav)
-        settings.outputFormat = EncoderItems::OutputFormatWAV;
+    settings.outputFormat = c.format;
     const EncoderSettings before = settings;
     QStringList errors = report.switchErrors;
     if (errors.isEmpty())
@@ -85,8 +84,27 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"SampleRateWav", {q("-samplerate=96000")}, true, "-ar 96000", ""},
         SwitchCase{"SampleRateBad", {q("-samplerate=-1")}, false, "", "\"-samplerate=-1\": invalid value"},
         SwitchCase{"ChannelsMono", {q("-channels=1")}, false, "-ac 1", ""},
+        SwitchCase{"ChannelsBad",
+                   {q("-channels=6")},
+                   false,
+                   "",
+                   "\"-channels=6\": invalid value (1, 2, auto or same)"},
+        SwitchCase{"ChannelsSame", {q("-channels=same")}, EncoderItems::OutputFormatOpus, "-c:a libopus", ""},
+        SwitchCase{"OpusBitrate", {q("-bitrate=96")}, EncoderItems::OutputFormatOpus, "-b:a 96k -vbr on", ""},
         SwitchCase{
-            "ChannelsBad", {q("-channels=6")}, false, "", "\"-channels=6\": invalid value (1, 2 or auto)"},
+            "OpusBitrateTooHigh", {q("-bitrate=512")}, EncoderItems::OutputFormatOpus, "", "Opus takes"},
+        SwitchCase{
+            "AacBitrate", {q("-bitrate=256")}, EncoderItems::OutputFormatAAC, "-c:a aac -b:a 256k", ""},
+        SwitchCase{"Mp3BitrateBelowRange", {q("-bitrate=6")}, false, "", "MP3 takes 8 to 320"},
+        SwitchCase{
+            "FlacLevel", {q("-quality=12")}, EncoderItems::OutputFormatFLAC, "-compression_level 12", ""},
+        SwitchCase{"FlacNegative", {q("-quality=-1")}, EncoderItems::OutputFormatFLAC, "", "FLAC takes"},
+        SwitchCase{"VorbisLowest", {q("-quality=-1")}, EncoderItems::OutputFormatVorbis, "-q:a -1", ""},
+        SwitchCase{"VorbisTooHigh", {q("-quality=11")}, EncoderItems::OutputFormatVorbis, "", "Vorbis takes"},
+        SwitchCase{
+            "QualityOnOpus", {q("-quality=5")}, EncoderItems::OutputFormatOpus, "", "Opus has no quality"},
+        SwitchCase{
+            "QualityBelowRange", {q("-quality=-2")}, EncoderItems::OutputFormatVorbis, "", "invalid value"},
         SwitchCase{"Volume", {q("-volume=200")}, false, "-vol 512", ""},
         SwitchCase{"VolumeBad", {q("-volume=301")}, false, "", "\"-volume=301\": invalid value"},
         SwitchCase{"From", {q("-from=1:30")}, false, "-ss 50.000 -i", ""},

@@ -76,7 +76,11 @@ const LoadCase kLoadCases[] = {
 
     {"FormatWavLowerCase", "[AUDIO]\nOutputFormat=wav\n", nullptr},
     {"FormatMp3", "[AUDIO]\nOutputFormat=MP3\n", [](EncoderSettings &s) { s.outputFormat = 0; }},
-    {"FormatUnknownIsMp3", "[AUDIO]\nOutputFormat=flac\n", [](EncoderSettings &s) { s.outputFormat = 0; }},
+    {"FormatUnknownIsMp3", "[AUDIO]\nOutputFormat=ogm\n", [](EncoderSettings &s) { s.outputFormat = 0; }},
+    {"FormatOpus", "[AUDIO]\nOutputFormat=Opus\n", [](EncoderSettings &s) { s.outputFormat = 2; }},
+    {"FormatFlacLowerCase", "[AUDIO]\nOutputFormat=flac\n", [](EncoderSettings &s) { s.outputFormat = 3; }},
+    {"FormatM4aIsAac", "[AUDIO]\nOutputFormat=m4a\n", [](EncoderSettings &s) { s.outputFormat = 4; }},
+    {"FormatOggIsVorbis", "[AUDIO]\nOutputFormat=Ogg\n", [](EncoderSettings &s) { s.outputFormat = 5; }},
     {"FormatEmptyIsMp3", "[AUDIO]\nOutputFormat=\n", [](EncoderSettings &s) { s.outputFormat = 0; }},
 
     {"BitrateItem", "[AUDIO]\nAudioBitrate=192\n", [](EncoderSettings &s) { setBitrate(s, 14); }},
@@ -106,7 +110,12 @@ const LoadCase kLoadCases[] = {
          s.audioChannelsIndex = 1;
          s.audioChannelsText = QStringLiteral("1 - Mono");
      }},
-    {"ChannelsOutOfRangeNoSelection", "[AUDIO]\nAudioChannels=3\n",
+    {"ChannelsSameAsSource", "[AUDIO]\nAudioChannels=3\n",
+     [](EncoderSettings &s) {
+         s.audioChannelsIndex = 3;
+         s.audioChannelsText = QStringLiteral("Same as source");
+     }},
+    {"ChannelsOutOfRangeNoSelection", "[AUDIO]\nAudioChannels=4\n",
      [](EncoderSettings &s) {
          s.audioChannelsIndex = -1;
          s.audioChannelsText.clear();
@@ -117,6 +126,32 @@ const LoadCase kLoadCases[] = {
          s.audioChannelsText.clear();
      }},
     {"ChannelsUnparsableKeeps", "[AUDIO]\nAudioChannels=stereo\n", nullptr},
+
+    // The other formats' choices, each brought into what its encoder takes.
+    {"FormatValues", "[AUDIO]\nOpusBitrate=64\nFlacCompressionLevel=8\nAacBitrate=256\nVorbisQuality=-1\n",
+     [](EncoderSettings &s) {
+         s.opusBitrate = 64;
+         s.flacCompressionLevel = 8;
+         s.aacBitrate = 256;
+         s.vorbisQuality = -1;
+     }},
+    {"FormatValuesAboveRange",
+     "[AUDIO]\nOpusBitrate=600\nFlacCompressionLevel=13\nAacBitrate=9999\nVorbisQuality=11\n",
+     [](EncoderSettings &s) {
+         s.opusBitrate = 510;
+         s.flacCompressionLevel = 12;
+         s.aacBitrate = 512;
+         s.vorbisQuality = 10;
+     }},
+    {"FormatValuesBelowRange",
+     "[AUDIO]\nOpusBitrate=5\nFlacCompressionLevel=-1\nAacBitrate=0\nVorbisQuality=-2\n",
+     [](EncoderSettings &s) {
+         s.opusBitrate = 6;
+         s.flacCompressionLevel = 0;
+         s.aacBitrate = 8;
+         s.vorbisQuality = -1;
+     }},
+    {"FormatValuesUnparsableKeep", "[AUDIO]\nOpusBitrate=high\nVorbisQuality=\n", nullptr},
 
     {"VolumeAboveMax", "[AUDIO]\nVolume=500\n", [](EncoderSettings &s) { s.audioVolume = 300; }},
     {"VolumeBelowZero", "[AUDIO]\nVolume=-5\n", [](EncoderSettings &s) { s.audioVolume = 0; }},
@@ -214,15 +249,21 @@ TEST(ProfileSave, NewFileHoldsEveryKeyInOrder) {
     const QString file = dir.filePath(QStringLiteral("new.ini"));
     EncoderSettings s = currentSettings();
     s.audioChannelsIndex = -1;
+    s.opusBitrate = 96;
+    s.flacCompressionLevel = 7;
+    s.aacBitrate = 160;
+    s.vorbisQuality = 3;
     ASSERT_TRUE(saveProfile(file, s));
-    EXPECT_EQ(normalised(testsupport::readAll(file)).toStdString(),
-              QStringLiteral(
-                  "[MAIN]\nAppName=Sondrik\nAppVer=1.0\n\n"
-                  "[AUDIO]\nOutputFormat=WAV\nAudioBitrate=128\nAudioBitrateMode=1\nLamePreset=5\n"
-                  "AudioSampling=44100\nAudioChannels=-1\nVolume=150\n\n"
-                  "[ADDITIONAL]\nTimeStart=1\nTimeStartH=1\nTimeStartM=2\nTimeStartS=3\nTimeStartMs=4\n"
-                  "TimeEnd=1\nTimeEndH=5\nTimeEndM=6\nTimeEndS=7\nTimeEndMs=8\nSimultaneousConversions=0\n")
-                  .toStdString());
+    EXPECT_EQ(
+        normalised(testsupport::readAll(file)).toStdString(),
+        QStringLiteral(
+            "[MAIN]\nAppName=Sondrik\nAppVer=1.0\n\n"
+            "[AUDIO]\nOutputFormat=WAV\nAudioBitrate=128\nAudioBitrateMode=1\nLamePreset=5\n"
+            "AudioSampling=44100\nAudioChannels=-1\nVolume=150\nOpusBitrate=96\nFlacCompressionLevel=7\n"
+            "AacBitrate=160\nVorbisQuality=3\n\n"
+            "[ADDITIONAL]\nTimeStart=1\nTimeStartH=1\nTimeStartM=2\nTimeStartS=3\nTimeStartMs=4\n"
+            "TimeEnd=1\nTimeEndH=5\nTimeEndM=6\nTimeEndS=7\nTimeEndMs=8\nSimultaneousConversions=0\n")
+            .toStdString());
 }
 
 TEST(ProfileSave, AutoTextsAreStoredAsEmptyAndZero) {
@@ -252,12 +293,63 @@ TEST(ProfileSave, RoundTrips) {
     EncoderSettings chosen = currentSettings();
     chosen.audioTrack = 0; // not stored; the loaded record keeps its own
     chosen.simultaneousConversions = 7;
-    for (const EncoderSettings &s : {defaultEncoderSettings(), chosen}) {
+    EncoderSettings opus = chosen;
+    opus.outputFormat = EncoderItems::OutputFormatOpus;
+    opus.opusBitrate = 48;
+    opus.flacCompressionLevel = 0;
+    opus.aacBitrate = 64;
+    opus.vorbisQuality = 9;
+    opus.audioChannelsIndex = EncoderItems::ChannelsSameAsSource;
+    opus.audioChannelsText = EncoderItems::cbAudioChannels().at(EncoderItems::ChannelsSameAsSource);
+    EncoderSettings vorbis = defaultEncoderSettings();
+    vorbis.outputFormat = EncoderItems::OutputFormatVorbis;
+    for (const EncoderSettings &s : {defaultEncoderSettings(), chosen, opus, vorbis}) {
+        SCOPED_TRACE(s.outputFormat);
         ASSERT_TRUE(saveProfile(file, s));
         EncoderSettings loaded = currentSettings();
         loaded.audioTrack = 0;
         ASSERT_TRUE(loadProfile(file, loaded));
         EXPECT_EQ(loaded, s);
+    }
+}
+
+// Profiles written before the other formats existed (kept as fixtures, byte for byte as that program
+// wrote them) load with the same MP3/WAV choices, and the new choices at their defaults.
+TEST(ProfileLoad, ProfilesFromBeforeTheOtherFormats) {
+    struct Case {
+        const char *fixture;
+        std::function<void(EncoderSettings &)> expect; // from the defaults
+    };
+    const Case cases[] = {
+        {"profiles/last-session-mp3-vbr.ini",
+         [](EncoderSettings &s) {
+             s.bitrateMode = 2;
+             s.preset = 1;
+             setSampling(s, 8);
+             s.audioChannelsIndex = 1;
+             s.audioChannelsText = QStringLiteral("1 - Mono");
+             s.audioVolume = 120;
+             s.simultaneousConversions = 2;
+         }},
+        {"profiles/voice-wav.ini",
+         [](EncoderSettings &s) {
+             s.outputFormat = EncoderItems::OutputFormatWAV;
+             setBitrate(s, 14);
+             setSampling(s, 5);
+             s.audioChannelsIndex = 2;
+             s.audioChannelsText = QStringLiteral("2 - Stereo");
+             s.timeStart = {true, 0, 0, 5, 0};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        EncoderSettings loaded = defaultEncoderSettings();
+        ASSERT_TRUE(loadProfile(testsupport::fixturePath(QString::fromLatin1(c.fixture)), loaded));
+        EncoderSettings expected = defaultEncoderSettings();
+        c.expect(expected);
+        EXPECT_EQ(loaded, expected);
+        EXPECT_EQ(loaded.opusBitrate, EncoderItems::DefaultOpusBitrate);
+        EXPECT_EQ(loaded.vorbisQuality, EncoderItems::DefaultVorbisQuality);
     }
 }
 

@@ -119,6 +119,7 @@ TEST_P(RunParamsTest, AppliesArguments) {
     EXPECT_EQ(run.saveHtml, want.saveHtml);
     EXPECT_EQ(run.keepTree, want.keepTree);
     EXPECT_EQ(run.jobs, want.jobs);
+    EXPECT_EQ(run.outputFormat, want.outputFormat);
 }
 
 void overwrite(AppParams &p, OverwriteParams policy) {
@@ -308,6 +309,26 @@ const Case kCases[] = {
       "S:\"-jobs=\": invalid value (1 to 16, or auto)", "S:\"-jobs=two\": invalid value (1 to 16, or auto)",
       "S:\"-jobs=-1\": invalid value (1 to 16, or auto)", "S:\"-jobs=4x\": invalid value (1 to 16, or auto)",
       "S:\"-jobs=99999999999\": invalid value (1 to 16, or auto)"}},
+    {"FormatOpus", {"-format=opus"}, [](AppParams &p, auto) { p.runParams.outputFormat = 2; }, {}},
+    {"FormatNamesAndAliases",
+     {"-FORMAT=\"FLAC\"", "-Format=m4a"},
+     [](AppParams &p, auto) { p.runParams.outputFormat = 4; },
+     {}},
+    {"FormatLaterWins",
+     {"-format=aac", "-format=ogg", "-format=vorbis"},
+     [](AppParams &p, auto) { p.runParams.outputFormat = 5; },
+     {}},
+    {"FormatMp3AndWav",
+     {"-format=wav", "-format=MP3"},
+     [](AppParams &p, auto) { p.runParams.outputFormat = 0; },
+     {}},
+    {"FormatBadValuesReportedAndKeepEarlier",
+     {"-format=wav", "-format=", "-format=mp4", "-format=6"},
+     [](AppParams &p, auto) { p.runParams.outputFormat = 1; },
+     {},
+     {"S:\"-format=\": invalid value (mp3, wav, opus, flac, m4a or ogg)",
+      "S:\"-format=mp4\": invalid value (mp3, wav, opus, flac, m4a or ogg)",
+      "S:\"-format=6\": invalid value (mp3, wav, opus, flac, m4a or ogg)"}},
     {"EmptyArgumentIgnored", {"", "   "}, nullptr, {}},
     {"UnknownSwitchesReported",
      {"-foo=bar", "-", "--outdir=x"},

@@ -98,6 +98,53 @@ INSTANTIATE_TEST_SUITE_P(
         AudioCase{"WavExplicitChannels",
                   [](auto &s, auto &) { s.outputFormat = 1; s.audioChannelsText = q("2 - Stereo"); },
                   "-vn -sn  -ac 2"},
+        // The other formats: their own quality choice, the shared sampling, channels and volume, and no
+        // metadata from FFmpeg (our tag writers add it afterwards). The MP3 bitrate boxes mean nothing.
+        AudioCase{"OpusDefaults", [](auto &s, auto &) { s.outputFormat = 2; s.audioBitrateText = q("12x"); },
+                  "-vn -sn -c:a libopus -b:a 128k -vbr on -ac 2 -map_metadata -1"},
+        AudioCase{"OpusEveryShared",
+                  [](auto &s, auto &f) {
+                      f = fileWithAudio({96, 64});
+                      s.outputFormat = 2;
+                      s.opusBitrate = 64;
+                      s.audioSamplingText = q("24000");
+                      s.audioChannelsText = q("1 - Mono");
+                      s.audioVolume = 150;
+                      s.audioTrack = 2;
+                  },
+                  "-vn -sn -c:a libopus -b:a 64k -vbr on -ar 24000 -ac 1 -vol 384 -map_metadata -1 -map 0:2"},
+        // Opus takes 48, 24, 16, 12 and 8 kHz only: another rate goes to the nearest.
+        AudioCase{"Opus44100Is48000", [](auto &s, auto &) { s.outputFormat = 2; s.audioSamplingText = q("44100"); },
+                  "-vn -sn -c:a libopus -b:a 128k -vbr on -ar 48000 -ac 2 -map_metadata -1"},
+        AudioCase{"Opus11025Is12000", [](auto &s, auto &) { s.outputFormat = 2; s.audioSamplingText = q("11025"); },
+                  "-vn -sn -c:a libopus -b:a 128k -vbr on -ar 12000 -ac 2 -map_metadata -1"},
+        AudioCase{"OpusBitrateClamped", [](auto &s, auto &) { s.outputFormat = 2; s.opusBitrate = 1000; },
+                  "-vn -sn -c:a libopus -b:a 510k -vbr on -ac 2 -map_metadata -1"},
+        AudioCase{"FlacKeepsLayout", [](auto &s, auto &) { s.outputFormat = 3; s.flacCompressionLevel = 8; },
+                  "-vn -sn -c:a flac -compression_level 8 -map_metadata -1"},
+        AudioCase{"FlacKeepsAnyRate",
+                  [](auto &s, auto &) { s.outputFormat = 3; s.audioSamplingText = q("44100"); s.audioVolume = 50; },
+                  "-vn -sn -c:a flac -compression_level 5 -ar 44100 -vol 128 -map_metadata -1"},
+        AudioCase{"AacBitrate", [](auto &s, auto &) { s.outputFormat = 4; s.aacBitrate = 96; },
+                  "-vn -sn -c:a aac -b:a 96k -ac 2 -map_metadata -1"},
+        AudioCase{"VorbisLowestQuality", [](auto &s, auto &) { s.outputFormat = 5; s.vorbisQuality = -1; },
+                  "-vn -sn -c:a libvorbis -q:a -1 -ac 2 -map_metadata -1"},
+        AudioCase{"VorbisQualityClamped", [](auto &s, auto &) { s.outputFormat = 5; s.vorbisQuality = 42; },
+                  "-vn -sn -c:a libvorbis -q:a 10 -ac 2 -map_metadata -1"},
+        // "Same as source" gives no channel argument in any format; Auto keeps its stereo.
+        AudioCase{"Mp3SameAsSource",
+                  [](auto &s, auto &) {
+                      s.audioChannelsIndex = EncoderItems::ChannelsSameAsSource;
+                      s.audioChannelsText = EncoderItems::cbAudioChannels().at(3);
+                  },
+                  "-vn -sn -c:a libmp3lame -b:a 128k"},
+        AudioCase{"OpusSameAsSource",
+                  [](auto &s, auto &) {
+                      s.outputFormat = 2;
+                      s.audioChannelsIndex = EncoderItems::ChannelsSameAsSource;
+                      s.audioChannelsText = EncoderItems::cbAudioChannels().at(3);
+                  },
+                  "-vn -sn -c:a libopus -b:a 128k -vbr on -map_metadata -1"},
         // Auto bitrate follows the source; CBR moves it to a standard MP3 bitrate.
         AudioCase{"CbrAuto125", [](auto &, auto &f) { f = fileWithAudio({125}); }, "-vn -sn -c:a libmp3lame -b:a 128k -ac 2"},
         AudioCase{"CbrAuto130", [](auto &, auto &f) { f = fileWithAudio({130}); }, "-vn -sn -c:a libmp3lame -b:a 160k -ac 2"},
@@ -272,15 +319,44 @@ TEST(MapParams, ChosenTrackOnly) {
 }
 
 TEST(CodecAndExt, FollowTheOutputFormat) {
-    EncoderSettings s;
-    EXPECT_EQ(getAudioCodecStr(s), q("libmp3lame"));
-    EXPECT_EQ(getExt(s, false), q("mp3"));
-    EXPECT_EQ(getExt(s, true), q(".mp3"));
-    s.outputFormat = 1;
-    EXPECT_EQ(getAudioCodecStr(s), QString());
-    EXPECT_EQ(getExt(s, true), q(".wav"));
-    s.outputFormat = 7; // anything but WAV is MP3
-    EXPECT_EQ(getExt(s, false), q("mp3"));
+    const struct {
+        int format;
+        const char *codec;
+        const char *ext;
+        const char *name;
+    } cases[] = {
+        {0, "libmp3lame", "mp3", "MP3"},  {1, "", "wav", "WAV"},    {2, "libopus", "opus", "Opus"},
+        {3, "flac", "flac", "FLAC"},      {4, "aac", "m4a", "AAC"}, {5, "libvorbis", "ogg", "Vorbis"},
+        {7, "libmp3lame", "mp3", "MP3"}, // anything that is no format is MP3
+        {-1, "libmp3lame", "mp3", "MP3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        EncoderSettings s;
+        s.outputFormat = c.format;
+        EXPECT_EQ(getAudioCodecStr(s), q(c.codec));
+        EXPECT_EQ(getExt(s, false), q(c.ext));
+        EXPECT_EQ(getExt(s, true), QLatin1Char('.') + q(c.ext));
+        EXPECT_EQ(outputFormatName(c.format), q(c.name));
+    }
+}
+
+TEST(CodecAndExt, FormatNames) {
+    const struct {
+        const char *name;
+        int format;
+    } cases[] = {{"mp3", 0}, {"WAV", 1},    {" opus ", 2},       {"Flac", 3},       {"aac", 4},
+                 {"M4A", 4}, {"vorbis", 5}, {"OGG", 5},          {"Ogg Vorbis", 5}, {"AAC (.m4a)", 4},
+                 {"", -1},   {"mp4", -1},   {"ogg vorbis x", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(outputFormatFromName(q(c.name)), c.format) << c.name;
+}
+
+TEST(CodecAndExt, OpusSamplingRates) {
+    const int cases[][2] = {{48000, 48000}, {44100, 48000}, {96000, 48000}, {32000, 24000}, {22050, 24000},
+                            {20000, 24000}, {16000, 16000}, {11025, 12000}, {8000, 8000},   {1, 8000}};
+    for (const auto &c : cases)
+        EXPECT_EQ(opusSamplingRate(c[0]), c[1]) << c[0];
 }
 
 struct RangeCase {
@@ -523,7 +599,9 @@ TEST(RunList, RelativeNamesCannotReadAsOptionsOrProtocols) {
 }
 
 TEST(EncoderItems, ListsAndDefaults) {
-    EXPECT_EQ(EncoderItems::cbOutputFormat(), (QStringList{q("MP3"), q("WAV")}));
+    // Formats are only ever appended: stored indexes keep their meaning.
+    EXPECT_EQ(EncoderItems::cbOutputFormat(),
+              (QStringList{q("MP3"), q("WAV"), q("Opus"), q("FLAC"), q("AAC (.m4a)"), q("Ogg Vorbis")}));
     EXPECT_EQ(EncoderItems::cbBitrateMode().size(), 3);
     const QStringList presets = EncoderItems::cbPresets();
     ASSERT_EQ(presets.size(), 11);
@@ -536,7 +614,7 @@ TEST(EncoderItems, ListsAndDefaults) {
     EXPECT_EQ(bitrates.last(), q("320"));
     EXPECT_EQ(EncoderItems::cbAudioSampling().size(), 10);
     EXPECT_EQ(EncoderItems::cbAudioChannels(),
-              (QStringList{appStrings.Main.Auto, q("1 - Mono"), q("2 - Stereo")}));
+              (QStringList{appStrings.Main.Auto, q("1 - Mono"), q("2 - Stereo"), q("Same as source")}));
 
     const EncoderSettings d = defaultEncoderSettings();
     EXPECT_EQ(d.outputFormat, 0);
@@ -549,6 +627,10 @@ TEST(EncoderItems, ListsAndDefaults) {
     EXPECT_TRUE(isAutoText(d.audioChannelsText));
     EXPECT_FALSE(d.timeStart.enabled);
     EXPECT_FALSE(d.timeEnd.enabled);
+    EXPECT_EQ(d.opusBitrate, 128);
+    EXPECT_EQ(d.flacCompressionLevel, 5);
+    EXPECT_EQ(d.aacBitrate, 192);
+    EXPECT_EQ(d.vorbisQuality, 5);
 }
 
 } // namespace

@@ -82,6 +82,60 @@ TEST_F(MainWindowControlsTest, EncoderControlsFollowFormatAndBitrateMode) {
     }
 }
 
+// Each format shows its own quality control and none of another's; sampling, channels, volume and the
+// track are there for all.
+TEST_F(MainWindowControlsTest, EachFormatShowsOnlyItsControls) {
+    AudioPanel *a = m_w.audioPanel();
+    const QList<QWidget *> mp3Only{a->m_cbBitrateMode, a->m_cbPresets, a->m_cbAudioBitrate,
+                                   a->m_btnInfoAudioBitrates};
+    const QList<QWidget *> own[] = {mp3Only,
+                                    {},
+                                    {a->m_seOpusBitrate, a->m_lblOpusBitrate},
+                                    {a->m_seFlacCompressionLevel, a->m_lblFlacCompressionLevel},
+                                    {a->m_seAacBitrate, a->m_lblAacBitrate},
+                                    {a->m_seVorbisQuality, a->m_lblVorbisQuality}};
+    for (int format = 0; format < 6; ++format) {
+        SCOPED_TRACE(format);
+        a->m_cbOutputFormat->setCurrentIndex(format);
+        for (int other = 0; other < 6; ++other) {
+            for (QWidget *w : own[other])
+                EXPECT_EQ(!w->isHidden(), other == format)
+                    << w->objectName().toStdString() << " of " << other;
+        }
+        for (QWidget *w :
+             {static_cast<QWidget *>(a->m_cbAudioSampling), static_cast<QWidget *>(a->m_cbAudioChannels),
+              static_cast<QWidget *>(a->m_tbAudioVolume), static_cast<QWidget *>(a->m_cbAudioTrackNo)})
+            EXPECT_FALSE(w->isHidden());
+        EXPECT_EQ(m_w.encoderSettings().outputFormat, format);
+    }
+}
+
+// Opus takes a few sampling rates: the window says which one a chosen rate becomes.
+TEST_F(MainWindowControlsTest, OpusSamplingNote) {
+    AudioPanel *a = m_w.audioPanel();
+    const struct {
+        int format;
+        const char *rate;
+        const char *note; // nullptr: no note shown
+    } cases[] = {
+        {2, "44100", "Opus encodes at 48000 Hz"},
+        {2, "22050", "Opus encodes at 24000 Hz"},
+        {2, "48000", nullptr},
+        {2, nullptr, nullptr}, // Auto
+        {3, "44100", nullptr},
+        {0, "22050", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << " " << (c.rate ? c.rate : "Auto"));
+        a->m_cbOutputFormat->setCurrentIndex(c.format);
+        a->m_cbAudioSampling->setCurrentIndex(
+            c.rate ? a->m_cbAudioSampling->findText(QString::fromUtf8(c.rate)) : 0);
+        EXPECT_EQ(!a->m_lblSamplingNote->isHidden(), c.note != nullptr);
+        if (c.note)
+            EXPECT_EQ(a->m_lblSamplingNote->text(), QString::fromUtf8(c.note));
+    }
+}
+
 TEST_F(MainWindowControlsTest, ListCommandsFollowRowsAndChecks) {
     const MainActions &act = m_w.mainActions();
     struct Case {
@@ -171,8 +225,12 @@ TEST_F(MainWindowControlsTest, EncoderSettingsSurviveAProfileRoundTrip) {
     a->m_cbBitrateMode->setCurrentIndex(1);
     a->m_cbAudioBitrate->setCurrentIndex(a->m_cbAudioBitrate->findText(QStringLiteral("192")));
     a->m_cbAudioSampling->setCurrentIndex(a->m_cbAudioSampling->findText(QStringLiteral("22050")));
-    a->m_cbAudioChannels->setCurrentIndex(1);
+    a->m_cbAudioChannels->setCurrentIndex(3); // same as source
     a->m_tbAudioVolume->setValue(180);
+    a->m_seOpusBitrate->setValue(40); // kept whatever the format
+    a->m_seFlacCompressionLevel->setValue(11);
+    a->m_seAacBitrate->setValue(100);
+    a->m_seVorbisQuality->setValue(-1);
     m_w.additionalPanel()->m_timeEnd.check->setChecked(true);
     m_w.additionalPanel()->m_timeEnd.edits[2]->setValue(42);
     const EncoderSettings chosen = m_w.encoderSettings();

@@ -78,11 +78,10 @@ bool loadProfile(const QString &fileName, EncoderSettings &settings) {
         return false;
     EncoderSettings &s = settings;
 
-    const QStringList formats = EncoderItems::cbOutputFormat();
-    const QString format =
-        ini.readString(kAudio, QStringLiteral("OutputFormat"), itemText(formats, s.outputFormat));
-    s.outputFormat = format.trimmed().toLower() == QLatin1String("wav") ? EncoderItems::OutputFormatWAV
-                                                                        : EncoderItems::OutputFormatMP3;
+    // A format this program does not know is MP3, as every unknown value always was.
+    const int format = outputFormatFromName(
+        ini.readString(kAudio, QStringLiteral("OutputFormat"), outputFormatName(s.outputFormat)));
+    s.outputFormat = format >= 0 ? format : EncoderItems::OutputFormatMP3;
 
     selectNumberItem(ini.readString(kAudio, QStringLiteral("AudioBitrate"), s.audioBitrateText),
                      EncoderItems::cbAudioBitrate(), s.audioBitrateIndex, s.audioBitrateText);
@@ -106,6 +105,14 @@ bool loadProfile(const QString &fileName, EncoderSettings &settings) {
     s.audioVolume = std::clamp(ini.readInteger(kAudio, QStringLiteral("Volume"), s.audioVolume), 0,
                                EncoderItems::MaxVolume);
 
+    // The other formats' choices; profiles written before them keep what the settings hold.
+    s.opusBitrate = ini.readInteger(kAudio, QStringLiteral("OpusBitrate"), s.opusBitrate);
+    s.flacCompressionLevel =
+        ini.readInteger(kAudio, QStringLiteral("FlacCompressionLevel"), s.flacCompressionLevel);
+    s.aacBitrate = ini.readInteger(kAudio, QStringLiteral("AacBitrate"), s.aacBitrate);
+    s.vorbisQuality = ini.readInteger(kAudio, QStringLiteral("VorbisQuality"), s.vorbisQuality);
+    clampFormatValues(s);
+
     readTime(ini, QStringLiteral("TimeStart"), s.timeStart);
     readTime(ini, QStringLiteral("TimeEnd"), s.timeEnd);
     // Profiles older than the setting have no key: they mean Auto, as every batch then did.
@@ -124,8 +131,7 @@ bool saveProfile(const QString &fileName, const EncoderSettings &settings) {
     ini.writeString(kMain, QStringLiteral("AppName"), QStringLiteral("Sondrik"));
     ini.writeString(kMain, QStringLiteral("AppVer"), QStringLiteral("1.0"));
 
-    ini.writeString(kAudio, QStringLiteral("OutputFormat"),
-                    itemText(EncoderItems::cbOutputFormat(), s.outputFormat));
+    ini.writeString(kAudio, QStringLiteral("OutputFormat"), outputFormatName(s.outputFormat));
     ini.writeString(kAudio, QStringLiteral("AudioBitrate"), numberOrAuto(s.audioBitrateText, QString()));
     ini.writeInteger(kAudio, QStringLiteral("AudioBitrateMode"), s.bitrateMode);
     ini.writeInteger(kAudio, QStringLiteral("LamePreset"), s.preset);
@@ -133,6 +139,10 @@ bool saveProfile(const QString &fileName, const EncoderSettings &settings) {
                     numberOrAuto(s.audioSamplingText, QStringLiteral("0")));
     ini.writeInteger(kAudio, QStringLiteral("AudioChannels"), s.audioChannelsIndex);
     ini.writeInteger(kAudio, QStringLiteral("Volume"), s.audioVolume);
+    ini.writeInteger(kAudio, QStringLiteral("OpusBitrate"), s.opusBitrate);
+    ini.writeInteger(kAudio, QStringLiteral("FlacCompressionLevel"), s.flacCompressionLevel);
+    ini.writeInteger(kAudio, QStringLiteral("AacBitrate"), s.aacBitrate);
+    ini.writeInteger(kAudio, QStringLiteral("VorbisQuality"), s.vorbisQuality);
 
     writeTime(ini, QStringLiteral("TimeStart"), s.timeStart);
     writeTime(ini, QStringLiteral("TimeEnd"), s.timeEnd);

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -27,8 +28,24 @@ std::optional<int> digitsValue(const QString &value, int min, int max) {
     return n;
 }
 
+// As digitsValue, with an optional minus sign.
+std::optional<int> signedValue(const QString &value, int min, int max) {
+    const bool negative = value.startsWith(QLatin1Char('-'));
+    const std::optional<int> n = digitsValue(negative ? value.mid(1) : value, 0, std::max(-min, max));
+    if (!n)
+        return std::nullopt;
+    const int signedN = negative ? -*n : *n;
+    if (signedN < min || signedN > max)
+        return std::nullopt;
+    return signedN;
+}
+
 bool isAuto(const QString &value) {
     return value.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
+}
+
+bool isSame(const QString &value) {
+    return value.compare(QLatin1String("same"), Qt::CaseInsensitive) == 0;
 }
 
 bool isMp3(const EncoderSettings &s) {
@@ -80,17 +97,34 @@ struct SwitchRow {
 };
 
 const SwitchRow kSwitches[] = {
-    {"bitrate", "N", "-bitrate=192", "bitrate in kbit/s (MP3 CBR or ABR: 8 to 320)",
+    {"bitrate", "N", "-bitrate=192",
+     "bitrate in kbit/s (MP3 CBR or ABR: 8 to 320; Opus: 6 to 510; AAC: 8 to 512)",
      [](const QString &v) {
-         return digitsValue(v, 8, 320) ? QString() : QStringLiteral("a bitrate in kbit/s, 8 to 320");
+         return digitsValue(v, 6, 512) ? QString() : QStringLiteral("a bitrate in kbit/s, 6 to 512");
      },
      [](const QString &v, EncoderSettings &s, Given &g) {
-         if (!isMp3(s))
+         const int kbits = *digitsValue(v, 6, 512);
+         switch (s.outputFormat) {
+         case EncoderItems::OutputFormatMP3:
+             if (kbits < 8 || kbits > 320)
+                 return QStringLiteral("MP3 takes 8 to 320 kbit/s");
+             s.audioBitrateText = QString::number(kbits);
+             s.audioBitrateIndex = int(EncoderItems::cbAudioBitrate().indexOf(s.audioBitrateText));
+             g.bitrate = true;
+             return QString();
+         case EncoderItems::OutputFormatOpus:
+             if (kbits > EncoderItems::MaxOpusBitrate)
+                 return QStringLiteral("Opus takes 6 to 510 kbit/s");
+             s.opusBitrate = kbits;
+             return QString();
+         case EncoderItems::OutputFormatAAC:
+             if (kbits < EncoderItems::MinAacBitrate)
+                 return QStringLiteral("AAC takes 8 to 512 kbit/s");
+             s.aacBitrate = kbits;
+             return QString();
+         default:
              return QStringLiteral("%1 has no bitrate").arg(formatName(s));
-         s.audioBitrateText = QString::number(*digitsValue(v, 8, 320));
-         s.audioBitrateIndex = int(EncoderItems::cbAudioBitrate().indexOf(s.audioBitrateText));
-         g.bitrate = true;
-         return QString();
+         }
      }},
     {"mode", "cbr|abr|vbr", "-mode=abr", "MP3 bitrate mode; vbr takes its preset from -vbr=",
      [](const QString &v) {
@@ -115,9 +149,22 @@ const SwitchRow kSwitches[] = {
          g.vbr = true;
          return QString();
      }},
-    {"quality", "N", "-quality=5", "encoder quality, for a format that has one",
-     [](const QString &v) { return digitsValue(v, 0, 1000) ? QString() : QStringLiteral("a number"); },
-     [](const QString &, EncoderSettings &s, Given &) {
+    {"quality", "N", "-quality=5", "FLAC compression level 0 to 12, or Vorbis quality -1 to 10",
+     [](const QString &v) { return signedValue(v, -1, 12) ? QString() : QStringLiteral("-1 to 12"); },
+     [](const QString &v, EncoderSettings &s, Given &) {
+         const int n = *signedValue(v, -1, 12);
+         if (s.outputFormat == EncoderItems::OutputFormatFLAC) {
+             if (n < 0)
+                 return QStringLiteral("FLAC takes a compression level 0 to 12");
+             s.flacCompressionLevel = n;
+             return QString();
+         }
+         if (s.outputFormat == EncoderItems::OutputFormatVorbis) {
+             if (n > EncoderItems::MaxVorbisQuality)
+                 return QStringLiteral("Vorbis takes a quality -1 to 10");
+             s.vorbisQuality = n;
+             return QString();
+         }
          return isMp3(s) ? QStringLiteral("MP3 has no quality setting; use -vbr= or -bitrate=")
                          : QStringLiteral("%1 has no quality setting").arg(formatName(s));
      }},
@@ -136,19 +183,24 @@ const SwitchRow kSwitches[] = {
          }
          const QString rate = QString::number(*digitsValue(v, 1000, 384000));
          const qsizetype index = items.indexOf(rate);
-         // LAME writes only the MPEG rates; WAV takes any.
+         // LAME writes only the MPEG rates; Opus takes the nearest of its own; the others take any.
          if (isMp3(s) && index < 0)
              return QStringLiteral("MP3 takes %1").arg(items.mid(1).join(QLatin1String(", ")));
          s.audioSamplingIndex = int(index);
          s.audioSamplingText = rate;
          return QString();
      }},
-    {"channels", "1|2|auto", "-channels=1", "1 mono, 2 stereo; auto: stereo MP3, the source's layout in WAV",
+    {"channels", "1|2|auto|same", "-channels=1",
+     "1 mono, 2 stereo; auto: stereo for lossy formats, the source's layout in WAV and FLAC; same: the "
+     "source's layout",
      [](const QString &v) {
-         return isAuto(v) || digitsValue(v, 1, 2) ? QString() : QStringLiteral("1, 2 or auto");
+         return isAuto(v) || isSame(v) || digitsValue(v, 1, 2) ? QString()
+                                                               : QStringLiteral("1, 2, auto or same");
      },
      [](const QString &v, EncoderSettings &s, Given &) {
-         s.audioChannelsIndex = isAuto(v) ? 0 : *digitsValue(v, 1, 2);
+         s.audioChannelsIndex = isAuto(v)   ? 0
+                                : isSame(v) ? EncoderItems::ChannelsSameAsSource
+                                            : *digitsValue(v, 1, 2);
          s.audioChannelsText = EncoderItems::cbAudioChannels().at(s.audioChannelsIndex);
          return QString();
      }},

@@ -2,6 +2,7 @@
 
 #include "app/EncoderSwitches.h"
 #include "app/RunReport.h"
+#include "engine/EncoderSettings.h"
 #include "engine/OutputPattern.h"
 #include "util/FileUtils.h"
 #include "util/JobCount.h"
@@ -171,6 +172,17 @@ std::optional<int> jobsValue(const QString &upper) {
     return count;
 }
 
+// "-FORMAT=" with a format's name; nullopt for any other value.
+std::optional<int> formatValue(const QString &upper) {
+    const QLatin1String prefix("-FORMAT=");
+    if (!upper.startsWith(prefix))
+        return std::nullopt;
+    const int format = outputFormatFromName(withoutQuotes(upper.mid(prefix.size())));
+    if (format < 0)
+        return std::nullopt;
+    return format;
+}
+
 // The plain switches; false when `upper` is none of them.
 bool applyPlainSwitch(const QString &upper, RunParams &run, CommandLineExtras &extras) {
     if (upper == QLatin1String("-AUTOCONVERT"))
@@ -193,6 +205,8 @@ bool applyPlainSwitch(const QString &upper, RunParams &run, CommandLineExtras &e
         run.keepTree = true;
     else if (const std::optional<int> jobs = jobsValue(upper))
         run.jobs = *jobs;
+    else if (const std::optional<int> format = formatValue(upper))
+        run.outputFormat = *format;
     else if (upper == QLatin1String("-PROBE=FFMPEG"))
         run.probe = ProbeMethod::FFmpeg;
     else if (upper == QLatin1String("-PROBE=LIBRARY"))
@@ -313,6 +327,9 @@ void handleArgument(const QString &rawArg, AppParams &params, RunParamsActions &
     else if (upper.startsWith(QLatin1String("-JOBS=")))
         report.switchErrors
             << QStringLiteral("%1: invalid value (1 to %2, or auto)").arg(quoted(rawArg)).arg(JobCount::Max);
+    else if (upper.startsWith(QLatin1String("-FORMAT=")))
+        report.switchErrors
+            << QStringLiteral("%1: invalid value (mp3, wav, opus, flac, m4a or ogg)").arg(quoted(rawArg));
     else if (looksLikeSwitch)
         report.switchErrors << QStringLiteral("%1: unknown switch, and no such file").arg(quoted(rawArg));
     else
@@ -428,6 +445,8 @@ QString runParamsHelpText() {
                "  -overwrite=rename|overwrite|skip   (or 0|1|2) when an output file exists\n"
                "  -jobs=N|auto              conversions at once in this run, 1 to 16 (auto: one per\n"
                "                            processor core); replaces the saved setting\n"
+               "  -format=mp3|wav|opus|flac|m4a|ogg   output format of this run (aac is m4a, vorbis is\n"
+               "                            ogg); replaces the settings and the profile, is never saved\n"
                "  -probe=library|ffmpeg     describe inputs inside the program or by starting FFmpeg\n"
                "                            (default: inside when FFmpeg is the version linked in)\n"
                "  -ffmpeg=FILE, -ffplay=FILE, -mediainfo=FILE   tool locations\n"

@@ -122,6 +122,11 @@ void runStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     StartUpActions actions(list, state, loading);
     state.parsed = parseRunParams(arguments, g_appParams, actions, &state.extras);
     dropRepeatedFiles(list);
+    // After every profile the command line loaded, whatever the order of the switches.
+    if (g_appParams.runParams.outputFormat >= 0) {
+        state.formatBeforeSwitch = state.encoder.outputFormat;
+        state.encoder.outputFormat = g_appParams.runParams.outputFormat;
+    }
     // Laid over whatever the settings and -profile= gave, wherever on the line they stood. They are for
     // one run that saves nothing: a desktop session would keep them as its last settings.
     const RunParams &run = g_appParams.runParams;

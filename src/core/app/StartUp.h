@@ -33,6 +33,9 @@ struct StartUpState {
     bool defaultsChosen = false;
     // The folder of the last file the command line added by name or list; empty when none was.
     QString lastFileDirectory;
+    // "-format=" replaced the output format the settings or profile gave; this is that one (for the
+    // last-session profile, which the switch never changes), -1 when no switch was given.
+    int formatBeforeSwitch = -1;
 };
 
 // The caller's part of the sequence.

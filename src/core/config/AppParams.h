@@ -62,6 +62,7 @@ struct RunParams {
     bool keepTree = false;                 // "-keeptree": outputs keep the folders below a searched folder
     int jobs = -1;                         // "-jobs=": conversions at once, 0 Auto; -1 when not given
     ProbeMethod probe = ProbeMethod::Auto; // "-probe="
+    int outputFormat = -1;                 // "-format=": the output format of this run; -1 when not given
 };
 
 struct AppParams {

@@ -2,6 +2,8 @@
 
 #include "lang/AppStrings.h"
 
+#include <algorithm>
+
 namespace {
 
 QStringList withAuto(QStringList items) {
@@ -24,7 +26,8 @@ QString asciiUpper(const QString &text) {
 namespace EncoderItems {
 
 QStringList cbOutputFormat() {
-    return {QStringLiteral("MP3"), QStringLiteral("WAV")};
+    return {QStringLiteral("MP3"),  QStringLiteral("WAV"),        QStringLiteral("Opus"),
+            QStringLiteral("FLAC"), QStringLiteral("AAC (.m4a)"), QStringLiteral("Ogg Vorbis")};
 }
 
 QStringList cbBitrateMode() {
@@ -56,7 +59,8 @@ QStringList cbAudioSampling() {
 }
 
 QStringList cbAudioChannels() {
-    return withAuto({QStringLiteral("1 - Mono"), QStringLiteral("2 - Stereo")});
+    return withAuto({QStringLiteral("1 - Mono"), QStringLiteral("2 - Stereo"),
+                     appStrings.Main.cbAudioChannels_SameAsSource});
 }
 
 } // namespace EncoderItems
@@ -71,6 +75,52 @@ EncoderSettings defaultEncoderSettings() {
     s.audioSamplingText = appStrings.Main.Auto;
     s.audioChannelsText = appStrings.Main.Auto;
     return s;
+}
+
+namespace {
+
+struct FormatName {
+    int format;
+    const char *name;
+};
+// The first name of each format is the one written; the others are accepted.
+constexpr FormatName kFormatNames[] = {
+    {EncoderItems::OutputFormatMP3, "MP3"},   {EncoderItems::OutputFormatWAV, "WAV"},
+    {EncoderItems::OutputFormatOpus, "Opus"}, {EncoderItems::OutputFormatFLAC, "FLAC"},
+    {EncoderItems::OutputFormatAAC, "AAC"},   {EncoderItems::OutputFormatVorbis, "Vorbis"},
+    {EncoderItems::OutputFormatAAC, "M4A"},   {EncoderItems::OutputFormatVorbis, "Ogg"},
+};
+
+} // namespace
+
+QString outputFormatName(int format) {
+    for (const FormatName &f : kFormatNames) {
+        if (f.format == format)
+            return QLatin1String(f.name);
+    }
+    return QStringLiteral("MP3");
+}
+
+int outputFormatFromName(const QString &name) {
+    const QString trimmed = name.trimmed();
+    for (const FormatName &f : kFormatNames) {
+        if (trimmed.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+            return f.format;
+    }
+    const QStringList items = EncoderItems::cbOutputFormat();
+    for (int i = 0; i < items.size(); ++i) {
+        if (trimmed.compare(items.at(i), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void clampFormatValues(EncoderSettings &s) {
+    using namespace EncoderItems;
+    s.opusBitrate = std::clamp(s.opusBitrate, MinOpusBitrate, MaxOpusBitrate);
+    s.flacCompressionLevel = std::clamp(s.flacCompressionLevel, 0, MaxFlacCompressionLevel);
+    s.aacBitrate = std::clamp(s.aacBitrate, MinAacBitrate, MaxAacBitrate);
+    s.vorbisQuality = std::clamp(s.vorbisQuality, MinVorbisQuality, MaxVorbisQuality);
 }
 
 bool isAutoText(const QString &text) {

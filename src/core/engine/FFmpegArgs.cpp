@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -77,13 +78,54 @@ int clampToInt(int64_t value) {
 } // namespace
 
 QString getAudioCodecStr(const EncoderSettings &settings) {
-    return settings.outputFormat == EncoderItems::OutputFormatWAV ? QString() : QStringLiteral("libmp3lame");
+    switch (settings.outputFormat) {
+    case EncoderItems::OutputFormatWAV:
+        return QString();
+    case EncoderItems::OutputFormatOpus:
+        return QStringLiteral("libopus");
+    case EncoderItems::OutputFormatFLAC:
+        return QStringLiteral("flac");
+    case EncoderItems::OutputFormatAAC:
+        return QStringLiteral("aac");
+    case EncoderItems::OutputFormatVorbis:
+        return QStringLiteral("libvorbis");
+    default:
+        return QStringLiteral("libmp3lame");
+    }
 }
 
 QString getExt(const EncoderSettings &settings, bool includeDot) {
-    const QString ext = settings.outputFormat == EncoderItems::OutputFormatWAV ? QStringLiteral("wav")
-                                                                               : QStringLiteral("mp3");
+    QString ext;
+    switch (settings.outputFormat) {
+    case EncoderItems::OutputFormatWAV:
+        ext = QStringLiteral("wav");
+        break;
+    case EncoderItems::OutputFormatOpus:
+        ext = QStringLiteral("opus");
+        break;
+    case EncoderItems::OutputFormatFLAC:
+        ext = QStringLiteral("flac");
+        break;
+    case EncoderItems::OutputFormatAAC:
+        ext = QStringLiteral("m4a");
+        break;
+    case EncoderItems::OutputFormatVorbis:
+        ext = QStringLiteral("ogg");
+        break;
+    default:
+        ext = QStringLiteral("mp3");
+    }
     return includeDot ? QLatin1Char('.') + ext : ext;
+}
+
+int opusSamplingRate(int hz) {
+    static constexpr int rates[] = {48000, 24000, 16000, 12000, 8000};
+    int best = rates[0];
+    for (int rate : rates) {
+        if (std::abs(int64_t(hz) - rate) < std::abs(int64_t(hz) - best))
+            best = rate;
+    }
+    return best;
 }
 
 QString getMapParams(const EncoderSettings &settings, const VideoFileInfo &fileInfo) {
@@ -118,26 +160,67 @@ void decodeBitrate(EncodingParams &ep, const EncoderSettings &settings, const Vi
     }
 }
 
-// The sampling rate of the box; Auto (-1) keeps the source's.
+// The sampling rate of the box; Auto (-1) keeps the source's. Opus takes only a few rates: another
+// goes to the nearest of them, so FFmpeg is never asked for one the encoder refuses.
 void decodeSampling(EncodingParams &ep, const EncoderSettings &settings, int &errorCount,
                     QStringList *errors) {
     ep.audioSampling = -1;
     if (!isAutoText(settings.audioSamplingText)) {
         ep.audioSampling = boxNumber(settings.audioSamplingText, appStrings.Main.AudioSamplingMustBeInteger,
                                      errorCount, errors);
+        if (ep.audioSampling > 0 && settings.outputFormat == EncoderItems::OutputFormatOpus)
+            ep.audioSampling = opusSamplingRate(ep.audioSampling);
     }
 }
 
-// The number that starts the channel item ("2 (stereo)"); an item without one leaves the layout alone.
-void decodeChannels(EncodingParams &ep, const EncoderSettings &settings, bool isMp3) {
+// The number that starts the channel item ("2 (stereo)"); an item without one, "Same as source"
+// among them, leaves the layout alone.
+void decodeChannels(EncodingParams &ep, const EncoderSettings &settings, bool autoStereo) {
     ep.audioChannels = -1;
+    if (settings.audioChannelsIndex == EncoderItems::ChannelsSameAsSource)
+        return;
     if (!isAutoText(settings.audioChannelsText)) {
         const QString number = settings.audioChannelsText.section(QLatin1Char(' '), 0, 0);
         if (isIntegerText(number))
             ep.audioChannels = strToIntDef(number, -1);
-    } else if (isMp3) {
+    } else if (autoStereo) {
         ep.audioChannels = 2; // Auto gives stereo MP3; WAV keeps the source layout
     }
+}
+
+// Auto channels give stereo in the lossy formats, as MP3 always did; the lossless ones keep the layout.
+bool autoGivesStereo(int format) {
+    return format == EncoderItems::OutputFormatMP3 || format == EncoderItems::OutputFormatOpus ||
+           format == EncoderItems::OutputFormatAAC || format == EncoderItems::OutputFormatVorbis;
+}
+
+// The quality choice of the formats beyond MP3 and WAV. Their tags are written by us afterwards,
+// so FFmpeg copies none of the source's.
+void addOtherFormatOptions(QString &text, QStringList &args, const EncoderSettings &settings) {
+    EncoderSettings s = settings;
+    clampFormatValues(s);
+    switch (settings.outputFormat) {
+    case EncoderItems::OutputFormatOpus:
+        addPiece(text, args,
+                 {QStringLiteral("-b:a"), QStringLiteral("%1k").arg(s.opusBitrate), QStringLiteral("-vbr"),
+                  QStringLiteral("on")});
+        break;
+    case EncoderItems::OutputFormatFLAC:
+        addPiece(text, args, {QStringLiteral("-compression_level"), QString::number(s.flacCompressionLevel)});
+        break;
+    case EncoderItems::OutputFormatAAC:
+        addPiece(text, args, {QStringLiteral("-b:a"), QStringLiteral("%1k").arg(s.aacBitrate)});
+        break;
+    case EncoderItems::OutputFormatVorbis:
+        addPiece(text, args, {QStringLiteral("-q:a"), QString::number(s.vorbisQuality)});
+        break;
+    default:
+        break;
+    }
+}
+
+bool isOtherFormat(int format) {
+    return format >= EncoderItems::OutputFormatOpus && format <= EncoderItems::OutputFormatVorbis;
 }
 
 // The codec, then bitrate or preset, sampling rate, channels and volume, each only when set.
@@ -154,6 +237,7 @@ void addEncoderOptions(QString &text, QStringList &args, const EncodingParams &e
         else
             addPiece(text, args, {QStringLiteral("-q:a"), QString::number(settings.preset - 1)});
     }
+    addOtherFormatOptions(text, args, settings);
     if (ep.audioSampling > 0)
         addPiece(text, args, {QStringLiteral("-ar"), QString::number(ep.audioSampling)});
     if (ep.audioChannels > 0)
@@ -163,6 +247,8 @@ void addEncoderOptions(QString &text, QStringList &args, const EncodingParams &e
         const int64_t scaled = roundHalfEven(double(ep.audioVolume) * 256 / 100);
         addPiece(text, args, {QStringLiteral("-vol"), QString::number(scaled)});
     }
+    if (isOtherFormat(settings.outputFormat))
+        addPiece(text, args, {QStringLiteral("-map_metadata"), QStringLiteral("-1")});
     if (!ep.audioCodec.isEmpty()) {
         text = QStringLiteral("-c:a ") + ep.audioCodec + text;
         args = QStringList{QStringLiteral("-c:a"), ep.audioCodec} + args;
@@ -192,7 +278,7 @@ QString getAudioParamsStr(EncodingParams &ep, const EncoderSettings &settings, c
     const bool isMp3 = settings.outputFormat == EncoderItems::OutputFormatMP3;
     decodeBitrate(ep, settings, fileInfo, isMp3, errorCount, errors);
     decodeSampling(ep, settings, errorCount, errors);
-    decodeChannels(ep, settings, isMp3);
+    decodeChannels(ep, settings, autoGivesStereo(settings.outputFormat));
     ep.audioVolume = settings.audioVolume;
 
     QString text;

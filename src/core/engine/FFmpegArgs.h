@@ -27,10 +27,14 @@ QString getAdditionalParamsStr(EncodingParams &ep, const EncoderSettings &settin
 QString getFFplayParamsStr(EncodingParams &ep);
 // "-map 0:N" for the chosen audio track, or empty.
 QString getMapParams(const EncoderSettings &settings, const VideoFileInfo &fileInfo);
-// "libmp3lame" for MP3, empty for WAV.
+// FFmpeg's encoder of the output format: "libmp3lame" for MP3 (and any index that is no format),
+// empty for WAV (FFmpeg's default PCM), "libopus", "flac", "aac", "libvorbis".
 QString getAudioCodecStr(const EncoderSettings &settings);
-// "mp3" or "wav", with a leading "." when asked.
+// "mp3", "wav", "opus", "flac", "m4a" or "ogg", with a leading "." when asked.
 QString getExt(const EncoderSettings &settings, bool includeDot);
+// The sampling rate the Opus encoder uses for `hz`: the nearest of 48, 24, 16, 12 and 8 kHz (the
+// higher one on a tie).
+int opusSamplingRate(int hz);
 
 // A path as a single argument FFmpeg reads as that very file: a relative path gets "./" in front,
 // so a leading dash is not an option and "name:rest" is not a protocol.

@@ -136,15 +136,208 @@ bool mp3HoldsOnlyHeaders(QIODevice &file) {
     return file.size() <= pos + first.length;
 }
 
+quint64 le64(const QByteArray &b, int at) {
+    return quint64(le32(b, at)) | quint64(le32(b, at + 4)) << 32;
+}
+
+quint32 be24(const QByteArray &b, int at) {
+    return quint32(quint8(b[at])) << 16 | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2]));
+}
+
+// FLAC: the metadata blocks after "fLaC", STREAMINFO among them; the frames follow the last block.
+struct FlacLayout {
+    bool valid = false;
+    qint64 audioStart = 0;
+    quint64 totalSamples = 0;
+    quint32 sampleRate = 0;
+};
+
+FlacLayout flacLayout(QIODevice &file) {
+    FlacLayout layout;
+    qint64 pos = 4;
+    for (int block = 0; block < 1024; ++block) {
+        const QByteArray head = readAt(file, pos, 4);
+        if (head.size() < 4)
+            return layout;
+        const bool last = quint8(head[0]) & 0x80;
+        const int type = quint8(head[0]) & 0x7F;
+        const quint32 length = be24(head, 1);
+        if (type == 0) {
+            const QByteArray info = readAt(file, pos + 4, 18);
+            if (info.size() < 18)
+                return layout;
+            layout.sampleRate = quint32(quint8(info[10])) << 12 | quint32(quint8(info[11])) << 4 |
+                                quint32(quint8(info[12])) >> 4;
+            layout.totalSamples = quint64(quint8(info[13]) & 0x0F) << 32 | be32(info, 14);
+        }
+        pos += 4 + qint64(length);
+        if (last) {
+            layout.valid = true;
+            layout.audioStart = pos;
+            return layout;
+        }
+    }
+    return layout;
+}
+
+// Ogg (Opus or Vorbis): the first page names the codec and its clock; the last page's granule position
+// is the number of samples up to its end.
+struct OggLayout {
+    bool valid = false;
+    qint64 lastGranule = -1;
+    qint64 preSkip = 0;
+    quint32 sampleRate = 0;
+};
+
+OggLayout oggLayout(QIODevice &file) {
+    OggLayout layout;
+    const QByteArray first = readAt(file, 0, 27 + 255 + 19);
+    if (first.size() < 28)
+        return layout;
+    const int segments = quint8(first[26]);
+    const QByteArray packet = first.mid(27 + segments);
+    if (packet.startsWith("OpusHead") && packet.size() >= 16) {
+        layout.preSkip = quint8(packet[10]) | quint8(packet[11]) << 8;
+        layout.sampleRate = 48000; // granule positions of Opus always count at 48 kHz
+    } else if (packet.startsWith("\x01vorbis") && packet.size() >= 16) {
+        layout.sampleRate = le32(packet, 12);
+    } else {
+        return layout;
+    }
+    // A page is at most 27 + 255 + 255 × 255 bytes; the last one starts within that much of the end.
+    const qint64 tailLength = std::min<qint64>(file.size(), 27 + 255 + 255 * 255);
+    const QByteArray tail = readAt(file, file.size() - tailLength, tailLength);
+    qsizetype at = tail.lastIndexOf("OggS");
+    while (at >= 0) {
+        // A page header that holds together (version 0, its segments inside the file), not four bytes
+        // of audio that happen to read "OggS".
+        const qsizetype segmentsEnd = at + 27 + (at + 27 <= tail.size() ? quint8(tail[at + 26]) : 0);
+        qsizetype pageEnd = segmentsEnd;
+        for (qsizetype i = at + 27; i < segmentsEnd && i < tail.size(); ++i)
+            pageEnd += quint8(tail[i]);
+        if (at + 27 <= tail.size() && tail[at + 4] == 0 && pageEnd <= tail.size()) {
+            const quint64 granule = le64(tail, int(at) + 6);
+            // All ones: no packet ends on this page, so it tells no position.
+            if (granule != ~quint64(0)) {
+                layout.lastGranule = qint64(granule);
+                layout.valid = true;
+                break;
+            }
+        }
+        at = at > 0 ? tail.lastIndexOf("OggS", at - 1) : -1;
+    }
+    return layout;
+}
+
+// MP4 (.m4a): the top-level boxes; the samples are in "mdat", the movie's length in "moov"/"mvhd".
+struct Mp4Layout {
+    bool valid = false;
+    qint64 mediaBytes = 0;
+    double seconds = -1.0;
+};
+
+// The size of the box whose header starts `head`, and the length of that header; 0 when unusable.
+qint64 boxSize(const QByteArray &head, qint64 pos, qint64 fileSize, int &headerLength) {
+    headerLength = 8;
+    qint64 size = be32(head, 0);
+    if (size == 1 && head.size() >= 16) {
+        size = qint64(quint64(be32(head, 8)) << 32 | be32(head, 12));
+        headerLength = 16;
+    } else if (size == 0) {
+        size = fileSize - pos;
+    }
+    return size >= headerLength ? size : 0;
+}
+
+double mvhdSeconds(QIODevice &file, qint64 moovStart, qint64 moovEnd) {
+    qint64 pos = moovStart;
+    for (int box = 0; box < 256 && pos + 8 <= moovEnd; ++box) {
+        const QByteArray head = readAt(file, pos, 16);
+        int headerLength = 8;
+        const qint64 size = boxSize(head, pos, moovEnd, headerLength);
+        if (size == 0)
+            return -1.0;
+        if (head.mid(4, 4) == "mvhd") {
+            const QByteArray body = readAt(file, pos + headerLength, 32);
+            if (body.size() < 32)
+                return -1.0;
+            const bool wide = body[0] == 1;
+            const quint32 timescale = be32(body, wide ? 20 : 12);
+            const quint64 duration =
+                wide ? quint64(be32(body, 24)) << 32 | be32(body, 28) : quint64(be32(body, 16));
+            return timescale == 0 ? -1.0 : double(duration) / timescale;
+        }
+        pos += size;
+    }
+    return -1.0;
+}
+
+Mp4Layout mp4Layout(QIODevice &file) {
+    Mp4Layout layout;
+    const qint64 fileSize = file.size();
+    qint64 pos = 0;
+    bool sawMovie = false;
+    for (int box = 0; box < 1024 && pos + 8 <= fileSize; ++box) {
+        const QByteArray head = readAt(file, pos, 16);
+        int headerLength = 8;
+        const qint64 size = boxSize(head, pos, fileSize, headerLength);
+        if (size == 0)
+            break;
+        const QByteArray type = head.mid(4, 4);
+        if (type == "mdat")
+            layout.mediaBytes += std::min(size, fileSize - pos) - headerLength;
+        if (type == "moov") {
+            sawMovie = true;
+            layout.seconds = mvhdSeconds(file, pos + headerLength, std::min(pos + size, fileSize));
+        }
+        pos += size;
+    }
+    layout.valid = sawMovie;
+    return layout;
+}
+
+enum class Container { Unknown, Wav, Mp3, Flac, Ogg, Mp4 };
+
+Container containerOf(QIODevice &file) {
+    const QByteArray magic = readAt(file, 0, 12);
+    if (magic.size() == 12 && magic.startsWith("RIFF") && magic.mid(8, 4) == "WAVE")
+        return Container::Wav;
+    if (magic.startsWith("ID3") ||
+        (magic.size() >= 2 && quint8(magic[0]) == 0xFF && (quint8(magic[1]) & 0xE0) == 0xE0))
+        return Container::Mp3;
+    if (magic.startsWith("fLaC"))
+        return Container::Flac;
+    if (magic.startsWith("OggS"))
+        return Container::Ogg;
+    if (magic.size() >= 8 && magic.mid(4, 4) == "ftyp")
+        return Container::Mp4;
+    return Container::Unknown;
+}
+
 } // namespace
 
 bool holdsOnlyHeaders(QIODevice &file) {
-    const QByteArray magic = readAt(file, 0, 12);
-    if (magic.size() == 12 && magic.startsWith("RIFF") && magic.mid(8, 4) == "WAVE")
+    switch (containerOf(file)) {
+    case Container::Wav:
         return wavHoldsOnlyHeaders(file);
-    if (magic.startsWith("ID3") ||
-        (magic.size() >= 2 && quint8(magic[0]) == 0xFF && (quint8(magic[1]) & 0xE0) == 0xE0))
+    case Container::Mp3:
         return mp3HoldsOnlyHeaders(file);
+    case Container::Flac: {
+        const FlacLayout flac = flacLayout(file);
+        return !flac.valid || file.size() <= flac.audioStart;
+    }
+    case Container::Ogg: {
+        // The codec's header pages carry granule position 0; audio pages count the samples.
+        const OggLayout ogg = oggLayout(file);
+        return ogg.valid && ogg.lastGranule <= ogg.preSkip;
+    }
+    case Container::Mp4: {
+        const Mp4Layout mp4 = mp4Layout(file);
+        return mp4.valid && mp4.mediaBytes <= 0;
+    }
+    case Container::Unknown:
+        break;
+    }
     return false;
 }
 
@@ -182,12 +375,28 @@ QString outputAudioProblem(const QString &path, const QStringList &ffmpegLines) 
 }
 
 double outputAudioSeconds(QIODevice &file) {
-    const QByteArray magic = readAt(file, 0, 12);
-    if (magic.size() == 12 && magic.startsWith("RIFF") && magic.mid(8, 4) == "WAVE")
+    switch (containerOf(file)) {
+    case Container::Wav:
         return wavSeconds(file);
-    if (magic.startsWith("ID3") ||
-        (magic.size() >= 2 && quint8(magic[0]) == 0xFF && (quint8(magic[1]) & 0xE0) == 0xE0))
+    case Container::Mp3:
         return mp3Seconds(file);
+    case Container::Flac: {
+        const FlacLayout flac = flacLayout(file);
+        return flac.valid && flac.sampleRate > 0 && flac.totalSamples > 0
+                   ? double(flac.totalSamples) / flac.sampleRate
+                   : -1.0;
+    }
+    case Container::Ogg: {
+        const OggLayout ogg = oggLayout(file);
+        return ogg.valid && ogg.sampleRate > 0
+                   ? double(std::max<qint64>(ogg.lastGranule - ogg.preSkip, 0)) / ogg.sampleRate
+                   : -1.0;
+    }
+    case Container::Mp4:
+        return mp4Layout(file).seconds;
+    case Container::Unknown:
+        break;
+    }
     return -1.0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // After FFmpeg reports success, a quick look at what it wrote: the file must exist and hold audio, not
-// just the header FFmpeg writes before the first frame. Reads at most a few kilobytes.
+// just the header FFmpeg writes before the first frame. Reads at most a few kilobytes (an Ogg file's
+// last page, up to 64 KiB).
 
 #include <QString>
 #include <QStringList>
@@ -11,12 +12,15 @@ class QIODevice;
 // conversion (it says so itself when nothing was encoded).
 QString outputAudioProblem(const QString &path, const QStringList &ffmpegLines);
 
-// The byte-level part: true when an MP3 or WAV stream holds only its headers (ID3v2 tag, the
-// Info/Xing frame, RIFF chunks before an empty "data"). Other formats are never judged empty here.
+// The byte-level part: true when the file holds only its headers: an MP3 (ID3v2 tag, the Info/Xing
+// frame), a WAV (RIFF chunks before an empty "data"), a FLAC (metadata blocks and no frame), an Ogg
+// Opus or Vorbis stream (no sample past the header pages) or an MP4 (no media data). Other files are
+// never judged empty here.
 bool holdsOnlyHeaders(QIODevice &file);
 
-// The playing time of an MP3 (from the frame count FFmpeg writes into its Info/Xing frame) or a WAV
-// (from its data length) in seconds; negative when the file does not tell it.
+// The playing time in seconds of an MP3 (from the frame count FFmpeg writes into its Info/Xing frame),
+// a WAV (from its data length), a FLAC (STREAMINFO), an Ogg Opus or Vorbis stream (the last page's
+// granule position) or an MP4 (the movie header); negative when the file does not tell it.
 double outputAudioSeconds(const QString &path);
 double outputAudioSeconds(QIODevice &file);
 

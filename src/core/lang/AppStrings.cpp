@@ -148,6 +148,16 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, lblSimultaneousConversions, "Simultaneous conversions"),
     APP_STRING("MAIN", Main, actSaveJobList, "Save job list for GNU parallel..."),
     APP_STRING("MAIN", Main, dlgSaveJobList_Filter, "Job lists"),
+    APP_STRING("MAIN", Main, cbAudioChannels_SameAsSource, "Same as source"),
+    APP_STRING("MAIN", Main, hntAudioChannels,
+               "Auto: stereo for MP3, Opus, AAC and Ogg Vorbis; WAV and FLAC keep the source's channels. "
+               "Same as source: the source's channels in every format, so a mono recording stays mono."),
+    APP_STRING("MAIN", Main, lblCompressionLevel, "Compression level:"),
+    APP_STRING("MAIN", Main, hntCompressionLevel,
+               "0 is the fastest, 12 gives the smallest file; the sound is the same at every level."),
+    APP_STRING("MAIN", Main, lblQuality, "Quality:"),
+    APP_STRING("MAIN", Main, hntVorbisQuality, "-1 gives the smallest file, 10 the best sound."),
+    APP_STRING("MAIN", Main, OpusSamplingNote, "Opus encodes at %s Hz"),
     // [Errors]
     APP_STRING("Errors", Errors, Caption, "Errors"),
     APP_STRING("Errors", Errors, actClose, "Close"),

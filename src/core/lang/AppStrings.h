@@ -132,6 +132,13 @@ struct MainModuleStrings {
     QString lblSimultaneousConversions;
     QString actSaveJobList;
     QString dlgSaveJobList_Filter;
+    QString cbAudioChannels_SameAsSource;
+    QString hntAudioChannels;
+    QString lblCompressionLevel;
+    QString hntCompressionLevel;
+    QString lblQuality;
+    QString hntVorbisQuality;
+    QString OpusSamplingNote;
 };
 
 struct ErrorsModuleStrings {

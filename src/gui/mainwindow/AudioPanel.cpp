@@ -1,5 +1,6 @@
 #include "gui/mainwindow/AudioPanel.h"
 
+#include "engine/FFmpegArgs.h"
 #include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 #include "util/TextUtils.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,10 +58,35 @@ AudioPanel::AudioPanel(QWidget *parent) : QWidget(parent) {
     m_btnInfoAudioBitrates = new QPushButton(QStringLiteral("Info"), this);
     m_btnInfoAudioBitrates->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     grid->addWidget(m_btnInfoAudioBitrates, 3, 3);
-    addRow(4, m_lblAudioSampling, m_cbAudioSampling);
+    // One row per quality choice of the other formats; only the chosen format's row is shown.
+    const auto addSpinRow = [this, grid](int row, QLabel *&label, QSpinBox *&box, int min, int max,
+                                         const QString &suffix) {
+        label = new QLabel(this);
+        box = new QSpinBox(this);
+        box->setRange(min, max);
+        box->setSuffix(suffix);
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1);
+    };
+    const QString kbps = QStringLiteral(" kbit/s");
+    addSpinRow(4, m_lblOpusBitrate, m_seOpusBitrate, EncoderItems::MinOpusBitrate,
+               EncoderItems::MaxOpusBitrate, kbps);
+    addSpinRow(5, m_lblAacBitrate, m_seAacBitrate, EncoderItems::MinAacBitrate, EncoderItems::MaxAacBitrate,
+               kbps);
+    addSpinRow(6, m_lblFlacCompressionLevel, m_seFlacCompressionLevel, 0,
+               EncoderItems::MaxFlacCompressionLevel, QString());
+    addSpinRow(7, m_lblVorbisQuality, m_seVorbisQuality, EncoderItems::MinVorbisQuality,
+               EncoderItems::MaxVorbisQuality, QString());
+
+    addRow(8, m_lblAudioSampling, m_cbAudioSampling);
     m_lblAudioHz = new QLabel(QStringLiteral("Hz"), this);
-    grid->addWidget(m_lblAudioHz, 4, 2);
-    addRow(5, m_lblAudioChannels, m_cbAudioChannels);
+    grid->addWidget(m_lblAudioHz, 8, 2);
+    m_lblSamplingNote = new QLabel(this);
+    m_lblSamplingNote->setWordWrap(true);
+    m_lblSamplingNote->hide();
+    grid->addWidget(m_lblSamplingNote, 9, 1, 1, 3);
+    addRow(10, m_lblAudioChannels, m_cbAudioChannels);
 
     m_lblAudioVolumeInfo = new QLabel(this);
     m_tbAudioVolume = new QSlider(Qt::Horizontal, this);
@@ -73,9 +100,9 @@ AudioPanel::AudioPanel(QWidget *parent) : QWidget(parent) {
     m_lblAudioVolume = new QLabel(QStringLiteral("100%"), this);
     m_lblAudioVolume->setMinimumWidth(
         m_lblAudioVolume->fontMetrics().horizontalAdvance(QStringLiteral("300 %")));
-    grid->addWidget(m_lblAudioVolumeInfo, 6, 0);
-    grid->addWidget(m_tbAudioVolume, 6, 1);
-    grid->addWidget(m_lblAudioVolume, 6, 2, 1, 2);
+    grid->addWidget(m_lblAudioVolumeInfo, 11, 0);
+    grid->addWidget(m_tbAudioVolume, 11, 1);
+    grid->addWidget(m_lblAudioVolume, 11, 2, 1, 2);
     layout->addLayout(grid);
 
     m_gbAudioTrackNo = new QGroupBox(this);
@@ -91,6 +118,8 @@ AudioPanel::AudioPanel(QWidget *parent) : QWidget(parent) {
     };
     connect(m_cbOutputFormat, &QComboBox::currentIndexChanged, this, modeChanged);
     connect(m_cbBitrateMode, &QComboBox::currentIndexChanged, this, modeChanged);
+    // The Opus note under the sampling box comes and goes with it.
+    connect(m_cbAudioSampling, &QComboBox::currentIndexChanged, this, modeChanged);
     connect(m_tbAudioVolume, &QSlider::valueChanged, this, &AudioPanel::tbAudioVolumeChange);
     connect(m_btnInfoAudioBitrates, &QPushButton::clicked, this, &AudioPanel::audioBitratesInfoRequested);
 }
@@ -110,6 +139,15 @@ void AudioPanel::prepareControls() {
     fill(m_cbAudioChannels, EncoderItems::cbAudioChannels(), 0);
     fill(m_cbAudioTrackNo, {autoTrackText()}, 0);
     m_tbAudioVolume->setValue(100);
+    const EncoderSettings defaults;
+    m_seOpusBitrate->setValue(defaults.opusBitrate);
+    m_seAacBitrate->setValue(defaults.aacBitrate);
+    m_seFlacCompressionLevel->setValue(defaults.flacCompressionLevel);
+    m_seVorbisQuality->setValue(defaults.vorbisQuality);
+}
+
+QList<QSpinBox *> AudioPanel::formatSpinBoxes() const {
+    return {m_seOpusBitrate, m_seAacBitrate, m_seFlacCompressionLevel, m_seVorbisQuality};
 }
 
 void AudioPanel::setLang() {
@@ -117,6 +155,17 @@ void AudioPanel::setLang() {
     UpdatingControlsGuard updating;
     setFirstItem(m_cbAudioTrackNo, autoTrackText());
     setFirstItem(m_cbAudioChannels, s.Auto);
+    if (m_cbAudioChannels->count() > EncoderItems::ChannelsSameAsSource)
+        m_cbAudioChannels->setItemText(EncoderItems::ChannelsSameAsSource, s.cbAudioChannels_SameAsSource);
+    m_cbAudioChannels->setToolTip(s.hntAudioChannels);
+    m_lblAudioChannels->setToolTip(s.hntAudioChannels);
+    m_lblOpusBitrate->setText(s.lblAudioBitrate);
+    m_lblAacBitrate->setText(s.lblAudioBitrate);
+    m_lblFlacCompressionLevel->setText(s.lblCompressionLevel);
+    m_seFlacCompressionLevel->setToolTip(s.hntCompressionLevel);
+    m_lblVorbisQuality->setText(s.lblQuality);
+    m_seVorbisQuality->setToolTip(s.hntVorbisQuality);
+    updateSamplingNote();
     setFirstItem(m_cbAudioBitrate, s.Auto);
     setFirstItem(m_cbAudioSampling, s.Auto);
     m_lblOutputFormat->setText(s.lblOutputFormat);
@@ -130,7 +179,8 @@ void AudioPanel::setLang() {
 }
 
 void AudioPanel::initControls() {
-    const bool mp3 = m_cbOutputFormat->currentIndex() == EncoderItems::OutputFormatMP3;
+    const int format = m_cbOutputFormat->currentIndex();
+    const bool mp3 = format == EncoderItems::OutputFormatMP3;
     const int mode = m_cbBitrateMode->currentIndex();
     const bool cbr = mp3 && mode == 0;
     const bool abr = mp3 && mode == 1;
@@ -151,6 +201,36 @@ void AudioPanel::initControls() {
           static_cast<QWidget *>(m_lblAudioHz), static_cast<QWidget *>(m_lblAudioChannels),
           static_cast<QWidget *>(m_lblAudioVolumeInfo), static_cast<QWidget *>(m_lblAudioVolume)})
         w->setEnabled(true);
+
+    // Only the chosen format's own controls are shown.
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_lblBitrateMode), static_cast<QWidget *>(m_cbBitrateMode),
+          static_cast<QWidget *>(m_lblLamePreset), static_cast<QWidget *>(m_cbPresets),
+          static_cast<QWidget *>(m_lblAudioBitrate), static_cast<QWidget *>(m_cbAudioBitrate),
+          static_cast<QWidget *>(m_lblAudioKbps), static_cast<QWidget *>(m_btnInfoAudioBitrates)})
+        w->setVisible(mp3);
+    const auto showFor = [format](int shownFor, QLabel *label, QSpinBox *box) {
+        label->setVisible(format == shownFor);
+        box->setVisible(format == shownFor);
+    };
+    showFor(EncoderItems::OutputFormatOpus, m_lblOpusBitrate, m_seOpusBitrate);
+    showFor(EncoderItems::OutputFormatAAC, m_lblAacBitrate, m_seAacBitrate);
+    showFor(EncoderItems::OutputFormatFLAC, m_lblFlacCompressionLevel, m_seFlacCompressionLevel);
+    showFor(EncoderItems::OutputFormatVorbis, m_lblVorbisQuality, m_seVorbisQuality);
+    updateSamplingNote();
+}
+
+void AudioPanel::updateSamplingNote() {
+    // Opus takes a few rates only; the box keeps the user's choice and the note says what is used.
+    const QString text = m_cbAudioSampling->currentText().trimmed();
+    bool number = false;
+    const int hz = text.toInt(&number);
+    const bool moved = m_cbOutputFormat->currentIndex() == EncoderItems::OutputFormatOpus && number &&
+                       hz > 0 && opusSamplingRate(hz) != hz;
+    if (moved)
+        m_lblSamplingNote->setText(
+            formatMsg(appStrings.Main.OpusSamplingNote, QString::number(opusSamplingRate(hz))));
+    m_lblSamplingNote->setVisible(moved);
 }
 
 void AudioPanel::readSettings(EncoderSettings &settings) const {
@@ -165,6 +245,10 @@ void AudioPanel::readSettings(EncoderSettings &settings) const {
     settings.audioChannelsText = m_cbAudioChannels->currentText();
     settings.audioVolume = m_tbAudioVolume->value();
     settings.audioTrack = m_cbAudioTrackNo->currentIndex();
+    settings.opusBitrate = m_seOpusBitrate->value();
+    settings.aacBitrate = m_seAacBitrate->value();
+    settings.flacCompressionLevel = m_seFlacCompressionLevel->value();
+    settings.vorbisQuality = m_seVorbisQuality->value();
 }
 
 void AudioPanel::applySettings(const EncoderSettings &settings) {
@@ -182,6 +266,12 @@ void AudioPanel::applySettings(const EncoderSettings &settings) {
     selectIndex(m_cbAudioChannels, settings.audioChannelsIndex);
     m_tbAudioVolume->setValue(qBound(0, settings.audioVolume, EncoderItems::MaxVolume));
     selectIndex(m_cbAudioTrackNo, settings.audioTrack);
+    // The boxes hold their ranges: a value from elsewhere is brought into them.
+    m_seOpusBitrate->setValue(settings.opusBitrate);
+    m_seAacBitrate->setValue(settings.aacBitrate);
+    m_seFlacCompressionLevel->setValue(settings.flacCompressionLevel);
+    m_seVorbisQuality->setValue(settings.vorbisQuality);
+    updateSamplingNote();
 }
 
 void AudioPanel::setAudioTrackEntries(const QStringList &entries) {

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 
 class AudioPanel : public QWidget {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
     // The audio part of the encoder record (everything but the time range).
     void readSettings(EncoderSettings &settings) const;
     void applySettings(const EncoderSettings &settings);
+
+    // The quality boxes of the formats beyond MP3 and WAV.
+    QList<QSpinBox *> formatSpinBoxes() const;
 
     // Entries 1.. of the audio-track box (entry 0 is Auto); the chosen position is kept while the new
     // list is long enough, else it falls back to Auto.
@@ -50,9 +54,20 @@ public:
     QLabel *m_lblAudioVolumeInfo = nullptr;
     QLabel *m_lblAudioVolume = nullptr;
     QGroupBox *m_gbAudioTrackNo = nullptr;
+    QLabel *m_lblOpusBitrate = nullptr;
+    QSpinBox *m_seOpusBitrate = nullptr;
+    QLabel *m_lblAacBitrate = nullptr;
+    QSpinBox *m_seAacBitrate = nullptr;
+    QLabel *m_lblFlacCompressionLevel = nullptr;
+    QSpinBox *m_seFlacCompressionLevel = nullptr;
+    QLabel *m_lblVorbisQuality = nullptr;
+    QSpinBox *m_seVorbisQuality = nullptr;
+    // Under the sampling box: the rate Opus takes instead of the one chosen.
+    QLabel *m_lblSamplingNote = nullptr;
 
 Q_SIGNALS:
-    // The user changed the output format or the bitrate mode: enabled states change.
+    // The user changed the output format, the bitrate mode or the sampling rate: enabled states, the
+    // rows shown and the panel's height change.
     void encoderModeChanged();
     // The slider moved (also when the program moved it): the panel's height may change.
     void volumeChanged();
@@ -60,4 +75,5 @@ Q_SIGNALS:
 
 private:
     void tbAudioVolumeChange();
+    void updateSamplingNote();
 };

@@ -253,6 +253,8 @@ void MainWindow::initControls() {
     m_settingsPanels->m_output->initControls();
     m_settingsPanels->m_audio->initControls();
     m_settingsPanels->m_additional->initControls();
+    // The audio panel shows the rows of the chosen format only: its height follows.
+    m_settingsPanels->repaintSettingsPanels();
 
     // During a batch everything stays off until enableAll; only the texts above follow.
     if (m_controlsDisabled)

@@ -223,6 +223,8 @@ private:
     bool m_previewClosing = false; // the second pass after stopping a preview
     bool m_closed = false;
     bool m_started = false;
+    // The output format the start-up read before "-format=" replaced it; -1 without the switch.
+    int m_formatBeforeSwitch = -1;
     bool m_controlsDisabled = false;
     SelectionInspector *m_inspector = nullptr;
 };

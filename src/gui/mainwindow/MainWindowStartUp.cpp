@@ -2,6 +2,7 @@
 
 #include "gui/mainwindow/MainWindow.h"
 
+#include "app/EncoderProfile.h"
 #include "app/StartUp.h"
 #include "config/AppLocations.h"
 #include "filelist/FileListModel.h"
@@ -64,6 +65,7 @@ void MainWindow::formCreate(const QStringList &arguments, const QString &appDir)
     runStartUp(appDir.isEmpty() ? getAppDir() : appDir, arguments, *m_files, state, hooks);
 
     applyEncoderSettings(state.encoder);
+    m_formatBeforeSwitch = state.formatBeforeSwitch;
     applySettings(state.settings);
     m_settings = state.settings;
     m_started = true;
@@ -205,6 +207,11 @@ void MainWindow::saveOnExit() {
     if (!g_appParams.batPreview.isEmpty() && QFileInfo::exists(g_appParams.batPreview))
         deleteFileForce(g_appParams.batPreview);
     // A failed save of the last session is not worth a message while the program goes away.
-    if (shouldSaveOnExit())
-        saveProfile(g_appParams.lastProfileFile);
+    if (shouldSaveOnExit()) {
+        EncoderSettings last = encoderSettings();
+        // "-format=" holds for this run only: unless the user chose another format since.
+        if (m_formatBeforeSwitch >= 0 && last.outputFormat == g_appParams.runParams.outputFormat)
+            last.outputFormat = m_formatBeforeSwitch;
+        ::saveProfile(g_appParams.lastProfileFile, last);
+    }
 }

@@ -48,6 +48,8 @@ SelectionInspector::SelectionInspector(QWidget *window, const MainActions &actio
                            a->m_cbAudioSampling, a->m_cbAudioChannels, a->m_cbAudioTrackNo})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
     connect(a->m_tbAudioVolume, &QSlider::valueChanged, this, changed);
+    for (QSpinBox *edit : a->formatSpinBoxes())
+        connect(edit, &QSpinBox::valueChanged, this, changed);
     for (const AdditionalPanel::TimeControls *t :
          {&m_settingsPanels->m_additional->m_timeStart, &m_settingsPanels->m_additional->m_timeEnd}) {
         connect(t->check, &QCheckBox::toggled, this, changed);

@@ -46,7 +46,7 @@ protected:
         QStringList s;
         FileListModel *files = p.mainWindow().fileList();
         for (int i = 0; i < files->count(); ++i)
-            s << files->rec(i).status;
+            s << files->rec(i).status.text();
         return s;
     }
 
@@ -56,7 +56,7 @@ protected:
         auto once = std::make_shared<bool>(false);
         QObject::connect(files, &QAbstractItemModel::dataChanged, files,
                          [files, what, once](const QModelIndex &topLeft) {
-                             if (*once || files->rec(topLeft.row()).status != QStringLiteral("Converting"))
+                             if (*once || files->rec(topLeft.row()).status.text() != QStringLiteral("Converting"))
                                  return;
                              *once = true;
                              what();

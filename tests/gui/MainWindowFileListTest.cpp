@@ -163,7 +163,7 @@ TEST_F(MainWindowFileListTest, SavedListLoadsBackAsCheckedRows) {
     m_w.actLoadFileListExecute();
     ASSERT_EQ(m_w.fileList()->count(), 3);
     EXPECT_EQ(m_w.fileList()->getCheckedCount(true), 3);
-    EXPECT_EQ(m_w.fileList()->rec(0).status, QStringLiteral("Ready"));
+    EXPECT_EQ(m_w.fileList()->rec(0).status.text(), QStringLiteral("Ready"));
 }
 
 } // namespace

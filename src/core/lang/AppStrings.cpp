@@ -148,6 +148,13 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, lblSimultaneousConversions, "Simultaneous conversions"),
     APP_STRING("MAIN", Main, actSaveJobList, "Save job list for GNU parallel..."),
     APP_STRING("MAIN", Main, dlgSaveJobList_Filter, "Job lists"),
+    APP_STRING("MAIN", Main, lvColumn_Duration, "Duration"),
+    APP_STRING("MAIN", Main, lvColumn_Track, "Track"),
+    APP_STRING("MAIN", Main, actClearList, "Clear list"),
+    APP_STRING("MAIN", Main, DuplicatesSkipped, "%1 file(s) already in the list were not added again."),
+    APP_STRING("MAIN", Main, ConfirmRemoveChecked, "Remove the %1 checked files from the list?"),
+    APP_STRING("MAIN", Main, lvEmptyHint, "Drop files or folders here, or use Add files"),
+    APP_STRING("MAIN", Main, lblTreeRoot, "Folders kept below: %1"),
     // [Errors]
     APP_STRING("Errors", Errors, Caption, "Errors"),
     APP_STRING("Errors", Errors, actClose, "Close"),

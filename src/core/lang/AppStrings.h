@@ -132,6 +132,13 @@ struct MainModuleStrings {
     QString lblSimultaneousConversions;
     QString actSaveJobList;
     QString dlgSaveJobList_Filter;
+    QString lvColumn_Duration;
+    QString lvColumn_Track;
+    QString actClearList;
+    QString DuplicatesSkipped;
+    QString ConfirmRemoveChecked;
+    QString lvEmptyHint;
+    QString lblTreeRoot;
 };
 
 struct ErrorsModuleStrings {

@@ -5,12 +5,12 @@
 
 #include "GuiTestSupport.h"
 
+#include "engine/BatchDriver.h"
+#include "filelist/FileListModel.h"
 #include "gui/desktop/BatchEndNotice.h"
 #include "gui/desktop/DesktopProgram.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/OutputPanel.h"
-#include "filelist/FileListModel.h"
-#include "engine/BatchDriver.h"
 #include "lang/AppStrings.h"
 
 #include <QLineEdit>

@@ -13,8 +13,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -34,7 +34,9 @@ QString q(const char *text) {
 
 class SingleInstanceTest : public MainWindowFixture {
 protected:
-    SingleInstanceTest() { QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    SingleInstanceTest() {
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     QString socketPath() const { return m_runtime.filePath(q("sondrik-desktop")); }
 
@@ -94,11 +96,13 @@ TEST_F(SingleInstanceTest, AStaleSocketIsTakenOverAndNeverWaitedOn) {
     SingleInstanceServer server;
     ASSERT_TRUE(server.listen(socketPath()));
     QStringList received;
-    QObject::connect(&server, &SingleInstanceServer::filesReceived, [&](const QStringList &p) { received = p; });
+    QObject::connect(&server, &SingleInstanceServer::filesReceived,
+                     [&](const QStringList &p) { received = p; });
     // The client waits for the answer in its own loop; the server needs ours, so it runs in a thread.
     bool handed = false;
-    std::unique_ptr<QThread> client(
-        QThread::create([&] { handed = handToRunningInstance({q("/m/a.m4a"), q("/m/b c.m4a")}, socketPath()); }));
+    std::unique_ptr<QThread> client(QThread::create([&] {
+        handed = handToRunningInstance({q("/m/a.m4a"), q("/m/b c.m4a")}, socketPath());
+    }));
     client->start();
     ASSERT_TRUE(waitUntil([&] { return client->isFinished(); }, 10000));
     EXPECT_TRUE(handed);

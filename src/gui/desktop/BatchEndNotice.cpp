@@ -54,7 +54,8 @@ BatchEndNotice::Channel BatchEndNotice::notify(const QString &summary) {
             m_listening = bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
                                       SLOT(actionInvoked(uint, QString)));
         }
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
         // The default action is what a click on the notice does.
         call << title << m_lastId << QStringLiteral("sondrik") << title << summary
              << QStringList{QStringLiteral("default"), title} << QVariantMap() << int(-1);

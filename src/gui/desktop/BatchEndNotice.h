@@ -35,7 +35,6 @@ private Q_SLOTS:
     void actionInvoked(uint id, const QString &key);
 
 private:
-
     QWidget *m_window;
     TrayIcon *m_tray;
     uint m_lastId = 0;

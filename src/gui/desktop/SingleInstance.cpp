@@ -51,13 +51,10 @@ QString singleInstanceSocketPath() {
 }
 
 bool argumentsMayHandOver(const QStringList &arguments) {
-    bool names = true;
     for (const QString &a : arguments) {
-        if (a == QLatin1String("--")) {
-            names = true;
-            continue;
-        }
-        if (a.startsWith(QLatin1Char('-')) && names)
+        if (a == QLatin1String("--"))
+            return true; // names only from here on
+        if (a.startsWith(QLatin1Char('-')))
             return false;
     }
     return true;
@@ -103,32 +100,24 @@ SingleInstanceServer::~SingleInstanceServer() {
 
 bool SingleInstanceServer::listen(const QString &socketPath) {
     close();
+    // Listening would replace whatever is under the name: look first.
+    const QFileInfo existing(socketPath);
+    if (existing.exists() || existing.isSymLink()) {
+        // A socket of another user, or any other file under the name, is left alone.
+        if (!socketFileIsOurs(socketPath))
+            return false;
+        QLocalSocket probe;
+        probe.connectToServer(socketPath);
+        if (probe.waitForConnected(300))
+            return false; // a program of ours answers: it takes the files
+        // Left by a program that ended without closing it.
+        QLocalServer::removeServer(socketPath);
+    }
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(socketPath)) {
-        QFileInfo existing(socketPath);
-        // Someone of ours answers: that program takes the files. A socket of another user, or any
-        // other file under the name, is left alone.
-        if (!existing.exists() && !existing.isSymLink()) {
-            delete server;
-            return false;
-        }
-        if (!socketFileIsOurs(socketPath)) {
-            delete server;
-            return false;
-        }
-        QLocalSocket probe;
-        probe.connectToServer(socketPath);
-        if (probe.waitForConnected(300)) {
-            delete server;
-            return false;
-        }
-        // Left by a program that ended without closing it.
-        QLocalServer::removeServer(socketPath);
-        if (!server->listen(socketPath)) {
-            delete server;
-            return false;
-        }
+        delete server;
+        return false;
     }
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceServer::takeConnection);

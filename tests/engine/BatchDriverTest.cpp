@@ -71,7 +71,7 @@ protected:
         m_list.addToList(path);
         return path;
     }
-    QString status(int row) const { return m_list.rec(row).status; }
+    QString status(int row) const { return m_list.rec(row).status.text(); }
     // A run as the program makes it: the batch, then what the program does after it.
     BatchDriver::Outcome run() {
         const BatchDriver::Outcome outcome = testsupport::runBatch(m_driver);

@@ -92,8 +92,9 @@ TEST_F(FileListFiles, DroppedPathsAreSortedAndDispatched) {
 
     FileListModel second;
     EXPECT_TRUE(second.addDroppedPaths({base() + QStringLiteral("/folder"), list}, true));
-    EXPECT_EQ(names(second),
-              (QStringList{QStringLiteral("in.m4a"), QStringLiteral("in.m4a"), QStringLiteral("A.m4a")}));
+    // The list names in.m4a again: it is in the list already and is not added twice.
+    EXPECT_EQ(names(second), (QStringList{QStringLiteral("in.m4a"), QStringLiteral("A.m4a")}));
+    EXPECT_EQ(second.takeDuplicatesSkipped(), 1);
     EXPECT_EQ(second.lastAddedFolder(), base() + QStringLiteral("/folder"));
 }
 
@@ -177,14 +178,15 @@ TEST_F(FileListFiles, LoadFileListAppendsAndFailsCleanly) {
     ASSERT_TRUE(writeAll(list, "/m/a.m4a\r\n/m/b.m4a\r\n"));
     ASSERT_TRUE(m_model.addToList(QStringLiteral("/m/first.aac")));
     ASSERT_TRUE(m_model.loadFileList(list));
+    // Loaded again, the list adds nothing: its files are in the list already.
     ASSERT_TRUE(m_model.loadFileList(list));
     EXPECT_EQ(names(m_model),
-              (QStringList{QStringLiteral("first.aac"), QStringLiteral("a.m4a"), QStringLiteral("b.m4a"),
-                           QStringLiteral("a.m4a"), QStringLiteral("b.m4a")}));
+              (QStringList{QStringLiteral("first.aac"), QStringLiteral("a.m4a"), QStringLiteral("b.m4a")}));
+    EXPECT_EQ(m_model.takeDuplicatesSkipped(), 2);
     QString error;
     EXPECT_FALSE(m_model.loadFileList(base() + QStringLiteral("/none.lst"), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(m_model.count(), 5);
+    EXPECT_EQ(m_model.count(), 3);
 }
 
 TEST_F(FileListFiles, SaveAndLoadRoundTrip) {
@@ -194,7 +196,7 @@ TEST_F(FileListFiles, SaveAndLoadRoundTrip) {
     ASSERT_TRUE(m_model.addToList(two));
     ASSERT_TRUE(m_model.addToList(QStringLiteral("/root.m4b")));
     m_model.setChecked(1, false);
-    m_model.setStatus(0, QStringLiteral("Done"));
+    m_model.setStatus(0, {RowStatus::Kind::Done});
 
     const QString list = base() + QStringLiteral("/saved.lst");
     QString error;
@@ -209,7 +211,7 @@ TEST_F(FileListFiles, SaveAndLoadRoundTrip) {
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(loaded.rec(row).fileName, m_model.rec(row).fileName);
         EXPECT_EQ(loaded.rec(row).directory, m_model.rec(row).directory);
-        EXPECT_EQ(loaded.rec(row).status, QStringLiteral("Ready"));
+        EXPECT_EQ(loaded.rec(row).status.text(), QStringLiteral("Ready"));
         EXPECT_TRUE(loaded.isChecked(row));
     }
     EXPECT_EQ(loaded.rec(2).directory, QStringLiteral("/"));
@@ -231,6 +233,7 @@ TEST_F(FileListFiles, SavingEmptyListAndFailedSave) {
 TEST_F(FileListFiles, RowsRememberTheFolderTheyWereFoundUnder) {
     touch(QStringLiteral("Music/A/Album/01.m4a"));
     touch(QStringLiteral("Music/B/01.m4a"));
+    touch(QStringLiteral("Other/B/01.m4a"));
     const QString single = touch(QStringLiteral("single.m4a"));
     const QString list = base() + QStringLiteral("/l.lst");
     ASSERT_TRUE(writeAll(list, (single + QStringLiteral("\r\n")).toUtf8()));
@@ -239,12 +242,12 @@ TEST_F(FileListFiles, RowsRememberTheFolderTheyWereFoundUnder) {
         ASSERT_EQ(QDir::current(), QDir(base()));
         ASSERT_EQ(m_model.addFolder(QStringLiteral("Music/")), 2); // relative, trailing separator
     }
-    ASSERT_TRUE(m_model.addDroppedPaths({base() + QStringLiteral("/Music/B")}, true));
+    ASSERT_TRUE(m_model.addDroppedPaths({base() + QStringLiteral("/Other/B")}, true));
     ASSERT_TRUE(m_model.addToList(single));
-    ASSERT_TRUE(m_model.loadFileList(list));
+    ASSERT_TRUE(m_model.loadFileList(list)); // names `single` again: nothing is added
 
     const QString music = base() + QStringLiteral("/Music");
-    const QStringList expected{music, music, music + QStringLiteral("/B"), QString(), QString()};
+    const QStringList expected{music, music, base() + QStringLiteral("/Other/B"), QString()};
     ASSERT_EQ(m_model.count(), expected.size());
     for (int row = 0; row < m_model.count(); ++row)
         EXPECT_EQ(m_model.rec(row).baseFolder, expected[row]) << row;

@@ -97,8 +97,8 @@ TEST(FileListModel, AddToListFillsTheRow) {
     EXPECT_EQ(t.model.rec(0).fileName, QStringLiteral("Song Ä.M4A"));
     EXPECT_EQ(t.model.rec(0).directory, QDir::cleanPath(dir.path()));
     EXPECT_EQ(t.model.rec(0).size, QStringLiteral("1.50 KB"));
-    EXPECT_EQ(t.model.rec(0).status, appStrings.Main.Ready);
-    EXPECT_EQ(t.model.rec(0).status, QStringLiteral("Ready"));
+    EXPECT_EQ(t.model.rec(0).status.text(), appStrings.Main.Ready);
+    EXPECT_EQ(t.model.rec(0).status.text(), QStringLiteral("Ready"));
     EXPECT_TRUE(t.model.isChecked(0));
     EXPECT_EQ(text(t.model, 0, FileListModel::ColNo), QStringLiteral("1"));
     EXPECT_EQ(text(t.model, 0, FileListModel::ColFile), QStringLiteral("Song Ä.M4A"));
@@ -147,12 +147,106 @@ TEST(FileListModel, AcceptanceFollowsTheOption) {
                                              QStringLiteral("4")}));
 }
 
-TEST(FileListModel, SameFileTwiceGivesTwoRows) {
+// A file already in the list is not added again, however its name is spelled; the skips are counted
+// for the window to say. Once its row is gone, the file may come back.
+TEST(FileListModel, SameFileTwiceGivesOneRow) {
     CheckedModel t;
     EXPECT_TRUE(t.model.addToList(QStringLiteral("/m/a.m4a")));
+    EXPECT_FALSE(t.model.addToList(QStringLiteral("/m/a.m4a")));
+    EXPECT_EQ(t.model.addFiles({QStringLiteral("/m/./x/../a.m4a"), QStringLiteral("/m/b.m4a"),
+                                QStringLiteral("/m/b.m4a"), QStringLiteral("/c.m4a")}),
+              2);
+    EXPECT_EQ(t.model.count(), 3);
+    EXPECT_EQ(t.model.getCheckedCount(true), 3);
+    EXPECT_EQ(t.model.takeDuplicatesSkipped(), 3);
+    EXPECT_EQ(t.model.takeDuplicatesSkipped(), 0);
+
+    t.model.removeRowsAt({0});
+    t.model.setChecked(0, true);
+    t.model.setChecked(1, false);
+    t.model.removeChecked(); // b.m4a
     EXPECT_TRUE(t.model.addToList(QStringLiteral("/m/a.m4a")));
-    EXPECT_EQ(t.model.count(), 2);
-    EXPECT_EQ(t.model.getCheckedCount(true), 2);
+    EXPECT_TRUE(t.model.addToList(QStringLiteral("/m/b.m4a")));
+    EXPECT_FALSE(t.model.addToList(QStringLiteral("/c.m4a")));
+    EXPECT_EQ(names(t.model),
+              (QStringList{QStringLiteral("c.m4a"), QStringLiteral("a.m4a"), QStringLiteral("b.m4a")}));
+    t.model.clearList();
+    EXPECT_EQ(t.model.count(), 0);
+    EXPECT_EQ(t.model.getCheckedCount(true), 0);
+    EXPECT_TRUE(t.model.addToList(QStringLiteral("/c.m4a")));
+}
+
+// Statuses are kept as what they mean: a language change re-renders every row's text.
+TEST(FileListModel, StatusTextFollowsTheLanguage) {
+    CheckedModel t;
+    fill(t.model, QStringLiteral("xxx"));
+    t.model.setStatus(1, RowStatus::failed(1));
+    t.model.setStatus(2, RowStatus::failed());
+    EXPECT_EQ(text(t.model, 1, FileListModel::ColStatus), QStringLiteral("Error (1)"));
+    EXPECT_EQ(text(t.model, 2, FileListModel::ColStatus), QStringLiteral("Error"));
+    const AppStrings saved = appStrings;
+    appStrings.Main.Error = QStringLiteral("エラー");
+    appStrings.Main.Ready = QStringLiteral("準備完了");
+    QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
+    t.model.setLang();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), t.model.index(0, FileListModel::ColStatus));
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), t.model.index(2, FileListModel::ColStatus));
+    EXPECT_EQ(text(t.model, 0, FileListModel::ColStatus), QStringLiteral("準備完了"));
+    EXPECT_EQ(text(t.model, 1, FileListModel::ColStatus), QStringLiteral("エラー (1)"));
+    appStrings = saved;
+    EXPECT_EQ(text(t.model, 1, FileListModel::ColStatus), QStringLiteral("Error (1)"));
+}
+
+// The track chosen and the playing time found belong to the file: they move with it.
+TEST(FileListModel, TrackAndDurationColumns) {
+    CheckedModel t;
+    fill(t.model, QStringLiteral("xx"));
+    EXPECT_EQ(text(t.model, 0, FileListModel::ColTrack), QString());
+    EXPECT_EQ(text(t.model, 0, FileListModel::ColDuration), QString());
+    t.model.setAudioTrack(0, 2);
+    for (const auto &[seconds, shown] : {std::pair{5.4, "0:05"}, std::pair{754.6, "12:35"},
+                                         std::pair{3723.0, "1:02:03"}, std::pair{0.0, "0:00"}}) {
+        t.model.setDuration(0, seconds);
+        EXPECT_EQ(text(t.model, 0, FileListModel::ColDuration), QLatin1String(shown)) << seconds;
+    }
+    EXPECT_EQ(text(t.model, 0, FileListModel::ColTrack), QStringLiteral("2"));
+    t.model.replaceRows(0, 1);
+    EXPECT_EQ(t.model.rec(1).audioTrack, 2);
+    EXPECT_EQ(t.model.rec(0).audioTrack, 0);
+    EXPECT_EQ(t.model.rowsOfFile(QStringLiteral("/nowhere/1.m4a")), QList<int>{1});
+    EXPECT_TRUE(t.model.rowsOfFile(QStringLiteral("/nowhere/9.m4a")).isEmpty());
+    EXPECT_EQ(t.model.headerData(FileListModel::ColTrack, Qt::Horizontal).toString(),
+              QStringLiteral(" Track"));
+}
+
+// Rows no folder search found keep their folders below the deepest folder the checked files share.
+TEST(FileListModel, CommonFolderOfTheCheckedRows) {
+    const struct {
+        QStringList dirs;
+        const char *common;
+    } cases[] = {
+        {{}, ""},
+        {{QStringLiteral("/m/a")}, "/m/a"},
+        {{QStringLiteral("/m/a/x"), QStringLiteral("/m/a/y/z"), QStringLiteral("/m/a")}, "/m/a"},
+        {{QStringLiteral("/m/ab"), QStringLiteral("/m/a")}, "/m"},
+        {{QStringLiteral("/m"), QStringLiteral("/n")}, "/"},
+        {{QStringLiteral("/"), QStringLiteral("/n")}, "/"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(deepestCommonFolder(c.dirs), QLatin1String(c.common))
+            << c.dirs.join(QLatin1Char(',')).toStdString();
+
+    CheckedModel t;
+    t.model.addFiles({QStringLiteral("/music/Band/CD1/1.m4a"), QStringLiteral("/music/Band/CD2/1.m4a"),
+                      QStringLiteral("/music/Other/x.m4a")});
+    t.model.addFiles({QStringLiteral("/music/Band/CD3/y.m4a")}, QStringLiteral("/music/Band/CD3"));
+    EXPECT_EQ(t.model.checkedCommonFolder(), QStringLiteral("/music"));
+    t.model.setChecked(2, false);
+    EXPECT_EQ(t.model.checkedCommonFolder(), QStringLiteral("/music/Band"));
+    const QString common = t.model.checkedCommonFolder();
+    EXPECT_EQ(treeBaseFolder(t.model, 0, common), QStringLiteral("/music/Band"));
+    EXPECT_EQ(treeBaseFolder(t.model, 3, common), QStringLiteral("/music/Band/CD3"));
 }
 
 TEST(FileListModel, UnreadableFileGetsEmptySize) {
@@ -198,12 +292,12 @@ TEST(FileListModel, RemoveCheckedWithManyScatteredRuns) {
 TEST(FileListModel, ReplaceLvItemsSwapsTextsNotChecks) {
     CheckedModel t;
     fill(t.model, QStringLiteral("x-x-"));
-    t.model.setStatus(0, QStringLiteral("Done"));
+    t.model.setStatus(0, {RowStatus::Kind::Done});
     t.model.replaceRows(0, 3);
     EXPECT_EQ(names(t.model), (QStringList{QStringLiteral("4.m4a"), QStringLiteral("2.m4a"),
                                            QStringLiteral("3.m4a"), QStringLiteral("1.m4a")}));
-    EXPECT_EQ(t.model.rec(3).status, QStringLiteral("Done"));
-    EXPECT_EQ(t.model.rec(0).status, QStringLiteral("Ready"));
+    EXPECT_EQ(t.model.rec(3).status.text(), QStringLiteral("Done"));
+    EXPECT_EQ(t.model.rec(0).status.text(), QStringLiteral("Ready"));
     EXPECT_EQ(checks(t.model).join(QString()), QStringLiteral("x-x-"));
     EXPECT_EQ(numbers(t.model).join(QLatin1Char(',')), QStringLiteral("1,2,3,4"));
 

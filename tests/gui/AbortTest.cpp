@@ -86,7 +86,7 @@ protected:
         return outcome;
     }
 
-    QString status(int row) const { return m_list.rec(row).status; }
+    QString status(int row) const { return m_list.rec(row).status.text(); }
 
     QTemporaryDir m_dir;
     QWidget m_main;
@@ -138,7 +138,7 @@ TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {
         // next batch starts from clean flags.
         waitUntil([&] { return m_driver.abortForced(); }, 5000);
         EXPECT_TRUE(m_driver.abortForced());
-        m_list.setStatus(0, appStrings.Main.Ready);
+        m_list.setStatus(0, {RowStatus::Kind::Ready});
     }
 }
 

@@ -46,7 +46,7 @@ protected:
         QStringList s;
         FileListModel *files = p.mainWindow().fileList();
         for (int i = 0; i < files->count(); ++i)
-            s << files->rec(i).status;
+            s << files->rec(i).status.text();
         return s;
     }
 
@@ -54,13 +54,13 @@ protected:
     static void whenConverting(DesktopProgram &p, std::function<void()> what) {
         FileListModel *files = p.mainWindow().fileList();
         auto once = std::make_shared<bool>(false);
-        QObject::connect(files, &QAbstractItemModel::dataChanged, files,
-                         [files, what, once](const QModelIndex &topLeft) {
-                             if (*once || files->rec(topLeft.row()).status != QStringLiteral("Converting"))
-                                 return;
-                             *once = true;
-                             what();
-                         });
+        QObject::connect(
+            files, &QAbstractItemModel::dataChanged, files, [files, what, once](const QModelIndex &topLeft) {
+                if (*once || files->rec(topLeft.row()).status.text() != QStringLiteral("Converting"))
+                    return;
+                *once = true;
+                what();
+            });
     }
 
     // The tests of one file at a time: the second file waits for the first.

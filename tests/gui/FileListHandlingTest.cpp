@@ -196,10 +196,11 @@ TEST_F(FileListHandlingTest, RemoveTakesCheckedRowsDeleteAndSpaceTakeSelectedRow
         EXPECT_EQ(numbers(), oneToN);
     }
     // Delete in the settings column is not meant for the list.
+    m_w.fileList()->clearList();
     fiveRows({true, true, true, true, true}, {0});
     m_w.audioPanel()->m_cbAudioSampling->setFocus();
     QTest::keyClick(m_w.audioPanel()->m_cbAudioSampling, Qt::Key_Delete);
-    EXPECT_EQ(m_w.fileList()->count(), 10);
+    EXPECT_EQ(m_w.fileList()->count(), 5);
     // The button says what it removes.
     EXPECT_EQ(m_w.mainActions().btnRemove->text(), q("Remove checked files from list"));
     EXPECT_EQ(m_w.mainActions().btnRemove->toolTip(), q("Remove checked files from list"));
@@ -251,7 +252,10 @@ TEST_F(FileListHandlingTest, ColumnsShowLongTextsAndFiveDigitNumbers) {
 
     // The name column takes the width the others leave.
     const std::array<int, 5> widths = lv->columnWidths();
-    EXPECT_EQ(widths[0] + widths[1] + widths[2] + widths[3] + widths[4], lv->viewport()->width());
+    int total = 0;
+    for (int column = 0; column < FileListModel::ColumnCount; ++column)
+        total += lv->columnWidth(column);
+    EXPECT_EQ(total, lv->viewport()->width());
     EXPECT_GT(widths[FileListModel::ColFile], 2 * widths[FileListModel::ColDirectory]);
 
     // A text cut off by its column shows in full as a tool tip; one that fits shows none.

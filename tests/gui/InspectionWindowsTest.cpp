@@ -197,9 +197,9 @@ TEST_F(InspectionWindowsTest, SecondTrackIsListedChosenAndConvertedToAMonoMp3) {
         w.audioPanel()->m_cbAudioChannels->setCurrentIndex(channelsItem);
         w.actConvertExecute();
         ASSERT_TRUE(waitForBatch(p.batch()));
-        ASSERT_TRUE(w.fileList()->rec(0).status.startsWith(q("OK")) ||
-                    w.fileList()->rec(0).status == q("Done"))
-            << w.fileList()->rec(0).status.toStdString();
+        ASSERT_TRUE(w.fileList()->rec(0).status.text().startsWith(q("OK")) ||
+                    w.fileList()->rec(0).status.text() == q("Done"))
+            << w.fileList()->rec(0).status.text().toStdString();
         const QStringList ran = p.batch().lastEncodingParams().onePassArgs;
         EXPECT_EQ(ran.value(ran.indexOf(q("-map")) + 1), q("0:1"));
         const testsupport::ToolResult probe = testsupport::runTool(
@@ -215,6 +215,50 @@ TEST_F(InspectionWindowsTest, SecondTrackIsListedChosenAndConvertedToAMonoMp3) {
     select(w, 1);
     EXPECT_EQ(trackEntries(w).size(), 2);
     EXPECT_EQ(w.audioPanel()->m_cbAudioTrackNo->currentIndex(), 0);
+}
+
+// Each file keeps the track chosen for it: selecting another row and coming back shows it again, the
+// list shows it, and the batch maps each file's own track (seen in what FFmpeg was really given).
+TEST_F(InspectionWindowsTest, EachRowConvertsItsOwnAudioTrack) {
+    const QString first = copy(s_two, q("first.m4a"));
+    const QString second = copy(s_two, q("second.m4a"));
+    const QString log = work(q("ffmpeg-calls.txt"));
+    const QString wrapper = work(q("logging-ffmpeg"));
+    ASSERT_TRUE(TextFile::writeBytes(wrapper, QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" >> '%1'\n"
+                                                             "printf '\\n' >> '%1'\nexec ffmpeg \"$@\"\n")
+                                                  .arg(log)
+                                                  .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    DesktopProgram p({q("-ffmpeg=") + wrapper, first, second}, appDir());
+    MainWindow &w = p.mainWindow();
+    w.outputPanel()->m_rbOutDir->click();
+    w.outputPanel()->m_edOutDir->setText(work(q("out")));
+
+    select(w, 0);
+    w.audioPanel()->m_cbAudioTrackNo->setCurrentIndex(2);
+    select(w, 1);
+    EXPECT_EQ(w.audioPanel()->m_cbAudioTrackNo->currentIndex(), 0);
+    w.audioPanel()->m_cbAudioTrackNo->setCurrentIndex(1);
+    select(w, 0);
+    EXPECT_EQ(w.audioPanel()->m_cbAudioTrackNo->currentIndex(), 2);
+    const FileListModel &files = *w.fileList();
+    EXPECT_EQ(files.data(files.index(0, FileListModel::ColTrack)).toString(), q("2"));
+    EXPECT_EQ(files.data(files.index(1, FileListModel::ColTrack)).toString(), q("1"));
+    EXPECT_FALSE(files.data(files.index(0, FileListModel::ColDuration)).toString().isEmpty());
+
+    w.actConvertExecute();
+    ASSERT_TRUE(waitForBatch(p.batch()));
+    EXPECT_EQ(p.batch().errorCount(), 0);
+    QHash<QString, QString> mapOf; // input -> the stream mapped
+    for (const QString &line : QString::fromUtf8(testsupport::readAll(log)).split(QLatin1Char('\n'))) {
+        const QStringList args = line.split(QLatin1Char('|'));
+        const qsizetype input = args.indexOf(q("-i"));
+        const qsizetype map = args.indexOf(q("-map"));
+        if (input >= 0 && map >= 0)
+            mapOf.insert(args.value(input + 1), args.value(map + 1));
+    }
+    EXPECT_EQ(mapOf.value(first), q("0:1")) << mapOf.keys().join(q(", ")).toStdString();
+    EXPECT_EQ(mapOf.value(second), q("0:0"));
 }
 
 TEST_F(InspectionWindowsTest, FileInfoShowsFFmpegAndMediaInfoValuesAndSavesTheReport) {
@@ -347,7 +391,7 @@ TEST_F(InspectionWindowsTest, CommandLineWindowShowsWhatRunsAndFollowsTheSetting
     w.actConvertExecute();
 
     ASSERT_TRUE(waitForBatch(p.batch()));
-    ASSERT_EQ(w.fileList()->rec(0).status, q("Done"));
+    ASSERT_EQ(w.fileList()->rec(0).status.text(), q("Done"));
     const EncodingParams &ran = p.batch().lastEncodingParams();
     QStringList expected = QStringList{ran.ffmpeg} + ran.onePassArgs;
     // FFmpeg wrote a temporary file beside the output, renamed into place once complete.

@@ -276,11 +276,12 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
               (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),
                            act.actAddFolder->text(), QStringLiteral("-"), act.actSaveJobList->text(),
                            QStringLiteral("-"), act.actMinimizeToTray->text(), act.actExit->text()}));
-    EXPECT_EQ(menuTexts(act.mnuFileList),
-              (QStringList{act.actRemoveChecked->text(), act.actRemoveSelected->text(), QStringLiteral("-"),
-                           act.actCheckAll->text(), act.actInvertSelection->text(), QStringLiteral("-"),
-                           act.actLoadFileList->text(), act.actSaveFileList->text(), QStringLiteral("-"),
-                           act.actShowHideFileInfo->text(), act.actExploreDirectory->text()}));
+    EXPECT_EQ(
+        menuTexts(act.mnuFileList),
+        (QStringList{act.actRemoveChecked->text(), act.actRemoveSelected->text(), act.actClearList->text(),
+                     QStringLiteral("-"), act.actCheckAll->text(), act.actInvertSelection->text(),
+                     QStringLiteral("-"), act.actLoadFileList->text(), act.actSaveFileList->text(),
+                     QStringLiteral("-"), act.actShowHideFileInfo->text(), act.actExploreDirectory->text()}));
     // Without a player the preview and its start points stay out; the command line is there.
     EXPECT_EQ(menuTexts(act.mnuEncoder),
               (QStringList{act.actLoadProfile->text(), act.actSaveProfile->text(), QStringLiteral("-"),

@@ -4,12 +4,14 @@
 
 #include "filelist/FileListModel.h"
 #include "gui/mainwindow/FileListView.h"
+#include "gui/mainwindow/MainActions.h"
 #include "gui/mainwindow/MainWindow.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTest>
 #include <QUrl>
 
@@ -163,7 +165,50 @@ TEST_F(MainWindowFileListTest, SavedListLoadsBackAsCheckedRows) {
     m_w.actLoadFileListExecute();
     ASSERT_EQ(m_w.fileList()->count(), 3);
     EXPECT_EQ(m_w.fileList()->getCheckedCount(true), 3);
-    EXPECT_EQ(m_w.fileList()->rec(0).status, QStringLiteral("Ready"));
+    EXPECT_EQ(m_w.fileList()->rec(0).status.text(), QStringLiteral("Ready"));
+}
+
+// Add files takes the dialog's files in natural order, skips the ones in the list and says how many;
+// Remove checked asks above five rows (and keeps them on No); Clear list empties it, which shows the
+// hint.
+TEST_F(MainWindowFileListTest, AddFilesRemoveCheckedAndClearList) {
+    QStringList chosen;
+    for (const char *name : {"t10.m4a", "t2.m4a", "t1.m4a", "t3.m4a", "t20.m4a", "t4.m4a"})
+        chosen << touch(QString::fromLatin1(name));
+    m_scripted.m_openFilesAnswer = chosen;
+    m_w.actAddFilesExecute();
+    EXPECT_EQ(fileNames(),
+              (QStringList{QStringLiteral("t1.m4a"), QStringLiteral("t2.m4a"), QStringLiteral("t3.m4a"),
+                           QStringLiteral("t4.m4a"), QStringLiteral("t10.m4a"), QStringLiteral("t20.m4a")}));
+    m_scripted.m_openFilesAnswer = {chosen[0], touch(QStringLiteral("t5.m4a")), chosen[1]};
+    m_w.actAddFilesExecute();
+    EXPECT_EQ(m_w.fileList()->count(), 7);
+    EXPECT_EQ(m_w.statusBar()->currentMessage(),
+              QStringLiteral("2 file(s) already in the list were not added again."));
+
+    m_scripted.m_questionAnswer = false;
+    m_w.actRemoveCheckedExecute();
+    ASSERT_EQ(m_scripted.m_questions.size(), 1);
+    EXPECT_EQ(m_scripted.m_questions[0], QStringLiteral("Remove the 7 checked files from the list?"));
+    EXPECT_EQ(m_w.fileList()->count(), 7);
+    m_scripted.m_questionAnswer = true;
+    m_w.actRemoveCheckedExecute();
+    EXPECT_EQ(m_w.fileList()->count(), 0);
+
+    // Five rows go without a question.
+    for (int i = 0; i < 5; ++i)
+        m_w.addToList(chosen[i]);
+    m_w.actRemoveCheckedExecute();
+    EXPECT_EQ(m_scripted.m_questions.size(), 2);
+    EXPECT_EQ(m_w.fileList()->count(), 0);
+
+    m_w.addToList(chosen[0]);
+    m_w.fileList()->setChecked(0, false);
+    EXPECT_TRUE(m_w.mainActions().actClearList->isEnabled());
+    m_w.mainActions().actClearList->trigger();
+    EXPECT_EQ(m_w.fileList()->count(), 0);
+    EXPECT_FALSE(m_w.mainActions().actClearList->isEnabled());
+    EXPECT_EQ(FileListView::emptyListHint(), QStringLiteral("Drop files or folders here, or use Add files"));
 }
 
 } // namespace

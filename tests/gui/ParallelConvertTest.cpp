@@ -55,7 +55,7 @@ protected:
         QStringList s;
         FileListModel *files = p.mainWindow().fileList();
         for (int i = 0; i < files->count(); ++i)
-            s << files->rec(i).status;
+            s << files->rec(i).status.text();
         return s;
     }
 };

@@ -63,6 +63,21 @@ TEST_F(CommandLineFilesTest, FileNamesNeverBecomeSwitches) {
          {QStringLiteral("2 converted")},
          {QStringLiteral("out/-ffmpeg=.hook.mp3"), QStringLiteral("out/a.mp3")},
          {}},
+        // Files named one by one have no folder search behind them: their tree starts at the deepest
+        // folder they share, so CD1 and CD2 stay apart instead of landing flat (and renamed).
+        {"files named one by one keep their folders below the folder they share",
+         [&](const QString &f, Untouched &s) {
+             for (const char *cd : {"Music/Band/CD1", "Music/Band/CD2"})
+                 QDir().mkpath(inFolder(f, cd));
+             sourceTone(inFolder(f, "Music/Band/CD1/01.m4a"), s);
+             sourceTone(inFolder(f, "Music/Band/CD2/01.m4a"), s);
+             return QStringList{QStringLiteral("-keeptree"), outDir, QStringLiteral("Music/Band/CD1/01.m4a"),
+                                QStringLiteral("Music/Band/CD2/01.m4a")};
+         },
+         0,
+         {QStringLiteral("2 converted")},
+         {QStringLiteral("out/CD1/01.mp3"), QStringLiteral("out/CD2/01.mp3")},
+         {QStringLiteral("out/01.mp3"), QStringLiteral("out/01_001.mp3")}},
         {"a switch after -- that names no file",
          [&](const QString &f, Untouched &s) {
              sourceTone(inFolder(f, "a.m4a"), s);

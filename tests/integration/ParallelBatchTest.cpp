@@ -126,7 +126,7 @@ TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
 
     for (int row = 0; row < 6; ++row) {
         SCOPED_TRACE(rows[row].name);
-        const QString status = m_list.rec(row).status;
+        const QString status = m_list.rec(row).status.text();
         const QString mp3 = path(q("out/") + QFileInfo(q(rows[row].name)).completeBaseName() + q(".mp3"));
         switch (rows[row].kind) {
         case Row::Good:
@@ -200,7 +200,8 @@ TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
     EXPECT_EQ(QFileInfo(out0).fileName(), q("a.mp3"));
     EXPECT_NEAR(durationOf(out0), 2.0, 0.15);
     EXPECT_NEAR(durationOf(out1), 4.0, 0.15);
-    EXPECT_EQ(m_list.rec(1).status, appStrings.Main.OK_Renamed) << m_list.rec(1).status.toStdString();
+    EXPECT_EQ(m_list.rec(1).status.text(), appStrings.Main.OK_Renamed)
+        << m_list.rec(1).status.text().toStdString();
     EXPECT_EQ(outFiles().size(), 2);
 }
 
@@ -230,10 +231,10 @@ TEST_F(ParallelBatchTest, AbortStopsEveryJobAndLeavesNothingBehind) {
     EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Aborted);
     EXPECT_TRUE(asked);
     EXPECT_EQ(m_observer.m_mostRunning, 3); // the job count is reached, and never passed
-    EXPECT_EQ(m_list.rec(0).status, q("Aborted"));
-    EXPECT_EQ(m_list.rec(1).status, q("Aborted"));
-    EXPECT_EQ(m_list.rec(2).status, q("Aborted"));
-    EXPECT_EQ(m_list.rec(3).status, appStrings.Main.Ready); // never started
+    EXPECT_EQ(m_list.rec(0).status.text(), q("Aborted"));
+    EXPECT_EQ(m_list.rec(1).status.text(), q("Aborted"));
+    EXPECT_EQ(m_list.rec(2).status.text(), q("Aborted"));
+    EXPECT_EQ(m_list.rec(3).status.text(), appStrings.Main.Ready); // never started
     EXPECT_EQ(outFiles(), QStringList());
     // Every FFmpeg has ended and been reaped.
     QElapsedTimer t;
@@ -269,7 +270,7 @@ TEST_F(ParallelBatchTest, AFullOutputFolderFailsOnlyTheFilesThatDoNotFit) {
     for (const QString &name : left)
         EXPECT_NEAR(durationOf(disk + q("/") + name), 10.0, 0.2) << name.toStdString();
     for (int row = 0; row < 6; ++row) {
-        const QString status = m_list.rec(row).status;
+        const QString status = m_list.rec(row).status.text();
         EXPECT_TRUE(status == q("Done") || status.startsWith(q("Error"))) << status.toStdString();
     }
 }

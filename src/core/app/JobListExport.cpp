@@ -94,7 +94,10 @@ JobListResult saveJobList(const JobListRequest &request, const FileListModel &li
         return result;
     }
     // Neither a profile nor a switch holds the audio track: the runs would take the first one.
-    if (request.encoder.audioTrack > 0) {
+    bool trackChosen = request.encoder.audioTrack > 0;
+    for (int row = 0; row < list.count(); ++row)
+        trackChosen = trackChosen || (list.isChecked(row) && list.rec(row).audioTrack > 0);
+    if (trackChosen) {
         result.error = QStringLiteral("A job list converts the first audio track of each file; choose Auto "
                                       "for the audio track to save one.");
         return result;
@@ -123,12 +126,13 @@ JobListResult saveJobList(const JobListRequest &request, const FileListModel &li
     const OverwriteParams policy = effectivePolicy(request.run, request.outputOptions);
     QStringList lines;
     QSet<QString> outputs;
+    const QString commonFolder = list.checkedCommonFolder();
     for (int row = 0; row < list.count(); ++row) {
         if (!list.isChecked(row))
             continue;
         const QString input = QFileInfo(list.filePath(row)).absoluteFilePath();
-        const OutputTarget target =
-            planOutput(input, ext, request.run, request.outputOptions, list.rec(row).baseFolder);
+        const OutputTarget target = planOutput(input, ext, request.run, request.outputOptions,
+                                               treeBaseFolder(list, row, commonFolder));
         // A run refuses to write through a link leading out of the output folder; so does its job.
         const QString refusal = !target.refusal.isEmpty() ? target.refusal : treeDirectoryRefusal(target);
         if (!refusal.isEmpty()) {

@@ -30,6 +30,8 @@ public:
     void addFile(const QString &fileName) override {
         if (m_list.addToList(QFileInfo(fileName).absoluteFilePath()))
             m_state.lastFileDirectory = m_list.lastFileDirectory();
+        else if (m_list.takeDuplicatesSkipped() > 0)
+            return; // named twice: the list has it once, and it is converted once
         else
             m_report.fileErrors << QStringLiteral("\"%1\": not a file type that is converted").arg(fileName);
     }

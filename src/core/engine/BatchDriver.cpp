@@ -79,8 +79,6 @@ void BatchDriver::start() {
     m_finishQueued = false;
     m_lastError.clear();
     m_result = Result();
-    m_textError = appStrings.Main.Error;
-    m_textAborted = appStrings.Main.Aborted;
     m_textClose = appStrings.Main.Close;
 
     m_errorLog.clear();
@@ -155,6 +153,7 @@ bool BatchDriver::prepare() {
     m_observer.setProgressBar(0);
     m_observer.setAbortCaption(appStrings.Main.Abort);
     m_fileCount = m_list.getCheckedCount(true);
+    m_commonFolder = m_list.checkedCommonFolder();
     m_fileNo = 0;
     if (m_fileCount == 0)
         return false;
@@ -283,8 +282,8 @@ bool BatchDriver::planOutput(int row, const QString &input, OutputTarget &target
         }
         patternPath = name.relativePath;
     }
-    target = ::planOutput(input, ext, m_appParams.runParams, m_outputOptions, m_list.rec(row).baseFolder,
-                          patternPath);
+    target = ::planOutput(input, ext, m_appParams.runParams, m_outputOptions,
+                          treeBaseFolder(m_list, row, m_commonFolder), patternPath);
     if (!ensureDirectory(target)) {
         endEarly();
         return false;
@@ -312,9 +311,9 @@ ConversionJobSetup BatchDriver::jobSetup(int row, const QString &input, const Ou
     setup.input = input;
     setup.output = QFileInfo(target.output).absoluteFilePath();
     setup.treeDirectory = target.treeDirectory;
-    setup.textError = m_textError;
-    setup.textAborted = m_textAborted;
     setup.settings = m_settings;
+    // Each file converts the audio track chosen for its own row.
+    setup.settings.audioTrack = m_list.rec(row).audioTrack;
     setup.appParams = &m_appParams;
     setup.ffmpeg = m_ffmpeg;
     setup.mediaInfoLibrary = m_mediaInfoLibrary;
@@ -332,7 +331,7 @@ bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
     const int row = setup.row;
     const QString &input = setup.input;
     if (!saveBatMode() && !m_dryRun)
-        m_list.setStatus(row, appStrings.Main.Converting);
+        m_list.setStatus(row, {RowStatus::Kind::Converting});
     const OverwriteParams policy = effectivePolicy(m_appParams.runParams, m_outputOptions);
     bool skip = false;
     bool existed = false;
@@ -371,9 +370,9 @@ bool BatchDriver::reserveOutput(ConversionJobSetup &setup) {
     // Under "overwrite" a name may still be passed over (a source, an output of this batch).
     if (!m_dryRun)
         overwrites = saveBatMode() ? policy == opOverwrite : !setup.claim.replaces.isEmpty();
-    setup.successStatus = !existed     ? appStrings.Main.Done
-                          : overwrites ? appStrings.Main.OK_Overwritten
-                                       : appStrings.Main.OK_Renamed;
+    setup.successStatus = {!existed     ? RowStatus::Kind::Done
+                           : overwrites ? RowStatus::Kind::Overwritten
+                                        : RowStatus::Kind::Renamed};
     return true;
 }
 
@@ -474,8 +473,8 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
         break;
     case Kind::Recorded:
         m_script.m_commands << result.command;
-        m_observer.setStatus(result.status, m_appParams.colorOk);
-        m_observer.fileFinished(setup.row, setup.input, setup.output, result.status, 0);
+        m_observer.setStatus(result.status.text(), m_appParams.colorOk);
+        m_observer.fileFinished(setup.row, setup.input, setup.output, result.status.text(), 0);
         break;
     case Kind::Converted:
     case Kind::Failed:
@@ -497,9 +496,10 @@ void BatchDriver::onJobFinished(ConversionJob *job, const ConversionJobResult &r
 }
 
 void BatchDriver::skipRow(int row, const QString &input, const QString &output) {
-    const QString statusText = appStrings.Main.Skipped;
+    const RowStatus status{RowStatus::Kind::Skipped};
+    const QString statusText = status.text();
     if (!saveBatMode())
-        m_list.setStatus(row, statusText);
+        m_list.setStatus(row, status);
     ++m_skipped;
     if (!inParallel()) {
         m_observer.setStatus(statusText, Colors::SystemWindowText);
@@ -516,19 +516,19 @@ void BatchDriver::skipRow(int row, const QString &input, const QString &output) 
 // conversion.
 void BatchDriver::refuseRow(int row, const QString &input, const QString &output, const QString &reason) {
     addLogEntry(input, reason + QStringLiteral("\r\n"));
-    endRow(row, input, output, m_textError, RefusedExitCode, m_appParams.colorError);
+    endRow(row, input, output, RowStatus::failed(), RefusedExitCode, m_appParams.colorError);
 }
 
-void BatchDriver::endRow(int row, const QString &input, const QString &output, const QString &status,
+void BatchDriver::endRow(int row, const QString &input, const QString &output, const RowStatus &status,
                          uint32_t exitCode, Color color, bool workDone) {
     if (!inParallel())
-        m_observer.setStatus(status, color);
+        m_observer.setStatus(status.text(), color);
     if (!saveBatMode())
         m_list.setStatus(row, status);
     // A stopped file keeps the share it had reached: the bar does not leap forward on Abort.
     if (workDone)
         m_tally.setDone(m_batchIndex.value(row));
-    m_observer.fileFinished(row, input, output, status, exitCode);
+    m_observer.fileFinished(row, input, output, status.text(), exitCode);
     if (inParallel())
         reportBatchProgress();
 }

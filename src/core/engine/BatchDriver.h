@@ -129,7 +129,7 @@ private:
     void onJobFinished(ConversionJob *job, const ConversionJobResult &result);
     void skipRow(int row, const QString &input, const QString &output);
     void refuseRow(int row, const QString &input, const QString &output, const QString &reason);
-    void endRow(int row, const QString &input, const QString &output, const QString &status,
+    void endRow(int row, const QString &input, const QString &output, const RowStatus &status,
                 uint32_t exitCode, Color color, bool workDone = true);
     void addLogEntry(const QString &input, const QString &text);
     void reportBatchProgress();
@@ -178,7 +178,8 @@ private:
     BatchScript m_script;
     ProtectedFiles m_protected;
     BatchOutputs m_batchOutputs;
-    QString m_textError, m_textAborted, m_textClose;
+    QString m_textClose;
+    QString m_commonFolder; // of the checked rows, for rows no folder search found
     int m_converted = 0;
     int m_skipped = 0;
     bool m_closeRequested = false;

@@ -96,7 +96,7 @@ bool ConversionJob::startChild(const QStringList &args, ChildDone done) {
         dropClaim();
         ConversionJobResult result;
         result.kind = ConversionJobResult::Kind::NotStarted;
-        result.status = m_setup.textError;
+        result.status = RowStatus::failed();
         result.reason = reason;
         // Reported from the event loop, like every other end.
         QTimer::singleShot(0, this, [this, result] { finish(result); });
@@ -184,7 +184,7 @@ void ConversionJob::prepareConversion() {
         dropClaim();
         ConversionJobResult result;
         result.kind = ConversionJobResult::Kind::Aborted;
-        result.status = m_setup.textAborted;
+        result.status = {RowStatus::Kind::Aborted};
         finish(result);
         return;
     }
@@ -213,7 +213,7 @@ void ConversionJob::onConversionFinished(uint32_t exitCode) {
     bool converted = false;
     if (exitCode != 0) {
         result.kind = ConversionJobResult::Kind::Failed;
-        result.status = QStringLiteral("%1 (%2)").arg(m_setup.textError).arg(exitCode);
+        result.status = RowStatus::failed(exitCode);
         removeFFmpegNoiseLines(&m_lines);
         result.logText = QStringLiteral("ExitCode: %1\r\n").arg(exitCode);
         for (const QString &line : std::as_const(m_lines))
@@ -230,7 +230,7 @@ void ConversionJob::onConversionFinished(uint32_t exitCode) {
 
     if (stopped) {
         result.kind = ConversionJobResult::Kind::Aborted;
-        result.status = m_setup.textAborted;
+        result.status = {RowStatus::Kind::Aborted};
         finish(result);
         return;
     }
@@ -309,7 +309,7 @@ void ConversionJob::dropClaim() {
 void ConversionJob::refuse(const QString &reason) {
     ConversionJobResult result;
     result.kind = ConversionJobResult::Kind::Refused;
-    result.status = m_setup.textError;
+    result.status = RowStatus::failed();
     result.reason = reason;
     finish(result);
 }

@@ -9,6 +9,7 @@
 #include "engine/EncoderSettings.h"
 #include "engine/EncodingParams.h"
 #include "engine/OutputMonitor.h"
+#include "filelist/FileListRow.h"
 #include "probe/VideoFileInfo.h"
 
 #include <QDateTime>
@@ -35,10 +36,8 @@ struct ConversionJobSetup {
     QString output;    // the name the row reports
     // The name reserved for this job; FFmpeg writes claim.writeTo when set, else `output`.
     OutputClaim claim;
-    QString treeDirectory; // a folder the script must make first
-    QString successStatus; // Done, OK_Renamed or OK_Overwritten
-    QString textError;     // the batch's texts, fixed when it started
-    QString textAborted;
+    QString treeDirectory;   // a folder the script must make first
+    RowStatus successStatus; // Done, Renamed or Overwritten
     EncoderSettings settings;
     const AppParams *appParams = nullptr;
     QString ffmpeg; // resolved
@@ -60,9 +59,9 @@ struct ConversionJobResult {
     };
     Kind kind = Kind::Converted;
     uint32_t exitCode = 0;
-    QString status;  // the row's status text
-    QString logText; // Failed: the error-log entry's text (FFmpeg's output), without number and date
-    QString reason;  // Refused: why; NotStarted: "<program>: <system text>"
+    RowStatus status; // the row's status
+    QString logText;  // Failed: the error-log entry's text (FFmpeg's output), without number and date
+    QString reason;   // Refused: why; NotStarted: "<program>: <system text>"
     ScriptCommand command;
 };
 

@@ -13,6 +13,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,11 +22,11 @@ constexpr int kFolderSearchDepth = 20;
 // would cost a vector shift each, quadratic on a large list with scattered checks.
 constexpr int kMaxRemoveRuns = 32;
 
-// Sizes line up on the right, statuses sit centred; headers follow their columns.
+// Sizes and times line up on the right, statuses sit centred; headers follow their columns.
 int columnAlignment(int column) {
-    if (column == FileListModel::ColSize)
+    if (column == FileListModel::ColSize || column == FileListModel::ColDuration)
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (column == FileListModel::ColStatus)
+    if (column == FileListModel::ColStatus || column == FileListModel::ColTrack)
         return int(Qt::AlignCenter);
     return int(Qt::AlignLeft | Qt::AlignVCenter);
 }
@@ -74,7 +75,41 @@ QStringList utf8Lines(QByteArrayView bytes) {
     return lines;
 }
 
+// "4:05", or "1:02:03" from an hour on; empty while unknown.
+QString durationText(double seconds) {
+    if (seconds < 0)
+        return QString();
+    const int total = int(seconds + 0.5);
+    const QString minSec = QStringLiteral("%1:%2")
+                               .arg((total / 60) % 60, total >= 3600 ? 2 : 1, 10, QLatin1Char('0'))
+                               .arg(total % 60, 2, 10, QLatin1Char('0'));
+    return total >= 3600 ? QStringLiteral("%1:%2").arg(total / 3600).arg(minSec) : minSec;
+}
+
 } // namespace
+
+QString RowStatus::text() const {
+    const MainModuleStrings &s = appStrings.Main;
+    switch (kind) {
+    case Kind::Ready:
+        return s.Ready;
+    case Kind::Converting:
+        return s.Converting;
+    case Kind::Done:
+        return s.Done;
+    case Kind::Overwritten:
+        return s.OK_Overwritten;
+    case Kind::Renamed:
+        return s.OK_Renamed;
+    case Kind::Skipped:
+        return s.Skipped;
+    case Kind::Aborted:
+        return s.Aborted;
+    case Kind::Error:
+        break;
+    }
+    return exitCode == 0 ? s.Error : QStringLiteral("%1 (%2)").arg(s.Error).arg(exitCode);
+}
 
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -102,7 +137,11 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const {
         case ColSize:
             return row.rec.size;
         case ColStatus:
-            return row.rec.status;
+            return row.rec.status.text();
+        case ColDuration:
+            return durationText(row.rec.seconds);
+        case ColTrack:
+            return row.rec.audioTrack > 0 ? QString::number(row.rec.audioTrack) : QString();
         default:
             return {};
         }
@@ -162,6 +201,10 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
         return QLatin1Char(' ') + s.lvColumn_Size;
     case ColStatus:
         return QLatin1Char(' ') + s.lvColumn_Status;
+    case ColDuration:
+        return QLatin1Char(' ') + s.lvColumn_Duration;
+    case ColTrack:
+        return QLatin1Char(' ') + s.lvColumn_Track;
     default:
         return {};
     }
@@ -169,6 +212,8 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 
 void FileListModel::setLang() {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, ColStatus), index(count() - 1, ColStatus), {Qt::DisplayRole});
 }
 
 void FileListModel::setChecked(int row, bool checked) {
@@ -182,10 +227,40 @@ void FileListModel::setChecked(int row, bool checked) {
     Q_EMIT checkedCountChanged(m_checkedCount);
 }
 
-void FileListModel::setStatus(int row, const QString &status) {
+void FileListModel::setStatus(int row, const RowStatus &status) {
     m_rows[size_t(row)].rec.status = status;
     const QModelIndex i = index(row, ColStatus);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
+}
+
+void FileListModel::setAudioTrack(int row, int track) {
+    int &current = m_rows[size_t(row)].rec.audioTrack;
+    if (current == std::max(track, 0))
+        return;
+    current = std::max(track, 0);
+    const QModelIndex i = index(row, ColTrack);
+    Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
+}
+
+void FileListModel::setDuration(int row, double seconds) {
+    m_rows[size_t(row)].rec.seconds = seconds;
+    const QModelIndex i = index(row, ColDuration);
+    Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
+}
+
+QList<int> FileListModel::rowsOfFile(const QString &path) const {
+    QList<int> rows;
+    if (!m_paths.contains(path))
+        return rows;
+    for (int row = 0; row < count(); ++row) {
+        if (filePath(row) == path)
+            rows << row;
+    }
+    return rows;
+}
+
+int FileListModel::takeDuplicatesSkipped() {
+    return std::exchange(m_duplicatesSkipped, 0);
 }
 
 QString FileListModel::filePath(int row) const {
@@ -201,13 +276,19 @@ bool FileListModel::addToList(const QString &fileName) {
 int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFolder) {
     std::vector<Row> fresh;
     const QString current = QDir::currentPath();
-    const QString ready = appStrings.Main.Ready;
     QString lastDir;
+    QSet<QString> added;
     for (const QString &name : fileNames) {
         if (!isFileNameText(name) || !isAcceptedFile(name, m_acceptAllMediaFiles))
             continue;
         const QString full =
             QDir::cleanPath(QDir::isAbsolutePath(name) ? name : current + QLatin1Char('/') + name);
+        // filePath of the row this would be: one row per file.
+        if (m_paths.contains(full) || added.contains(full)) {
+            ++m_duplicatesSkipped;
+            continue;
+        }
+        added.insert(full);
         const qsizetype slash = full.lastIndexOf(QLatin1Char('/'));
         Row row;
         row.rec.fileName = full.mid(slash + 1);
@@ -218,7 +299,6 @@ int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFol
         row.rec.directory = lastDir;
         row.bytes = getFileSizeInt64(full);
         row.rec.size = sizeText(row.bytes);
-        row.rec.status = ready;
         row.rec.baseFolder = baseFolder;
         row.number = count() + int(fresh.size()) + 1;
         fresh.push_back(std::move(row));
@@ -226,14 +306,14 @@ int FileListModel::addFiles(const QStringList &fileNames, const QString &baseFol
     if (fresh.empty())
         return 0;
     const int first = count();
-    const int added = int(fresh.size());
-    beginInsertRows({}, first, first + added - 1);
+    beginInsertRows({}, first, first + int(fresh.size()) - 1);
     m_rows.insert(m_rows.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    m_checkedCount += added;
+    m_paths.unite(added);
+    m_checkedCount += int(fresh.size());
     m_lastFileDirectory = lastDir;
     endInsertRows();
     Q_EMIT checkedCountChanged(m_checkedCount);
-    return added;
+    return int(fresh.size());
 }
 
 int FileListModel::addFolder(const QString &folder, const ContinueCallback &continueCallback) {
@@ -311,8 +391,8 @@ void FileListModel::replaceRows(int rowA, int rowB) {
     if (rowA < 0 || rowB < 0 || rowA >= count() || rowB >= count())
         return;
     std::swap(m_rows[size_t(rowA)].rec, m_rows[size_t(rowB)].rec);
-    Q_EMIT dataChanged(index(rowA, ColFile), index(rowA, ColStatus), {Qt::DisplayRole});
-    Q_EMIT dataChanged(index(rowB, ColFile), index(rowB, ColStatus), {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(rowA, ColFile), index(rowA, ColumnCount - 1), {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(rowB, ColFile), index(rowB, ColumnCount - 1), {Qt::DisplayRole});
     renumberRows();
 }
 
@@ -336,18 +416,80 @@ void FileListModel::removeChecked() {
     if (int(runs.size()) <= kMaxRemoveRuns) {
         for (const auto &[first, last] : runs) {
             beginRemoveRows({}, first, last);
+            for (int row = first; row <= last; ++row)
+                m_paths.remove(filePath(row));
             m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
             m_checkedCount -= last - first + 1;
             endRemoveRows();
         }
     } else {
         beginResetModel();
+        for (int row = 0; row < count(); ++row) {
+            if (m_rows[size_t(row)].checked)
+                m_paths.remove(filePath(row));
+        }
         std::erase_if(m_rows, [](const Row &r) { return r.checked; });
         m_checkedCount = 0;
         endResetModel();
     }
     renumberRows();
     Q_EMIT checkedCountChanged(m_checkedCount);
+}
+
+void FileListModel::clearList() {
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_paths.clear();
+    m_checkedCount = 0;
+    endResetModel();
+    Q_EMIT checkedCountChanged(m_checkedCount);
+}
+
+QString deepestCommonFolder(const QStringList &directories) {
+    if (directories.isEmpty())
+        return QString();
+    QStringList common = directories.constFirst().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &dir : directories) {
+        const QStringList parts = dir.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        qsizetype same = 0;
+        while (same < common.size() && same < parts.size() && common.at(same) == parts.at(same))
+            ++same;
+        common = common.mid(0, same);
+    }
+    return QLatin1Char('/') + common.join(QLatin1Char('/'));
+}
+
+QString treeBaseFolder(const FileListModel &list, int row, const QString &commonFolder) {
+    const QString &own = list.rec(row).baseFolder;
+    return own.isEmpty() ? commonFolder : own;
+}
+
+QString FileListModel::checkedCommonFolder() const {
+    QStringList dirs;
+    QString last;
+    for (int row = 0; row < count(); ++row) {
+        const QString &dir = m_rows[size_t(row)].rec.directory;
+        if (m_rows[size_t(row)].checked && dir != last) {
+            dirs << QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+            last = dir;
+        }
+    }
+    return deepestCommonFolder(dirs);
+}
+
+QStringList FileListModel::checkedTreeRoots() const {
+    const QString common = checkedCommonFolder();
+    QStringList roots;
+    for (int row = 0; row < count(); ++row) {
+        if (!m_rows[size_t(row)].checked)
+            continue;
+        const QString root = treeBaseFolder(*this, row, common);
+        if (!roots.contains(root))
+            roots << root;
+    }
+    return roots;
 }
 
 void FileListModel::removeRowsAt(QList<int> rows) {
@@ -361,6 +503,7 @@ void FileListModel::removeRowsAt(QList<int> rows) {
         beginRemoveRows({}, row, row);
         if (m_rows[size_t(row)].checked)
             --m_checkedCount;
+        m_paths.remove(filePath(row));
         m_rows.erase(m_rows.begin() + row);
         endRemoveRows();
     }
@@ -387,7 +530,11 @@ void FileListModel::sortRows(int column, Qt::SortOrder order) {
         case ColSize:
             return a.bytes < b.bytes;
         case ColStatus:
-            return naturalCompare(a.rec.status, b.rec.status) < 0;
+            return naturalCompare(a.rec.status.text(), b.rec.status.text()) < 0;
+        case ColDuration:
+            return a.rec.seconds < b.rec.seconds;
+        case ColTrack:
+            return a.rec.audioTrack < b.rec.audioTrack;
         default:
             return a.number < b.number;
         }

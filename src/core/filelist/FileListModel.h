@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,8 @@ class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { ColNo, ColFile, ColDirectory, ColSize, ColStatus, ColumnCount };
+    // Duration and Track came later and stay after the first five, whose widths the settings keep.
+    enum Column { ColNo, ColFile, ColDirectory, ColSize, ColStatus, ColDuration, ColTrack, ColumnCount };
     // Asked between directories of a folder search; false stops the search.
     using ContinueCallback = std::function<bool()>;
 
@@ -41,12 +43,18 @@ public:
     const FileListRow &rec(int row) const { return m_rows[size_t(row)].rec; }
     bool isChecked(int row) const { return m_rows[size_t(row)].checked; }
     void setChecked(int row, bool checked);
-    void setStatus(int row, const QString &status);
+    void setStatus(int row, const RowStatus &status);
+    // The audio track chosen for a row's file (0 = Auto).
+    void setAudioTrack(int row, int track);
+    // The playing time found by a probe of the row's file.
+    void setDuration(int row, double seconds);
+    // Every row whose file is `path` (as filePath gives it).
+    QList<int> rowsOfFile(const QString &path) const;
     // The file a row stands for: its directory, "/", its name.
     QString filePath(int row) const;
 
-    // Appends a checked "Ready" row when the extension is accepted; existence is not checked.
-    // Returns whether a row was added.
+    // Appends a checked "Ready" row when the extension is accepted and the file is not in the list
+    // yet; existence is not checked. Returns whether a row was added.
     bool addToList(const QString &fileName);
     // addToList for each name in order, inserted into the model at once. Returns the rows added.
     // `baseFolder` is the folder search the names came from, if any.
@@ -67,6 +75,8 @@ public:
     // The number of checked rows when `files`, else 0.
     int getCheckedCount(bool files) const;
     void removeChecked();
+    // Removes every row.
+    void clearList();
     // Removes the given rows (any order, repeats and rows outside the list ignored).
     void removeRowsAt(QList<int> rows);
     void setCheckedRows(const QList<int> &rows, bool checked);
@@ -94,7 +104,16 @@ public:
     // Where the folder picker starts: the last added folder while it exists, else the program's folder.
     QString addFolderStartDir() const;
 
-    // The header texts come from the string table; call after the language changed.
+    // Files left out since the last call because they were in the list already; the count restarts.
+    int takeDuplicatesSkipped();
+
+    // The deepest folder holding every checked row's file; empty when there is none. Rows found by no
+    // folder search keep their folders below it when the output keeps the folder structure.
+    QString checkedCommonFolder() const;
+    // Each folder an output tree of the checked rows starts from (treeBaseFolder), once, in row order.
+    QStringList checkedTreeRoots() const;
+
+    // The header and status texts come from the string table; call after the language changed.
     void setLang();
 
 Q_SIGNALS:
@@ -113,6 +132,8 @@ private:
     void setAllChecks(int checkedCount);
 
     std::vector<Row> m_rows;
+    QSet<QString> m_paths; // filePath of every row, to refuse a second row for one file
+    int m_duplicatesSkipped = 0;
     int m_checkedCount = 0;
     bool m_acceptAllMediaFiles = false;
     QString m_lastFileDirectory;
@@ -122,3 +143,9 @@ private:
 
 // One text naming every folder a search left out and why; empty when none was.
 QString skippedFoldersText(const FindSkipped &skipped);
+// Where a row's folders are kept from in an output tree: the folder search that found it, else
+// `commonFolder` (checkedCommonFolder of the batch).
+QString treeBaseFolder(const FileListModel &list, int row, const QString &commonFolder);
+// The deepest folder that holds each of `directories` (absolute, clean); "/" for folders with nothing
+// else in common, empty for no folders.
+QString deepestCommonFolder(const QStringList &directories);

@@ -158,6 +158,13 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, lblQuality, "Quality:"),
     APP_STRING("MAIN", Main, hntVorbisQuality, "-1 gives the smallest file, 10 the best sound."),
     APP_STRING("MAIN", Main, OpusSamplingNote, "Opus encodes at %s Hz"),
+    APP_STRING("MAIN", Main, lvColumn_Duration, "Duration"),
+    APP_STRING("MAIN", Main, lvColumn_Track, "Track"),
+    APP_STRING("MAIN", Main, actClearList, "Clear list"),
+    APP_STRING("MAIN", Main, DuplicatesSkipped, "%1 file(s) already in the list were not added again."),
+    APP_STRING("MAIN", Main, ConfirmRemoveChecked, "Remove the %1 checked files from the list?"),
+    APP_STRING("MAIN", Main, lvEmptyHint, "Drop files or folders here, or use Add files"),
+    APP_STRING("MAIN", Main, lblTreeRoot, "Folders kept below: %1"),
     // [Errors]
     APP_STRING("Errors", Errors, Caption, "Errors"),
     APP_STRING("Errors", Errors, actClose, "Close"),

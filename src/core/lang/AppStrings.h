@@ -139,6 +139,13 @@ struct MainModuleStrings {
     QString lblQuality;
     QString hntVorbisQuality;
     QString OpusSamplingNote;
+    QString lvColumn_Duration;
+    QString lvColumn_Track;
+    QString actClearList;
+    QString DuplicatesSkipped;
+    QString ConfirmRemoveChecked;
+    QString lvEmptyHint;
+    QString lblTreeRoot;
 };
 
 struct ErrorsModuleStrings {

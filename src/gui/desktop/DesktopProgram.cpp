@@ -6,8 +6,10 @@
 #include "engine/BatchDriver.h"
 #include "engine/ErrorLog.h"
 #include "filelist/FileListModel.h"
+#include "gui/desktop/BatchEndNotice.h"
 #include "gui/desktop/GuiBatchObserver.h"
 #include "gui/desktop/Preview.h"
+#include "gui/desktop/SingleInstance.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/windows/AboutWindow.h"
 #include "gui/windows/ErrorLogWindow.h"
@@ -17,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+
+#include <utility>
 
 namespace {
 
@@ -84,6 +88,15 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     ProgressWindow *progress = m_progress.get();
     companions.readProgressSettings = [progress](AppSettings &settings) { progress->saveSettings(settings); };
     m_main->setCompanions(companions);
+
+    m_endNotice = std::make_unique<BatchEndNotice>(main, main->trayIcon());
+    QObject::connect(m_endNotice.get(), &BatchEndNotice::showRequested, main, [main] {
+        if (!main->isVisible())
+            main->actShowHideMainWindowExecute();
+        main->showNormal();
+        main->raise();
+        main->activateWindow();
+    });
 }
 
 DesktopProgram::~DesktopProgram() = default;
@@ -96,10 +109,45 @@ bool DesktopProgram::autoConvert() {
     return true;
 }
 
+bool DesktopProgram::listenForLaterStarts(const QString &socketPath) {
+    m_instanceServer = std::make_unique<SingleInstanceServer>();
+    if (!m_instanceServer->listen(socketPath)) {
+        m_instanceServer.reset();
+        return false;
+    }
+    QObject::connect(m_instanceServer.get(), &SingleInstanceServer::filesReceived, m_main.get(),
+                     [this](const QStringList &paths) { takeLaterStart(paths); });
+    // A closing program takes no more files: a start from now on opens its own window.
+    SingleInstanceServer *server = m_instanceServer.get();
+    QObject::connect(m_main.get(), &MainWindow::closing, server, &SingleInstanceServer::close);
+    return true;
+}
+
+// A later start's files join the list as a drop would; the window comes forward either way.
+void DesktopProgram::takeLaterStart(const QStringList &paths) {
+    if (m_main->isClosed())
+        return;
+    if (m_batch->isConverting())
+        m_waitingPaths << paths;
+    else if (!paths.isEmpty())
+        m_main->dropPaths(paths);
+    if (!m_main->isVisible())
+        m_main->actShowHideMainWindowExecute();
+    m_main->raise();
+    m_main->activateWindow();
+}
+
 void DesktopProgram::batchEnded(BatchDriver::Outcome outcome) {
     carryOutAfterBatch(m_batch->lastResult(), m_batch->appParams().runParams,
                        m_batch->outputOptions().afterConversion, *m_observer);
     m_main->batchEnded(outcome);
+    // A long batch ends while the user is elsewhere: the desktop says how it went.
+    if (!m_main->isClosed()) {
+        if (const QString summary = m_main->lastBatchSummary(); !summary.isEmpty())
+            m_endNotice->notify(summary);
+    }
+    if (!m_waitingPaths.isEmpty() && !m_main->isClosed())
+        m_main->dropPaths(std::exchange(m_waitingPaths, {}));
     if (!m_automaticRun)
         return;
     m_automaticRun = false;
@@ -126,7 +174,14 @@ int DesktopProgram::exec() {
 }
 
 int runDesktopProgram(const QStringList &arguments) {
+    // A second start of the same user gives its files to the window already open. Starts with
+    // switches (an automatic conversion, another settings file) run on their own.
+    const bool shared = argumentsMayHandOver(arguments);
+    if (shared && handToRunningInstance(arguments))
+        return 0;
     prepareIconTheme();
     DesktopProgram program(arguments);
+    if (shared)
+        program.listenForLaterStarts(singleInstanceSocketPath());
     return program.exec();
 }

@@ -17,6 +17,8 @@ class AboutWindow;
 class ErrorLogWindow;
 class OptionsWindow;
 class ProgressWindow;
+class SingleInstanceServer;
+class BatchEndNotice;
 
 class DesktopProgram {
 public:
@@ -36,16 +38,22 @@ public:
     // 2 the batch could not start. Interactive runs end with 0.
     int exitStatus() const { return m_exitStatus; }
 
+    // Takes the files of later desktop starts of this user on `socketPath`; false when another
+    // program listens there already or the socket cannot be made.
+    bool listenForLaterStarts(const QString &socketPath);
+
     MainWindow &mainWindow() { return *m_main; }
     ProgressWindow &progressWindow() { return *m_progress; }
     ErrorLogWindow &errorLogWindow() { return *m_errors; }
     OptionsWindow &optionsWindow() { return *m_options; }
     AboutWindow &aboutWindow() { return *m_about; }
     BatchDriver &batch() { return *m_batch; }
+    BatchEndNotice &batchEndNotice() { return *m_endNotice; }
     ErrorLog &errorLog() { return *m_errorLog; }
 
 private:
     void batchEnded(BatchDriver::Outcome outcome);
+    void takeLaterStart(const QStringList &paths);
 
     std::unique_ptr<ErrorLog> m_errorLog;
     std::unique_ptr<MainWindow> m_main;
@@ -56,6 +64,9 @@ private:
     std::unique_ptr<GuiBatchObserver> m_observer;
     std::unique_ptr<BatchDriver> m_batch;
     std::unique_ptr<Preview> m_preview;
+    std::unique_ptr<SingleInstanceServer> m_instanceServer;
+    std::unique_ptr<BatchEndNotice> m_endNotice;
+    QStringList m_waitingPaths; // handed over while a batch ran
     int m_exitStatus = 0;
     bool m_automaticRun = false; // the command line's conversion is running
 };

@@ -22,6 +22,7 @@ TrayIcon::TrayIcon(QObject *parent) : QObject(parent) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             Q_EMIT clicked();
     });
+    connect(m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::messageClicked);
 }
 
 TrayIcon::~TrayIcon() {
@@ -42,4 +43,9 @@ bool TrayIcon::isVisible() const {
 
 void TrayIcon::setToolTip(const QString &hint) {
     m_icon->setToolTip(hint);
+}
+
+void TrayIcon::showMessage(const QString &title, const QString &text) {
+    m_icon->show();
+    m_icon->showMessage(title, text, QSystemTrayIcon::Information);
 }

@@ -20,6 +20,8 @@ public:
     void show();
     bool isVisible() const;
     void setToolTip(const QString &hint);
+    // A balloon message from the icon (the icon shows for it); clicking it emits messageClicked.
+    void showMessage(const QString &title, const QString &text);
 
     QMenu *menu() const { return m_menu; }
 
@@ -28,6 +30,7 @@ Q_SIGNALS:
     void exitRequested();     // "Exit"
     void clicked();           // the icon itself
     void menuAboutToShow();
+    void messageClicked();
 
 private:
     QSystemTrayIcon *m_icon = nullptr;

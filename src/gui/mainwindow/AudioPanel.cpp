@@ -5,6 +5,7 @@
 #include "lang/AppStrings.h"
 #include "util/TextUtils.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -109,6 +110,11 @@ AudioPanel::AudioPanel(QWidget *parent) : QWidget(parent) {
     auto *trackLayout = new QVBoxLayout(m_gbAudioTrackNo);
     m_cbAudioTrackNo = new QComboBox(m_gbAudioTrackNo);
     m_cbAudioTrackNo->setMaxVisibleItems(12);
+    // The box fits the panel; its list opens as wide as its longest entry.
+    m_cbAudioTrackNo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cbAudioTrackNo->setMinimumContentsLength(12);
+    connect(m_cbAudioTrackNo, &QComboBox::currentIndexChanged, this,
+            [this] { m_cbAudioTrackNo->setToolTip(m_cbAudioTrackNo->currentText()); });
     trackLayout->addWidget(m_cbAudioTrackNo);
     layout->addWidget(m_gbAudioTrackNo);
 
@@ -274,15 +280,20 @@ void AudioPanel::applySettings(const EncoderSettings &settings) {
     updateSamplingNote();
 }
 
-void AudioPanel::setAudioTrackEntries(const QStringList &entries) {
+void AudioPanel::setAudioTrackEntries(const QStringList &entries, int track) {
     UpdatingControlsGuard updating;
-    int position = m_cbAudioTrackNo->currentIndex();
     m_cbAudioTrackNo->clear();
     m_cbAudioTrackNo->addItem(autoTrackText());
     m_cbAudioTrackNo->addItems(entries);
-    if (position < 0 || position >= m_cbAudioTrackNo->count())
-        position = 0;
-    m_cbAudioTrackNo->setCurrentIndex(position);
+    m_cbAudioTrackNo->view()->setMinimumWidth(m_cbAudioTrackNo->view()->sizeHintForColumn(0) + 24);
+    showAudioTrack(track);
+}
+
+void AudioPanel::showAudioTrack(int track) {
+    UpdatingControlsGuard updating;
+    m_cbAudioTrackNo->setCurrentIndex(track >= 0 && track < m_cbAudioTrackNo->count() ? track : 0);
+    // Entries are long ("2: AAC - 96 kbit/s - Channels: 1 - Language: ..."): the whole one on hover.
+    m_cbAudioTrackNo->setToolTip(m_cbAudioTrackNo->currentText());
 }
 
 void AudioPanel::tbAudioVolumeChange() {

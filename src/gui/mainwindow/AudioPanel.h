@@ -30,9 +30,11 @@ public:
     // The quality boxes of the formats beyond MP3 and WAV.
     QList<QSpinBox *> formatSpinBoxes() const;
 
-    // Entries 1.. of the audio-track box (entry 0 is Auto); the chosen position is kept while the new
-    // list is long enough, else it falls back to Auto.
-    void setAudioTrackEntries(const QStringList &entries);
+    // Entries 1.. of the audio-track box (entry 0 is Auto), showing `track` (a file's own choice) while
+    // the list is long enough, else Auto.
+    void setAudioTrackEntries(const QStringList &entries, int track);
+    // Shows `track` without telling anyone; Auto when the box has no such entry.
+    void showAudioTrack(int track);
 
     QComboBox *m_cbOutputFormat = nullptr;
     QComboBox *m_cbBitrateMode = nullptr;

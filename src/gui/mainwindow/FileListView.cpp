@@ -1,6 +1,7 @@
 #include "gui/mainwindow/FileListView.h"
 
 #include "filelist/FileListModel.h"
+#include "lang/AppStrings.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,8 +13,10 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QUrl>
 
@@ -27,6 +30,18 @@ QByteArray listIdentity(const FileListView *view) {
     return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
            QByteArray::number(quintptr(view), 16);
 }
+
+// Directories lose their middle, not their end: the album folder is what tells rows apart.
+class MiddleElideDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 
 } // namespace
 
@@ -73,6 +88,9 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QTableView(p
          {int(FileListModel::ColNo), int(FileListModel::ColSize), int(FileListModel::ColStatus)})
         widths[size_t(column)] = int(DesignColumnWidths[size_t(column)] * scale + 0.5);
     setColumnWidths(widths);
+    setItemDelegateForColumn(FileListModel::ColDirectory, new MiddleElideDelegate(this));
+    setColumnWidth(FileListModel::ColDuration, int(60 * scale + 0.5));
+    setColumnWidth(FileListModel::ColTrack, int(40 * scale + 0.5));
     // Keep showing the selection when the list loses the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
@@ -181,6 +199,21 @@ void FileListView::setColumnWidths(const std::array<int, 5> &widths) {
         setColumnWidth(i, widths[size_t(i)]);
     // A saved width from a smaller font must still show a five-digit number.
     setColumnWidth(FileListModel::ColNo, std::max(widths[0], numberColumnMinimumWidth()));
+}
+
+void FileListView::paintEvent(QPaintEvent *event) {
+    QTableView::paintEvent(event);
+    if (m_model->count() > 0)
+        return;
+    // An empty list says how to fill it.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = viewport()->rect().adjusted(12, 12, -12, -12);
+    painter.drawText(area, int(Qt::AlignCenter | Qt::TextWordWrap), emptyListHint());
+}
+
+QString FileListView::emptyListHint() {
+    return appStrings.Main.lvEmptyHint;
 }
 
 void FileListView::contextMenuEvent(QContextMenuEvent *event) {

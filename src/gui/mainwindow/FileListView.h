@@ -37,6 +37,9 @@ public:
     std::array<int, 5> columnWidths() const;
     void setColumnWidths(const std::array<int, 5> &widths);
 
+    // What an empty list shows in its middle.
+    static QString emptyListHint();
+
     // The pop-up menu `popLv`; the window fills it.
     void setPopupMenu(QMenu *menu) { m_popup = menu; }
 
@@ -58,6 +61,7 @@ Q_SIGNALS:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;

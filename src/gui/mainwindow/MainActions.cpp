@@ -75,6 +75,7 @@ void MainActions::create(QWidget *owner) {
     actRemoveSelected = makeAction(owner, QS(Qt::Key_Delete), themeIcon("edit-delete", QStyle::SP_TrashIcon));
     // Delete belongs to the list; in the settings column the key keeps its usual meaning.
     actRemoveSelected->setShortcutContext(Qt::WidgetShortcut);
+    actClearList = makeAction(owner, {}, themeIcon("edit-clear", QStyle::SP_DialogResetButton));
     actCheckAll = makeAction(owner, QS(Qt::CTRL | Qt::Key_A),
                              themeIcon("edit-select-all", QStyle::SP_DialogApplyButton));
     actInvertSelection = makeAction(owner, QS(Qt::CTRL | Qt::Key_I));
@@ -126,8 +127,8 @@ void MainActions::buildMenus(QMenuBar *bar, const QList<QAction *> &absent) {
     mnuView->menuAction()->setVisible(false);
     mnuFileList = bar->addMenu(QString());
     fill(mnuFileList,
-         {actRemoveChecked, actRemoveSelected, nullptr, actCheckAll, actInvertSelection, nullptr,
-          actLoadFileList, actSaveFileList, nullptr, actShowHideFileInfo, actExploreDirectory},
+         {actRemoveChecked, actRemoveSelected, actClearList, nullptr, actCheckAll, actInvertSelection,
+          nullptr, actLoadFileList, actSaveFileList, nullptr, actShowHideFileInfo, actExploreDirectory},
          absent);
     mnuEncoder = bar->addMenu(QString());
     fill(mnuEncoder,
@@ -191,6 +192,7 @@ void MainActions::setLang() {
     setCaption(actExit, s.actExit);
     setCaption(actRemoveChecked, s.actRemoveChecked);
     setCaption(actRemoveSelected, s.actRemoveSelected);
+    setCaption(actClearList, s.actClearList);
     setCaption(actCheckAll, s.actCheckAll);
     setCaption(actInvertSelection, s.actInvertSelection);
     setCaption(actLoadFileList, s.actLoadFileList);
@@ -243,6 +245,7 @@ QList<QAction *> MainActions::all() const {
             actExit,
             actRemoveChecked,
             actRemoveSelected,
+            actClearList,
             actCheckAll,
             actInvertSelection,
             actLoadFileList,

@@ -25,6 +25,7 @@ struct MainActions {
     // File list
     QAction *actRemoveChecked = nullptr;
     QAction *actRemoveSelected = nullptr; // Delete in the list: the highlighted rows, not the checked ones
+    QAction *actClearList = nullptr;
     QAction *actCheckAll = nullptr;
     QAction *actInvertSelection = nullptr;
     QAction *actLoadFileList = nullptr;

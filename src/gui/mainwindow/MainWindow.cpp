@@ -2,6 +2,7 @@
 
 #include "config/WebAddresses.h"
 #include "engine/BatchDriver.h"
+#include "engine/OutputMonitor.h"
 #include "filelist/FileListModel.h"
 #include "gui/desktop/GuiServices.h"
 #include "gui/desktop/TrayIcon.h"
@@ -145,6 +146,7 @@ void MainWindow::connectActions() {
     connect(m_actions.actExit, &QAction::triggered, this, &MainWindow::close);
     on(m_actions.actRemoveChecked, &MainWindow::actRemoveCheckedExecute);
     on(m_actions.actRemoveSelected, &MainWindow::actRemoveSelectedExecute);
+    on(m_actions.actClearList, &MainWindow::actClearListExecute);
     m_listView->addAction(m_actions.actRemoveSelected);
     on(m_actions.actCheckAll, &MainWindow::actCheckAllExecute);
     on(m_actions.actInvertSelection, &MainWindow::actInvertSelectionExecute);
@@ -251,6 +253,7 @@ void MainWindow::initControls() {
     m_actions.actShowHideMainWindow->setToolTip(showHide);
 
     m_settingsPanels->m_output->initControls();
+    m_settingsPanels->m_output->showTreeRoots(m_files->checkedTreeRoots());
     m_settingsPanels->m_audio->initControls();
     m_settingsPanels->m_additional->initControls();
     // The audio panel shows the rows of the chosen format only: its height follows.
@@ -264,7 +267,7 @@ void MainWindow::initControls() {
     m_actions.actExploreDirectory->setEnabled(selected >= 0);
     m_actions.actRemoveSelected->setEnabled(selected >= 0);
     for (QAction *a : {m_actions.actShowHideFileInfo, m_actions.actSaveFileList, m_actions.actCheckAll,
-                       m_actions.actInvertSelection, m_actions.actPlay})
+                       m_actions.actClearList, m_actions.actInvertSelection, m_actions.actPlay})
         a->setEnabled(hasRows);
     m_actions.btnFileInfo->setEnabled(hasRows);
     m_actions.btnPlay->setEnabled(hasRows);
@@ -283,6 +286,11 @@ void MainWindow::setLang() {
     UpdatingControlsGuard updating;
     m_actions.setLang();
     m_files->setLang();
+    m_listView->viewport()->update(); // the empty list's hint
+    // The last batch's summary, in the new language.
+    if (const QString summary = lastBatchSummary();
+        !summary.isEmpty() && !statusBar()->currentMessage().isEmpty())
+        statusBar()->showMessage(summary);
     m_settingsPanels->setLang();
     m_settingsPanels->m_output->setLang();
     m_settingsPanels->m_profile->setLang();
@@ -291,6 +299,18 @@ void MainWindow::setLang() {
     m_settingsPanels->repaintSettingsPanels();
     if (m_inspector)
         m_inspector->setLang();
+}
+
+QString MainWindow::lastBatchSummary() const {
+    const BatchDriver *batch = m_companions.batch;
+    if (!batch || batch->isConverting() || batch->lastResult().outcome == BatchDriver::Outcome::NotStarted ||
+        batch->lastResult().scriptOnly)
+        return QString();
+    const QString summary = batchSummaryText(appStrings.Main.BatchSummary, batch->convertedCount(),
+                                             batch->errorCount(), batch->skippedCount());
+    return batch->lastResult().outcome == BatchDriver::Outcome::Aborted
+               ? appStrings.Main.BatchSummaryAborted.arg(summary)
+               : summary;
 }
 
 void MainWindow::setUpInspection() {

@@ -81,6 +81,9 @@ public:
     bool isConverting() const;
     // The batch has ended and what follows it has been done: the window's own part of the end.
     void batchEnded(BatchDriver::Outcome outcome);
+    // What the last batch did ("29 converted, 1 failed, 0 skipped") in the current language; empty
+    // before any, while one runs, and after a script run.
+    QString lastBatchSummary() const;
     // How the last Convert ended (NotStarted before any).
     BatchDriver::Outcome lastBatchOutcome() const { return m_lastOutcome; }
 
@@ -117,6 +120,7 @@ public:
     void actAddFolderExecute();
     void actRemoveCheckedExecute();
     void actRemoveSelectedExecute();
+    void actClearListExecute();
     void actCheckAllExecute();
     void actInvertSelectionExecute();
     void actLoadFileListExecute();
@@ -191,6 +195,8 @@ private:
     void setInitialDirectories();
     // One message naming the folders the last folder search left out, when it left any.
     void warnAboutSkippedFolders();
+    // After an add: how many files were already in the list, when any were.
+    void tellDuplicatesSkipped();
     QString mediaOpenFilter() const;
     bool shouldSaveOnExit() const;
     void setUpInspection();

@@ -8,9 +8,13 @@
 #include "gui/mainwindow/FileListView.h"
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"
+#include "util/TextUtils.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,11 +33,20 @@ QString MainWindow::mediaOpenFilter() const {
     return mediaFileDialogFilter(appStrings.Main.dlgOpen_Filter1, g_appParams.acceptAllMediaFiles);
 }
 
+// Above this many rows, Remove checked asks first.
+constexpr int kRemoveWithoutAsking = 5;
+
 void MainWindow::addToList(const QString &fileName) {
     if (m_files->addToList(fileName)) {
         m_openDialogDir = m_files->lastFileDirectory();
     }
     initControls();
+}
+
+void MainWindow::tellDuplicatesSkipped() {
+    const int skipped = m_files->takeDuplicatesSkipped();
+    if (skipped > 0)
+        statusBar()->showMessage(appStrings.Main.DuplicatesSkipped.arg(skipped));
 }
 
 void MainWindow::loadFileList(const QString &listFile) {
@@ -43,6 +56,7 @@ void MainWindow::loadFileList(const QString &listFile) {
         m_openDialogDir = m_files->lastFileDirectory();
     }
     initControls();
+    tellDuplicatesSkipped();
     if (!ok)
         showError(this, error);
 }
@@ -56,6 +70,7 @@ void MainWindow::dropPaths(const QStringList &paths) {
         m_openDialogDir = m_files->lastFileDirectory();
     }
     initControls();
+    tellDuplicatesSkipped();
     if (!ok)
         showError(this, error);
     warnAboutSkippedFolders();
@@ -65,9 +80,14 @@ void MainWindow::actAddFilesExecute() {
     FileDialogRequest request;
     request.directory = dialogStartDir({m_openDialogDir});
     request.filter = mediaOpenFilter();
-    for (const QString &file : guiServices().openFileNames(this, request))
-        addToList(file);
+    // The dialog returns the files in no useful order; chapters t2 and t10 must follow t1.
+    QStringList files = guiServices().openFileNames(this, request);
+    std::stable_sort(files.begin(), files.end(),
+                     [](const QString &a, const QString &b) { return naturalCompare(a, b) < 0; });
+    if (m_files->addFiles(files) > 0)
+        m_openDialogDir = m_files->lastFileDirectory();
     initControls();
+    tellDuplicatesSkipped();
 }
 
 void MainWindow::actAddFolderExecute() {
@@ -80,6 +100,7 @@ void MainWindow::actAddFolderExecute() {
         m_openDialogDir = m_files->lastFileDirectory();
     }
     initControls();
+    tellDuplicatesSkipped();
     warnAboutSkippedFolders();
 }
 
@@ -90,7 +111,18 @@ void MainWindow::warnAboutSkippedFolders() {
 }
 
 void MainWindow::actRemoveCheckedExecute() {
+    const int checked = m_files->getCheckedCount(true);
+    if (checked > kRemoveWithoutAsking &&
+        !guiServices().question(this, appStrings.Main.ConfirmRemoveChecked.arg(checked)))
+        return;
     m_files->removeChecked();
+    initControls();
+}
+
+void MainWindow::actClearListExecute() {
+    if (isConverting())
+        return;
+    m_files->clearList();
     initControls();
 }
 

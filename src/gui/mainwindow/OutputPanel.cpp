@@ -1,6 +1,7 @@
 #include "gui/mainwindow/OutputPanel.h"
 
 #include "gui/widgets/ActionButton.h"
+#include "gui/widgets/ElidedLabel.h"
 #include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 
@@ -35,11 +36,15 @@ OutputPanel::OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget 
     dirLayout->addWidget(m_edOutDir, 1, 1, 1, 2);
     // A row of its own: long translations of its text must not push the buttons out of the panel.
     dirLayout->addWidget(m_chKeepFolderStructure, 2, 1, 1, 2);
+    m_lblTreeRoot = new ElidedLabel(m_gbOutputDir);
+    m_lblTreeRoot->setElideMode(Qt::ElideMiddle);
+    m_lblTreeRoot->hide();
+    dirLayout->addWidget(m_lblTreeRoot, 3, 1, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_btnBrowseOutDir);
     buttons->addWidget(m_btnExploreOutDir);
-    dirLayout->addLayout(buttons, 3, 0, 1, 3);
+    dirLayout->addLayout(buttons, 4, 0, 1, 3);
     dirLayout->setColumnStretch(1, 1);
     layout->addWidget(m_gbOutputDir);
 
@@ -57,6 +62,11 @@ OutputPanel::OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget 
     };
     connect(m_rbOutDirIsInDir, &QRadioButton::toggled, this, choiceChanged);
     connect(m_rbOutDir, &QRadioButton::toggled, this, choiceChanged);
+    // The tree's root shows while the structure is kept.
+    connect(m_chKeepFolderStructure, &QCheckBox::toggled, this, [this] {
+        if (!g_updatingControls)
+            Q_EMIT outputDirChoiceChanged();
+    });
 }
 
 void OutputPanel::prepareControls(const QString &defaultOutDir) {
@@ -85,6 +95,17 @@ void OutputPanel::initControls() {
     m_edOutDir->setEnabled(own);
     // Outputs beside their inputs keep every tree as it is already.
     m_chKeepFolderStructure->setEnabled(own);
+}
+
+void OutputPanel::showTreeRoots(const QStringList &roots) {
+    const bool shown = m_rbOutDir->isChecked() && m_chKeepFolderStructure->isChecked() && !roots.isEmpty();
+    if (shown) {
+        QStringList named = roots.mid(0, 2);
+        if (roots.size() > 2)
+            named << QStringLiteral("…");
+        m_lblTreeRoot->setText(appStrings.Main.lblTreeRoot.arg(named.join(QStringLiteral(", "))));
+    }
+    m_lblTreeRoot->setVisible(shown);
 }
 
 bool OutputPanel::outDirIsInDir() const {

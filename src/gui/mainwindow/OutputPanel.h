@@ -28,6 +28,9 @@ public:
     QString outDir() const;
     void setOutDir(const QString &dir);
     bool keepFolderStructure() const;
+    // Where the kept folders start (the folders the checked files' trees are taken from); shown only
+    // while the outputs go to a folder of their own with the structure kept.
+    void showTreeRoots(const QStringList &roots);
     void setKeepFolderStructure(bool on);
     int outputExists() const; // cbOutputExists item, -1 without selection
     void setOutputExists(int index);
@@ -36,6 +39,7 @@ public:
     QRadioButton *m_rbOutDir = nullptr;
     QLineEdit *m_edOutDir = nullptr;
     QCheckBox *m_chKeepFolderStructure = nullptr;
+    class ElidedLabel *m_lblTreeRoot = nullptr;
     QPushButton *m_btnBrowseOutDir = nullptr;
     QPushButton *m_btnExploreOutDir = nullptr;
     QComboBox *m_cbOutputExists = nullptr;

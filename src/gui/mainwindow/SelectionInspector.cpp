@@ -9,6 +9,7 @@
 #include "gui/mainwindow/FileListView.h"
 #include "gui/mainwindow/MainActions.h"
 #include "gui/mainwindow/SettingsPanelGroup.h"
+#include "gui/widgets/UpdatingControls.h"
 #include "gui/windows/CmdLineWindow.h"
 #include "gui/windows/FileInfoWindow.h"
 #include "probe/AudioTrackList.h"
@@ -47,6 +48,13 @@ SelectionInspector::SelectionInspector(QWidget *window, const MainActions &actio
     for (QComboBox *box : {a->m_cbOutputFormat, a->m_cbBitrateMode, a->m_cbPresets, a->m_cbAudioBitrate,
                            a->m_cbAudioSampling, a->m_cbAudioChannels, a->m_cbAudioTrackNo})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
+    // The track chosen belongs to the selected files, not to the batch.
+    connect(a->m_cbAudioTrackNo, &QComboBox::currentIndexChanged, this, [this](int track) {
+        if (g_updatingControls || track < 0)
+            return;
+        for (const int row : m_listView->selectedRows())
+            m_files->setAudioTrack(row, track);
+    });
     connect(a->m_tbAudioVolume, &QSlider::valueChanged, this, changed);
     for (QSpinBox *edit : a->formatSpinBoxes())
         connect(edit, &QSpinBox::valueChanged, this, changed);
@@ -77,6 +85,8 @@ void SelectionInspector::probeSelection() {
         return;
     const QString file = m_files->filePath(row);
     m_probed = FileProbeResult();
+    // Until the probe lists this file's tracks, the box shows its choice among the ones it has.
+    m_settingsPanels->m_audio->showAudioTrack(m_files->rec(row).audioTrack);
     updateStartPoints();
     // Until the probe reports, the windows name the new file and show nothing of the old one.
     if (m_fileInfo->isVisible())
@@ -89,6 +99,10 @@ void SelectionInspector::probeSelection() {
 
 void SelectionInspector::selectionProbed(const FileProbeResult &result) {
     m_probed = result;
+    if (result.ok() && result.info.seconds > 0) {
+        for (const int row : m_files->rowsOfFile(result.fileName))
+            m_files->setDuration(row, result.info.seconds);
+    }
     updateAudioTrackBox(result.info);
     if (m_fileInfo->isVisible()) {
         if (result.ok())
@@ -104,7 +118,8 @@ void SelectionInspector::selectionProbed(const FileProbeResult &result) {
 void SelectionInspector::updateAudioTrackBox(const VideoFileInfo &info) {
     if (m_listView->selectedRow() < 0)
         return;
-    m_settingsPanels->m_audio->setAudioTrackEntries(audioTrackEntries(info));
+    const int row = m_listView->selectedRow();
+    m_settingsPanels->m_audio->setAudioTrackEntries(audioTrackEntries(info), m_files->rec(row).audioTrack);
 }
 
 void SelectionInspector::refreshCmdLine() {

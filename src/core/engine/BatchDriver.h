@@ -16,6 +16,7 @@
 #include "engine/EncoderSettings.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputPathRules.h"
+#include "probe/ProbeReadAhead.h"
 #include "util/JobCount.h"
 
 #include <QElapsedTimer>
@@ -117,6 +118,7 @@ private:
     bool reserveOutput(ConversionJobSetup &setup);
     void startJob(ConversionJobSetup setup);
     void onJobProbed(ConversionJob *job);
+    void readAheadNext();
     void onJobProgress(ConversionJob *job, const ProgressDisplay &display);
     void onJobFinished(ConversionJob *job, const ConversionJobResult &result);
     void skipRow(int row, const QString &input, const QString &output);
@@ -168,6 +170,7 @@ private:
     BatchScript m_script;
     ProtectedFiles m_protected;
     BatchOutputs m_batchOutputs;
+    ProbeReadAhead m_readAhead; // one at a time: the next file's description
     QString m_textError, m_textAborted, m_textClose;
     int m_converted = 0;
     int m_skipped = 0;

@@ -20,6 +20,9 @@ protected:
     // `otherVersion` it claims another version, as a private copy of FFmpeg would.
     QString makeWrapper(bool otherVersion) {
         const QString wrapper = path(otherVersion ? q("other-ffmpeg") : q("logging-ffmpeg"));
+        // Written once: a rewritten program is a new one to the version check.
+        if (QFile::exists(wrapper))
+            return wrapper;
         QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_log.toUtf8() + "'\n";
         if (otherVersion)
             script += "[ \"$1\" = -version ] && { echo 'ffmpeg version 0.0-other'; exit 0; }\n";

@@ -290,5 +290,7 @@ TEST(ProbeRealPrograms, ProgramThatCannotStartSaysWhyAndKeepsNameAndSize) {
     EXPECT_TRUE(lines.constFirst().startsWith(notAProgram + s(": "))) << lines.constFirst().toStdString();
     EXPECT_EQ(info.fileName, file);
     EXPECT_EQ(info.fileSize, uint32_t(QFileInfo(file).size()));
-    EXPECT_EQ(info.numberOfAudioStreams, 0);
+    // Nothing of FFmpeg's: no stream line, no playing time.
+    EXPECT_FALSE(info.streamsStr[0].streamExists);
+    EXPECT_EQ(info.seconds, 0u);
 }

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -19,7 +18,10 @@ namespace {
 constexpr qint64 MaxCacheBytes = 256 * 1024;
 
 QJsonArray readKept() {
-    QFile file(LinkedFFmpegCheck::cacheFile());
+    const QString path = LinkedFFmpegCheck::cacheFile();
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
     if (file.size() > MaxCacheBytes || !file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).array();
@@ -38,8 +40,14 @@ LinkedFFmpegCheck &LinkedFFmpegCheck::instance() {
 }
 
 QString LinkedFFmpegCheck::cacheFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/sondrik/linked-ffmpeg.json");
+    // Only an absolute base counts, as for the other XDG folders: a relative one would leave folders
+    // in whatever directory the program was started from.
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(base)) {
+        const QString home = qEnvironmentVariable("HOME");
+        base = QDir::isAbsolutePath(home) ? home + QStringLiteral("/.cache") : QString();
+    }
+    return base.isEmpty() ? QString() : QDir::cleanPath(base) + QStringLiteral("/sondrik/linked-ffmpeg.json");
 }
 
 QString LinkedFFmpegCheck::keptVersion(const QString &key) {
@@ -61,6 +69,8 @@ void LinkedFFmpegCheck::keepVersion(const QString &key, const QString &version) 
             kept.append(pair);
     }
     const QString path = cacheFile();
+    if (path.isEmpty())
+        return;
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Runs side by side may write at once: each replaces the file whole, and a lost answer is only
     // asked again.

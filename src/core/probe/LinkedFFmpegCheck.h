@@ -28,7 +28,7 @@ public:
     // linked version; nothing when `context` is gone by then.
     void ask(const QString &ffmpegExe, QObject *context, std::function<void(bool)> answer);
 
-    // The file the answers are kept in.
+    // The file the answers are kept in; empty without an absolute $XDG_CACHE_HOME or $HOME.
     static QString cacheFile();
 
 private:

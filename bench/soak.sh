@@ -31,7 +31,7 @@ start=$EPOCHREALTIME
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/time -v -o "$work/time.txt" \
   "$work/app/sondrik" -autoconvert -autoclose -silent -jobs=auto "-outdir=$work/out" "$work/in" 2>&1 >/dev/null |
   while IFS= read -r line; do
-    [[ "$line" == *" -> "* ]] && printf '%s\n' "$EPOCHREALTIME"
+    if [[ "$line" == *" -> "* ]]; then printf '%s\n' "$EPOCHREALTIME"; fi
   done >"$work/stamps.txt"
 end=$EPOCHREALTIME
 

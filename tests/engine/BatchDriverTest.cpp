@@ -183,10 +183,13 @@ TEST_F(BatchDriverTest, AbortStopsTheBatchWhereItLands) {
     int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // Probes and conversions record their calls apart: the next file's probe may run while this
+        // file converts.
         const QString argsFile = m_dir.filePath(QStringLiteral("%1.args").arg(row));
-        const QString record = QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1' ").arg(argsFile);
-        m_app.ffmpeg = makeFFmpeg(m_dir, record + QString::fromLatin1(c.probeEnv),
-                                  record + QString::fromLatin1(c.convertEnv));
+        const QString probeArgsFile = m_dir.filePath(QStringLiteral("%1.probe.args").arg(row));
+        const QString record = QStringLiteral("FAKE_FFMPEG_ARGS_FILE='%1' ");
+        m_app.ffmpeg = makeFFmpeg(m_dir, record.arg(probeArgsFile) + QString::fromLatin1(c.probeEnv),
+                                  record.arg(argsFile) + QString::fromLatin1(c.convertEnv));
         for (int done = 0; done < row; ++done)
             m_list.setChecked(done, false);
         const QString first = addInput(QStringLiteral("%1.m4a").arg(row));
@@ -196,7 +199,7 @@ TEST_F(BatchDriverTest, AbortStopsTheBatchWhereItLands) {
             ASSERT_TRUE(testsupport::writeAll(output, "older output"));
         const QStringList before = QDir(m_dir.filePath(QStringLiteral("in"))).entryList(QDir::Files);
 
-        // The last call recorded is a conversion when it carries the output's "-y".
+        // The last call of the stage's kind names the first file once that stage has begun.
         bool sent = false;
         const auto abortOnce = [&] {
             sent = true;
@@ -204,9 +207,8 @@ TEST_F(BatchDriverTest, AbortStopsTheBatchWhereItLands) {
         };
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            const QByteArray calls = testsupport::readAll(argsFile);
-            if (!sent && c.stage != TagCopy && calls.contains(QFile::encodeName(first)) &&
-                calls.contains("\n-y\n") == (c.stage == Conversion))
+            const QByteArray calls = testsupport::readAll(c.stage == Probe ? probeArgsFile : argsFile);
+            if (!sent && c.stage != TagCopy && calls.contains(QFile::encodeName(first)))
                 abortOnce();
         });
         watch.start(10);
@@ -438,4 +440,54 @@ TEST_F(BatchDriverTest, AConversionThatCannotStartGivesItsNameBack) {
                       .entryList({QStringLiteral("*.mp3")}, QDir::Files | QDir::Hidden),
                   QStringList());
     }
+}
+
+// One at a time, the next file is described while the current one converts: each conversion here
+// waits (up to 10 s) until the next file's probe has begun, and notes when it did not come. A file that
+// vanishes after it was read ahead fails alone with the system's words. Rows end in list order.
+TEST_F(BatchDriverTest, OneAtATimeTheNextFileIsDescribedDuringTheConversion) {
+    m_driver.setProbePauseMs(0);
+    m_driver.setJobCount(1);
+    const QString probes = m_dir.filePath(QStringLiteral("probes.txt"));
+    const QString late = m_dir.filePath(QStringLiteral("late.txt"));
+    const QString a = addInput(QStringLiteral("a.m4a"));
+    const QString b = addInput(QStringLiteral("b.m4a"));
+    const QString c = addInput(QStringLiteral("c.m4a"));
+    const QString waitForNext =
+        QStringLiteral("case \"$*\" in *a.m4a*) want=b.m4a ;; *b.m4a*) want=c.m4a ;; *) want= ;; esac; n=0; "
+                       "while [ -n \"$want\" ] && ! grep -q \"$want\" '%1' 2>/dev/null && [ $n -lt 200 ]; do "
+                       "sleep 0.05; n=$((n+1)); done; [ $n -lt 200 ] || echo \"$want\" >> '%2'; %3")
+            .arg(probes, late);
+    const struct {
+        const char *name;
+        QString onConversion; // shell words run before each conversion
+        QStringList finished;
+        int probed; // probes started
+    } cases[] = {
+        {"all there",
+         waitForNext.arg(QString()),
+         {QStringLiteral("Error -> a.mp3"), QStringLiteral("Error -> b.mp3"),
+          QStringLiteral("Error -> c.mp3")},
+         3},
+        {"the second vanishes",
+         waitForNext.arg(QStringLiteral("case \"$*\" in *a.m4a*) rm -f '%1' ;; esac;").arg(b)),
+         {QStringLiteral("Error -> a.mp3"), QStringLiteral("Error -> "), QStringLiteral("Error -> c.mp3")},
+         3},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(probes);
+        QFile::remove(late);
+        m_observer.m_finished.clear();
+        testsupport::writeAll(b, "not really audio");
+        m_app.ffmpeg =
+            makeFFmpeg(m_dir, QStringLiteral("printf '%s\\n' \"$2\" >> '%1';").arg(probes), k.onConversion);
+        EXPECT_EQ(run(), BatchDriver::Outcome::Finished);
+        EXPECT_FALSE(QFile::exists(late)) << testsupport::readAll(late).toStdString();
+        EXPECT_EQ(m_observer.m_finished, k.finished);
+        EXPECT_EQ(
+            QString::fromUtf8(testsupport::readAll(probes)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList{a, b, c}.mid(0, k.probed)));
+    }
+    EXPECT_TRUE(m_log.text().contains(QStringLiteral("File not found: ") + b)) << m_log.text().toStdString();
 }

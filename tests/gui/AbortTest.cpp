@@ -11,7 +11,6 @@
 #include "gui/windows/ProgressWindow.h"
 #include "lang/AppStrings.h"
 #include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
 #include "support/BatchRun.h"
 #include "support/TestSupport.h"
 #include "util/SystemServices.h"

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -299,7 +300,12 @@ TEST_F(InspectionWindowsTest, FileInfoShowsFFmpegAndMediaInfoValuesAndSavesTheRe
     EXPECT_EQ(m_recording.m_opened, (QStringList{file, workDir()}));
 
     m_recording.m_saveFileAnswer = work(q("report.txt"));
+    QSignalSpy saved(fi, &FileInfoWindow::reportSaved);
     fi->actSaveExecute();
+    // The fresh probe runs beside the window; the report follows it.
+    ASSERT_TRUE(saved.wait(20000));
+    EXPECT_EQ(saved.at(0).at(0).toString(), m_recording.m_saveFileAnswer);
+    EXPECT_TRUE(saved.at(0).at(1).toBool());
     EXPECT_EQ(m_recording.m_lastSave.selectFile, file + q("_info.txt"));
     EXPECT_TRUE(m_recording.m_messages.isEmpty()) << m_recording.m_messages.join(q("\n")).toStdString();
     const QByteArray bytes = testsupport::readAll(m_recording.m_saveFileAnswer);
@@ -351,7 +357,10 @@ TEST_F(InspectionWindowsTest, FileInfoShowsFFmpegAndMediaInfoValuesAndSavesTheRe
     // A target that cannot be written: an error box and no file.
     for (const QString &target : {work(q("no such folder/report.txt")), workDir()}) {
         m_recording.m_messages.clear();
-        EXPECT_FALSE(fi->saveReportTo(target));
+        saved.clear();
+        fi->saveReportTo(target);
+        ASSERT_TRUE(saved.wait(20000));
+        EXPECT_FALSE(saved.at(0).at(1).toBool());
         EXPECT_EQ(m_recording.m_messages.size(), 1);
         EXPECT_FALSE(QFileInfo(target).isFile());
     }
@@ -627,3 +636,29 @@ TEST_F(InspectionWindowsTest, WithoutFFmpegTheWindowsSaySoAndF10Warns) {
 }
 
 } // namespace
+
+// Selecting file after file starts no process: the description is made inside the program, and the
+// FFmpeg found (a logging copy in the tools folder) is asked for its version once at most.
+TEST_F(InspectionWindowsTest, SelectingFilesStartsNoProcess) {
+    const QString log = work(q("starts.log"));
+    const QString wrapper = appDir() + q("/tools/FFmpeg/ffmpeg");
+    ASSERT_TRUE(QDir().mkpath(appDir() + q("/tools/FFmpeg")));
+    ASSERT_TRUE(testsupport::writeAll(wrapper, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.toUtf8() +
+                                                   "'\nexec ffmpeg \"$@\"\n"));
+    QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFileDevice::ExeOwner);
+    QStringList files;
+    for (int i = 0; i < 50; ++i)
+        files << copy(s_tone, QStringLiteral("tone %1.m4a").arg(i, 2, 10, QLatin1Char('0')));
+    DesktopProgram p(files, appDir());
+    MainWindow &w = p.mainWindow();
+    ASSERT_EQ(getFFmpegExe(g_appParams), wrapper);
+    w.actShowHideFileInfoExecute();
+    for (int row = 0; row < 50; ++row) {
+        select(w, row);
+        ASSERT_EQ(w.fileInfoWindow()->m_duration.value->text(), q("00:00:10.00")) << row;
+    }
+    const QStringList starts =
+        QString::fromUtf8(testsupport::readAll(log)).split(q("\n"), Qt::SkipEmptyParts);
+    EXPECT_LE(starts.size(), 1) << starts.join(q(" ")).toStdString();
+    EXPECT_EQ(starts.filter(q("-i")).size(), 0);
+}

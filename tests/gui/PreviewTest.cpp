@@ -64,7 +64,7 @@ protected:
         return n;
     }
 
-    // A stand-in probe: what getVideoFileInfo would learn about the tone.
+    // A stand-in probe, answering on the spot: what the real probe would learn about the tone.
     PreviewProbe probe(int seconds = 60) {
         return [this, seconds](const QString &file, const QString &ffmpegExe, VideoFileInfo &info) {
             m_probed << file;

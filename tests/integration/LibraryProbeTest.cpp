@@ -76,6 +76,30 @@ protected:
         testsupport::writeAll(dir + q("/head_only.m4a"), whole.left(64));
         testsupport::writeAll(dir + q("/empty.m4a"), QByteArray());
         testsupport::writeAll(dir + q("/notes.mp3"), QByteArray("not media at all\n").repeated(50));
+        // Hostile: 10,000 boxes each inside the one before, and a 4 MB comment in the tags.
+        testsupport::writeAll(dir + q("/nested.mp4"), nestedBoxes(10000));
+        const QString meta = dir + q("/meta.txt");
+        testsupport::writeAll(meta, ";FFMETADATA1\ntitle=Huge\ncomment=" + QByteArray(4 << 20, 'x') + "\n");
+        ASSERT_EQ(
+            runTool(q("ffmpeg"), {q("-v"), q("error"), q("-y"), q("-i"), src, q("-i"), meta,
+                                  q("-map_metadata"), q("1"), q("-c:a"), q("aac"), dir + q("/huge_tags.m4a")})
+                .exitCode,
+            0);
+        QFile::remove(meta);
+    }
+    // An MP4 head followed by `depth` "moov" boxes, each holding the next.
+    static QByteArray nestedBoxes(int depth) {
+        QByteArray bytes("\0\0\0\x14"
+                         "ftypisom\0\0\x02\0"
+                         "isom",
+                         20);
+        for (int i = 0; i < depth; ++i) {
+            const quint32 size = quint32(8 * (depth - i));
+            const char head[8] = {
+                char(size >> 24), char(size >> 16), char(size >> 8), char(size), 'm', 'o', 'o', 'v'};
+            bytes.append(head, 8);
+        }
+        return bytes;
     }
     static void TearDownTestSuite() {
         delete s_dir;
@@ -140,6 +164,7 @@ TEST_F(LibraryProbeTest, NamesTheFileInFFmpegsWordsWhenItCannotBeRead) {
         {"notes.mp3", "Invalid argument"}, // read as MP3 by its name, then given up
         {"empty.m4a", "Invalid data found when processing input"},
         {"missing.m4a", "No such file or directory"},
+        {"nested.mp4", "Invalid data found when processing input"},
     };
     for (const auto &c : cases) {
         const QString name = s_dir->path() + QLatin1Char('/') + q(c.name);

@@ -1,13 +1,14 @@
 // The probe on real files made with ffmpeg: FFmpeg's description, then the real MediaInfo library.
+#include "probe/DescriptionProbe.h"
 #include "probe/MediaInfoReader.h"
 #include "probe/VideoFileProbe.h"
-#include "process/RunConsoleProcess.h"
 
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -71,6 +72,25 @@ QString ffmpegPath() {
     return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
 }
 
+// The probe a job makes, by starting the FFmpeg program at `ffmpegExe`: the record before, the
+// description, then MediaInfo. Returns FFmpeg's lines (empty when it was not asked).
+QStringList probeFile(const QString &fileName, const QString &ffmpegExe, VideoFileInfo &info,
+                      const QString &mediaInfoLibrary) {
+    info = unprobedFileInfo(fileName);
+    if (!canProbe(fileName, ffmpegExe))
+        return {};
+    DescriptionProbe probe;
+    QSignalSpy described(&probe, &DescriptionProbe::finished);
+    probe.start(fileName, ffmpegExe, ProbeMethod::FFmpeg);
+    if (!described.wait(30000)) {
+        ADD_FAILURE() << "no description of " << fileName.toStdString();
+        return {};
+    }
+    const QStringList lines = described.at(0).at(0).toStringList();
+    completeFileInfo(lines, mediaInfoLibrary, info);
+    return lines;
+}
+
 // Blanks, quotes, $, backticks, non-ASCII and a leading dash.
 const char *const kAwkwardName = "-a 'b' \"c\" $HOME `id` ü.m4a";
 
@@ -106,8 +126,8 @@ TEST_F(ProbeOnRealFile, MediaInfoCompletesTheRecord) {
 
 TEST_F(ProbeOnRealFile, FFmpegThenMediaInfo) {
     VideoFileInfo info;
-    getVideoFileInfo(m_file, ffmpegPath(), info,
-                     resolveMediaInfoLibrary(QStringLiteral("/nonexistent/libmediainfo.so.0")));
+    probeFile(m_file, ffmpegPath(), info,
+              resolveMediaInfoLibrary(QStringLiteral("/nonexistent/libmediainfo.so.0")));
     // FFmpeg's side
     EXPECT_EQ(info.fileName, m_file);
     EXPECT_EQ(info.fileSize, uint32_t(QFileInfo(m_file).size()));
@@ -156,7 +176,7 @@ TEST_F(ProbeOnRealFile, FFmpegThenMediaInfo) {
 
 TEST_F(ProbeOnRealFile, WithoutMediaInfoTheFFmpegValuesStay) {
     VideoFileInfo info;
-    getVideoFileInfo(m_file, ffmpegPath(), info, m_dir.filePath(QStringLiteral("missing/libmediainfo.so.0")));
+    probeFile(m_file, ffmpegPath(), info, m_dir.filePath(QStringLiteral("missing/libmediainfo.so.0")));
     EXPECT_EQ(info.seconds, 3u);
     EXPECT_EQ(info.numberOfAudioStreams, 2);
     EXPECT_EQ(info.numberOfVideoStreams, 1);
@@ -176,7 +196,7 @@ TEST_F(ProbeOnRealFile, RelativeNameWithLeadingDash) {
     {
         testsupport::CurrentDirGuard cwd(m_dir.path());
         ASSERT_EQ(QDir::current(), QDir(m_dir.path()));
-        getVideoFileInfo(s(kAwkwardName), ffmpegPath(), info, QString());
+        probeFile(s(kAwkwardName), ffmpegPath(), info, QString());
     }
     EXPECT_EQ(info.fileName, s(kAwkwardName));
     EXPECT_EQ(info.numberOfAudioStreams, 2);
@@ -221,7 +241,7 @@ TEST(ProbeRealPrograms, VideoWithTwoAudioTracks) {
                            file};
     ASSERT_EQ(testsupport::runTool(s("ffmpeg"), args).exitCode, 0);
     VideoFileInfo info;
-    getVideoFileInfo(file, ffmpegPath(), info, s("libmediainfo.so.0"));
+    probeFile(file, ffmpegPath(), info, s("libmediainfo.so.0"));
     EXPECT_EQ(info.numberOfVideoStreams, 1);
     EXPECT_EQ(info.numberOfAudioStreams, 2);
     EXPECT_EQ(info.numberOfDataStreams, 3);
@@ -245,12 +265,12 @@ TEST(ProbeRealPrograms, MissingFileOrProgramGivesOnlyNameAndSize) {
 
     VideoFileInfo info;
     info.seconds = 99;
-    getVideoFileInfo(dir.filePath(QStringLiteral("none.m4a")), ffmpegPath(), info, s("libmediainfo.so.0"));
+    probeFile(dir.filePath(QStringLiteral("none.m4a")), ffmpegPath(), info, s("libmediainfo.so.0"));
     EXPECT_EQ(info.fileName, dir.filePath(QStringLiteral("none.m4a")));
     EXPECT_EQ(info.fileSize, 0u);
     EXPECT_EQ(info.seconds, 0u);
 
-    getVideoFileInfo(file, dir.filePath(QStringLiteral("ffmpeg")), info, s("libmediainfo.so.0"));
+    probeFile(file, dir.filePath(QStringLiteral("ffmpeg")), info, s("libmediainfo.so.0"));
     EXPECT_EQ(info.fileName, file);
     EXPECT_EQ(info.fileSize, uint32_t(QFileInfo(file).size()));
     EXPECT_EQ(info.seconds, 0u);
@@ -258,15 +278,19 @@ TEST(ProbeRealPrograms, MissingFileOrProgramGivesOnlyNameAndSize) {
     EXPECT_TRUE(info.format.isEmpty()); // MediaInfo is not asked either
 }
 
-TEST(ProbeRealPrograms, ProgramThatCannotStartRaisesAndKeepsNameAndSize) {
+TEST(ProbeRealPrograms, ProgramThatCannotStartSaysWhyAndKeepsNameAndSize) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tone.m4a"));
     ASSERT_TRUE(testsupport::makeTone(file, 1.0));
     const QString notAProgram = dir.filePath(QStringLiteral("ffmpeg"));
     ASSERT_TRUE(testsupport::writeAll(notAProgram, "plain text, no execute bit"));
     VideoFileInfo info;
-    EXPECT_THROW(getVideoFileInfo(file, notAProgram, info, s("libmediainfo.so.0")), ConsoleProcessError);
+    const QStringList lines = probeFile(file, notAProgram, info, s("libmediainfo.so.0"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.constFirst().startsWith(notAProgram + s(": "))) << lines.constFirst().toStdString();
     EXPECT_EQ(info.fileName, file);
     EXPECT_EQ(info.fileSize, uint32_t(QFileInfo(file).size()));
-    EXPECT_EQ(info.numberOfAudioStreams, 0);
+    // Nothing of FFmpeg's: no stream line, no playing time.
+    EXPECT_FALSE(info.streamsStr[0].streamExists);
+    EXPECT_EQ(info.seconds, 0u);
 }

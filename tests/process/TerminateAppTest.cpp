@@ -1,6 +1,5 @@
 #include "process/TerminateApp.h"
 #include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #ifdef SONDRIK_WIDGET_TESTS
 #include <QApplication>
 #endif
@@ -24,6 +25,10 @@ int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // What the program keeps between runs (the FFmpeg version check) stays with this run of the tests,
+    // for its children too.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     std::unique_ptr<QCoreApplication> app;
 #ifdef SONDRIK_WIDGET_TESTS
     app = std::make_unique<QApplication>(argc, argv);

@@ -46,6 +46,7 @@ EXPLAINED = {
     "splitText": DEAD,
     "strToOem": DEAD,
     "setTimeoutMs": SEAM,
+    "isFinished": SEAM,
     "progressFromOutput": SEAM,
     "terminateApp": DEAD,
     "toText": SEAM,

@@ -6,7 +6,9 @@
 #include "engine/OutputPattern.h"
 #include "filelist/FileListModel.h"
 #include "lang/AppStrings.h"
+#include "probe/DescriptionProbe.h"
 #include "probe/MediaInfoLibrary.h"
+#include "probe/VideoFileProbe.h"
 #include "util/FileUtils.h"
 #include "util/JobCount.h"
 
@@ -258,6 +260,7 @@ void BatchDriver::startRow(int row) {
         endRow(row, input, setup.output, setup.successStatus, 0, m_appParams.colorOk);
         return;
     }
+    setup.readAhead = m_readAhead.take(input);
     if (!inParallel()) {
         m_observer.setProgressBar(0);
         m_observer.setOutputFile(setup.output);
@@ -418,6 +421,7 @@ void BatchDriver::startJob(ConversionJobSetup setup) {
             m_observer.clearProgressDetails();
         m_lastParams = job->encodingParams();
         m_tally.setSeconds(m_batchIndex.value(job->setup().row), double(job->totalSeconds()));
+        readAheadNext();
     });
     connect(job, &ConversionJob::progress, this,
             [this, job](const ProgressDisplay &display) { onJobProgress(job, display); });
@@ -430,6 +434,19 @@ void BatchDriver::startJob(ConversionJobSetup setup) {
     job->start();
     if (inParallel())
         reportBatchProgress();
+}
+
+// One at a time, the next file is described while this one converts, so the batch never waits for
+// a probe; with several jobs the probes already run beside the conversions. Nothing is reported
+// until the row's turn comes, so rows and their order stay as they were.
+void BatchDriver::readAheadNext() {
+    if (inParallel() || saveBatMode() || m_pendingRows.isEmpty() || m_abortRequested || m_abortForced)
+        return;
+    const QString next = QFileInfo(m_list.filePath(m_pendingRows.constFirst())).absoluteFilePath();
+    // Only what the row would probe itself: an ordinary file that is there.
+    if (!inputRefusal(next).isEmpty() || !canProbe(next, m_ffmpeg))
+        return;
+    m_readAhead.start(next, m_ffmpeg, m_appParams.runParams.probe);
 }
 
 void BatchDriver::onJobProbed(ConversionJob *job) {
@@ -563,6 +580,7 @@ void BatchDriver::endEarly() {
 
 void BatchDriver::cleanUp() {
     m_script = BatchScript();
+    m_readAhead.clear();
     m_pendingRows.clear();
     m_isConverting = false;
     m_observer.setControlsEnabled(true);

@@ -16,6 +16,7 @@
 #include "engine/EncoderSettings.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputPathRules.h"
+#include "probe/ProbeReadAhead.h"
 #include "util/JobCount.h"
 
 #include <QElapsedTimer>
@@ -125,6 +126,7 @@ private:
                                     OverwriteParams policy) const;
     void startJob(ConversionJobSetup setup);
     void onJobProbed(ConversionJob *job);
+    void readAheadNext();
     void onJobProgress(ConversionJob *job, const ProgressDisplay &display);
     void onJobFinished(ConversionJob *job, const ConversionJobResult &result);
     void skipRow(int row, const QString &input, const QString &output);
@@ -178,6 +180,7 @@ private:
     BatchScript m_script;
     ProtectedFiles m_protected;
     BatchOutputs m_batchOutputs;
+    ProbeReadAhead m_readAhead; // one at a time: the next file's description
     QString m_textClose;
     QString m_commonFolder; // of the checked rows, for rows no folder search found
     int m_converted = 0;

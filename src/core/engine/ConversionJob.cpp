@@ -29,6 +29,8 @@ ConversionJob::ConversionJob(ConversionJobSetup setup, QObject *parent)
     : QObject(parent), m_setup(std::move(setup)) {
     m_writeTo = m_setup.claim.writeTo.isEmpty() ? m_setup.output : m_setup.claim.writeTo;
     m_claimed = m_setup.claim.claimed;
+    if (m_setup.readAhead)
+        m_setup.readAhead->setParent(this);
 }
 
 ConversionJob::~ConversionJob() {
@@ -126,12 +128,26 @@ void ConversionJob::startProbe() {
         afterProbe();
         return;
     }
+    if (m_setup.readAhead) {
+        takeReadAhead();
+        return;
+    }
     if (!m_probe) {
         m_probe = new DescriptionProbe(this);
         connect(m_probe, &DescriptionProbe::finished, this, &ConversionJob::onProbeFinished);
     }
     const ProbeMethod method = m_setup.appParams ? m_setup.appParams->runParams.probe : ProbeMethod::Auto;
     m_probe->start(m_setup.input, m_setup.ffmpeg, method);
+}
+
+// The description began while the file before converted: its answer is used as it comes, or at once
+// when it is there already.
+void ConversionJob::takeReadAhead() {
+    m_probe = m_setup.readAhead;
+    m_setup.readAhead = nullptr;
+    connect(m_probe, &DescriptionProbe::finished, this, &ConversionJob::onProbeFinished);
+    if (m_probe->hasResult())
+        onProbeFinished(m_probe->result());
 }
 
 void ConversionJob::stopProbe() {
@@ -144,6 +160,14 @@ void ConversionJob::stopProbe() {
 
 void ConversionJob::onProbeFinished(const QStringList &lines) {
     m_lines = lines;
+    if (m_probe->timedOut()) {
+        // A file read that slowly would hold the batch up for as long again in FFmpeg: it fails
+        // alone, saying why.
+        Q_EMIT probed();
+        dropClaim();
+        refuse(lines.isEmpty() ? m_setup.input : lines.constLast());
+        return;
+    }
     completeFileInfo(m_lines, m_setup.mediaInfoLibrary, m_info);
     afterProbe();
 }

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,8 @@ struct ConversionJobSetup {
     int pauseMs = 0;         // before and after the probe, so windows repaint around it
     bool scriptOnly = false; // probe and record the command; convert nothing
     TagCopier tagCopier;
+    // The input's description asked for in advance (running or answered); the job takes it over.
+    QPointer<DescriptionProbe> readAhead;
 };
 
 struct ConversionJobResult {
@@ -108,6 +111,7 @@ private:
     void startProbe();
     void stopProbe();
     void onProbeFinished(const QStringList &lines);
+    void takeReadAhead();
     void afterProbe();
     void prepareConversion();
     void onConversionFinished(uint32_t exitCode);

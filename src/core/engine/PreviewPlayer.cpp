@@ -2,9 +2,9 @@
 
 #include "config/AppParams.h"
 #include "engine/FFmpegArgs.h"
+#include "probe/LatestFileProbe.h"
 #include "probe/MediaInfoLibrary.h"
 #include "probe/VideoFileInfo.h"
-#include "probe/VideoFileProbe.h"
 #include "process/ConsoleProcess.h"
 
 #include <cmath>
@@ -59,6 +59,10 @@ PreviewPlayer::~PreviewPlayer() {
     }
 }
 
+bool PreviewPlayer::isPlaying() const {
+    return m_process || (m_probe && m_probe->isBusy());
+}
+
 bool PreviewPlayer::play(const QString &input, const EncoderSettings &settings, const AppParams &params,
                          const PreviewProbe &probe, int startPercent) {
     stop();
@@ -66,18 +70,39 @@ bool PreviewPlayer::play(const QString &input, const EncoderSettings &settings, 
     if (input.isEmpty())
         return true;
 
-    // First pass only resolves the tools; the second one computes the range against the probed file.
+    // This pass only resolves the tools; the range is computed against the probed file later.
     EncodingParams ep;
     VideoFileInfo info;
     getEncodingParams(ep, settings, info, params);
-    if (probe)
+    if (ep.ffplay.isEmpty()) {
+        m_errorText = QStringLiteral("ffplay: No such file or directory");
+        return false;
+    }
+    m_request = Request{input, settings, params, startPercent};
+    if (probe) {
         probe(input, ep.ffmpeg, info);
-    else
-        getVideoFileInfo(input, ep.ffmpeg, info, resolveMediaInfoLibrary(params.mediaInfoDll));
-    ep.inputFile = input;
-    getEncodingParams(ep, settings, info, params);
-    if (startPercent >= 0) {
-        ep.startOffsetMs = int32_t(int64_t(info.seconds) * 1000 * qMin(startPercent, 100) / 100);
+        return launch(info);
+    }
+    if (!m_probe) {
+        m_probe = new LatestFileProbe(this);
+        connect(m_probe, &LatestFileProbe::finished, this, &PreviewPlayer::onProbed);
+    }
+    m_probe->request(input, ep.ffmpeg, resolveMediaInfoLibrary(params.mediaInfoDll), params.runParams.probe);
+    return true;
+}
+
+void PreviewPlayer::onProbed(const FileProbeResult &result) {
+    // A file that could not be probed is still handed to the player, which says what it makes of it.
+    if (!launch(result.info))
+        Q_EMIT ended(m_errorText);
+}
+
+bool PreviewPlayer::launch(const VideoFileInfo &info) {
+    EncodingParams ep;
+    ep.inputFile = m_request.input;
+    getEncodingParams(ep, m_request.settings, info, m_request.params);
+    if (m_request.startPercent >= 0) {
+        ep.startOffsetMs = int32_t(int64_t(info.seconds) * 1000 * qMin(m_request.startPercent, 100) / 100);
         ep.endOffsetMs = -1;
         ep.durationMs = -1;
         ep.paramsFFplay = getFFplayParamsStr(ep);
@@ -102,6 +127,12 @@ bool PreviewPlayer::play(const QString &input, const EncoderSettings &settings, 
 }
 
 void PreviewPlayer::stop() {
+    if (m_probe && m_probe->isBusy()) {
+        // Stopped before it began: nothing to report.
+        m_probe->cancel();
+        Q_EMIT ended(QString());
+        return;
+    }
     if (!m_process)
         return;
     m_process->disconnect(this);

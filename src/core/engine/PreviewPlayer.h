@@ -1,7 +1,9 @@
 #pragma once
-// The Play command without its window: the file is probed, ffplay's arguments are built for it, and
-// ffplay runs as this object's own child while the program goes on. stop() ends a running player.
+// The Play command without its window: the file is probed (without blocking), ffplay's arguments are
+// built for it, and ffplay runs as this object's own child while the program goes on. stop() ends a
+// running player, or one still waiting for its probe.
 
+#include "config/AppParams.h"
 #include "engine/EncoderSettings.h"
 
 #include <QObject>
@@ -12,11 +14,12 @@
 #include <functional>
 
 class ConsoleProcess;
-struct AppParams;
+class LatestFileProbe;
+struct FileProbeResult;
 struct VideoFileInfo;
 
-// Probes `fileName` with the FFmpeg program at `ffmpegExe` into `info`. Empty: getVideoFileInfo with
-// the configured MediaInfo library.
+// Probes `fileName` with the FFmpeg program at `ffmpegExe` into `info` on the spot (tests). Empty:
+// the selection probe with the configured MediaInfo library, whose answer starts the player later.
 using PreviewProbe =
     std::function<void(const QString &fileName, const QString &ffmpegExe, VideoFileInfo &info)>;
 
@@ -33,7 +36,9 @@ public:
 
     // Stops a running player first, then, unless `input` is empty, probes it, builds the encoding
     // parameters for it (the range and the length need the probe) and starts ffplay on it. Returns
-    // at once: false when ffplay is missing or cannot be started (errorText() then says why).
+    // at once: false when ffplay is missing or cannot be started (errorText() then says why). A
+    // player that cannot be started once the probe has answered is reported by ended() with that
+    // reason.
     // `startPercent` from 0 to 100 plays from that share of the file's playing time to its end
     // instead of the chosen range; -1 plays the range.
     bool play(const QString &input, const EncoderSettings &settings, const AppParams &params,
@@ -42,7 +47,8 @@ public:
     // the key alone rarely stops it). Reports ended() with no failure. Used before a new preview,
     // before a batch and at exit.
     void stop();
-    bool isPlaying() const { return m_process != nullptr; }
+    // A player runs, or waits for its probe.
+    bool isPlaying() const;
 
     // "<program>: <system text>" of the last play() that could not start ffplay.
     QString errorText() const { return m_errorText; }
@@ -56,10 +62,20 @@ Q_SIGNALS:
     void ended(const QString &failure);
 
 private:
+    bool launch(const VideoFileInfo &info);
+    void onProbed(const FileProbeResult &result);
     void onFinished(uint32_t exitCode);
     void release();
 
     ConsoleProcess *m_process = nullptr;
+    LatestFileProbe *m_probe = nullptr;
+    // What the player waiting for its probe is to play.
+    struct Request {
+        QString input;
+        EncoderSettings settings;
+        AppParams params;
+        int startPercent = -1;
+    } m_request;
     QStringList m_lines;
     QString m_errorText;
 };

@@ -4,7 +4,6 @@
 #include "probe/LibraryProbe.h"
 #include "probe/LinkedFFmpegCheck.h"
 #include "process/ConsoleProcess.h"
-#include "process/RunConsoleProcess.h"
 
 #include <QFileInfo>
 #include <QGlobalStatic>
@@ -45,7 +44,7 @@ DescriptionProbe::DescriptionProbe(QObject *parent) : QObject(parent) {
         detachWorker();
         QStringList lines = m_lines;
         lines.append(timeoutLine());
-        deliver(m_generation, lines);
+        deliver(m_generation, lines, true);
     });
 }
 
@@ -83,6 +82,9 @@ void DescriptionProbe::stopProcess() {
 void DescriptionProbe::cancel() {
     ++m_generation;
     m_busy = false;
+    m_hasResult = false;
+    m_timedOut = false;
+    m_result.clear();
     m_timeout.stop();
     detachWorker();
     stopProcess();
@@ -121,11 +123,13 @@ void DescriptionProbe::startLibrary(quint64 generation) {
     const int timeoutMs = m_timeoutMs;
     m_timeout.start(m_timeoutMs + WorkerGraceMs);
     pool()->start([handoff, fileName, timeoutMs, generation] {
-        const QStringList lines = libraryProbeLines(fileName, timeoutMs);
+        bool timedOut = false;
+        const QStringList lines = libraryProbeLines(fileName, timeoutMs, &timedOut);
         std::lock_guard lock(handoff->mutex);
         if (DescriptionProbe *receiver = handoff->receiver) {
             QMetaObject::invokeMethod(
-                receiver, [receiver, generation, lines] { receiver->deliver(generation, lines); },
+                receiver,
+                [receiver, generation, lines, timedOut] { receiver->deliver(generation, lines, timedOut); },
                 Qt::QueuedConnection);
         }
     });
@@ -143,20 +147,23 @@ void DescriptionProbe::startProgram(quint64 generation) {
             done->disconnect(this);
             done->deleteLater();
         }
-        deliver(generation, m_lines);
+        deliver(generation, m_lines, false);
     });
     m_timeout.start(m_timeoutMs);
     if (!m_process->start(m_ffmpegExe, ffmpegProbeArguments(m_fileName), consoleWorkingDir())) {
         const QString line = m_ffmpegExe + QStringLiteral(": ") + m_process->errorString();
         stopProcess();
-        QTimer::singleShot(0, this, [this, generation, line] { deliver(generation, {line}); });
+        QTimer::singleShot(0, this, [this, generation, line] { deliver(generation, {line}, false); });
     }
 }
 
-void DescriptionProbe::deliver(quint64 generation, const QStringList &lines) {
+void DescriptionProbe::deliver(quint64 generation, const QStringList &lines, bool timedOut) {
     if (generation != m_generation || !m_busy)
         return;
     m_busy = false;
+    m_hasResult = true;
+    m_timedOut = timedOut;
+    m_result = lines;
     m_timeout.stop();
     m_handoff.reset();
     Q_EMIT finished(lines);

@@ -31,6 +31,12 @@ public:
     // Drops the request in hand: nothing is reported for it.
     void cancel();
     bool isBusy() const { return m_busy; }
+    // The request in hand has been answered: result() holds the lines reported, timedOut() whether
+    // the time limit ended it. A probe made in advance is read this way by whoever takes it over.
+    bool hasResult() const { return m_hasResult; }
+    const QStringList &result() const { return m_result; }
+    bool timedOut() const { return m_timedOut; }
+    QString fileName() const { return m_fileName; }
 
 Q_SIGNALS:
     // Once per request that was not dropped: what FFmpeg prints for the file.
@@ -40,7 +46,7 @@ private:
     struct Handoff;
     void startLibrary(quint64 generation);
     void startProgram(quint64 generation);
-    void deliver(quint64 generation, const QStringList &lines);
+    void deliver(quint64 generation, const QStringList &lines, bool timedOut);
     void stopProcess();
     void detachWorker();
     QString timeoutLine() const;
@@ -50,6 +56,9 @@ private:
     int m_timeoutMs = DefaultTimeoutMs;
     quint64 m_generation = 0;
     bool m_busy = false;
+    bool m_hasResult = false;
+    bool m_timedOut = false;
+    QStringList m_result;
     ConsoleProcess *m_process = nullptr;
     QStringList m_lines;
     QTimer m_timeout;

@@ -92,7 +92,7 @@ QString errorText(int code) {
 
 } // namespace
 
-QStringList libraryProbeLines(const QString &fileName, int timeoutMs) {
+QStringList libraryProbeLines(const QString &fileName, int timeoutMs, bool *timedOut) {
     installCallback();
     QStringList lines;
     LogSink sink;
@@ -141,6 +141,8 @@ QStringList libraryProbeLines(const QString &fileName, int timeoutMs) {
     if (!sink.pending.isEmpty())
         appendText(sink, "\n");
     tSink = nullptr;
+    if (timedOut)
+        *timedOut = deadline.expired;
     return lines;
 }
 

@@ -2,7 +2,6 @@
 
 #include "probe/FFmpegProbe.h"
 #include "probe/MediaInfoReader.h"
-#include "process/RunConsoleProcess.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -22,17 +21,4 @@ bool canProbe(const QString &fileName, const QString &ffmpegExe) {
 void completeFileInfo(const QStringList &ffmpegLines, const QString &mediaInfoLibrary, VideoFileInfo &info) {
     parseFFmpegProbeLines(ffmpegLines, info);
     readMediaInfo(info.fileName, mediaInfoLibrary, info);
-}
-
-void getVideoFileInfo(const QString &fileName, const QString &ffmpegExe, VideoFileInfo &info,
-                      const QString &mediaInfoLibrary) {
-    info = unprobedFileInfo(fileName);
-    if (!canProbe(fileName, ffmpegExe))
-        return;
-    // FFmpeg ends with an error here (no output given): the description is all we want.
-    QStringList lines;
-    runConsoleProcess(ffmpegExe, ffmpegProbeArguments(fileName), &lines);
-    VideoFileInfo work = info;
-    completeFileInfo(lines, mediaInfoLibrary, work);
-    info = work;
 }

@@ -5,9 +5,8 @@
 #include "gui/widgets/ElidedLabel.h"
 #include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
+#include "probe/LatestFileProbe.h"
 #include "probe/MediaInfoLibrary.h"
-#include "probe/VideoFileProbe.h"
-#include "process/RunConsoleProcess.h"
 #include "util/FileUtils.h"
 #include "util/TextFile.h"
 
@@ -71,17 +70,13 @@ QPushButton *buttonFor(QAction *action, QWidget *parent) {
     return button;
 }
 
-void probeWithSettings(const QString &fileName, VideoFileInfo &info) {
-    getVideoFileInfo(fileName, getFFmpegExe(g_appParams), info,
-                     resolveMediaInfoLibrary(g_appParams.mediaInfoDll));
-}
-
 } // namespace
 
-FileInfoWindow::FileInfoWindow(QWidget *owner, Probe probe)
+FileInfoWindow::FileInfoWindow(QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      m_probe(probe ? std::move(probe) : Probe(probeWithSettings)) {
+      m_reportProbe(new LatestFileProbe(this)) {
+    connect(m_reportProbe, &LatestFileProbe::finished, this, &FileInfoWindow::writeReport);
     setObjectName(QStringLiteral("FormFileInfo"));
     setSizeGripEnabled(true);
 
@@ -371,20 +366,20 @@ void FileInfoWindow::actSaveExecute() {
         saveReportTo(target);
 }
 
-bool FileInfoWindow::saveReportTo(const QString &path) {
+void FileInfoWindow::saveReportTo(const QString &path) {
     // What the window shows now, before the probe lets a new selection refill it.
-    const QString file = m_shownFile;
-    const FileInfoGeneralTexts general = shownGeneral();
-    const QList<DataStreamRow> rows = shownRows();
-    VideoFileInfo fresh;
-    try {
-        m_probe(file, fresh);
-    } catch (const ConsoleProcessError &error) {
-        showError(this, error.message());
-        return false;
-    }
-    if (TextFile::writeLines(path, fileInfoReport(file, general, fresh, rows)))
-        return true;
-    showError(this, QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(path)));
-    return false;
+    m_report = PendingReport{path, m_shownFile, shownGeneral(), shownRows()};
+    m_reportProbe->request(m_report.file, getFFmpegExe(g_appParams),
+                           resolveMediaInfoLibrary(g_appParams.mediaInfoDll), g_appParams.runParams.probe);
+}
+
+void FileInfoWindow::writeReport(const FileProbeResult &fresh) {
+    // A file that can no longer be probed still gets its report of what the window showed.
+    const PendingReport report = m_report;
+    const bool ok = TextFile::writeLines(
+        report.path, fileInfoReport(report.file, report.general, fresh.info, report.rows));
+    if (!ok)
+        showError(this,
+                  QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(report.path)));
+    Q_EMIT reportSaved(report.path, ok);
 }

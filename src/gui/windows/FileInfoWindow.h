@@ -8,9 +8,9 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class ElidedLabel;
+class LatestFileProbe;
+struct FileProbeResult;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -21,11 +21,7 @@ class QTreeWidget;
 class FileInfoWindow : public QDialog {
     Q_OBJECT
 public:
-    // A fresh probe of one file, for the report.
-    using Probe = std::function<void(const QString &fileName, VideoFileInfo &info)>;
-
-    // `probe` empty: getVideoFileInfo with the configured FFmpeg and MediaInfo.
-    explicit FileInfoWindow(QWidget *owner = nullptr, Probe probe = {});
+    explicit FileInfoWindow(QWidget *owner = nullptr);
 
     void setLang();
     // Empties every value label and the grid, and forgets the file.
@@ -42,9 +38,10 @@ public:
     // The reason shown instead of values, empty when the values are shown.
     QString problem() const;
 
-    // The report of the shown file written to `path` through a temporary file; a failure is shown in
-    // an error box and leaves no file behind (an old one stays as it was).
-    bool saveReportTo(const QString &path);
+    // The report of the shown file written to `path` through a temporary file, once a fresh probe
+    // of the file (with the configured FFmpeg and MediaInfo) has answered; reportSaved() follows. A
+    // failure is shown in an error box and leaves no file behind (an old one stays as it was).
+    void saveReportTo(const QString &path);
 
     ElidedLabel *m_lblFileName;
     ElidedLabel *m_lblDirectory;
@@ -77,6 +74,10 @@ public:
     FileInfoGeneralTexts shownGeneral() const;
     QList<DataStreamRow> shownRows() const;
 
+Q_SIGNALS:
+    // The report asked for last has been written to `path` (`ok`), or could not be.
+    void reportSaved(const QString &path, bool ok);
+
 public Q_SLOTS:
     void cbAudioStreamNoChange();
     void lblFileNameClick();
@@ -87,7 +88,16 @@ private:
     void showName(const QString &fileName);
     void fillAudio(int audioStreamNo);
 
-    Probe m_probe;
+    void writeReport(const FileProbeResult &fresh);
+
+    LatestFileProbe *m_reportProbe = nullptr;
+    // What the window showed when the report was asked for, kept until its probe answers.
+    struct PendingReport {
+        QString path;
+        QString file;
+        FileInfoGeneralTexts general;
+        QList<DataStreamRow> rows;
+    } m_report;
     QString m_shownFile;
     VideoFileInfo m_info; // the record shown, for the stream selector
 };

@@ -228,8 +228,8 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
               (QStringList{act.actLoadProfile->text(), act.actSaveProfile->text(), QStringLiteral("-"),
                            act.actSetDefaultEncoderSettings->text(), QStringLiteral("-"),
                            act.actShowCmdLine->text()}));
-    EXPECT_EQ(menuTexts(act.mnuHelp), (QStringList{act.actGoToHomePage->text(), QStringLiteral("-"),
-                                                   QStringLiteral("Facebook"), QStringLiteral("Twitter")}));
+    // Pages the build names no address for are left out (the default build names none).
+    EXPECT_EQ(menuTexts(act.mnuHelp), (QStringList{act.actGoToHomePage->text()}));
     EXPECT_EQ(
         menuTexts(act.popLv),
         (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),

@@ -132,6 +132,14 @@ struct MainModuleStrings {
     QString lblSimultaneousConversions;
     QString actSaveJobList;
     QString dlgSaveJobList_Filter;
+    QString trayShowHide;
+    QString cbBitrateMode_Preset;
+    QString btnInfo;
+    QString WritingScript;
+    QString NoAudioDevice;
+    QString actDeleteProfile;
+    QString ConfirmDeleteProfile;
+    QString DeleteProfileFailed;
 };
 
 struct ErrorsModuleStrings {
@@ -189,6 +197,7 @@ struct OptionsModuleStrings {
     QString gbLanguage;
     QString lblVisualStyle;
     QString chGridLines;
+    QString StyleSystem; // the desktop's own look in the list of styles
 };
 
 struct ProgressModuleStrings {
@@ -222,6 +231,10 @@ struct ProgressModuleStrings {
 struct AboutModuleStrings {
     QString Caption;
     QString Donation;
+    QString Version;
+    QString BuildDate;
+    QString Credit;
+    QString Licence;
 };
 class AppStrings {
 public:

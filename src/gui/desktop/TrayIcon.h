@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -22,6 +23,8 @@ public:
     void setToolTip(const QString &hint);
 
     QMenu *menu() const { return m_menu; }
+    // The menu's texts in the current language.
+    void setLang();
 
 Q_SIGNALS:
     void showHideRequested(); // "Show/hide main window"
@@ -32,4 +35,6 @@ Q_SIGNALS:
 private:
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
+    QAction *m_showHide = nullptr;
+    QAction *m_exit = nullptr;
 };

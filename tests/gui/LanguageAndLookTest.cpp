@@ -12,10 +12,12 @@
 #include "gui/mainwindow/SettingsPanelGroup.h"
 #include "gui/widgets/CollapsiblePanel.h"
 #include "gui/widgets/ElidedLabel.h"
+#include "gui/windows/AboutWindow.h"
 #include "gui/windows/OptionsWindow.h"
 #include "lang/AppStrings.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -26,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QAbstractItemView>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -75,7 +76,9 @@ QStringList panelFaults(MainWindow &main) {
     QWidget *viewport = group->viewport();
     QWidget *column = group->widget();
     if (column->width() > viewport->width())
-        faults << QStringLiteral("column %1 wider than its viewport %2").arg(column->width()).arg(viewport->width());
+        faults << QStringLiteral("column %1 wider than its viewport %2")
+                      .arg(column->width())
+                      .arg(viewport->width());
     if (column->x() != 0)
         faults << QStringLiteral("column scrolled sideways to %1").arg(column->x());
     const QRect groupInWindow(group->mapTo(&main, QPoint(0, 0)), group->size());
@@ -87,16 +90,21 @@ QStringList panelFaults(MainWindow &main) {
         const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
                              qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w) ||
                              qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QSlider *>(w);
-        if (!control || qobject_cast<QLineEdit *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()))
+        if (!control || qobject_cast<QLineEdit *>(w->parentWidget()) ||
+            qobject_cast<QComboBox *>(w->parentWidget()))
             continue;
-        const QString name = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
-                             (qobject_cast<QLabel *>(w)             ? qobject_cast<QLabel *>(w)->text()
-                              : qobject_cast<QAbstractButton *>(w) ? qobject_cast<QAbstractButton *>(w)->text()
-                              : qobject_cast<QComboBox *>(w)       ? qobject_cast<QComboBox *>(w)->currentText()
-                                                                   : w->objectName());
+        const QString name =
+            QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+            (qobject_cast<QLabel *>(w)            ? qobject_cast<QLabel *>(w)->text()
+             : qobject_cast<QAbstractButton *>(w) ? qobject_cast<QAbstractButton *>(w)->text()
+             : qobject_cast<QComboBox *>(w)       ? qobject_cast<QComboBox *>(w)->currentText()
+                                                  : w->objectName());
         const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
         if (r.left() < 0 || r.right() >= viewport->width())
-            faults << name + QStringLiteral(": x %1..%2 outside 0..%3").arg(r.left()).arg(r.right()).arg(viewport->width());
+            faults << name + QStringLiteral(": x %1..%2 outside 0..%3")
+                                 .arg(r.left())
+                                 .arg(r.right())
+                                 .arg(viewport->width());
         // Texts cut short: boxes narrower than their longest item, labels than their text. The
         // profile and track boxes and the folder field shorten their names by design.
         auto *box = qobject_cast<QComboBox *>(w);
@@ -106,7 +114,9 @@ QStringList panelFaults(MainWindow &main) {
         auto *label = qobject_cast<QLabel *>(w);
         if (label && !qobject_cast<ElidedLabel *>(label) && !label->wordWrap() && !label->text().isEmpty() &&
             label->width() < label->minimumSizeHint().width())
-            faults << name + QStringLiteral(": label %1 < %2").arg(label->width()).arg(label->minimumSizeHint().width());
+            faults << name + QStringLiteral(": label %1 < %2")
+                                 .arg(label->width())
+                                 .arg(label->minimumSizeHint().width());
     }
     return faults;
 }
@@ -137,6 +147,10 @@ TEST_F(LanguageAndLookTest, SettingsColumnFitsInEveryLanguageAndLook) {
     QComboBox *languages = options.m_cbLanguage;
     ASSERT_GE(styles->count(), 4);
     ASSERT_GE(languages->count(), 15);
+    // Listed by their own names, accents not pushing one to the end: Čeština, Deutsch, English, …
+    EXPECT_EQ(languages->itemText(0), q("Čeština — Czech"));
+    EXPECT_LT(indexOfData(languages, q("German")), indexOfData(languages, q("English")));
+    EXPECT_LT(indexOfData(languages, q("Turkish")), indexOfData(languages, q("Russian")));
 
     for (int s = 0; s < styles->count(); ++s) {
         styles->setCurrentIndex(s);
@@ -147,13 +161,15 @@ TEST_F(LanguageAndLookTest, SettingsColumnFitsInEveryLanguageAndLook) {
             main.enableAll();
             settle();
             const QStringList faults = panelFaults(main);
-            EXPECT_TRUE(faults.isEmpty()) << styles->itemText(s).toStdString() << " / "
-                                          << languages->itemText(l).toStdString() << ":\n"
-                                          << faults.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(faults.isEmpty())
+                << styles->itemText(s).toStdString() << " / " << languages->itemText(l).toStdString() << ":\n"
+                << faults.join(QLatin1Char('\n')).toStdString();
             const QString look = styles->itemData(s).toString();
             const QString language = languages->itemData(l).toString();
-            if (look == q("Dark") && language == q("English"))
+            if (look == q("Dark") && language == q("English")) {
                 saveShot(&main, "panel-dark.png");
+                saveShot(&program.aboutWindow(), "about-dark.png");
+            }
             if (look == VisualStyles::nativeStyleName() && language == q("Japanese"))
                 saveShot(&main, "panel-japanese.png");
         }
@@ -231,7 +247,7 @@ QSet<QString> programTexts(const QWidget *names) {
 bool languageNeutral(const QString &text) {
     static const QRegularExpression noWords(QStringLiteral(R"(^[^\p{L}]*$)"));
     static const QRegularExpression neutral(QStringLiteral(
-        R"(^(Sondrik.*|kbit/s|Hz|CBR|ABR|MP3|WAV|OK|Info|Auto|Fusion|Dark|Light|High contrast|[12] - (Mono|Stereo)|)"
+        R"(^(Sondrik.*|Facebook|Twitter|kbit/s|Hz|CBR|ABR|MP3|WAV|OK|Info|Auto|Fusion|Dark|Light|High contrast|[12] - (Mono|Stereo)|)"
         R"(-V \d.*|320 kbit/s.*|.*/.*|VBR - LAME.*)$)"));
     return noWords.match(text).hasMatch() || neutral.match(text).hasMatch();
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using testsupport::runTool;
 
 namespace {
@@ -133,19 +135,20 @@ TEST_F(LibraryProbeTest, GivesTheProgramsTextAndRecordForEveryFile) {
 }
 
 TEST_F(LibraryProbeTest, NamesTheFileInFFmpegsWordsWhenItCannotBeRead) {
+    // FFmpeg's own words are English; a system error is in the words of the locale.
     const struct {
         const char *name;
-        const char *words;
+        QString words;
     } cases[] = {
-        {"notes.mp3", "Invalid argument"}, // read as MP3 by its name, then given up
-        {"empty.m4a", "Invalid data found when processing input"},
-        {"missing.m4a", "No such file or directory"},
+        {"notes.mp3", qt_error_string(EINVAL)}, // read as MP3 by its name, then given up
+        {"empty.m4a", q("Invalid data found when processing input")},
+        {"missing.m4a", qt_error_string(ENOENT)},
     };
     for (const auto &c : cases) {
         const QString name = s_dir->path() + QLatin1Char('/') + q(c.name);
         const QStringList lines = libraryProbeLines(name, 10000);
         ASSERT_FALSE(lines.isEmpty()) << c.name;
-        EXPECT_EQ(lines.constLast(), name + q(": ") + q(c.words)) << c.name;
+        EXPECT_EQ(lines.constLast(), name + q(": ") + c.words) << c.name;
     }
 }
 

@@ -14,8 +14,9 @@
 #endif
 
 WebLinks configuredWebLinks() {
-    return {QString::fromUtf8(SONDRIK_HOME_PAGE_URL).trimmed(), QString::fromUtf8(SONDRIK_DONATION_URL).trimmed(),
-            QString::fromUtf8(SONDRIK_FACEBOOK_URL).trimmed(), QString::fromUtf8(SONDRIK_TWITTER_URL).trimmed()};
+    return {
+        QString::fromUtf8(SONDRIK_HOME_PAGE_URL).trimmed(), QString::fromUtf8(SONDRIK_DONATION_URL).trimmed(),
+        QString::fromUtf8(SONDRIK_FACEBOOK_URL).trimmed(), QString::fromUtf8(SONDRIK_TWITTER_URL).trimmed()};
 }
 
 WebLinks g_webLinks = configuredWebLinks();

@@ -52,8 +52,12 @@ SettingsPanelGroup::SettingsPanelGroup(QAction *browseOutDir, QAction *exploreOu
     // profile and audio-track boxes, whose items are names of any length and are drawn shortened.
     for (QComboBox *box : column->findChildren<QComboBox *>()) {
         if (box->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow &&
-            box != m_audio->m_cbAudioTrackNo)
+            box != m_audio->m_cbAudioTrackNo) {
             box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            // The layout's minimum is the size hint, which follows a changed item text; the box's
+            // own minimum hint keeps the first one.
+            box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
+        }
     }
     m_audio->m_cbAudioTrackNo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_audio->m_cbAudioTrackNo->setMinimumContentsLength(12);

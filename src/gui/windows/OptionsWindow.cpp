@@ -114,8 +114,18 @@ void OptionsWindow::initLanguageBox() {
     QList<std::pair<QString, QString>> entries;
     for (int i = 0; i < g_langIniList.count(); ++i)
         entries.append({languageListLabel(g_langIniList.items(i)), g_langIniList.items(i).displayName});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto &a, const auto &b) { return a.first.localeAwareCompare(b.first) < 0; });
+    // Accents do not move a name to the end ("Čeština" sorts as "cestina"), whatever the locale.
+    const auto sortKey = [](const QString &label) {
+        QString key;
+        for (const QChar ch : label.normalized(QString::NormalizationForm_D)) {
+            if (ch.category() != QChar::Mark_NonSpacing)
+                key += ch;
+        }
+        return key.toCaseFolded();
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&sortKey](const auto &a, const auto &b) {
+        return sortKey(a.first) < sortKey(b.first);
+    });
     for (const auto &[label, name] : entries)
         m_cbLanguage->addItem(label, name);
     int selected = 0;

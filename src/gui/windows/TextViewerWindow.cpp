@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 TextViewerWindow::TextViewerWindow(QWidget *owner) : QDialog(owner) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinMaxButtonsHint);
     m_text = new QTextBrowser(this);
     // Links to web pages go to the browser; the window itself shows only our own file.
     m_text->setOpenExternalLinks(true);

@@ -61,6 +61,8 @@ protected:
             for (const QString &file : QDir(from).entryList(QDir::Files))
                 ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + file, to + QLatin1Char('/') + file));
         }
+        // Not a first run, which would speak the system's language: the walk starts from English.
+        ASSERT_TRUE(testsupport::writeAll(iniPath(), "[MAIN]\nLeft=0\nLanguageIni=English.ini\n"));
     }
     void TearDown() override {
         appStrings.setEnglish();

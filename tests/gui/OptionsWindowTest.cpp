@@ -82,6 +82,8 @@ bool activate(QWidget *w) {
 
 TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
     addLanguage("German.ini", kGerman);
+    // Not a first run, which would speak the system's language (German under a German locale).
+    ASSERT_TRUE(writeAll(iniPath(), "[MAIN]\nLeft=0\nLanguageIni=English.ini\n"));
     DesktopProgram program({}, appDir());
     MainWindow &main = program.mainWindow();
     OptionsWindow &options = program.optionsWindow();

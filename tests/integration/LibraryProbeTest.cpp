@@ -5,6 +5,7 @@
 #include "probe/DescriptionProbe.h"
 #include "probe/FFmpegProbe.h"
 #include "probe/VideoFileProbe.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -135,14 +136,14 @@ TEST_F(LibraryProbeTest, GivesTheProgramsTextAndRecordForEveryFile) {
 }
 
 TEST_F(LibraryProbeTest, NamesTheFileInFFmpegsWordsWhenItCannotBeRead) {
-    // FFmpeg's own words are English; a system error is in the words of the locale.
+    // FFmpeg's own words are English; a system error is in the C library's words for the locale.
     const struct {
         const char *name;
         QString words;
     } cases[] = {
-        {"notes.mp3", qt_error_string(EINVAL)}, // read as MP3 by its name, then given up
+        {"notes.mp3", testsupport::errnoText(EINVAL)}, // read as MP3 by its name, then given up
         {"empty.m4a", q("Invalid data found when processing input")},
-        {"missing.m4a", qt_error_string(ENOENT)},
+        {"missing.m4a", testsupport::errnoText(ENOENT)},
     };
     for (const auto &c : cases) {
         const QString name = s_dir->path() + QLatin1Char('/') + q(c.name);

@@ -26,8 +26,10 @@ add_custom_target(sondrik_packaging_files ALL
 
 install(TARGETS sondrik RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/lang ${CMAKE_SOURCE_DIR}/resources/styles
-    ${CMAKE_SOURCE_DIR}/resources/data
+    ${CMAKE_SOURCE_DIR}/resources/data ${CMAKE_SOURCE_DIR}/resources/profiles
     DESTINATION share/sondrik PATTERN .keep EXCLUDE)
+# Help > Home page shows the manual in the program's own window.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/sondrik/data)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/sondrik.desktop DESTINATION share/applications)
 install(FILES ${SONDRIK_PACKAGING_DIR}/${SONDRIK_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/sondrik.svg DESTINATION share/icons/hicolor/scalable/apps)

@@ -1,9 +1,13 @@
 #include "app/EncoderProfile.h"
 
+#include "app/RunParams.h"
+#include "engine/EncoderSettings.h"
 #include "lang/AppStrings.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -122,3 +126,56 @@ TEST_F(ProfileListTest, ProfilesFolderComparedWithoutLetterCase) {
 }
 
 } // namespace
+
+// The profiles shipped with the program: copied into a user's profiles folder that does not exist
+// yet, never over one that does; found by -profile=NAME before any copy exists; and each of them
+// loads into the settings it is named for.
+TEST(ShippedProfiles, InstalledOnceAndFoundByName) {
+    QTemporaryDir dir;
+    const QString shipped = QStringLiteral(SONDRIK_SOURCE_DIR "/resources/profiles");
+    const QString user = dir.filePath(QStringLiteral("config/profiles"));
+
+    const ProfileArgument before = resolveProfileArgument(QStringLiteral("Podcast"), user, shipped);
+    ASSERT_EQ(before.kind, ProfileArgument::File);
+    EXPECT_EQ(before.fileName, shipped + QStringLiteral("/Podcast.ini"));
+
+    EXPECT_EQ(installShippedProfiles(user, shipped), 3);
+    QStringList names;
+    for (const ProfileInfo &info : getProfiles(user, user + QStringLiteral("/__Last.ini")))
+        names << info.displayName;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Audiobook"), QStringLiteral("High quality V0"),
+                                  QStringLiteral("Podcast")}));
+    // The user's copy now comes first; a deleted one is not brought back.
+    EXPECT_EQ(resolveProfileArgument(QStringLiteral("Podcast"), user, shipped).fileName,
+              user + QStringLiteral("/Podcast.ini"));
+    ASSERT_TRUE(QFile::remove(user + QStringLiteral("/Podcast.ini")));
+    EXPECT_EQ(installShippedProfiles(user, shipped), 0);
+    EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/Podcast.ini")));
+    // Portable: the profiles folder is the shipped one.
+    EXPECT_EQ(installShippedProfiles(shipped, shipped), 0);
+
+    const struct {
+        const char *file;
+        int bitrateMode;
+        const char *bitrate;
+        int preset;
+        int channels;
+    } cases[] = {
+        {"Podcast.ini", 0, "64", -1, 1},
+        {"Audiobook.ini", 2, nullptr, 8, 1},
+        {"HighQualityV0.ini", 2, nullptr, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        EncoderSettings s = defaultEncoderSettings();
+        ASSERT_TRUE(loadProfile(shipped + QLatin1Char('/') + QLatin1String(c.file), s));
+        EXPECT_EQ(s.outputFormat, EncoderItems::OutputFormatMP3);
+        EXPECT_EQ(s.bitrateMode, c.bitrateMode);
+        if (c.bitrate)
+            EXPECT_EQ(s.audioBitrateText, QLatin1String(c.bitrate));
+        if (c.preset >= 0)
+            EXPECT_EQ(s.preset, c.preset);
+        EXPECT_EQ(s.audioChannelsIndex, c.channels);
+        EXPECT_EQ(s.audioVolume, 100);
+    }
+}

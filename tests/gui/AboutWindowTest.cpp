@@ -2,6 +2,7 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "config/BuildInfo.h"
 #include "config/WebAddresses.h"
 #include "gui/desktop/DesktopProgram.h"
 #include "gui/mainwindow/MainWindow.h"
@@ -22,7 +23,15 @@ QString q(const char *text) {
 
 class AboutWindowTest : public MainWindowFixture {
 protected:
-    void TearDown() override { appStrings.setEnglish(); }
+    void SetUp() override {
+        g_webLinks.homePage = q("https://sondrik.example.org/");
+        g_webLinks.donationPage = q("https://sondrik.example.org/donate");
+    }
+    void TearDown() override {
+        appStrings.setEnglish();
+        g_webLinks = m_savedLinks;
+    }
+    const WebLinks m_savedLinks = g_webLinks;
 };
 
 } // namespace
@@ -57,13 +66,24 @@ TEST_F(AboutWindowTest, LinksCarryTheLanguageName) {
     }
 }
 
+TEST_F(AboutWindowTest, PagesWithoutAnAddressAreNotOffered) {
+    g_webLinks = WebLinks{};
+    AboutWindow about;
+    about.show();
+    EXPECT_FALSE(about.m_lblWWW->isVisible());
+    EXPECT_FALSE(about.m_lblDonation->isVisible());
+    EXPECT_TRUE(about.m_lblVersion->isVisible());
+}
+
 TEST_F(AboutWindowTest, ShownByItsKeyClosedByItAndByEsc) {
     DesktopProgram program({}, appDir());
     MainWindow &main = program.mainWindow();
     AboutWindow &about = program.aboutWindow();
     EXPECT_EQ(about.m_lblName->text(), q("Sondrik"));
     EXPECT_EQ(about.m_lblVersion->text(), q("Version 1.0"));
-    EXPECT_EQ(about.m_lblDate->text(), q("Dec 10, 2013"));
+    // The build's own date, not a fixed one.
+    ASSERT_TRUE(buildDate().isValid());
+    EXPECT_EQ(about.m_lblDate->text(), q("Built ") + buildDate().toString(Qt::ISODate));
     EXPECT_EQ(about.windowTitle(), q("About"));
     EXPECT_TRUE(about.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 

@@ -17,6 +17,7 @@
 #include "gui/widgets/ElidedLabel.h"
 #include "gui/windows/CmdLineWindow.h"
 #include "gui/windows/FileInfoWindow.h"
+#include "gui/windows/TextViewerWindow.h"
 #include "lang/AppStrings.h"
 #include "probe/AudioTrackList.h"
 #include "probe/FFmpegProbe.h"
@@ -33,6 +34,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -600,13 +602,38 @@ TEST_F(InspectionWindowsTest, ActionsAndTheBitrateTableAreReachable) {
     w.mainActions().actShowCmdLine->trigger();
     EXPECT_TRUE(w.cmdLineWindow()->isVisible());
 
-    // The "Info" button opens the bitrate table shipped with the program.
+    // The "Info" button shows the bitrate table shipped with the program in a window of its own,
+    // not in whatever the desktop opens text files with.
     const QString shipped = testsupport::binDir() + q("/data/audio_bitrates.txt");
     ASSERT_TRUE(QFileInfo(shipped).size() > 0);
     QDir().mkpath(QFileInfo(g_appParams.audioBitratesFile).absolutePath());
     ASSERT_TRUE(QFile::copy(shipped, g_appParams.audioBitratesFile));
     m_recording.m_opened.clear();
     w.btnInfoAudioBitratesClick();
+    EXPECT_TRUE(m_recording.m_opened.isEmpty());
+    auto *table = w.findChild<TextViewerWindow *>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(table->m_text->toPlainText().trimmed(),
+              QString::fromUtf8(testsupport::readAll(shipped)).trimmed());
+
+    // Help > Home page without a configured home page shows the README shipped with the program.
+    const QString readme = testsupport::binDir() + q("/data/README.md");
+    ASSERT_TRUE(QFileInfo(readme).size() > 0);
+    ASSERT_TRUE(QFile::copy(readme, g_appParams.manualFile));
+    w.mainActions().actGoToHomePage->trigger();
+    EXPECT_TRUE(m_recording.m_opened.isEmpty());
+    const QList<TextViewerWindow *> viewers = w.findChildren<TextViewerWindow *>();
+    ASSERT_EQ(viewers.size(), 2);
+    TextViewerWindow *manual = viewers.at(0) == table ? viewers.at(1) : viewers.at(0);
+    EXPECT_TRUE(manual->isVisible());
+    EXPECT_TRUE(manual->m_text->toPlainText().contains(q("GNU parallel")));
+    // A missing file is said to be missing rather than showing an empty window.
+    m_recording.m_opened.clear();
+    table->hide();
+    ASSERT_TRUE(QFile::remove(g_appParams.audioBitratesFile));
+    w.btnInfoAudioBitratesClick();
+    EXPECT_FALSE(table->isVisible());
     EXPECT_EQ(m_recording.m_opened, QStringList{g_appParams.audioBitratesFile});
 }
 

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -262,6 +263,35 @@ TEST_F(MainWindowControlsTest, ProfileSelectorLoadsTheChosenProfile) {
     EXPECT_FALSE(m_w.audioPanel()->m_cbBitrateMode->isEnabled());
 }
 
+TEST_F(MainWindowControlsTest, ProfileIsDeletedAfterConfirmation) {
+    const QString file = appDir() + QStringLiteral("/profiles/voice.ini");
+    ASSERT_TRUE(m_w.saveProfile(file));
+    m_w.getProfiles();
+    ProfilePanel *p = m_w.profilePanel();
+    // The last session and the defaults are not files of the user's: nothing to delete.
+    for (int index : {0, 1}) {
+        p->m_cbProfile->setCurrentIndex(index);
+        EXPECT_FALSE(p->m_btnDeleteProfile->isEnabled()) << index;
+    }
+    p->m_cbProfile->setCurrentIndex(2);
+    ASSERT_TRUE(p->m_btnDeleteProfile->isEnabled());
+
+    m_scripted.m_questionAnswer = false;
+    p->m_btnDeleteProfile->click();
+    ASSERT_EQ(m_scripted.m_questions, QStringList{QStringLiteral("Delete the profile \"voice\"?")});
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(p->m_cbProfile->count(), 3);
+
+    m_scripted.m_questionAnswer = true;
+    const EncoderSettings before = m_w.encoderSettings();
+    p->m_btnDeleteProfile->click();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(p->m_cbProfile->count(), 2);
+    EXPECT_EQ(p->m_cbProfile->currentIndex(), 0);
+    EXPECT_EQ(m_w.encoderSettings(), before); // the settings in the window stay as they were
+    EXPECT_TRUE(m_scripted.m_messages.isEmpty());
+}
+
 TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
     QStringList bar;
     for (const QAction *a : m_w.menuBar()->actions())
@@ -287,8 +317,8 @@ TEST_F(MainWindowControlsTest, MenusFollowTheActionTable) {
               (QStringList{act.actLoadProfile->text(), act.actSaveProfile->text(), QStringLiteral("-"),
                            act.actSetDefaultEncoderSettings->text(), QStringLiteral("-"),
                            act.actShowCmdLine->text()}));
-    EXPECT_EQ(menuTexts(act.mnuHelp), (QStringList{act.actGoToHomePage->text(), QStringLiteral("-"),
-                                                   QStringLiteral("Facebook"), QStringLiteral("Twitter")}));
+    // Pages the build names no address for are left out (the default build names none).
+    EXPECT_EQ(menuTexts(act.mnuHelp), (QStringList{act.actGoToHomePage->text()}));
     EXPECT_EQ(
         menuTexts(act.popLv),
         (QStringList{act.actConvert->text(), QStringLiteral("-"), act.actAddFiles->text(),

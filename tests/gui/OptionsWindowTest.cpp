@@ -60,8 +60,11 @@ protected:
     void addLanguage(const char *name, const QByteArray &content) {
         ASSERT_TRUE(writeAll(langDir() + QLatin1Char('/') + q(name), content));
     }
+    // Picks the item of that language name (the English one, which each item carries) or text.
     static void pick(QComboBox *box, const char *text) {
-        const int index = box->findText(q(text));
+        int index = box->findData(q(text));
+        if (index < 0)
+            index = box->findText(q(text));
         ASSERT_GE(index, 0) << text;
         box->setCurrentIndex(index);
     }
@@ -79,6 +82,8 @@ bool activate(QWidget *w) {
 
 TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
     addLanguage("German.ini", kGerman);
+    // Not a first run, which would speak the system's language (German under a German locale).
+    ASSERT_TRUE(writeAll(iniPath(), "[MAIN]\nLeft=0\nLanguageIni=English.ini\n"));
     DesktopProgram program({}, appDir());
     MainWindow &main = program.mainWindow();
     OptionsWindow &options = program.optionsWindow();
@@ -111,7 +116,7 @@ TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
     // The next start speaks German and shows it as the choice.
     DesktopProgram again({}, appDir());
     EXPECT_EQ(again.mainWindow().mainActions().mnuFile->title(), q("Datei"));
-    EXPECT_EQ(again.optionsWindow().m_cbLanguage->currentText(), q("German"));
+    EXPECT_EQ(again.optionsWindow().m_cbLanguage->currentText(), q("Deutsch — German"));
 }
 
 TEST_F(OptionsWindowTest, RightToLeftLanguageTurnsTheLayout) {
@@ -175,7 +180,7 @@ TEST_F(OptionsWindowTest, OddLanguageFilesAtStartUp) {
         EXPECT_EQ(program.progressWindow().windowTitle(), q(c.progress));
         EXPECT_EQ(g_appParams.languageIni, q(c.languageIni)); // kept, and saved back as it was
         // The garbage is not offered.
-        EXPECT_EQ(program.optionsWindow().m_cbLanguage->findText(q("German")), -1);
+        EXPECT_EQ(program.optionsWindow().m_cbLanguage->findData(q("German")), -1);
         EXPECT_TRUE(m_scripted.m_messages.isEmpty());
     }
 }

@@ -269,8 +269,15 @@ TEST(PreviewFailure, ReasonFromFFplayOutput) {
          "/x/a.m4a: No such file or directory"},
         {"no lines, an error code", {}, 1, "ffplay ended with exit code 1."},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(previewFailureReason(c.lines, c.exitCode), q(c.reason)) << c.name;
+        // Only a missing sound device is named before ffplay's own lines.
+        const QString message = previewFailureMessage(q("a.m4a"), q(c.reason));
+        const bool noDevice = QByteArray(c.name) == "no audio device";
+        EXPECT_EQ(message.startsWith(q("No audio output device found\n\nThe preview of \"a.m4a\"")), noDevice)
+            << c.name;
+        EXPECT_TRUE(message.endsWith(q(c.reason))) << c.name;
+    }
 }
 
 } // namespace

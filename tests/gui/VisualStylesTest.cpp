@@ -184,7 +184,10 @@ TEST_F(VisualStylesTest, SwitchingKeepsThePlaceAndAdaptsTheMainWindow) {
     EXPECT_EQ(main.pos(), place);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
 
-    box->setCurrentIndex(box->findText(q("Windows")));
+    // The desktop's look is listed as "System" and keeps its old name in the settings.
+    ASSERT_EQ(box->findText(q("Windows")), -1);
+    box->setCurrentIndex(box->findText(q("System")));
+    EXPECT_EQ(main.visualStyles()->activeStyle().name, q("Windows"));
     EXPECT_EQ(toolBarHeight(main.mainToolBar()), nativeHeight);
     EXPECT_TRUE(main.settingsPanels()->m_cpAdditional->hasGradientHeader());
     EXPECT_EQ(main.pos(), place);

@@ -89,6 +89,10 @@ TEST_F(InstalledProgramTest, LaysOutTheDesktopFiles) {
         "share/sondrik/lang/English.ini",
         "share/sondrik/styles/",
         "share/sondrik/data/",
+        "share/sondrik/data/README.md", // Help > Home page without a configured home page
+        "share/sondrik/profiles/Podcast.ini",
+        "share/sondrik/profiles/Audiobook.ini",
+        "share/sondrik/profiles/HighQualityV0.ini",
         "share/applications/sondrik.desktop",
         "share/metainfo/org.example.sondrik.Sondrik.metainfo.xml",
         "share/icons/hicolor/scalable/apps/sondrik.svg",
@@ -152,6 +156,22 @@ TEST_F(InstalledProgramTest, ConvertsWithTheUsersSettingsAndWritesNothingUnderTh
     EXPECT_EQ(testsupport::readAll(path("config/Sondrik/Sondrik.ini")), settings);
     EXPECT_EQ(snapshot(prefix()), before);
     EXPECT_FALSE(QFileInfo::exists(path("home/.config")));
+}
+
+TEST_F(InstalledProgramTest, ShippedProfileWorksOnAFreshInstall) {
+    // No profiles folder of the user's yet: -profile=Podcast is the one shipped with the program.
+    const QString src = path("work/talk.m4a");
+    ASSERT_TRUE(testsupport::makeTone(src, 1.0, {q("-c:a"), q("aac"), q("-ac"), q("2")}));
+    const QStringList before = snapshot(prefix());
+    const auto r =
+        run({q("-autoconvert"), q("-autoclose"), q("-silent"), q("-profile=Podcast"), src}, userEnv(true));
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const auto probe = testsupport::runTool(q("ffprobe"), {q("-v"), q("error"), q("-show_entries"),
+                                                           q("stream=codec_name,channels,bit_rate"), q("-of"),
+                                                           q("csv=p=0"), path("work/talk.mp3")});
+    EXPECT_EQ(QString::fromUtf8(probe.output).trimmed(), q("mp3,1,64000"));
+    EXPECT_EQ(snapshot(prefix()), before);
+    EXPECT_FALSE(QFileInfo::exists(path("config/Sondrik/profiles"))); // an unattended run makes no folders
 }
 
 TEST_F(InstalledProgramTest, WithoutXdgVariablesTheFoldersAreUnderHome) {

@@ -5,6 +5,7 @@
 #include "probe/DescriptionProbe.h"
 #include "probe/FFmpegProbe.h"
 #include "probe/VideoFileProbe.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -157,20 +158,21 @@ TEST_F(LibraryProbeTest, GivesTheProgramsTextAndRecordForEveryFile) {
 }
 
 TEST_F(LibraryProbeTest, NamesTheFileInFFmpegsWordsWhenItCannotBeRead) {
+    // FFmpeg's own words, English whatever the locale, as the program prints them.
     const struct {
         const char *name;
-        const char *words;
+        QString words;
     } cases[] = {
-        {"notes.mp3", "Invalid argument"}, // read as MP3 by its name, then given up
-        {"empty.m4a", "Invalid data found when processing input"},
-        {"missing.m4a", "No such file or directory"},
-        {"nested.mp4", "Invalid data found when processing input"},
+        {"notes.mp3", q("Invalid argument")}, // read as MP3 by its name, then given up
+        {"empty.m4a", q("Invalid data found when processing input")},
+        {"missing.m4a", q("No such file or directory")},
+        {"nested.mp4", q("Invalid data found when processing input")},
     };
     for (const auto &c : cases) {
         const QString name = s_dir->path() + QLatin1Char('/') + q(c.name);
         const QStringList lines = libraryProbeLines(name, 10000);
         ASSERT_FALSE(lines.isEmpty()) << c.name;
-        EXPECT_EQ(lines.constLast(), name + q(": ") + q(c.words)) << c.name;
+        EXPECT_EQ(lines.constLast(), name + q(": ") + c.words) << c.name;
     }
 }
 

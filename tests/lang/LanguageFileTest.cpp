@@ -1,4 +1,5 @@
 #include "lang/AppStrings.h"
+#include "lang/LangIniList.h"
 #include "util/IniFile.h"
 
 #include "support/TestSupport.h"
@@ -121,4 +122,41 @@ TEST(LanguageFile, MissingFileChangesNothing) {
     EXPECT_FALSE(strings.loadFromFile(dir.path())); // a directory is not a language file
     EXPECT_EQ(strings.Main.Error, str("Fehler"));
     EXPECT_EQ(strings.LanguageName, str("German"));
+}
+
+// How the list of languages shows a file: its own name with the English one, the file name for a
+// missing own name, one name once, long names cut, right-to-left names kept to themselves.
+TEST(LanguageFile, ListLabel) {
+    const QString rtlOpen = QString(QChar(0x2067));
+    const QString rtlClose = QString(QChar(0x2069));
+    const struct {
+        const char *file;
+        const char *english;
+        const char *native;
+        QString label;
+    } cases[] = {
+        {"/l/German.ini", "German", "Deutsch", str("Deutsch — German")},
+        {"/l/English.ini", "English", "English", str("English")},
+        {"/l/Klingon.ini", "Klingon", "", str("Klingon")}, // no own name: the file name, shown once
+        {"/l/tlh.ini", "Klingon", "", str("tlh — Klingon")},
+        {"/l/Arabic.ini", "Arabic", "العربية", rtlOpen + str("العربية") + rtlClose + str(" — Arabic")},
+        {"/l/Odd.ini", "Odd", "Line\nbreak\tand\x01 control", str("Line break and control — Odd")},
+        {"/l/Huge.ini", "Huge", "", str("Huge")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        LangIniListItem item;
+        item.fileName = str(c.file);
+        item.langNameInEnglish = item.displayName = str(c.english);
+        item.langNameNative = str(c.native);
+        EXPECT_EQ(languageListLabel(item), c.label);
+    }
+    LangIniListItem huge;
+    huge.fileName = str("/l/Huge.ini");
+    huge.displayName = huge.langNameInEnglish = QString(500, QLatin1Char('E'));
+    huge.langNameNative = QString(500, QLatin1Char('n'));
+    const QString label = languageListLabel(huge);
+    EXPECT_LE(label.size(), 85);
+    EXPECT_TRUE(label.startsWith(str("nnnn")));
+    EXPECT_TRUE(label.contains(str("… — EEE")));
 }

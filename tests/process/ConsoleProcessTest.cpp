@@ -186,7 +186,8 @@ TEST_F(ConsoleProcessTest, ProgramThatCannotStartSaysSoWithTheSystemText) {
         bool handed = false;
         QObject::connect(&process, &ConsoleProcess::lineReady, [&handed] { handed = true; });
         EXPECT_FALSE(process.start(c.path, {QStringLiteral("-i"), QStringLiteral("x")}, consoleWorkingDir()));
-        EXPECT_TRUE(process.errorString().contains(QString::fromLocal8Bit(std::strerror(c.err))))
+        // Qt words the start failure itself: its own text for the common codes, the system's otherwise.
+        EXPECT_TRUE(process.errorString().contains(qt_error_string(c.err)))
             << process.errorString().toStdString();
         EXPECT_TRUE(process.startError().startsWith(c.path + QStringLiteral(": ")));
         EXPECT_FALSE(process.isRunning());

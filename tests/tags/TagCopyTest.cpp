@@ -2,6 +2,7 @@
 // is read back with our own ID3v2 reader (the integration tests read it with mutagen).
 
 #include "tags/TagCopy.h"
+#include "config/WebAddresses.h"
 
 #include "tags/Id3v2Tag.h"
 #include "tags/Mp4Tag.h"
@@ -126,7 +127,13 @@ protected:
 } // namespace
 
 TEST(TagCopy, EncoderTextNamesTheProgramAndItsHomePage) {
+    const WebLinks saved = g_webLinks;
+    g_webLinks.homePage = QStringLiteral("https://sondrik.example.org/");
     EXPECT_EQ(tagCopyEncoderText(), QStringLiteral("Sondrik 1.0 - https://sondrik.example.org/"));
+    // Without a configured home page no address is written.
+    g_webLinks.homePage.clear();
+    EXPECT_EQ(tagCopyEncoderText(), QStringLiteral("Sondrik 1.0"));
+    g_webLinks = saved;
 }
 
 TEST(TagCopy, AacIsTheExtensionInAnyCase) {

@@ -168,4 +168,10 @@ TEST(FileUtils, SpecialDirectories) {
     ScopedEnv homeVar("HOME", QFile::encodeName(home.path()));
     ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(str("config"))));
     EXPECT_EQ(getDesktopDir(), home.filePath(str("Schreibtisch")));
+
+    // The default output folder: the music folder the user has, else home, never a missing one.
+    ASSERT_TRUE(writeAll(home.filePath(str("config/user-dirs.dirs")), "XDG_MUSIC_DIR=\"$HOME/Musik\"\n"));
+    EXPECT_EQ(getDefaultOutputDir(), QDir(home.path()).absolutePath());
+    ASSERT_TRUE(QDir(home.path()).mkpath(str("Musik")));
+    EXPECT_EQ(getDefaultOutputDir(), home.filePath(str("Musik")));
 }

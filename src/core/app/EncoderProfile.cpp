@@ -8,6 +8,7 @@
 #include "util/TextUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -178,6 +179,23 @@ QList<ProfileInfo> getProfiles(const QString &profilesDir, const QString &lastPr
             addProfileEntry(infos, path);
     }
     return infos;
+}
+
+int installShippedProfiles(const QString &profilesDir, const QString &shippedDir) {
+    const QString target = QDir::cleanPath(QFileInfo(profilesDir).absoluteFilePath());
+    const QString source = QDir::cleanPath(QFileInfo(shippedDir).absoluteFilePath());
+    if (profilesDir.isEmpty() || !dirExists(shippedDir) || target == source || QFileInfo::exists(target))
+        return 0;
+    QStringList files;
+    findFiles(QStringLiteral("*.ini"), shippedDir, &files, nullptr, 0);
+    if (files.isEmpty() || !QDir().mkpath(target))
+        return 0;
+    int copied = 0;
+    for (const QString &file : files) {
+        if (QFile::copy(file, target + QLatin1Char('/') + QFileInfo(file).fileName()))
+            ++copied;
+    }
+    return copied;
 }
 
 QStringList profileSelectorItems(const QList<ProfileInfo> &infos) {

@@ -37,6 +37,11 @@ void addProfileEntry(QList<ProfileInfo> &infos, const QString &fileName);
 // without regard to letter case. A missing folder gives none.
 QList<ProfileInfo> getProfiles(const QString &profilesDir, const QString &lastProfileFile);
 
+// A user's first start: the profiles folder does not exist yet, so the profiles shipped in
+// `shippedDir` are copied into a new one (and can then be changed or deleted like the user's own).
+// Does nothing when the folder exists or is the shipped one. Gives the number of profiles copied.
+int installShippedProfiles(const QString &profilesDir, const QString &shippedDir);
+
 // Texts of the profile selector: the last-session and default entries, then one per profile with
 // its escapes expanded (colour tags stay: the selector draws them).
 QStringList profileSelectorItems(const QList<ProfileInfo> &infos);

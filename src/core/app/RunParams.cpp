@@ -114,7 +114,8 @@ QString applyValueSwitch(ValueSwitch which, const QString &value, AppParams &par
         useTools(params, value);
         break;
     case ValueSwitch::Profile: {
-        const ProfileArgument profile = resolveProfileArgument(value, params.profilesDir);
+        const ProfileArgument profile =
+            resolveProfileArgument(value, params.profilesDir, params.shippedProfilesDir);
         if (profile.kind == ProfileArgument::Nothing)
             return QStringLiteral("no such profile, here or in %1").arg(params.profilesDir);
         if (profile.kind == ProfileArgument::Defaults) {
@@ -405,7 +406,8 @@ int effectiveJobCount(const RunParams &run, int setting) {
     return run.jobs >= 0 ? jobCountSetting(run.jobs) : jobCountSetting(setting);
 }
 
-ProfileArgument resolveProfileArgument(const QString &value, const QString &profilesDir) {
+ProfileArgument resolveProfileArgument(const QString &value, const QString &profilesDir,
+                                       const QString &shippedProfilesDir) {
     ProfileArgument result;
     if (value.toUpper() == QLatin1String("DEFAULT")) {
         result.kind = ProfileArgument::Defaults;
@@ -415,8 +417,13 @@ ProfileArgument resolveProfileArgument(const QString &value, const QString &prof
     if (extensionOf(fileName).toUpper() != QLatin1String(".INI"))
         fileName += QLatin1String(".ini");
     const bool hasDirectory = fileName.contains(QLatin1Char('/'));
-    if (!fileExists(fileName) && !hasDirectory)
-        fileName = profilesDir + QLatin1Char('/') + fileName;
+    if (!fileExists(fileName) && !hasDirectory) {
+        const QString bare = fileName;
+        fileName = profilesDir + QLatin1Char('/') + bare;
+        // The user's own profile of that name comes first, then the one shipped with the program.
+        if (!fileExists(fileName) && !shippedProfilesDir.isEmpty())
+            fileName = shippedProfilesDir + QLatin1Char('/') + bare;
+    }
     if (fileExists(fileName)) {
         result.kind = ProfileArgument::File;
         result.fileName = fileName;

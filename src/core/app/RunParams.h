@@ -60,7 +60,10 @@ struct ProfileArgument {
     Kind kind = Nothing;
     QString fileName; // for File: the profile to load
 };
-ProfileArgument resolveProfileArgument(const QString &value, const QString &profilesDir);
+// A bare name not found there is looked for in `shippedProfilesDir`, the profiles that come with the
+// program, so a fresh install knows them before its own profiles folder exists.
+ProfileArgument resolveProfileArgument(const QString &value, const QString &profilesDir,
+                                       const QString &shippedProfilesDir = {});
 
 // The job count a batch of this run uses (0 = Auto): "-jobs=" when the command line gave it, else
 // the setting of the "Simultaneous conversions" box. Any value outside 1..16 is Auto.

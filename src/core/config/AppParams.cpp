@@ -81,6 +81,8 @@ void initAppParams(AppParams &params, const AppLocations &locations) {
     params.iniName = locations.iniName();
     params.audioBitratesFile = joinPath(params.dataDir, QStringLiteral("audio_bitrates.txt"));
     params.profilesDir = locations.profilesDir();
+    params.shippedProfilesDir = joinPath(locations.shippedDir, QStringLiteral("profiles"));
+    params.manualFile = joinPath(params.dataDir, QStringLiteral("README.md"));
     params.lastProfileFile = locations.lastProfileFile();
     params.colorProgressDark = rgbColor(0x2D, 0x3F, 0x68);
     params.colorProgressLight = Colors::Blue;

@@ -82,6 +82,8 @@ struct AppParams {
     QString lnkShortName;
     QString audioBitratesFile;
     QString profilesDir;
+    QString shippedProfilesDir; // the profiles that come with the program (the same folder when portable)
+    QString manualFile;         // the README shown by Help > Home page
     QString lastProfileFile;
     QString logDir;
     Color colorProgressDark = 0;

@@ -87,6 +87,9 @@ void BatchDriver::start() {
     m_observer.errorLogChanged();
     m_observer.stopPreview();
     m_observer.setErrorLogCaption(appStrings.Errors.Caption);
+    // Writing a script converts nothing; the window says what it does instead.
+    if (saveBatMode())
+        m_observer.setProgressCaption(appStrings.Main.WritingScript);
 
     m_prepared = prepare();
     if (m_prepared)

@@ -2,6 +2,7 @@
 
 #include "config/AppParams.h"
 #include "engine/FFmpegArgs.h"
+#include "lang/AppStrings.h"
 #include "probe/LatestFileProbe.h"
 #include "probe/MediaInfoLibrary.h"
 #include "probe/VideoFileInfo.h"
@@ -22,6 +23,19 @@ bool isPlayingStatusLine(const QString &line) {
 }
 
 } // namespace
+
+QString previewFailureMessage(const QString &fileName, const QString &reason) {
+    const QString failed = messageText(appStrings.Main.PreviewFailed).arg(fileName, reason);
+    // What SDL and the sound systems under it say when there is no device to play on.
+    static const char *const noDevice[] = {"audio open failed", "couldn't open audio device",
+                                           "no available audio device", "failed to open audio device",
+                                           "audio device not found"};
+    for (const char *words : noDevice) {
+        if (reason.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return appStrings.Main.NoAudioDevice + QStringLiteral("\n\n") + failed;
+    }
+    return failed;
+}
 
 QString previewFailureReason(const QStringList &lines, uint32_t exitCode) {
     bool played = false;

@@ -26,6 +26,9 @@ using PreviewProbe =
 // ffplay's reason in its output, when `lines` show a player that never played: its last few lines
 // without the banner, the stream description and status lines. Empty when it played.
 QString previewFailureReason(const QStringList &lines, uint32_t exitCode);
+// What the user reads when the preview of `fileName` failed for `reason` (ffplay's lines): when those
+// show that no sound device could be opened, that comes first in plain words, ffplay's lines below.
+QString previewFailureMessage(const QString &fileName, const QString &reason);
 
 class PreviewPlayer : public QObject {
     Q_OBJECT

@@ -60,7 +60,7 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, actShowOptions, "Options..."),
     APP_STRING("MAIN", Main, actBrowseOutDir, "Browse..."),
     APP_STRING("MAIN", Main, actExploreOutDir, "Explore..."),
-    APP_STRING("MAIN", Main, actSaveBAT, "Save BAT file..."),
+    APP_STRING("MAIN", Main, actSaveBAT, "Save script..."),
     APP_STRING("MAIN", Main, actSetDefaultEncoderSettings, "Default encoder settings"),
     APP_STRING("MAIN", Main, actShowHideFormErrors, "Show / hide error log"),
     APP_STRING("MAIN", Main, actShowHideFileInfo, "Show / hide video file properties"),
@@ -165,6 +165,14 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, ConfirmRemoveChecked, "Remove the %1 checked files from the list?"),
     APP_STRING("MAIN", Main, lvEmptyHint, "Drop files or folders here, or use Add files"),
     APP_STRING("MAIN", Main, lblTreeRoot, "Folders kept below: %1"),
+    APP_STRING("MAIN", Main, trayShowHide, "Show / hide main window"),
+    APP_STRING("MAIN", Main, cbBitrateMode_Preset, "VBR - LAME preset"),
+    APP_STRING("MAIN", Main, btnInfo, "Info"),
+    APP_STRING("MAIN", Main, WritingScript, "Writing script"),
+    APP_STRING("MAIN", Main, NoAudioDevice, "No audio output device found"),
+    APP_STRING("MAIN", Main, actDeleteProfile, "Delete profile"),
+    APP_STRING("MAIN", Main, ConfirmDeleteProfile, "Delete the profile \"%1\"?"),
+    APP_STRING("MAIN", Main, DeleteProfileFailed, "The profile \"%1\" could not be deleted."),
     // [Errors]
     APP_STRING("Errors", Errors, Caption, "Errors"),
     APP_STRING("Errors", Errors, actClose, "Close"),
@@ -216,9 +224,17 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("Options", Options, gbLanguage, "Language"),
     APP_STRING("Options", Options, lblVisualStyle, "Visual style:"),
     APP_STRING("Options", Options, chGridLines, "Grid lines"),
+    APP_STRING("Options", Options, StyleSystem, "System"),
     // [About]
     APP_STRING("About", About, Caption, "About"),
     APP_STRING("About", About, Donation, "DONATION"),
+    APP_STRING("About", About, Version, "Version %1"),
+    APP_STRING("About", About, BuildDate, "Built %1"),
+    APP_STRING("About", About, Credit, "Conversion by FFmpeg, media details by MediaInfo"),
+    APP_STRING(
+        "About", About, Licence,
+        "Free software under the GNU General Public License,\\nversion 3 or (at your option) any later "
+        "version"),
     // [Progress]
     APP_STRING("Progress", Progress, Caption, "Conversion"),
     APP_STRING("Progress", Progress, lblEncoderOutput, "Encoder output:"),

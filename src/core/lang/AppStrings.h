@@ -146,6 +146,14 @@ struct MainModuleStrings {
     QString ConfirmRemoveChecked;
     QString lvEmptyHint;
     QString lblTreeRoot;
+    QString trayShowHide;
+    QString cbBitrateMode_Preset;
+    QString btnInfo;
+    QString WritingScript;
+    QString NoAudioDevice;
+    QString actDeleteProfile;
+    QString ConfirmDeleteProfile;
+    QString DeleteProfileFailed;
 };
 
 struct ErrorsModuleStrings {
@@ -203,6 +211,7 @@ struct OptionsModuleStrings {
     QString gbLanguage;
     QString lblVisualStyle;
     QString chGridLines;
+    QString StyleSystem; // the desktop's own look in the list of styles
 };
 
 struct ProgressModuleStrings {
@@ -236,6 +245,10 @@ struct ProgressModuleStrings {
 struct AboutModuleStrings {
     QString Caption;
     QString Donation;
+    QString Version;
+    QString BuildDate;
+    QString Credit;
+    QString Licence;
 };
 class AppStrings {
 public:

@@ -87,3 +87,44 @@ void LangIniList::addOrReplace(const QString &shortName, const LangIniListItem &
     }
     m_items.append(item);
 }
+
+namespace {
+
+// One line, no control characters, at most `limit` characters.
+QString listName(const QString &name, int limit) {
+    QString clean;
+    for (const QChar c : name) {
+        // A line break or tab separates words; other invisible characters are dropped.
+        if (c.category() == QChar::Other_Control)
+            clean += QLatin1Char(' ');
+        else if (c.category() != QChar::Other_Format)
+            clean += c;
+    }
+    clean = clean.simplified();
+    if (clean.size() > limit)
+        clean = clean.left(limit - 1).trimmed() + QChar(0x2026);
+    return clean;
+}
+
+// Keeps a name's direction to itself, so the dash and the other name stay where they belong.
+QString isolated(const QString &text) {
+    return text.isRightToLeft() ? QChar(0x2067) + text + QChar(0x2069) : text;
+}
+
+} // namespace
+
+QString languageListLabel(const LangIniListItem &item) {
+    constexpr int kLimit = 40;
+    const QString fileBase = listName(QFileInfo(item.fileName).completeBaseName(), kLimit);
+    QString english = listName(item.langNameInEnglish, kLimit);
+    if (english.isEmpty())
+        english = listName(item.displayName, kLimit);
+    QString native = listName(item.langNameNative, kLimit);
+    if (native.isEmpty())
+        native = fileBase;
+    if (english.isEmpty())
+        return isolated(native);
+    if (native.isEmpty() || native.compare(english, Qt::CaseInsensitive) == 0)
+        return isolated(english);
+    return isolated(native) + QStringLiteral(" \u2014 ") + isolated(english);
+}

@@ -38,6 +38,12 @@ private:
     QList<LangIniListItem> m_items;
 };
 
+// How the list of languages shows `item`: its own name with the English one beside it ("Deutsch —
+// German"); the file name stands in for a missing own name, and one name is shown once. Each name is
+// cut to a sensible length and kept in its own writing direction, so a right-to-left name leaves
+// the order of the line alone.
+QString languageListLabel(const LangIniListItem &item);
+
 // The list the options window offers; rebuilt by prepareLangIniList.
 extern LangIniList g_langIniList;
 

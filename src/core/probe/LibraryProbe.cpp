@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstdarg>
+#include <locale.h>
 #include <mutex>
 
 extern "C" {
@@ -84,9 +85,15 @@ void guessChannelLayouts(AVFormatContext *context) {
     }
 }
 
+// In FFmpeg's words, as the program prints them whatever the user's locale: the program itself never
+// sets one, while ours does, and the C library would answer in the user's language.
 QString errorText(int code) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t previous = cLocale ? uselocale(cLocale) : locale_t(nullptr);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof(text));
+    if (previous)
+        uselocale(previous);
     return QString::fromUtf8(text);
 }
 

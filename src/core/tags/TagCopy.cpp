@@ -44,7 +44,9 @@ bool twoDigitsIn(const QString &text, qsizetype pos, int low, int high) {
 } // namespace
 
 QString tagCopyEncoderText() {
-    return QStringLiteral("Sondrik 1.0 - ") + WebAddresses::homePage();
+    // A build without a home page names the program alone rather than an address that leads nowhere.
+    const QString home = WebAddresses::homePage();
+    return home.isEmpty() ? QStringLiteral("Sondrik 1.0") : QStringLiteral("Sondrik 1.0 - ") + home;
 }
 
 bool isAacSource(const QString &sourceFile) {

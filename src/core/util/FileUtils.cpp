@@ -46,6 +46,13 @@ QString getDesktopDir() {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
+QString getDefaultOutputDir() {
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (dirExists(music))
+        return music;
+    return QDir::homePath();
+}
+
 bool dirExists(const QString &path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }

@@ -16,6 +16,9 @@ QString getAppDir();
 QString getTempDir();
 // The user's desktop directory (XDG), empty when it cannot be determined.
 QString getDesktopDir();
+// Where converted files go until the user picks a folder: the user's music folder (XDG) when it
+// exists, else the home folder; never a folder that is not there.
+QString getDefaultOutputDir();
 bool dirExists(const QString &path);
 // True when the path exists and is not a directory (a link to a file counts).
 bool fileExists(const QString &path);

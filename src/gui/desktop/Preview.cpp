@@ -11,8 +11,7 @@ Preview::Preview(QWidget *owner, const AppParams *params, PreviewProbe probe)
     QObject::connect(&m_player, &PreviewPlayer::ended, &m_player, [this](const QString &failure) {
         // A player that gave up at once would otherwise look like a Play button that does nothing.
         if (!failure.isEmpty())
-            showProblem(
-                messageText(appStrings.Main.PreviewFailed).arg(QFileInfo(m_input).fileName(), failure));
+            showProblem(previewFailureMessage(QFileInfo(m_input).fileName(), failure));
     });
 }
 

@@ -1,16 +1,17 @@
 #include "gui/desktop/TrayIcon.h"
 
 #include "gui/widgets/ThemeIcon.h"
+#include "lang/AppStrings.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 TrayIcon::TrayIcon(QObject *parent) : QObject(parent) {
     m_menu = new QMenu;
-    // These two captions are fixed: the tray menu is not translated.
-    QAction *showHide = m_menu->addAction(QStringLiteral("Show/hide main window"));
+    QAction *showHide = m_showHide = m_menu->addAction(QString());
     m_menu->addSeparator();
-    QAction *exit = m_menu->addAction(QStringLiteral("Exit"));
+    QAction *exit = m_exit = m_menu->addAction(QString());
+    setLang();
     connect(showHide, &QAction::triggered, this, &TrayIcon::showHideRequested);
     connect(exit, &QAction::triggered, this, &TrayIcon::exitRequested);
     connect(m_menu, &QMenu::aboutToShow, this, &TrayIcon::menuAboutToShow);
@@ -48,4 +49,9 @@ void TrayIcon::setToolTip(const QString &hint) {
 void TrayIcon::showMessage(const QString &title, const QString &text) {
     m_icon->show();
     m_icon->showMessage(title, text, QSystemTrayIcon::Information);
+}
+
+void TrayIcon::setLang() {
+    m_showHide->setText(appStrings.Main.trayShowHide);
+    m_exit->setText(appStrings.Main.actExit);
 }

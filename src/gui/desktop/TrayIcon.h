@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -24,6 +25,8 @@ public:
     void showMessage(const QString &title, const QString &text);
 
     QMenu *menu() const { return m_menu; }
+    // The menu's texts in the current language.
+    void setLang();
 
 Q_SIGNALS:
     void showHideRequested(); // "Show/hide main window"
@@ -35,4 +38,6 @@ Q_SIGNALS:
 private:
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
+    QAction *m_showHide = nullptr;
+    QAction *m_exit = nullptr;
 };

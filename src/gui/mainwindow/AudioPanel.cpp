@@ -139,6 +139,8 @@ void AudioPanel::prepareControls() {
     };
     fill(m_cbOutputFormat, EncoderItems::cbOutputFormat(), EncoderItems::OutputFormatMP3);
     fill(m_cbBitrateMode, EncoderItems::cbBitrateMode(), 0);
+    if (m_cbBitrateMode->count() > 2)
+        m_cbBitrateMode->setItemText(2, appStrings.Main.cbBitrateMode_Preset);
     fill(m_cbPresets, EncoderItems::cbPresets(), EncoderItems::DefaultPreset);
     fill(m_cbAudioBitrate, EncoderItems::cbAudioBitrate(), 0);
     fill(m_cbAudioSampling, EncoderItems::cbAudioSampling(), 0);
@@ -174,6 +176,9 @@ void AudioPanel::setLang() {
     updateSamplingNote();
     setFirstItem(m_cbAudioBitrate, s.Auto);
     setFirstItem(m_cbAudioSampling, s.Auto);
+    if (m_cbBitrateMode->count() > 2)
+        m_cbBitrateMode->setItemText(2, s.cbBitrateMode_Preset);
+    m_btnInfoAudioBitrates->setText(s.btnInfo);
     m_lblOutputFormat->setText(s.lblOutputFormat);
     m_lblBitrateMode->setText(s.lblBitrateMode);
     m_lblLamePreset->setText(s.lblLamePreset);

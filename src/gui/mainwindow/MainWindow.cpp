@@ -17,6 +17,7 @@
 #include "gui/widgets/UpdatingControls.h"
 #include "gui/windows/CmdLineWindow.h"
 #include "gui/windows/FileInfoWindow.h"
+#include "gui/windows/TextViewerWindow.h"
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"
 
@@ -101,6 +102,11 @@ void MainWindow::updateAbsentActions() {
         absent << m_actions.actPlay << m_actions.mnuStartFrom->menuAction();
     if (!m_companions.batch)
         absent << m_actions.actSaveBAT;
+    // Pages the build names no address for are not offered.
+    if (WebAddresses::facebookPage().isEmpty())
+        absent << m_actions.actGoToFacebook;
+    if (WebAddresses::twitterPage().isEmpty())
+        absent << m_actions.actGoToTwitter;
     // The window carries the keys of the actions that exist; an invisible action would also read as
     // disabled, so absent ones are only taken off the window.
     for (QAction *a : m_actions.all()) {
@@ -129,6 +135,7 @@ void MainWindow::updateAbsentActions() {
         return static_cast<QAction *>(nullptr);
     };
     buttonAction(m_actions.btnFileInfo)->setVisible(!absent.contains(m_actions.actShowHideFileInfo));
+    buttonAction(m_actions.btnFacebook)->setVisible(!absent.contains(m_actions.actGoToFacebook));
     if (m_started)
         setLang();
 }
@@ -168,7 +175,8 @@ void MainWindow::connectActions() {
     const auto web = [this](QAction *action, QString (*address)()) {
         connect(action, &QAction::triggered, this, [this, address] { openOrExplain(this, address()); });
     };
-    web(m_actions.actGoToHomePage, &WebAddresses::homePage);
+    // Without a home page of its own the build shows the manual shipped with it.
+    connect(m_actions.actGoToHomePage, &QAction::triggered, this, &MainWindow::actGoToHomePageExecute);
     web(m_actions.actGoToFacebook, &WebAddresses::facebookPage);
     web(m_actions.actGoToTwitter, &WebAddresses::twitterPage);
 
@@ -202,6 +210,8 @@ void MainWindow::connectActions() {
             &MainWindow::initControls);
     connect(m_settingsPanels->m_profile, &ProfilePanel::profileChosen, this,
             &MainWindow::actLoadSelectedProfileExecute);
+    connect(m_settingsPanels->m_profile, &ProfilePanel::deleteRequested, this,
+            &MainWindow::actDeleteProfileExecute);
 }
 
 void MainWindow::setCompanions(const MainWindowCompanions &companions) {
@@ -229,7 +239,7 @@ bool MainWindow::isConverting() const {
 
 void MainWindow::prepareControls() {
     UpdatingControlsGuard updating;
-    m_settingsPanels->m_output->prepareControls(getDesktopDir());
+    m_settingsPanels->m_output->prepareControls(getDefaultOutputDir());
     m_settingsPanels->m_audio->prepareControls();
     m_settingsPanels->m_additional->prepareControls();
 }
@@ -299,6 +309,9 @@ void MainWindow::setLang() {
     m_settingsPanels->repaintSettingsPanels();
     if (m_inspector)
         m_inspector->setLang();
+    if (m_trayIcon)
+        m_trayIcon->setLang();
+    setLangOfStatusLine();
 }
 
 QString MainWindow::lastBatchSummary() const {
@@ -393,8 +406,26 @@ BatchOutputOptions MainWindow::outputOptions() const {
 }
 
 void MainWindow::btnInfoAudioBitratesClick() {
-    if (fileExists(g_appParams.audioBitratesFile))
-        openOrExplain(this, g_appParams.audioBitratesFile);
+    showTextWindow(m_bitratesWindow, g_appParams.audioBitratesFile, appStrings.Main.lblAudioBitrate, false);
+}
+
+void MainWindow::actGoToHomePageExecute() {
+    if (!WebAddresses::homePage().isEmpty())
+        openOrExplain(this, WebAddresses::homePage());
+    else
+        showTextWindow(m_manualWindow, g_appParams.manualFile, appStrings.Main.actGoToHomePage, true);
+}
+
+void MainWindow::showTextWindow(QPointer<TextViewerWindow> &window, const QString &file, const QString &title,
+                                bool markdown) {
+    // The file opens in a window of the program, whatever the desktop would open it with.
+    if (!fileExists(file)) {
+        openOrExplain(this, file); // says that it is missing
+        return;
+    }
+    if (!window)
+        window = new TextViewerWindow(this);
+    window->showFile(file, title, markdown);
 }
 
 void MainWindow::actBrowseOutDirExecute() {

@@ -35,6 +35,7 @@ class QToolBar;
 class SettingsPanelGroup;
 class CmdLineWindow;
 class FileInfoWindow;
+class TextViewerWindow;
 class TrayIcon;
 class VisualStyles;
 
@@ -130,6 +131,7 @@ public:
     void actSaveProfileExecute();
     void actSetDefaultEncoderSettingsExecute();
     void actLoadSelectedProfileExecute();
+    void actDeleteProfileExecute();
     void actBrowseOutDirExecute();
     void actExploreOutDirExecute();
     void actMinimizeToTrayExecute();
@@ -139,6 +141,7 @@ public:
     void actShowOptionsExecute();
     void actAboutExecute();
     void btnInfoAudioBitratesClick();
+    void actGoToHomePageExecute();
     void actShowHideFileInfoExecute();
     void actShowCmdLineExecute();
     void actPlayFromExecute(int startPercent);
@@ -201,6 +204,9 @@ private:
     bool shouldSaveOnExit() const;
     void setUpInspection();
     void updateStartPoints();
+    void setLangOfStatusLine();
+    void showTextWindow(QPointer<TextViewerWindow> &window, const QString &file, const QString &title,
+                        bool markdown);
 
     // Controls, by their names.
     MainActions m_actions;
@@ -233,4 +239,6 @@ private:
     int m_formatBeforeSwitch = -1;
     bool m_controlsDisabled = false;
     SelectionInspector *m_inspector = nullptr;
+    QPointer<TextViewerWindow> m_manualWindow;   // Help > Home page without a configured home page
+    QPointer<TextViewerWindow> m_bitratesWindow; // the bitrate table behind Info
 };

@@ -5,6 +5,7 @@
 #include "app/BatchSetUp.h"
 #include "app/JobListExport.h"
 #include "engine/BatchDriver.h"
+#include "engine/OutputMonitor.h"
 #include "filelist/FileListModel.h"
 #include "gui/desktop/GuiServices.h"
 #include "gui/mainwindow/AdditionalPanel.h"
@@ -30,15 +31,20 @@ void MainWindow::actConvertExecute() {
         m_settingsPanels->m_additional->setAfterConversion(0);
     }
     setUpBatchDriver(*batch, encoderSettings(), options);
-    statusBar()->clearMessage();
+    if (batch->saveBatMode())
+        statusBar()->showMessage(appStrings.Main.WritingScript);
+    else
+        statusBar()->clearMessage();
     batch->start();
 }
 
 void MainWindow::batchEnded(BatchDriver::Outcome outcome) {
     m_lastOutcome = outcome;
     // Script mode ends with the run, however the run ends.
-    if (m_companions.batch)
+    if (m_companions.batch && m_companions.batch->saveBatMode()) {
         m_companions.batch->setScriptMode(QString());
+        statusBar()->clearMessage();
+    }
     scrollSettingsToTop();
     if (m_closeAfterBatch) {
         m_closeAfterBatch = false;
@@ -106,4 +112,18 @@ void MainWindow::actPlayFromExecute(int startPercent) {
 void MainWindow::closePreview() {
     if (m_companions.closePreview)
         m_companions.closePreview();
+}
+
+void MainWindow::setLangOfStatusLine() {
+    // The summary of the last batch is rebuilt from its counts, so it follows a language change.
+    const BatchDriver *batch = m_companions.batch;
+    if (!batch || batch->isConverting() || statusBar()->currentMessage().isEmpty())
+        return;
+    if (m_lastOutcome != BatchDriver::Outcome::Finished && m_lastOutcome != BatchDriver::Outcome::Aborted)
+        return;
+    const QString summary = batchSummaryText(appStrings.Main.BatchSummary, batch->convertedCount(),
+                                             batch->errorCount(), batch->skippedCount());
+    statusBar()->showMessage(m_lastOutcome == BatchDriver::Outcome::Aborted
+                                 ? appStrings.Main.BatchSummaryAborted.arg(summary)
+                                 : summary);
 }

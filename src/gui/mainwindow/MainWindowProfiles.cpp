@@ -10,6 +10,7 @@
 #include "lang/AppStrings.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 
 void MainWindow::setDefaultParams() {
@@ -34,6 +35,7 @@ bool MainWindow::saveProfile(const QString &fileName) {
 }
 
 void MainWindow::getProfiles() {
+    installShippedProfiles(g_appParams.profilesDir, g_appParams.shippedProfilesDir);
     m_profileInfos = ::getProfiles(g_appParams.profilesDir, g_appParams.lastProfileFile);
     m_settingsPanels->m_profile->setItems(profileSelectorItems(m_profileInfos));
 }
@@ -88,4 +90,22 @@ void MainWindow::actSaveProfileExecute() {
         m_settingsPanels->m_profile->selectItem(
             profileSelectorIndex(m_profileInfos, QFileInfo(file).fileName()));
     }
+}
+
+void MainWindow::actDeleteProfileExecute() {
+    const int index = m_settingsPanels->m_profile->m_cbProfile->currentIndex();
+    const SelectedProfile chosen =
+        resolveSelectedProfile(index, m_profileInfos, g_appParams.profilesDir, g_appParams.lastProfileFile);
+    if (chosen.kind != SelectedProfile::File)
+        return;
+    const QString name = m_settingsPanels->m_profile->m_cbProfile->currentText();
+    if (!guiServices().question(this, appStrings.Main.ConfirmDeleteProfile.arg(name)))
+        return;
+    if (!QFile::remove(chosen.fileName) && QFileInfo::exists(chosen.fileName)) {
+        showError(this, appStrings.Main.DeleteProfileFailed.arg(name));
+        return;
+    }
+    // The settings stay as they are; the selector no longer offers the file.
+    getProfiles();
+    m_settingsPanels->m_profile->selectItem(0);
 }

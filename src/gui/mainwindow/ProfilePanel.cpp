@@ -2,13 +2,15 @@
 
 #include "app/ProfileDisplayName.h"
 #include "config/AppParams.h"
+#include "gui/widgets/ThemeIcon.h"
 #include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 namespace {
 
@@ -106,14 +108,26 @@ void ProfileComboBox::paintEvent(QPaintEvent *) {
 }
 
 ProfilePanel::ProfilePanel(QWidget *parent) : QWidget(parent) {
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     m_cbProfile = new ProfileComboBox(this);
-    layout->addWidget(m_cbProfile);
+    layout->addWidget(m_cbProfile, 1);
+    m_btnDeleteProfile = new QToolButton(this);
+    m_btnDeleteProfile->setIcon(themeIcon("edit-delete", QStyle::SP_TrashIcon));
+    m_btnDeleteProfile->setAutoRaise(true);
+    layout->addWidget(m_btnDeleteProfile, 0, Qt::AlignVCenter);
     connect(m_cbProfile, &QComboBox::activated, this, [this](int index) {
         if (!g_updatingControls)
             Q_EMIT profileChosen(index);
     });
+    connect(m_cbProfile, &QComboBox::currentIndexChanged, this, &ProfilePanel::updateDeleteButton);
+    connect(m_btnDeleteProfile, &QToolButton::clicked, this, &ProfilePanel::deleteRequested);
+    updateDeleteButton();
+}
+
+void ProfilePanel::updateDeleteButton() {
+    // The last session and the encoder defaults are no files the user made.
+    m_btnDeleteProfile->setEnabled(m_cbProfile->currentIndex() >= 2);
 }
 
 void ProfilePanel::setItems(const QStringList &items) {
@@ -125,6 +139,8 @@ void ProfilePanel::setItems(const QStringList &items) {
 
 void ProfilePanel::setLang() {
     UpdatingControlsGuard updating;
+    m_btnDeleteProfile->setToolTip(appStrings.Main.actDeleteProfile);
+    m_btnDeleteProfile->setAccessibleName(appStrings.Main.actDeleteProfile);
     if (m_cbProfile->count() <= 1)
         return;
     m_cbProfile->setItemText(0, appStrings.Main.cbProfile_TheLastSessionSettings);

@@ -32,7 +32,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void updateDeleteButton();
 };
+
+class QToolButton;
 
 class ProfilePanel : public QWidget {
     Q_OBJECT
@@ -46,11 +51,17 @@ public:
     void selectItem(int index);
 
     ProfileComboBox *m_cbProfile = nullptr;
+    QToolButton *m_btnDeleteProfile = nullptr; // for the saved profiles, not the first two items
 
 Q_SIGNALS:
+    // The user asked to delete the profile of the selected item.
+    void deleteRequested();
     // The user chose an item of the selector.
     void profileChosen(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void updateDeleteButton();
 };

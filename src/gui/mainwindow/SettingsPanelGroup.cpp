@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 SettingsPanelGroup::SettingsPanelGroup(QAction *browseOutDir, QAction *exploreOutDir, QWidget *parent)
     : QScrollArea(parent) {
     setWidgetResizable(true);
@@ -43,6 +45,22 @@ SettingsPanelGroup::SettingsPanelGroup(QAction *browseOutDir, QAction *exploreOu
     m_cpAdditional->setCollapsed(true);
     layout->addStretch(1);
     setWidget(column);
+    // The column is never scrolled sideways: this area is as wide as the column's content needs
+    // (see minimumSizeHint), and follows it whenever a language, style or font changes that need.
+    column->installEventFilter(this);
+    // Boxes size to their longest item in every language ("VBR - LAME-Voreinstellung"), except the
+    // profile and audio-track boxes, whose items are names of any length and are drawn shortened.
+    for (QComboBox *box : column->findChildren<QComboBox *>()) {
+        if (box->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow &&
+            box != m_audio->m_cbAudioTrackNo) {
+            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            // The layout's minimum is the size hint, which follows a changed item text; the box's
+            // own minimum hint keeps the first one.
+            box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
+        }
+    }
+    m_audio->m_cbAudioTrackNo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_audio->m_cbAudioTrackNo->setMinimumContentsLength(12);
 
     // Scrolling the column with the wheel passes over boxes, spin boxes and the volume slider: they
     // take the wheel only once the user has given them the focus, and the wheel alone gives none.
@@ -58,6 +76,12 @@ SettingsPanelGroup::SettingsPanelGroup(QAction *browseOutDir, QAction *exploreOu
 }
 
 bool SettingsPanelGroup::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        // The content's minimum may have changed: the splitter and the window learn of it, and a
+        // column that was scrolled sideways before comes back.
+        updateGeometry();
+        horizontalScrollBar()->setValue(0);
+    }
     if (event->type() == QEvent::Wheel) {
         auto *w = qobject_cast<QWidget *>(watched);
         // Only the controls of the column: this area also watches its own scroll bars.
@@ -83,6 +107,8 @@ void SettingsPanelGroup::repaintSettingsPanels() {
         column->updateGeometry();
         column->adjustSize();
     }
+    updateGeometry();
+    horizontalScrollBar()->setValue(0);
 }
 
 void SettingsPanelGroup::scrollToTop() {
@@ -94,8 +120,33 @@ void SettingsPanelGroup::setGradientHeaders(bool gradient) {
         panel->setGradientHeader(gradient);
 }
 
+QSize SettingsPanelGroup::minimumSizeHint() const {
+    QSize size = QScrollArea::minimumSizeHint();
+    if (const QWidget *column = widget()) {
+        // Room for the vertical scroll bar is kept whether it shows or not, so its arrival never
+        // pushes the column under the edge.
+        const int scrollBar = verticalScrollBar()->sizeHint().width();
+        size.setWidth(column->minimumSizeHint().width() + scrollBar + 2 * frameWidth());
+    }
+    return size;
+}
+
 QSize SettingsPanelGroup::sizeHint() const {
     QSize size = QScrollArea::sizeHint();
-    size.setWidth(DesignWidth);
+    size.setWidth(std::max(int(DesignWidth), minimumSizeHint().width()));
     return size;
+}
+
+void SettingsPanelGroup::changeEvent(QEvent *event) {
+    QScrollArea::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::LanguageChange:
+    case QEvent::LayoutDirectionChange:
+        repaintSettingsPanels();
+        break;
+    default:
+        break;
+    }
 }

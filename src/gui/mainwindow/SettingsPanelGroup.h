@@ -34,8 +34,11 @@ public:
     AdditionalPanel *m_additional = nullptr;
 
     QSize sizeHint() const override;
+    // As wide as the widest panel's content with the vertical scroll bar beside it.
+    QSize minimumSizeHint() const override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     // A wheel turned over a box that has no focus scrolls the column instead of changing the box.
     bool eventFilter(QObject *watched, QEvent *event) override;
 };

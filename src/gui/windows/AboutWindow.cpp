@@ -1,5 +1,6 @@
 #include "gui/windows/AboutWindow.h"
 
+#include "config/BuildInfo.h"
 #include "config/WebAddresses.h"
 #include "gui/desktop/GuiServices.h"
 #include "lang/AppStrings.h"
@@ -52,12 +53,11 @@ AboutWindow::AboutWindow(QWidget *owner, const QKeySequence &closeKey) : QDialog
 
     m_pnMain = new QFrame(this);
     m_pnMain->setObjectName(QStringLiteral("pnMain"));
-    // White in every look, with its own text colours, so the links keep their colours readable.
-    m_pnMain->setStyleSheet(QStringLiteral("QFrame#pnMain { background-color: #ffffff; }"
-                                           " QLabel { background: transparent; color: #202020; }"
-                                           " QLabel#lblWWW { color: #0645ad; }"
-                                           " QLabel#lblDonation { color: #c00000; font-weight: bold; }"
-                                           " QLabel:focus { border: 1px dotted #202020; }"));
+    // The window takes the colours of the current look (a dark sheet included); the links take its
+    // link colour, so they stay readable on any background.
+    m_pnMain->setStyleSheet(QStringLiteral("QLabel#lblWWW, QLabel#lblDonation { color: palette(link); }"
+                                           " QLabel#lblDonation { font-weight: bold; }"
+                                           " QLabel:focus { border: 1px dotted palette(text); }"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_pnMain);
@@ -69,11 +69,9 @@ AboutWindow::AboutWindow(QWidget *owner, const QKeySequence &closeKey) : QDialog
     m_lblName->setFont(big);
     m_lblVersion = new QLabel(m_pnMain);
     m_lblDate = new QLabel(m_pnMain);
-    m_lblCredit = new QLabel(QStringLiteral("Conversion by FFmpeg, media details by MediaInfo"), m_pnMain);
+    m_lblCredit = new QLabel(m_pnMain);
     // Linking FFmpeg's libraries as the system ships them makes the program a GPL work.
-    m_lblLicence = new QLabel(QStringLiteral("Free software under the GNU General Public License,\n"
-                                             "version 3 or (at your option) any later version"),
-                              m_pnMain);
+    m_lblLicence = new QLabel(m_pnMain);
     m_lblWWW = new LinkLabel(m_pnMain);
     m_lblWWW->setObjectName(QStringLiteral("lblWWW"));
     m_lblDonation = new LinkLabel(m_pnMain);
@@ -108,12 +106,18 @@ AboutWindow::AboutWindow(QWidget *owner, const QKeySequence &closeKey) : QDialog
 void AboutWindow::setLang() {
     setWindowTitle(appStrings.About.Caption);
     m_lblName->setText(QStringLiteral("Sondrik"));
-    m_lblVersion->setText(QStringLiteral("Version 1.0"));
-    m_lblDate->setText(QStringLiteral("Dec 10, 2013"));
+    m_lblVersion->setText(appStrings.About.Version.arg(programVersion()));
+    // The date of this build, in a form every language reads.
+    m_lblDate->setText(appStrings.About.BuildDate.arg(buildDate().toString(Qt::ISODate)));
+    m_lblCredit->setText(appStrings.About.Credit);
+    m_lblLicence->setText(messageText(appStrings.About.Licence));
+    // A page the build names no address for is not offered.
     m_lblWWW->setText(WebAddresses::homePage());
     m_lblWWW->setToolTip(m_lblWWW->text());
+    m_lblWWW->setVisible(!WebAddresses::homePage().isEmpty());
     m_lblDonation->setText(appStrings.About.Donation);
     m_lblDonation->setToolTip(WebAddresses::donationPage());
+    m_lblDonation->setVisible(!WebAddresses::donationPage().isEmpty());
 }
 
 void AboutWindow::lblWWWClick() {

@@ -137,7 +137,6 @@ FileInfoWindow::FileInfoWindow(QWidget *owner)
              {&m_audioCodec, &m_audioProfile, &m_audioBitrate, &m_channels, &m_samplingRate, &m_bitsPerSample,
               &m_audioFrames, &m_audioLanguage, &m_audioStreamSize, &m_audioEncodedLibrary,
               &m_audioStreamIndex, &m_audioDuration});
-    m_audioDuration.desc->setText(QStringLiteral("Duration:"));
     m_audioDuration.desc->hide();
     m_audioDuration.value->hide();
 
@@ -197,6 +196,7 @@ void FileInfoWindow::setLang() {
     m_gbGeneralInfo->setTitle(s.gbGeneralInfo);
     m_fileSize.desc->setText(s.lblFileSize);
     m_duration.desc->setText(s.lblDuration);
+    m_audioDuration.desc->setText(s.lblDuration);
     m_overallBitrate.desc->setText(s.lblOverallBitrate);
     m_numberOfDataStreams.desc->setText(s.lblNumberOfDataStreams);
     m_numberOfAudioStreams.desc->setText(s.lblNumberOfAudioStreams);

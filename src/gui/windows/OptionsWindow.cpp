@@ -42,8 +42,8 @@ OptionsWindow::OptionsWindow(MainWindow *main) : QDialog(main), m_main(main) {
     m_gbLanguage = new QGroupBox(this);
     m_cbLanguage = new QComboBox(m_gbLanguage);
     m_cbLanguage->addItem(QStringLiteral("English"));
-    m_cbLanguage->setMinimumContentsLength(20);
-    m_cbLanguage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // "Português (Brasil) — Portuguese (Brazil)" is shown whole: the fixed dialog grows with it.
+    m_cbLanguage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *language = new QVBoxLayout(m_gbLanguage);
     language->addWidget(m_cbLanguage);
 
@@ -101,6 +101,8 @@ void OptionsWindow::setLang() {
     m_gbLanguage->setTitle(s.gbLanguage);
     m_lblVisualStyle->setText(s.lblVisualStyle);
     m_chGridLines->setText(s.chGridLines);
+    for (int i = 0; i < m_cbVisualStyles->count(); ++i)
+        m_cbVisualStyles->setItemText(i, styleLabel(m_cbVisualStyles->itemData(i).toString()));
 }
 
 void OptionsWindow::initLanguageBox() {
@@ -108,11 +110,27 @@ void OptionsWindow::initLanguageBox() {
         return;
     UpdatingControlsGuard updating;
     m_cbLanguage->clear();
+    // Each entry carries the name the language is picked by; the list is in the order of what it shows.
+    QList<std::pair<QString, QString>> entries;
     for (int i = 0; i < g_langIniList.count(); ++i)
-        m_cbLanguage->addItem(g_langIniList.items(i).displayName);
+        entries.append({languageListLabel(g_langIniList.items(i)), g_langIniList.items(i).displayName});
+    // Accents do not move a name to the end ("Čeština" sorts as "cestina"), whatever the locale.
+    const auto sortKey = [](const QString &label) {
+        QString key;
+        for (const QChar ch : label.normalized(QString::NormalizationForm_D)) {
+            if (ch.category() != QChar::Mark_NonSpacing)
+                key += ch;
+        }
+        return key.toCaseFolded();
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&sortKey](const auto &a, const auto &b) {
+        return sortKey(a.first) < sortKey(b.first);
+    });
+    for (const auto &[label, name] : entries)
+        m_cbLanguage->addItem(label, name);
     int selected = 0;
     if (const LangIniListItem *item = g_langIniList.getItemByShortFileName(g_appParams.languageIni))
-        selected = m_cbLanguage->findText(item->displayName, Qt::MatchFixedString);
+        selected = m_cbLanguage->findData(item->displayName);
     m_cbLanguage->setCurrentIndex(std::max(selected, 0));
 }
 
@@ -125,9 +143,19 @@ void OptionsWindow::initStyleBox() {
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
     m_cbVisualStyles->clear();
-    m_cbVisualStyles->addItems(names);
-    const int active = m_cbVisualStyles->findText(styles->activeStyle().name, Qt::MatchFixedString);
+    // The desktop's own look is shown as "System" in the current language; the settings file keeps
+    // the name it always had.
+    for (const QString &name : names)
+        m_cbVisualStyles->addItem(styleLabel(name), name);
+    const int active =
+        m_cbVisualStyles->findData(styles->activeStyle().name, Qt::UserRole, Qt::MatchFixedString);
     m_cbVisualStyles->setCurrentIndex(active);
+}
+
+QString OptionsWindow::styleLabel(const QString &name) {
+    return name.compare(VisualStyles::nativeStyleName(), Qt::CaseInsensitive) == 0
+               ? appStrings.Options.StyleSystem
+               : name;
 }
 
 void OptionsWindow::initControls() {
@@ -150,7 +178,8 @@ void OptionsWindow::showEvent(QShowEvent *event) {
 void OptionsWindow::cbLanguageChange() {
     if (g_updatingControls)
         return;
-    if (!changeLanguage(g_appParams, m_cbLanguage->currentText()))
+    const QVariant name = m_cbLanguage->currentData();
+    if (!changeLanguage(g_appParams, name.isValid() ? name.toString() : m_cbLanguage->currentText()))
         return;
     setLangOfAllWindows(this);
     m_main->initControls();
@@ -159,7 +188,7 @@ void OptionsWindow::cbLanguageChange() {
 void OptionsWindow::cbVisualStylesChange() {
     if (g_updatingControls || !m_main->visualStyles())
         return;
-    m_main->visualStyles()->setStyle(m_cbVisualStyles->currentText());
+    m_main->visualStyles()->setStyle(m_cbVisualStyles->currentData().toString());
     m_main->initControls();
 }
 

@@ -25,6 +25,8 @@ public:
     // The lists, filled once: the languages of g_langIniList and the listed visual styles.
     void initLanguageBox();
     void initStyleBox();
+    // What the list of styles shows for the style `name`.
+    static QString styleLabel(const QString &name);
     // The check boxes from what is there now: the shortcut on the desktop, the list's grid lines.
     void initControls();
 

@@ -227,6 +227,58 @@ TEST_F(JobListTest, OutputsAreDistinctAndStayInsideTheOutputFolder) {
     EXPECT_FALSE(QFileInfo::exists(own + str("/plain"))) << "saving a list creates no folders";
 }
 
+// With a name pattern each line carries the name decided at export, below the root the pattern may not
+// leave (the output folder, the kept subfolder, the input's folder); a name that would read as a field is
+// left out and named, and an unusable pattern writes nothing.
+TEST_F(JobListTest, NamePatternRows) {
+    const QString program = path("bin/sondrik");
+    const QString a = touch("music/a.m4a");
+    const QString b = touch("music/sub/b.m4a");
+    const QString braces = touch("music/{odd}.m4a");
+    FileListModel list;
+    ASSERT_EQ(list.addFiles({a, braces}), 2);
+    ASSERT_EQ(list.addFiles({b}, path("music")), 1);
+    const QString own = path("own out");
+    struct PatternCase {
+        const char *name;
+        BatchOutputOptions options;
+        QString rootA, rootB;
+    };
+    const PatternCase cases[] = {
+        {"OwnFolder", {0, 0, false, own, false}, own, own},
+        {"KeptSubfolder", {0, 0, false, own, true}, own, own + str("/sub")},
+        {"BesideInput", {0, 0, true, QString(), false}, path("music"), path("music/sub")},
+    };
+    for (const PatternCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchOutputOptions options = c.options;
+        options.namePatternOn = true;
+        options.namePattern = str("{artist|Nobody}/{title}");
+        const JobListResult result =
+            saveJobList({path("jobs.txt"), program, defaultEncoderSettings(), options, {}}, list);
+        ASSERT_TRUE(result.written) << result.error.toStdString();
+        EXPECT_EQ(result.lines, 2);
+        ASSERT_EQ(result.leftOut.size(), 1);
+        EXPECT_TRUE(result.leftOut[0].contains(str("Nobody/{odd}"))) << result.leftOut[0].toStdString();
+        const QStringList lines =
+            QString::fromUtf8(testsupport::readAll(path("jobs.txt"))).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0],
+                  jobListLine(program, result.profileFile, a, c.rootA, QString(), opRename, str("Nobody/a")));
+        EXPECT_EQ(lines[1],
+                  jobListLine(program, result.profileFile, b, c.rootB, QString(), opRename, str("Nobody/b")));
+        EXPECT_FALSE(QFileInfo::exists(c.rootA + str("/Nobody"))) << "saving a list creates no folders";
+    }
+    BatchOutputOptions bad{0, 0, false, own, false};
+    bad.namePatternOn = true;
+    bad.namePattern = str("../{title}");
+    const JobListResult refused =
+        saveJobList({path("bad.txt"), program, defaultEncoderSettings(), bad, {}}, list);
+    EXPECT_FALSE(refused.written);
+    EXPECT_FALSE(refused.error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("bad.txt")));
+}
+
 // Names the command line or a list line cannot carry are left out and named; settings a conversion
 // would refuse, or that no switch carries, write nothing.
 TEST_F(JobListTest, WhatCannotGoIntoAList) {

@@ -18,9 +18,11 @@
 #include "util/IniFile.h"
 #include "util/SystemServices.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -335,3 +337,67 @@ TEST_F(DesktopConvertTest, JobListFollowsTheWindow) {
 }
 
 } // namespace
+
+// The pattern typed into the output panel: the preview under it names what Convert then writes, and an
+// unusable pattern is told there before anything runs.
+TEST_F(DesktopConvertTest, NamePatternPreviewIsWhatConvertWrites) {
+    const QString tagged = work(QStringLiteral("tagged.m4a"));
+    ASSERT_TRUE(testsupport::makeTone(tagged, 1.0,
+                                      {QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                       QStringLiteral("-metadata"), QStringLiteral("artist=AC/DC"),
+                                       QStringLiteral("-metadata"), QStringLiteral("album=Live: 1992"),
+                                       QStringLiteral("-metadata"), QStringLiteral("title=What?"),
+                                       QStringLiteral("-metadata"), QStringLiteral("track=3")}));
+    DesktopProgram p({tagged}, appDir());
+    MainWindow &w = p.mainWindow();
+    OutputPanel *panel = w.outputPanel();
+    panel->m_rbOutDir->click();
+    panel->m_edOutDir->setText(m_outDir);
+    // Off by default: the name is the source's.
+    EXPECT_FALSE(panel->namePatternOn());
+    EXPECT_FALSE(panel->m_edNamePattern->isEnabled());
+
+    panel->m_chNamePattern->click();
+    panel->m_edNamePattern->setText(QStringLiteral("{artist}/{album}/{track:02} {title}"));
+    w.listView()->selectRow(0);
+    const QString expected = QStringLiteral("AC_DC/Live: 1992/03 What?.mp3");
+    EXPECT_TRUE(panel->m_edNamePattern->isEnabled());
+    EXPECT_EQ(panel->m_lblNamePatternPreview->text(), QStringLiteral("Selected file: ") + expected);
+
+    // Safe names follow at once in the preview.
+    panel->m_chSafeNames->click();
+    EXPECT_EQ(panel->m_lblNamePatternPreview->text(),
+              QStringLiteral("Selected file: AC_DC/Live_ 1992/03 What_.mp3"));
+    panel->m_chSafeNames->click();
+
+    for (const QString &bad :
+         {QStringLiteral("../{title}"), QStringLiteral("{nosuch}"), QStringLiteral("/abs")}) {
+        SCOPED_TRACE(bad.toStdString());
+        panel->m_edNamePattern->setText(bad);
+        EXPECT_TRUE(panel->m_lblNamePatternPreview->text().startsWith(QStringLiteral("Pattern not usable: ")))
+            << panel->m_lblNamePatternPreview->text().toStdString();
+    }
+    panel->m_edNamePattern->setText(QStringLiteral("{artist}/{album}/{track:02} {title}"));
+
+    w.actConvertExecute();
+    ASSERT_TRUE(waitForBatch(p.batch()));
+
+    EXPECT_EQ(statuses(p), QStringList{QStringLiteral("Done")});
+    EXPECT_GT(QFileInfo(m_outDir + QLatin1Char('/') + expected).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_outDir + QStringLiteral("/tagged.mp3")));
+    EXPECT_TRUE(m_scripted.m_messages.isEmpty());
+
+    // The pattern is part of the settings the window saves.
+    const AppSettings saved = w.currentSettings();
+    EXPECT_TRUE(saved.namePatternOn);
+    EXPECT_EQ(saved.namePattern, QStringLiteral("{artist}/{album}/{track:02} {title}"));
+    EXPECT_FALSE(saved.safeNames);
+    AppSettings loaded = saved;
+    loaded.namePatternOn = false;
+    loaded.namePattern = QStringLiteral("{name}");
+    loaded.safeNames = true;
+    w.applySettings(loaded);
+    EXPECT_FALSE(panel->namePatternOn());
+    EXPECT_EQ(panel->namePattern(), QStringLiteral("{name}"));
+    EXPECT_TRUE(panel->safeNames());
+}

@@ -5,6 +5,7 @@
 #include "engine/EncodingParams.h"
 #include "engine/FFmpegArgs.h"
 #include "engine/OutputPathRules.h"
+#include "engine/OutputPattern.h"
 #include "filelist/FileListModel.h"
 #include "probe/VideoFileInfo.h"
 #include "util/FileUtils.h"
@@ -52,6 +53,19 @@ QString directoryPart(const QString &path) {
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+// Why an expanded name cannot travel as a pattern (a brace from a tag reads as a field); empty when the
+// run will expand it to exactly itself.
+QString literalPatternRefusal(const QString &name, int reservedBytes) {
+    const auto refusal = [&] {
+        return QStringLiteral("\"%1\" cannot be carried as a name on a job line").arg(name);
+    };
+    if (!namePatternError(name).isEmpty())
+        return refusal();
+    if (expandNamePattern(name, PatternTags{}, false, reservedBytes).relativePath != name)
+        return refusal();
+    return QString();
+}
+
 } // namespace
 
 QString jobListProfileFile(const QString &listFile) {
@@ -64,7 +78,8 @@ QString jobListProfileFile(const QString &listFile) {
 }
 
 QString jobListLine(const QString &program, const QString &profileFile, const QString &input,
-                    const QString &outDir, const QString &outFile, OverwriteParams policy) {
+                    const QString &outDir, const QString &outFile, OverwriteParams policy,
+                    const QString &namePattern) {
     QStringList words{shellQuote(program),          QStringLiteral("-autoconvert"),
                       QStringLiteral("-autoclose"), QStringLiteral("-silent=2"),
                       QStringLiteral("-jobs=1"),    QStringLiteral("-profile=") + shellQuote(profileFile)};
@@ -75,6 +90,8 @@ QString jobListLine(const QString &program, const QString &profileFile, const QS
         words << QStringLiteral("-outdir=") +
                      shellQuote(outDir == QLatin1String("/") ? QStringLiteral("//") : outDir);
     }
+    if (!namePattern.isEmpty())
+        words << QStringLiteral("-pattern=") + shellQuote(namePattern);
     words << policySwitch(policy) << shellQuote(input);
     return words.join(QLatin1Char(' '));
 }
@@ -124,6 +141,13 @@ JobListResult saveJobList(const JobListRequest &request, const FileListModel &li
 
     const QString ext = getExt(request.encoder, true);
     const OverwriteParams policy = effectivePolicy(request.run, request.outputOptions);
+    const QString pattern = effectiveNamePattern(request.run, request.outputOptions);
+    if (!pattern.isEmpty()) {
+        if (const QString error = namePatternError(pattern); !error.isEmpty()) {
+            result.error = error;
+            return result;
+        }
+    }
     QStringList lines;
     QSet<QString> outputs;
     const QString commonFolder = list.checkedCommonFolder();
@@ -131,8 +155,21 @@ JobListResult saveJobList(const JobListRequest &request, const FileListModel &li
         if (!list.isChecked(row))
             continue;
         const QString input = QFileInfo(list.filePath(row)).absoluteFilePath();
+        QString patternPath;
+        if (!pattern.isEmpty()) {
+            // The name is decided here, from the tags as they are now, with the batch's room for a
+            // rename number; the line carries it as it came out, so every machine writes the same name.
+            const PatternName name =
+                expandNamePattern(pattern, readPatternTags(input), request.outputOptions.safeNames,
+                                  int(ext.toUtf8().size()) + 8);
+            if (!name.error.isEmpty()) {
+                result.leftOut << QStringLiteral("\"%1\": %2").arg(input, name.error);
+                continue;
+            }
+            patternPath = name.relativePath;
+        }
         const OutputTarget target = planOutput(input, ext, request.run, request.outputOptions,
-                                               treeBaseFolder(list, row, commonFolder));
+                                               treeBaseFolder(list, row, commonFolder), patternPath);
         // A run refuses to write through a link leading out of the output folder; so does its job.
         const QString refusal = !target.refusal.isEmpty() ? target.refusal : treeDirectoryRefusal(target);
         if (!refusal.isEmpty()) {
@@ -152,19 +189,32 @@ JobListResult saveJobList(const JobListRequest &request, const FileListModel &li
                 return result;
         }
         // The run names its output after the input unless the command line named the file itself.
-        const bool ownName = fileNamePart(output) != replaceExtension(fileNamePart(input), ext);
-        const QString outDir = directoryPart(output);
+        bool ownName = fileNamePart(output) != replaceExtension(fileNamePart(input), ext);
+        QString outDir = directoryPart(output);
+        QString literalPattern;
         QString reason = unusableOnLine(input);
         if (reason.isEmpty())
             reason = unusableOnLine(output);
+        if (reason.isEmpty() && !patternPath.isEmpty()) {
+            // The pattern's folders may not exist yet, and only an output folder is made by a run: the
+            // line names the root and the name below it as a pattern without fields.
+            ownName = false;
+            for (qsizetype up = patternPath.count(QLatin1Char('/')); up > 0; --up)
+                outDir = directoryPart(outDir);
+            literalPattern = output.mid(outDir == QLatin1String("/") ? 1 : outDir.size() + 1);
+            literalPattern.chop(ext.size());
+            reason = literalPatternRefusal(literalPattern, int(ext.toUtf8().size()) + 8);
+        }
         if (reason.isEmpty())
             reason = ownName ? unusableInSwitch(output) : unusableInSwitch(outDir);
+        if (reason.isEmpty() && !literalPattern.isEmpty())
+            reason = unusableInSwitch(literalPattern);
         if (!reason.isEmpty()) {
             result.leftOut << reason;
             continue;
         }
         lines << jobListLine(request.program, result.profileFile, input, outDir, ownName ? output : QString(),
-                             policy);
+                             policy, literalPattern);
     }
     if (lines.isEmpty()) {
         result.error = result.leftOut.isEmpty() ? QStringLiteral("No file is checked.")

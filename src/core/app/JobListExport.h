@@ -34,9 +34,11 @@ QString jobListProfileFile(const QString &listFile);
 
 // One line of the list: the run of `program` that converts `input` into the folder `outDir` (or, when
 // `outFile` is not empty, into exactly that file) with the settings of `profileFile` and `policy` for
-// an existing output. Every path is absolute.
+// an existing output. Every path is absolute. A `namePattern` (then `outFile` is empty) names the output
+// below `outDir`.
 QString jobListLine(const QString &program, const QString &profileFile, const QString &input,
-                    const QString &outDir, const QString &outFile, OverwriteParams policy);
+                    const QString &outDir, const QString &outFile, OverwriteParams policy,
+                    const QString &namePattern = QString());
 
 // Writes the profile, then the list, each replaced at once or not at all. Files the command line
 // cannot carry are left out and named; without a single line nothing is written.

@@ -61,6 +61,11 @@ struct MainModuleStrings {
     QString gbOutputDir;
     QString rbOutDirIsInDir;
     QString chKeepFolderStructure;
+    QString chNamePattern;
+    QString chSafeNames;
+    QString lblNamePatternPreview;
+    QString lblNamePatternNoFile;
+    QString lblNamePatternError;
     QString cbAfterConversion_DoNothing;
     QString cbAfterConversion_CloseApplication;
     QString cbAfterConversion_CloseWindows;

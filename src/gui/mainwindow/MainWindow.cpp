@@ -2,6 +2,7 @@
 
 #include "config/WebAddresses.h"
 #include "engine/BatchDriver.h"
+#include "engine/FFmpegArgs.h"
 #include "engine/OutputMonitor.h"
 #include "filelist/FileListModel.h"
 #include "gui/desktop/GuiServices.h"
@@ -264,6 +265,8 @@ void MainWindow::initControls() {
 
     m_settingsPanels->m_output->initControls();
     m_settingsPanels->m_output->showTreeRoots(m_files->checkedTreeRoots());
+    m_settingsPanels->m_output->setPreviewSource(selected >= 0 ? m_files->filePath(selected) : QString(),
+                                                 getExt(encoderSettings(), true));
     m_settingsPanels->m_audio->initControls();
     m_settingsPanels->m_additional->initControls();
     // The audio panel shows the rows of the chosen format only: its height follows.
@@ -402,6 +405,9 @@ BatchOutputOptions MainWindow::outputOptions() const {
     o.outDirIsInDir = m_settingsPanels->m_output->outDirIsInDir();
     o.outDir = m_settingsPanels->m_output->outDir();
     o.keepFolderStructure = m_settingsPanels->m_output->keepFolderStructure();
+    o.namePatternOn = m_settingsPanels->m_output->namePatternOn();
+    o.namePattern = m_settingsPanels->m_output->namePattern();
+    o.safeNames = m_settingsPanels->m_output->safeNames();
     return o;
 }
 

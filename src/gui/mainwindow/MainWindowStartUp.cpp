@@ -117,6 +117,9 @@ void MainWindow::applySettings(const AppSettings &s) {
     m_settingsPanels->m_output->setOutDirIsInDir(s.outIn);
     m_settingsPanels->m_output->setOutDir(s.outDir);
     m_settingsPanels->m_output->setKeepFolderStructure(s.keepFolderStructure);
+    m_settingsPanels->m_output->setNamePatternOn(s.namePatternOn);
+    m_settingsPanels->m_output->setNamePattern(s.namePattern);
+    m_settingsPanels->m_output->setSafeNames(s.safeNames);
     m_listView->setColumnWidths(s.lvColumns);
     m_listView->setShowGrid(s.gridLines);
     if (!s.lastDir.isEmpty() && dirExists(s.lastDir))
@@ -142,6 +145,9 @@ AppSettings MainWindow::currentSettings() const {
     s.outIn = m_settingsPanels->m_output->outDirIsInDir();
     s.outDir = m_settingsPanels->m_output->outDir();
     s.keepFolderStructure = m_settingsPanels->m_output->keepFolderStructure();
+    s.namePatternOn = m_settingsPanels->m_output->namePatternOn();
+    s.namePattern = m_settingsPanels->m_output->namePattern();
+    s.safeNames = m_settingsPanels->m_output->safeNames();
     s.lvColumns = m_listView->columnWidths();
     s.gridLines = m_listView->showGrid();
     s.lastDir = m_openDialogDir;

@@ -1,5 +1,6 @@
 #include "gui/mainwindow/OutputPanel.h"
 
+#include "engine/OutputPattern.h"
 #include "gui/widgets/ActionButton.h"
 #include "gui/widgets/ElidedLabel.h"
 #include "gui/widgets/UpdatingControls.h"
@@ -56,6 +57,24 @@ OutputPanel::OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget 
     existsRow->addWidget(m_cbOutputExists, 1);
     layout->addLayout(existsRow);
 
+    // The pattern's own rows: the name it gives the selected file shows while the pattern is typed.
+    m_chNamePattern = new QCheckBox(this);
+    m_edNamePattern = new QLineEdit(this);
+    m_lblNamePatternPreview = new QLabel(this);
+    m_lblNamePatternPreview->setWordWrap(true);
+    m_lblNamePatternPreview->setTextFormat(Qt::PlainText);
+    m_chSafeNames = new QCheckBox(this);
+    layout->addWidget(m_chNamePattern);
+    layout->addWidget(m_edNamePattern);
+    layout->addWidget(m_lblNamePatternPreview);
+    layout->addWidget(m_chSafeNames);
+    connect(m_chNamePattern, &QCheckBox::toggled, this, [this] {
+        initControls();
+        updatePreview();
+    });
+    connect(m_edNamePattern, &QLineEdit::textChanged, this, &OutputPanel::updatePreview);
+    connect(m_chSafeNames, &QCheckBox::toggled, this, &OutputPanel::updatePreview);
+
     const auto choiceChanged = [this](bool checked) {
         if (checked && !g_updatingControls)
             Q_EMIT outputDirChoiceChanged();
@@ -88,6 +107,12 @@ void OutputPanel::setLang() {
     const QString items[] = {s.cbOutputExists_Rename, s.cbOutputExists_Overwrite, s.cbOutputExists_Skip};
     for (int i = 0; i < 3 && i < m_cbOutputExists->count(); ++i)
         m_cbOutputExists->setItemText(i, items[i]);
+    m_chNamePattern->setText(s.chNamePattern);
+    m_chSafeNames->setText(s.chSafeNames);
+    // The fields are the pattern's own words, the same in every language.
+    m_edNamePattern->setToolTip(QLatin1Char('{') + namePatternFields().join(QLatin1String("} {")) +
+                                QLatin1Char('}'));
+    updatePreview();
 }
 
 void OutputPanel::initControls() {
@@ -95,6 +120,10 @@ void OutputPanel::initControls() {
     m_edOutDir->setEnabled(own);
     // Outputs beside their inputs keep every tree as it is already.
     m_chKeepFolderStructure->setEnabled(own);
+    const bool pattern = m_chNamePattern->isChecked();
+    m_edNamePattern->setEnabled(pattern);
+    m_chSafeNames->setEnabled(pattern);
+    m_lblNamePatternPreview->setVisible(pattern);
 }
 
 void OutputPanel::showTreeRoots(const QStringList &roots) {
@@ -141,4 +170,63 @@ int OutputPanel::outputExists() const {
 void OutputPanel::setOutputExists(int index) {
     UpdatingControlsGuard updating;
     m_cbOutputExists->setCurrentIndex(index >= 0 && index < m_cbOutputExists->count() ? index : -1);
+}
+
+bool OutputPanel::namePatternOn() const {
+    return m_chNamePattern->isChecked();
+}
+
+void OutputPanel::setNamePatternOn(bool on) {
+    UpdatingControlsGuard updating;
+    m_chNamePattern->setChecked(on);
+}
+
+QString OutputPanel::namePattern() const {
+    return m_edNamePattern->text();
+}
+
+void OutputPanel::setNamePattern(const QString &pattern) {
+    m_edNamePattern->setText(pattern);
+}
+
+bool OutputPanel::safeNames() const {
+    return m_chSafeNames->isChecked();
+}
+
+void OutputPanel::setSafeNames(bool on) {
+    UpdatingControlsGuard updating;
+    m_chSafeNames->setChecked(on);
+}
+
+void OutputPanel::setPreviewSource(const QString &input, const QString &ext) {
+    if (input == m_previewInput && ext == m_previewExt)
+        return;
+    m_previewInput = input;
+    m_previewExt = ext;
+    updatePreview();
+}
+
+void OutputPanel::updatePreview() {
+    const MainModuleStrings &s = appStrings.Main;
+    QString text;
+    const QString pattern = m_edNamePattern->text();
+    if (!m_chNamePattern->isChecked()) {
+        text.clear();
+    } else if (const QString error = namePatternError(pattern); !error.isEmpty()) {
+        text = QString(s.lblNamePatternError).replace(QLatin1String("%1"), error);
+    } else if (m_previewInput.isEmpty()) {
+        text = s.lblNamePatternNoFile;
+    } else {
+        // Room for the extension and a rename number, as the batch leaves it.
+        const PatternName name =
+            expandNamePattern(pattern, readPatternTags(m_previewInput), m_chSafeNames->isChecked(),
+                              int(m_previewExt.toUtf8().size()) + 8);
+        if (!name.error.isEmpty()) {
+            text = QString(s.lblNamePatternError).replace(QLatin1String("%1"), name.error);
+        } else {
+            text = QString(s.lblNamePatternPreview)
+                       .replace(QLatin1String("%1"), name.relativePath + m_previewExt);
+        }
+    }
+    m_lblNamePatternPreview->setText(text);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The "Output" panel: where outputs go and what happens when one exists.
+// The "Output" panel: where outputs go, how they are named and what happens when one exists.
 
 #include <QWidget>
 
@@ -34,6 +34,14 @@ public:
     void setKeepFolderStructure(bool on);
     int outputExists() const; // cbOutputExists item, -1 without selection
     void setOutputExists(int index);
+    bool namePatternOn() const;
+    void setNamePatternOn(bool on);
+    QString namePattern() const;
+    void setNamePattern(const QString &pattern);
+    bool safeNames() const;
+    void setSafeNames(bool on);
+    // The file whose output name the preview shows (empty: none selected) and the output's extension.
+    void setPreviewSource(const QString &input, const QString &ext);
 
     QRadioButton *m_rbOutDirIsInDir = nullptr;
     QRadioButton *m_rbOutDir = nullptr;
@@ -43,12 +51,20 @@ public:
     QPushButton *m_btnBrowseOutDir = nullptr;
     QPushButton *m_btnExploreOutDir = nullptr;
     QComboBox *m_cbOutputExists = nullptr;
+    QCheckBox *m_chNamePattern = nullptr;
+    QLineEdit *m_edNamePattern = nullptr;
+    QLabel *m_lblNamePatternPreview = nullptr;
+    QCheckBox *m_chSafeNames = nullptr;
 
 Q_SIGNALS:
     // The user switched between the two directory choices.
     void outputDirChoiceChanged();
 
 private:
+    void updatePreview();
+
     QGroupBox *m_gbOutputDir = nullptr;
     QLabel *m_lblIfOutputExists = nullptr;
+    QString m_previewInput;
+    QString m_previewExt;
 };

@@ -342,7 +342,7 @@ TEST_F(BatchSafetyTest, AFullDiskFailsTheFile) {
         bool audioKept;
     };
     const DiskCase cases[] = {
-        // Ten seconds at 128 kb/s fit; the tag rewrite needs a second copy, which does not.
+        // Ten seconds at 128 kb/s fit; the tag rewrite (with the cover) needs a second copy, which does not.
         {"the tag copy runs out of space", "256k", "could not be written", true},
         // FFmpeg itself runs out of space (and still exits with 0).
         {"the conversion runs out of space", "64k", "could not finish writing", false},
@@ -355,7 +355,16 @@ TEST_F(BatchSafetyTest, AFullDiskFailsTheFile) {
             GTEST_SKIP() << "no tmpfs can be mounted here";
         Untouched sources;
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("in"))));
-        const QString src = sourceTone(path(QStringLiteral("in/tagged%1.m4a").arg(n)), sources, 10.0);
+        // A cover the output's own tag lacks: the tag cannot be rewritten in place.
+        const QString src = path(QStringLiteral("in/tagged%1.m4a").arg(n));
+        ASSERT_TRUE(testsupport::makeTone(
+            src, 10.0,
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("color=c=red:s=320x240:d=1"), QStringLiteral("-map"), QStringLiteral("0:a"),
+             QStringLiteral("-map"), QStringLiteral("1:v"), QStringLiteral("-frames:v"), QStringLiteral("1"),
+             QStringLiteral("-c:v"), QStringLiteral("png"), QStringLiteral("-disposition:v"),
+             QStringLiteral("attached_pic"), QStringLiteral("-c:a"), QStringLiteral("aac")}));
+        sources.add(src);
         const RunResult r =
             run(unattended() + QStringList{QStringLiteral("-profile=Fixed128"), opt("-outdir=", disk), src});
         EXPECT_EQ(r.exitCode, 1) << c.name << r.errors.toStdString();

@@ -15,6 +15,7 @@ struct Given {
     bool mode = false;
     bool bitrate = false;
     bool vbr = false;
+    bool range = false; // -from= or -to=: a range from the profile is the batch's to judge
 };
 
 // Whole non-negative numbers only: no sign, blank or hexadecimal form.
@@ -217,16 +218,18 @@ const SwitchRow kSwitches[] = {
      [](const QString &v) {
          return timeValue(v) ? QString() : QStringLiteral("a time [[H:]M:]S[.mmm], up to 10:00:00");
      },
-     [](const QString &v, EncoderSettings &s, Given &) {
+     [](const QString &v, EncoderSettings &s, Given &g) {
          s.timeStart = *timeValue(v);
+         g.range = true;
          return QString();
      }},
     {"to", "TIME", "-to=0:45:00", "convert up to this time",
      [](const QString &v) {
          return timeValue(v) ? QString() : QStringLiteral("a time [[H:]M:]S[.mmm], up to 10:00:00");
      },
-     [](const QString &v, EncoderSettings &s, Given &) {
+     [](const QString &v, EncoderSettings &s, Given &g) {
          s.timeEnd = *timeValue(v);
+         g.range = true;
          return QString();
      }},
     {"track", "N|auto", "-track=2", "the audio track to convert, 1 to 48; auto takes the first",
@@ -326,7 +329,7 @@ QStringList applyEncoderSwitches(const QStringList &switches, EncoderSettings &s
     if (errors.isEmpty() && given.mode && result.bitrateMode != 2 && given.vbr)
         errors << QStringLiteral("%1: a VBR preset needs -mode=vbr, not %2")
                       .arg(quoted(vbrSwitch), quoted(modeSwitch));
-    if (errors.isEmpty() && result.timeStart.enabled && result.timeEnd.enabled &&
+    if (errors.isEmpty() && given.range && result.timeStart.enabled && result.timeEnd.enabled &&
         result.timeEnd.totalMs() <= result.timeStart.totalMs())
         errors << QStringLiteral("the end of the time range (-to=) must come after its start (-from=)");
     if (errors.isEmpty())

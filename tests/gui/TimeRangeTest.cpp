@@ -73,11 +73,19 @@ TEST_F(TimeRangeTest, FieldsAndFoldedHeaderTellWhatTheRangeDoes) {
         {"start at zero limits nothing", {true, 0, 0, 0, 0}, {false, 0, 0, 0, 0}, false, ""},
         {"end only", {false, 0, 0, 0, 0}, {true, 0, 0, 12, 0}, false, "Range 0:00–0:12"},
         {"both", {true, 0, 0, 5, 0}, {true, 0, 0, 12, 0}, false, "Range 0:05–0:12"},
-        {"hours and milliseconds", {true, 1, 2, 3, 500}, {true, 1, 5, 0, 0}, false, "Range 1:02:03.500–1:05:00"},
+        {"hours and milliseconds",
+         {true, 1, 2, 3, 500},
+         {true, 1, 5, 0, 0},
+         false,
+         "Range 1:02:03.500–1:05:00"},
         {"end before start", {true, 0, 0, 20, 0}, {true, 0, 0, 12, 0}, true, "Range 0:20–0:12"},
         {"end at start", {true, 0, 1, 0, 0}, {true, 0, 1, 0, 0}, true, "Range 1:00–1:00"},
         {"end at zero", {false, 0, 0, 0, 0}, {true, 0, 0, 0, 0}, true, "Range 0:00–0:00"},
-        {"unchecked start does not count", {false, 0, 0, 30, 0}, {true, 0, 0, 12, 0}, false, "Range 0:00–0:12"},
+        {"unchecked start does not count",
+         {false, 0, 0, 30, 0},
+         {true, 0, 0, 12, 0},
+         false,
+         "Range 0:00–0:12"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +142,8 @@ TEST_F(TimeRangeTest, ConvertSaysWhyAnEmptyRangeCannotStart) {
 
 TEST_F(TimeRangeTest, RangeRestoredFromTheLastSessionShowsOnTheFoldedPanel) {
     IniFile last;
-    for (const auto &[key, value] : {std::pair{"TimeStart", 1}, {"TimeStartS", 5}, {"TimeEnd", 1}, {"TimeEndS", 12}})
+    for (const auto &[key, value] :
+         {std::pair{"TimeStart", 1}, {"TimeStartS", 5}, {"TimeEnd", 1}, {"TimeEndS", 12}})
         last.writeInteger(q("ADDITIONAL"), q(key), value);
     ASSERT_TRUE(QDir().mkpath(appDir() + q("/profiles")));
     ASSERT_TRUE(last.save(lastProfilePath()));

@@ -24,7 +24,7 @@ TEST(AppStrings, TableCoversEveryFieldOnce) {
         {"Progress", sizeof(ProgressModuleStrings) / sizeof(QString)},
         {"About", sizeof(AboutModuleStrings) / sizeof(QString)},
     };
-    EXPECT_EQ(sizes[0].fields, 151u);
+    EXPECT_EQ(sizes[0].fields, 155u);
     size_t total = 0;
     for (const auto &size : sizes) {
         QSet<QString> keys;

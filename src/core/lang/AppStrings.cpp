@@ -178,6 +178,12 @@ constexpr AppStringDef kAppStrings[] = {
     APP_STRING("MAIN", Main, actDeleteProfile, "Delete profile"),
     APP_STRING("MAIN", Main, ConfirmDeleteProfile, "Delete the profile \"%1\"?"),
     APP_STRING("MAIN", Main, DeleteProfileFailed, "The profile \"%1\" could not be deleted."),
+    APP_STRING("MAIN", Main, cpAdditionalRange, "Range %1–%2"),
+    APP_STRING("MAIN", Main, cpAdditionalRangeFrom, "Range from %1"),
+    APP_STRING("MAIN", Main, lblTimeRangeInvalid, "The end must come after the start."),
+    APP_STRING("MAIN", Main, TimeRangeInvalid,
+               "The time range ends at %2, not after its start at %1, so nothing would be converted.\\n\\n"
+               "Correct the range under Additional settings, or uncheck its end."),
     // [Errors]
     APP_STRING("Errors", Errors, Caption, "Errors"),
     APP_STRING("Errors", Errors, actClose, "Close"),

@@ -159,6 +159,10 @@ struct MainModuleStrings {
     QString actDeleteProfile;
     QString ConfirmDeleteProfile;
     QString DeleteProfileFailed;
+    QString cpAdditionalRange;
+    QString cpAdditionalRangeFrom;
+    QString lblTimeRangeInvalid;
+    QString TimeRangeInvalid;
 };
 
 struct ErrorsModuleStrings {

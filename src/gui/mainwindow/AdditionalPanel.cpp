@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,20 @@ namespace {
 constexpr std::array<int, 4> kTimeMaxima = {EncoderItems::MaxHours, EncoderItems::MaxMinutes,
                                             EncoderItems::MaxSeconds, EncoderItems::MaxMilliseconds};
 
+// 0:05, 1:02:03, 0:12.250: as a person writes a time, milliseconds only when there are some.
+QString timeText(int ms) {
+    const int hours = ms / 3600000;
+    const int minutes = ms / 60000 % 60;
+    const int seconds = ms / 1000 % 60;
+    const QChar zero(u'0');
+    QString text =
+        hours > 0 ? QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero)
+                  : QStringLiteral("%1:%2").arg(minutes).arg(seconds, 2, 10, zero);
+    if (ms % 1000 != 0)
+        text += QStringLiteral(".%1").arg(ms % 1000, 3, 10, zero);
+    return text;
+}
+
 } // namespace
 
 AdditionalPanel::AdditionalPanel(QWidget *parent) : QWidget(parent) {
@@ -28,6 +43,13 @@ AdditionalPanel::AdditionalPanel(QWidget *parent) : QWidget(parent) {
     auto *grid = new QGridLayout(m_gbTimeRange);
     buildTime(m_timeStart, grid, 0);
     buildTime(m_timeEnd, grid, 3);
+    // Said at the fields as soon as it happens, not by every file failing after Convert.
+    m_lblTimeRangeInvalid = new QLabel(m_gbTimeRange);
+    m_lblTimeRangeInvalid->setObjectName(QStringLiteral("lblTimeRangeInvalid"));
+    m_lblTimeRangeInvalid->setWordWrap(true);
+    m_lblTimeRangeInvalid->hide();
+    grid->addWidget(m_lblTimeRangeInvalid, 6, 0, 1, 4);
+    colourTimeRangeHint();
     layout->addWidget(m_gbTimeRange);
 
     m_lblSimultaneousConversions = new QLabel(this);
@@ -65,6 +87,14 @@ void AdditionalPanel::buildTime(TimeControls &controls, QGridLayout *grid, int f
         if (!g_updatingControls)
             Q_EMIT timeRangeToggled();
     });
+    // Loaded settings change the range too: the hint and the panel's header follow either way.
+    const auto changed = [this] {
+        showTimeRangeState();
+        Q_EMIT timeRangeChanged();
+    };
+    connect(controls.check, &QCheckBox::toggled, this, changed);
+    for (QSpinBox *edit : controls.edits)
+        connect(edit, &QSpinBox::valueChanged, this, changed);
 }
 
 void AdditionalPanel::prepareControls() {
@@ -95,6 +125,7 @@ void AdditionalPanel::setLang() {
         m_timeStart.labels[size_t(i)]->setText(labels[i]);
         m_timeEnd.labels[size_t(i)]->setText(labels[i]);
     }
+    showTimeRangeState();
     m_lblAfterConversion->setText(s.lblAfterConversion);
     m_lblSimultaneousConversions->setText(s.lblSimultaneousConversions);
     if (m_cbSimultaneousConversions->count() > 0)
@@ -129,6 +160,52 @@ void AdditionalPanel::applySettings(const EncoderSettings &settings) {
     applyTime(m_timeStart, settings.timeStart);
     applyTime(m_timeEnd, settings.timeEnd);
     m_cbSimultaneousConversions->setCurrentIndex(jobCountSetting(settings.simultaneousConversions));
+}
+
+bool AdditionalPanel::timeRangeEmpty() const {
+    const TimeSetting start = readTime(m_timeStart);
+    const TimeSetting end = readTime(m_timeEnd);
+    return end.enabled && end.totalMs() <= (start.enabled ? start.totalMs() : 0);
+}
+
+QString AdditionalPanel::timeRangeSummary() const {
+    const TimeSetting start = readTime(m_timeStart);
+    const TimeSetting end = readTime(m_timeEnd);
+    const int startMs = start.enabled ? start.totalMs() : 0;
+    if (end.enabled)
+        return appStrings.Main.cpAdditionalRange.arg(timeText(startMs), timeText(end.totalMs()));
+    if (startMs > 0)
+        return appStrings.Main.cpAdditionalRangeFrom.arg(timeText(startMs));
+    return QString();
+}
+
+QString AdditionalPanel::timeRangeError() const {
+    if (!timeRangeEmpty())
+        return QString();
+    const TimeSetting start = readTime(m_timeStart);
+    return messageText(appStrings.Main.TimeRangeInvalid)
+        .arg(timeText(start.enabled ? start.totalMs() : 0), timeText(readTime(m_timeEnd).totalMs()));
+}
+
+void AdditionalPanel::showTimeRangeState() {
+    // The text is kept current while hidden, so it is in the right language when it shows.
+    m_lblTimeRangeInvalid->setText(appStrings.Main.lblTimeRangeInvalid);
+    m_lblTimeRangeInvalid->setVisible(timeRangeEmpty());
+}
+
+void AdditionalPanel::colourTimeRangeHint() {
+    // A red that reads on the look in use: dark red on a light window, a light one on a dark window.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const QString sheet = QStringLiteral("QLabel { color: %1; }")
+                              .arg(dark ? QStringLiteral("#ff8a80") : QStringLiteral("#b00000"));
+    if (m_lblTimeRangeInvalid->styleSheet() != sheet)
+        m_lblTimeRangeInvalid->setStyleSheet(sheet);
+}
+
+void AdditionalPanel::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        colourTimeRangeHint();
 }
 
 int AdditionalPanel::afterConversion() const {

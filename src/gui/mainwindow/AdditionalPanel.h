@@ -26,6 +26,11 @@ public:
     void readSettings(EncoderSettings &settings) const;
     void applySettings(const EncoderSettings &settings);
 
+    // "Range 0:05–0:12" while a range limits the conversion, empty otherwise.
+    QString timeRangeSummary() const;
+    // Why the range converts nothing (its end not after its start), empty when it is usable.
+    QString timeRangeError() const;
+
     int afterConversion() const; // cbAfterConversion item, -1 without selection
     void setAfterConversion(int index);
 
@@ -43,13 +48,22 @@ public:
 Q_SIGNALS:
     // The user checked or unchecked one end of the range.
     void timeRangeToggled();
+    // Either end of the range changed, by the user or by loaded settings.
+    void timeRangeChanged();
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildTime(TimeControls &controls, class QGridLayout *grid, int firstRow);
     static TimeSetting readTime(const TimeControls &controls);
     static void applyTime(const TimeControls &controls, const TimeSetting &time);
+    bool timeRangeEmpty() const;
+    void showTimeRangeState();
+    void colourTimeRangeHint();
 
     QGroupBox *m_gbTimeRange = nullptr;
+    QLabel *m_lblTimeRangeInvalid = nullptr; // shown while the end is not after the start
     QLabel *m_lblAfterConversion = nullptr;
     QLabel *m_lblSimultaneousConversions = nullptr;
 };

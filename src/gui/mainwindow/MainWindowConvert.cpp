@@ -11,17 +11,39 @@
 #include "gui/mainwindow/AdditionalPanel.h"
 #include "gui/mainwindow/FileListView.h"
 #include "gui/mainwindow/SettingsPanelGroup.h"
+#include "gui/widgets/CollapsiblePanel.h"
 #include "lang/AppStrings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStatusBar>
 
+namespace {
+
+// A range that ends before it starts would fail every file: the user hears why, and nothing starts.
+// Unattended runs are not asked anything; their files report the failure as before.
+bool refuseEmptyRange(SettingsPanelGroup &panels, QWidget *owner) {
+    const QString error = panels.m_additional->timeRangeError();
+    if (error.isEmpty() || g_appParams.runParams.autoConvert)
+        return false;
+    panels.m_cpAdditional->setCollapsed(false);
+    showError(owner, error);
+    panels.ensureWidgetVisible(panels.m_additional);
+    return true;
+}
+
+} // namespace
+
 void MainWindow::actConvertExecute() {
     BatchDriver *batch = m_companions.batch;
     // One batch at a time: a command that slipped through while one runs does nothing.
     if (!batch || batch->isConverting())
         return;
+    if (refuseEmptyRange(*m_settingsPanels, this)) {
+        if (batch->saveBatMode())
+            batch->setScriptMode(QString());
+        return;
+    }
     BatchOutputOptions options = outputOptions();
     // Powering the computer off is confirmed once per batch, while the user is still there; the
     // command line's automatic runs are unattended by design and are not asked.
@@ -54,7 +76,7 @@ void MainWindow::batchEnded(BatchDriver::Outcome outcome) {
 
 void MainWindow::actSaveBATExecute() {
     BatchDriver *batch = m_companions.batch;
-    if (!batch || batch->isConverting())
+    if (!batch || batch->isConverting() || refuseEmptyRange(*m_settingsPanels, this))
         return;
     // Here a shell script is what runs; a name ending in ".bat" still gets the Windows form.
     const FileDialogRequest request{
@@ -71,6 +93,8 @@ void MainWindow::actSaveBATExecute() {
 }
 
 void MainWindow::actSaveJobListExecute() {
+    if (refuseEmptyRange(*m_settingsPanels, this))
+        return;
     const FileDialogRequest request{
         dialogStartDir({m_saveJobListDialogDir, m_saveBatDialogDir, m_openDialogDir}),
         dialogFilter(appStrings.Main.dlgSaveJobList_Filter, QStringLiteral("*.txt")), QStringLiteral("txt")};

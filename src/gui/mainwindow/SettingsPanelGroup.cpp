@@ -43,6 +43,8 @@ SettingsPanelGroup::SettingsPanelGroup(QAction *browseOutDir, QAction *exploreOu
     addPanel(m_cpAudio, m_audio);
     addPanel(m_cpAdditional, m_additional);
     m_cpAdditional->setCollapsed(true);
+    // The range is restored from the last session: a folded panel still says that one is in force.
+    connect(m_additional, &AdditionalPanel::timeRangeChanged, this, &SettingsPanelGroup::setLang);
     layout->addStretch(1);
     setWidget(column);
     // The column is never scrolled sideways: this area is as wide as the column's content needs
@@ -99,7 +101,9 @@ void SettingsPanelGroup::setLang() {
     m_cpOutput->setCaption(s.cpOutput);
     m_cpProfile->setCaption(s.cpProfile);
     m_cpAudio->setCaption(s.cpAudio);
-    m_cpAdditional->setCaption(s.cpAdditional);
+    // On a line of its own, so the caption never widens the column.
+    const QString range = m_additional->timeRangeSummary();
+    m_cpAdditional->setCaption(range.isEmpty() ? s.cpAdditional : s.cpAdditional + QLatin1Char('\n') + range);
 }
 
 void SettingsPanelGroup::repaintSettingsPanels() {

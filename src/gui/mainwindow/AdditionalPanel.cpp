@@ -1,6 +1,5 @@
 #include "gui/mainwindow/AdditionalPanel.h"
 
-#include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 #include "util/JobCount.h"
 
@@ -10,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -61,14 +61,11 @@ void AdditionalPanel::buildTime(TimeControls &controls, QGridLayout *grid, int f
         grid->addWidget(controls.labels[size_t(i)], firstRow + 1, i);
         grid->addWidget(edit, firstRow + 2, i);
     }
-    connect(controls.check, &QCheckBox::toggled, this, [this] {
-        if (!g_updatingControls)
-            Q_EMIT timeRangeToggled();
-    });
+    connect(controls.check, &QCheckBox::toggled, this, &AdditionalPanel::timeRangeToggled);
 }
 
 void AdditionalPanel::prepareControls() {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_cbAfterConversion->clear();
     // The third choice (power off) is added by setLang.
     m_cbAfterConversion->addItems(
@@ -86,7 +83,7 @@ void AdditionalPanel::prepareControls() {
 
 void AdditionalPanel::setLang() {
     const MainModuleStrings &s = appStrings.Main;
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_gbTimeRange->setTitle(s.gbTimeRange);
     m_timeStart.check->setText(s.chTimeStart);
     m_timeEnd.check->setText(s.chTimeEnd);
@@ -125,7 +122,7 @@ void AdditionalPanel::readSettings(EncoderSettings &settings) const {
 }
 
 void AdditionalPanel::applySettings(const EncoderSettings &settings) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     applyTime(m_timeStart, settings.timeStart);
     applyTime(m_timeEnd, settings.timeEnd);
     m_cbSimultaneousConversions->setCurrentIndex(jobCountSetting(settings.simultaneousConversions));
@@ -136,7 +133,7 @@ int AdditionalPanel::afterConversion() const {
 }
 
 void AdditionalPanel::setAfterConversion(int index) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_cbAfterConversion->setCurrentIndex(index >= 0 && index < m_cbAfterConversion->count() ? index : -1);
 }
 

@@ -118,6 +118,8 @@ void runStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     loadProgressSettings(g_appParams.iniName, state.settings);
     loadLanguage(g_appParams);
     list.setAcceptAllMediaFiles(g_appParams.acceptAllMediaFiles);
+    // An installed program's own folder is no place to look for music.
+    list.setFolderStartDir(g_appParams.files.installed ? g_appParams.files.startDir : QString());
     list.setLang();
 
     RunParamsReport loading; // what the actions themselves could not do

@@ -438,7 +438,7 @@ void MainWindow::actBrowseOutDirExecute() {
 
 void MainWindow::actExploreOutDirExecute() {
     const QString current = m_settingsPanels->m_output->outDir();
-    openOrExplain(this, dirExists(current) ? current : g_appFiles.appDir);
+    openOrExplain(this, dirExists(current) ? current : g_appParams.files.appDir);
 }
 
 void MainWindow::actMinimizeToTrayExecute() {

@@ -63,7 +63,7 @@ void MainWindow::formCreate(const QStringList &arguments, const QString &appDir)
         settings = currentSettings();
     };
     StartUpState state;
-    runStartUp(appDir.isEmpty() ? getAppDir() : appDir, arguments, *m_files, state, hooks);
+    runStartUp(appDir.isEmpty() ? getAppDir() : appDir, arguments, g_appParams, *m_files, state, hooks);
 
     applyEncoderSettings(state.encoder);
     m_formatBeforeSwitch = state.formatBeforeSwitch;

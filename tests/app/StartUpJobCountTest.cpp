@@ -44,11 +44,12 @@ TEST_P(StartUpJobCount, LaterSourcesWin) {
 
     FileListModel list;
     StartUpState state;
-    runStartUp(dir.path(), c.arguments, list, state);
+    AppParams params;
+    runStartUp(dir.path(), c.arguments, params, list, state);
     EXPECT_TRUE(state.commandLine.isEmpty())
         << state.commandLine.switchErrors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(state.encoder.simultaneousConversions, c.setting);
-    EXPECT_EQ(effectiveJobCount(g_appParams.runParams, state.encoder.simultaneousConversions), c.effective);
+    EXPECT_EQ(effectiveJobCount(params.runParams, state.encoder.simultaneousConversions), c.effective);
 }
 
 const char *const kLast3 = "[ADDITIONAL]\nSimultaneousConversions=3\n";

@@ -160,8 +160,8 @@ TEST_F(AppLocationsTest, ParametersOfAnInstalledProgram) {
     e.insert(q("XDG_CONFIG_HOME"), at(q("cfg")));
     AppParams p;
     initAppParams(p, locateAppFiles(at(q("usr/bin")), e));
-    EXPECT_EQ(g_appFiles.appDir, at(q("usr/bin")));
-    EXPECT_TRUE(g_appFiles.installed);
+    EXPECT_EQ(p.files.appDir, at(q("usr/bin")));
+    EXPECT_TRUE(p.files.installed);
     EXPECT_EQ(p.iniName, at(q("cfg/Sondrik/Sondrik.ini")));
     EXPECT_EQ(p.profilesDir, at(q("cfg/Sondrik/profiles")));
     EXPECT_EQ(p.lastProfileFile, at(q("cfg/Sondrik/profiles/__Last.ini")));
@@ -170,11 +170,11 @@ TEST_F(AppLocationsTest, ParametersOfAnInstalledProgram) {
     EXPECT_EQ(p.audioBitratesFile, at(q("usr/share/sondrik/data/audio_bitrates.txt")));
     EXPECT_EQ(p.toolsDir, at(q("home/.local/share/sondrik/tools")));
     EXPECT_EQ(p.ffmpeg, at(q("home/.local/share/sondrik/tools/FFmpeg/ffmpeg")));
-    EXPECT_EQ(g_appFiles.startDir, at(q("home")));
+    EXPECT_EQ(p.files.startDir, at(q("home")));
 
     // A portable start afterwards forgets all of it.
     initAppParams(p, at(q("elsewhere")));
-    EXPECT_FALSE(g_appFiles.installed);
+    EXPECT_FALSE(p.files.installed);
     EXPECT_EQ(p.iniName, at(q("elsewhere/Sondrik.ini")));
 }
 

@@ -29,7 +29,7 @@ TEST(InitAppParams, EverythingLivesBesideTheExecutable) {
     p.batPreview = q("x");
     p.runParams.autoClose = true;
     initAppParams(p, q("/opt/sondrik"));
-    EXPECT_EQ(g_appFiles.appDir, q("/opt/sondrik"));
+    EXPECT_EQ(p.files.appDir, q("/opt/sondrik"));
     EXPECT_EQ(p.toolsDir, q("/opt/sondrik/tools"));
     EXPECT_EQ(p.langDir, q("/opt/sondrik/lang"));
     EXPECT_EQ(p.dataDir, q("/opt/sondrik/data"));
@@ -80,10 +80,10 @@ TEST(InitAppParams, ExecutableInTheRootDirectory) {
 TEST(InitAppParams, DefaultIsTheProgramDirectory) {
     AppParams p;
     initAppParams(p);
-    EXPECT_FALSE(g_appFiles.appDir.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(QFileInfo(g_appFiles.appDir).canonicalFilePath(),
+    EXPECT_FALSE(p.files.appDir.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(QFileInfo(p.files.appDir).canonicalFilePath(),
               QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
-    EXPECT_EQ(p.iniName, g_appFiles.appDir + q("/Sondrik.ini"));
+    EXPECT_EQ(p.iniName, p.files.appDir + q("/Sondrik.ini"));
 }
 
 class ToolResolution : public ::testing::Test {

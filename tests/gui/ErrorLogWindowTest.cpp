@@ -95,8 +95,6 @@ TEST_F(ErrorLogWindowTest, ClearLogEmptiesTheTextButTheBatchNumberingGoesOn) {
 
 TEST_F(ErrorLogWindowTest, SaveWritesWhatTheBoxHoldsWithCrLfAtTheChosenPath) {
     ErrorLogWindow w(&m_log);
-    const AppLocations before = g_appFiles;
-    g_appFiles.appDir = m_dir.filePath(q("app dir"));
     QString offered;
     QString offeredFilter;
     QString answer = m_dir.filePath(q("saved.log"));
@@ -130,7 +128,6 @@ TEST_F(ErrorLogWindowTest, SaveWritesWhatTheBoxHoldsWithCrLfAtTheChosenPath) {
     w.m_me->setPlainText(q("changed"));
     QTest::mouseClick(w.m_btnSaveLog, Qt::LeftButton);
     EXPECT_EQ(readAll(m_dir.filePath(q("saved.log"))), QByteArray("only line\r\n"));
-    g_appFiles = before;
 }
 
 TEST_F(ErrorLogWindowTest, FailedSaveIsReportedAndChangesNothing) {

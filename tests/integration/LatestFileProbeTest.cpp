@@ -101,7 +101,7 @@ TEST_F(LatestFileProbeTest, ReportsWhatIsKnownOrWhyNothingIs) {
         {"text", s_text, m_ffmpeg, s_text + q(": Invalid data found when processing input")},
         {"missing", s_dir->filePath(q("gone.m4a")), m_ffmpeg,
          s_dir->filePath(q("gone.m4a")) + q(": ") + missing},
-        {"folder", s_dir->path(), m_ffmpeg, s_dir->path() + q(": ") + qt_error_string(EISDIR)},
+        {"folder", s_dir->path(), m_ffmpeg, s_dir->path() + q(": Is a directory")},
         {"no ffmpeg", s_tone, noProgram, noProgram + q(": ") + missing},
         {"not a program", s_tone, s_text, s_text + q(": ")},
     };

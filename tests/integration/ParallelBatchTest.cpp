@@ -68,9 +68,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         appStrings.setEnglish();
-        initAppParams(g_appParams, m_dir.path());
-        g_appParams.ffmpeg = q("ffmpeg");
-        g_appParams.mediaInfoDll = q("/nonexistent/libmediainfo.so.0");
+        initAppParams(m_params, m_dir.path());
+        m_params.ffmpeg = q("ffmpeg");
+        m_params.mediaInfoDll = q("/nonexistent/libmediainfo.so.0");
         m_driver.setProbePauseMs(0);
         BatchOutputOptions options;
         options.outDirIsInDir = false;
@@ -94,7 +94,8 @@ protected:
     FileListModel m_list;
     ErrorLog m_log;
     Recorder m_observer;
-    BatchDriver m_driver{g_appParams, m_list, m_log, m_observer};
+    AppParams m_params;
+    BatchDriver m_driver{m_params, m_list, m_log, m_observer};
 };
 
 TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
@@ -208,7 +209,7 @@ TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
 TEST_F(ParallelBatchTest, AbortStopsEveryJobAndLeavesNothingBehind) {
     // Each conversion holds until its stop key comes, so all three jobs are converting when the abort
     // comes, however loaded the machine.
-    g_appParams.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
+    m_params.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
     ASSERT_TRUE(QDir().mkpath(path("in")));
     for (int i = 1; i <= 5; ++i) {
         const QString file = path(q("in/long%1.m4a").arg(i));

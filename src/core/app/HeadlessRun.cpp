@@ -154,10 +154,11 @@ int runHeadless(const QString &appDir, const QStringList &arguments) {
     QTextStream err(stderr);
     FileListModel list;
     StartUpState state;
-    runStartUp(appDir, arguments, list, state);
+    AppParams params;
+    runStartUp(appDir, arguments, params, list, state);
     // Nobody is there to close a window: the run always ends by itself.
-    g_appParams.runParams.autoConvert = true;
-    g_appParams.runParams.autoClose = true;
+    params.runParams.autoConvert = true;
+    params.runParams.autoClose = true;
 
     const RunParamsReport &named = state.commandLine;
     for (const QString &e : named.switchErrors + named.fileErrors)
@@ -182,7 +183,7 @@ int runHeadless(const QString &appDir, const QStringList &arguments) {
     QTextStream out(stdout);
     RecordingObserver observer(log, err, isatty(fileno(stderr)) != 0 && !run.dryRun,
                                run.dryRun ? &out : nullptr);
-    BatchDriver driver(g_appParams, list, log, observer);
+    BatchDriver driver(params, list, log, observer);
     setUpBatchDriver(driver, state);
     // No windows to repaint between probes.
     driver.setProbePauseMs(0);

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-// What a command line may ask of the main window besides filling g_appParams.
+// What a command line may ask of the main window besides filling the parameters.
 class RunParamsActions {
 public:
     virtual ~RunParamsActions() = default;

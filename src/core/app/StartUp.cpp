@@ -14,7 +14,7 @@
 
 namespace {
 
-// What the command line may do besides filling g_appParams, carried out on the start-up state.
+// What the command line may do besides filling the parameters, carried out on the start-up state.
 class StartUpActions : public RunParamsActions {
 public:
     StartUpActions(FileListModel &list, StartUpState &state, RunParamsReport &report)
@@ -99,39 +99,40 @@ BatchOutputOptions outputOptionsOf(const AppSettings &settings) {
     return o;
 }
 
-void runStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state,
-                const StartUpHooks &hooks) {
-    initAppParams(g_appParams, appDir);
+void runStartUp(const QString &appDir, const QStringList &arguments, AppParams &params, FileListModel &list,
+                StartUpState &state, const StartUpHooks &hooks) {
+    initAppParams(params, appDir);
     appStrings.setEnglish();
-    g_appParams.batPreview = getPreviewBatName();
+    params.batPreview = getPreviewBatName();
 
-    state.useSystemLanguage = checkIniFile(g_appParams.iniName);
-    initLang(g_appParams, state.useSystemLanguage, QLocale::system().language());
+    state.useSystemLanguage = checkIniFile(params.iniName);
+    initLang(params, state.useSystemLanguage, QLocale::system().language());
     if (hooks.languageChosen)
         hooks.languageChosen(state.settings);
     setDefaultParams(state.encoder);
-    if (QFileInfo::exists(g_appParams.lastProfileFile))
-        loadProfile(g_appParams.lastProfileFile, state.encoder);
-    loadSettingsFromIni(g_appParams, state.settings,
-                        hooks.screen.isEmpty() ? defaultScreenSize() : hooks.screen);
-    loadSimultaneousConversions(g_appParams.iniName, state.encoder);
-    loadProgressSettings(g_appParams.iniName, state.settings);
-    loadLanguage(g_appParams);
-    list.setAcceptAllMediaFiles(g_appParams.acceptAllMediaFiles);
+    if (QFileInfo::exists(params.lastProfileFile))
+        loadProfile(params.lastProfileFile, state.encoder);
+    loadSettingsFromIni(params, state.settings, hooks.screen.isEmpty() ? defaultScreenSize() : hooks.screen);
+    loadSimultaneousConversions(params.iniName, state.encoder);
+    loadProgressSettings(params.iniName, state.settings);
+    loadLanguage(params);
+    list.setAcceptAllMediaFiles(params.acceptAllMediaFiles);
+    // An installed program's own folder is no place to look for music.
+    list.setFolderStartDir(params.files.installed ? params.files.startDir : QString());
     list.setLang();
 
     RunParamsReport loading; // what the actions themselves could not do
     StartUpActions actions(list, state, loading);
-    state.parsed = parseRunParams(arguments, g_appParams, actions, &state.extras);
+    state.parsed = parseRunParams(arguments, params, actions, &state.extras);
     dropRepeatedFiles(list);
     // After every profile the command line loaded, whatever the order of the switches.
-    if (g_appParams.runParams.outputFormat >= 0) {
+    if (params.runParams.outputFormat >= 0) {
         state.formatBeforeSwitch = state.encoder.outputFormat;
-        state.encoder.outputFormat = g_appParams.runParams.outputFormat;
+        state.encoder.outputFormat = params.runParams.outputFormat;
     }
     // Laid over whatever the settings and -profile= gave, wherever on the line they stood. They are for
     // one run that saves nothing: a desktop session would keep them as its last settings.
-    const RunParams &run = g_appParams.runParams;
+    const RunParams &run = params.runParams;
     if (!state.extras.encoderSwitches.isEmpty() && !(run.autoConvert && run.autoClose))
         loading.switchErrors << QStringLiteral(
                                     "\"%1\": encoder switches are for a run with -autoconvert -autoclose")
@@ -139,8 +140,8 @@ void runStartUp(const QString &appDir, const QStringList &arguments, FileListMod
     else
         loading.switchErrors << applyEncoderSwitches(state.extras.encoderSwitches, state.encoder);
     // An unattended run only reads the settings: it leaves no folders in a home it may not own.
-    if (!g_appParams.runParams.autoConvert && !dirExists(g_appParams.profilesDir))
-        QDir().mkpath(g_appParams.profilesDir);
+    if (!params.runParams.autoConvert && !dirExists(params.profilesDir))
+        QDir().mkpath(params.profilesDir);
     state.commandLine = state.parsed;
     state.commandLine.switchErrors << loading.switchErrors;
     state.commandLine.fileErrors << loading.fileErrors;

@@ -48,10 +48,11 @@ struct StartUpHooks {
     std::function<void(AppSettings &settings)> languageChosen;
 };
 
-// Runs the sequence for an executable in `appDir`: fills g_appParams, the string table and `state`,
-// adds the command line's files to `list`. `arguments` exclude the program name.
-void runStartUp(const QString &appDir, const QStringList &arguments, FileListModel &list, StartUpState &state,
-                const StartUpHooks &hooks = {});
+// Runs the sequence for an executable in `appDir`: fills `params` (the caller keeps them for the
+// session), the string table and `state`, adds the command line's files to `list`. `arguments`
+// exclude the program name.
+void runStartUp(const QString &appDir, const QStringList &arguments, AppParams &params, FileListModel &list,
+                StartUpState &state, const StartUpHooks &hooks = {});
 
 // The output controls as the batch driver reads them.
 BatchOutputOptions outputOptionsOf(const AppSettings &settings);

@@ -10,8 +10,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-AppLocations g_appFiles;
-
 namespace {
 
 const QString kIniFileName = QStringLiteral("Sondrik.ini");

@@ -40,6 +40,3 @@ struct AppLocations {
 AppLocations locateAppFiles(const QString &appDir, const QProcessEnvironment &env);
 // The same with the process's environment.
 AppLocations locateAppFiles(const QString &appDir);
-
-// The locations the program runs with, set by initAppParams.
-extern AppLocations g_appFiles;

@@ -68,7 +68,7 @@ void initAppParams(AppParams &params, const QString &appDir) {
 
 void initAppParams(AppParams &params, const AppLocations &locations) {
     params = AppParams{};
-    g_appFiles = locations;
+    params.files = locations;
     const QString &appDir = locations.appDir;
     params.toolsDir = locations.toolsDir;
     params.langDir = locations.langDir();

@@ -1,6 +1,6 @@
 #pragma once
 // Where the program and its tools live, display colours and the options of the command line.
-// Every folder comes from AppLocations: beside the executable (g_appFiles.appDir) for a portable copy, the
+// Every folder comes from AppLocations: beside the executable (files.appDir) for a portable copy, the
 // XDG folders and the install prefix for an installed program.
 
 #include "config/AppLocations.h"
@@ -66,6 +66,7 @@ struct RunParams {
 };
 
 struct AppParams {
+    AppLocations files; // the folders decided at start-up, which every path below comes from
     bool deleteIncomplete = false;
     bool acceptAllMediaFiles = false;
     QString languageIni; // short name of the active language file inside langDir
@@ -100,9 +101,9 @@ extern AppParams g_appParams;
 
 // Start-up values for an executable in getAppDir().
 void initAppParams(AppParams &params);
-// The same for an executable in `appDir` (already without a trailing separator); sets g_appFiles.
+// The same for an executable in `appDir` (already without a trailing separator).
 void initAppParams(AppParams &params, const QString &appDir);
-// The same with the folders already decided; sets g_appFiles.
+// The same with the folders already decided.
 void initAppParams(AppParams &params, const AppLocations &locations);
 
 // The copies of the tools inside a tools directory.

@@ -1,6 +1,5 @@
 #include "filelist/FileListModel.h"
 
-#include "config/AppLocations.h"
 #include "filelist/MediaFileTypes.h"
 #include "lang/AppStrings.h"
 #include "util/FileUtils.h"
@@ -627,5 +626,5 @@ QString FileListModel::addFolderStartDir() const {
     if (!m_lastAddedFolder.isEmpty() && dirExists(m_lastAddedFolder))
         return m_lastAddedFolder;
     // An installed program's own folder is no place to look for music.
-    return g_appFiles.installed ? g_appFiles.startDir : getAppDir();
+    return m_folderStartDir.isEmpty() ? getAppDir() : m_folderStartDir;
 }

@@ -30,6 +30,8 @@ public:
     // Which files are accepted: the MP4 family, or every media extension.
     bool acceptAllMediaFiles() const { return m_acceptAllMediaFiles; }
     void setAcceptAllMediaFiles(bool on) { m_acceptAllMediaFiles = on; }
+    // Where "Add folder" opens before a folder was added; empty: the program's folder.
+    void setFolderStartDir(const QString &dir) { m_folderStartDir = dir; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -136,6 +138,7 @@ private:
     int m_duplicatesSkipped = 0;
     int m_checkedCount = 0;
     bool m_acceptAllMediaFiles = false;
+    QString m_folderStartDir;
     QString m_lastFileDirectory;
     QString m_lastAddedFolder;
     FindSkipped m_lastSearchSkipped;

@@ -15,8 +15,8 @@ namespace {
 // The folders language files come from: the shipped one, then the user's own of an installed program.
 QStringList langDirsOf(const AppParams &params) {
     QStringList dirs{params.langDir};
-    if (g_appFiles.installed && !g_appFiles.userDataDir.isEmpty())
-        dirs << g_appFiles.langDirs().mid(1);
+    if (params.files.installed && !params.files.userDataDir.isEmpty())
+        dirs << params.files.langDirs().mid(1);
     return dirs;
 }
 

@@ -1,6 +1,5 @@
 #include "gui/mainwindow/AdditionalPanel.h"
 
-#include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 #include "util/JobCount.h"
 
@@ -11,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -83,10 +83,7 @@ void AdditionalPanel::buildTime(TimeControls &controls, QGridLayout *grid, int f
         grid->addWidget(controls.labels[size_t(i)], firstRow + 1, i);
         grid->addWidget(edit, firstRow + 2, i);
     }
-    connect(controls.check, &QCheckBox::toggled, this, [this] {
-        if (!g_updatingControls)
-            Q_EMIT timeRangeToggled();
-    });
+    connect(controls.check, &QCheckBox::toggled, this, &AdditionalPanel::timeRangeToggled);
     // Loaded settings change the range too: the hint and the panel's header follow either way.
     const auto changed = [this] {
         showTimeRangeState();
@@ -98,7 +95,7 @@ void AdditionalPanel::buildTime(TimeControls &controls, QGridLayout *grid, int f
 }
 
 void AdditionalPanel::prepareControls() {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_cbAfterConversion->clear();
     // The third choice (power off) is added by setLang.
     m_cbAfterConversion->addItems(
@@ -116,7 +113,7 @@ void AdditionalPanel::prepareControls() {
 
 void AdditionalPanel::setLang() {
     const MainModuleStrings &s = appStrings.Main;
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_gbTimeRange->setTitle(s.gbTimeRange);
     m_timeStart.check->setText(s.chTimeStart);
     m_timeEnd.check->setText(s.chTimeEnd);
@@ -156,7 +153,7 @@ void AdditionalPanel::readSettings(EncoderSettings &settings) const {
 }
 
 void AdditionalPanel::applySettings(const EncoderSettings &settings) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     applyTime(m_timeStart, settings.timeStart);
     applyTime(m_timeEnd, settings.timeEnd);
     m_cbSimultaneousConversions->setCurrentIndex(jobCountSetting(settings.simultaneousConversions));
@@ -213,7 +210,7 @@ int AdditionalPanel::afterConversion() const {
 }
 
 void AdditionalPanel::setAfterConversion(int index) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_cbAfterConversion->setCurrentIndex(index >= 0 && index < m_cbAfterConversion->count() ? index : -1);
 }
 

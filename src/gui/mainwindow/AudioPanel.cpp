@@ -1,7 +1,6 @@
 #include "gui/mainwindow/AudioPanel.h"
 
 #include "engine/FFmpegArgs.h"
-#include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 #include "util/TextUtils.h"
 
@@ -11,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -113,13 +113,16 @@ AudioPanel::AudioPanel(QWidget *parent) : QWidget(parent) {
     // The box fits the panel; its list opens as wide as its longest entry.
     m_cbAudioTrackNo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbAudioTrackNo->setMinimumContentsLength(12);
-    connect(m_cbAudioTrackNo, &QComboBox::currentIndexChanged, this,
-            [this] { m_cbAudioTrackNo->setToolTip(m_cbAudioTrackNo->currentText()); });
+    connect(m_cbAudioTrackNo, &QComboBox::currentIndexChanged, this, [this](int track) {
+        m_cbAudioTrackNo->setToolTip(m_cbAudioTrackNo->currentText());
+        if (!m_updating && track >= 0)
+            Q_EMIT audioTrackChosen(track);
+    });
     trackLayout->addWidget(m_cbAudioTrackNo);
     layout->addWidget(m_gbAudioTrackNo);
 
     const auto modeChanged = [this] {
-        if (!g_updatingControls)
+        if (!m_updating)
             Q_EMIT encoderModeChanged();
     };
     connect(m_cbOutputFormat, &QComboBox::currentIndexChanged, this, modeChanged);
@@ -131,7 +134,7 @@ AudioPanel::AudioPanel(QWidget *parent) : QWidget(parent) {
 }
 
 void AudioPanel::prepareControls() {
-    UpdatingControlsGuard updating;
+    const QScopedValueRollback<bool> updating(m_updating, true);
     const auto fill = [](QComboBox *box, const QStringList &items, int index) {
         box->clear();
         box->addItems(items);
@@ -160,7 +163,7 @@ QList<QSpinBox *> AudioPanel::formatSpinBoxes() const {
 
 void AudioPanel::setLang() {
     const MainModuleStrings &s = appStrings.Main;
-    UpdatingControlsGuard updating;
+    const QScopedValueRollback<bool> updating(m_updating, true);
     setFirstItem(m_cbAudioTrackNo, autoTrackText());
     setFirstItem(m_cbAudioChannels, s.Auto);
     if (m_cbAudioChannels->count() > EncoderItems::ChannelsSameAsSource)
@@ -263,7 +266,7 @@ void AudioPanel::readSettings(EncoderSettings &settings) const {
 }
 
 void AudioPanel::applySettings(const EncoderSettings &settings) {
-    UpdatingControlsGuard updating;
+    const QScopedValueRollback<bool> updating(m_updating, true);
     selectIndex(m_cbOutputFormat, settings.outputFormat);
     selectIndex(m_cbBitrateMode, settings.bitrateMode);
     selectIndex(m_cbPresets, settings.preset);
@@ -286,7 +289,7 @@ void AudioPanel::applySettings(const EncoderSettings &settings) {
 }
 
 void AudioPanel::setAudioTrackEntries(const QStringList &entries, int track) {
-    UpdatingControlsGuard updating;
+    const QScopedValueRollback<bool> updating(m_updating, true);
     m_cbAudioTrackNo->clear();
     m_cbAudioTrackNo->addItem(autoTrackText());
     m_cbAudioTrackNo->addItems(entries);
@@ -295,7 +298,7 @@ void AudioPanel::setAudioTrackEntries(const QStringList &entries, int track) {
 }
 
 void AudioPanel::showAudioTrack(int track) {
-    UpdatingControlsGuard updating;
+    const QScopedValueRollback<bool> updating(m_updating, true);
     m_cbAudioTrackNo->setCurrentIndex(track >= 0 && track < m_cbAudioTrackNo->count() ? track : 0);
     // Entries are long ("2: AAC - 96 kbit/s - Channels: 1 - Language: ..."): the whole one on hover.
     m_cbAudioTrackNo->setToolTip(m_cbAudioTrackNo->currentText());

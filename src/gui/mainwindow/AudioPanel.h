@@ -74,8 +74,14 @@ Q_SIGNALS:
     // The slider moved (also when the program moved it): the panel's height may change.
     void volumeChanged();
     void audioBitratesInfoRequested();
+    // The user picked an entry of the audio-track box (not Auto's refill or a file's own choice shown).
+    void audioTrackChosen(int track);
 
 private:
     void tbAudioVolumeChange();
     void updateSamplingNote();
+
+    // Set while the panel fills or sets its own boxes: the user-change signals stay quiet, while the
+    // boxes' own signals still reach the volume label and the command preview.
+    bool m_updating = false;
 };

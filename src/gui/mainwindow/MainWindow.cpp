@@ -15,7 +15,6 @@
 #include "gui/mainwindow/ProfilePanel.h"
 #include "gui/mainwindow/SettingsPanelGroup.h"
 #include "gui/widgets/ThemeIcon.h"
-#include "gui/widgets/UpdatingControls.h"
 #include "gui/windows/CmdLineWindow.h"
 #include "gui/windows/FileInfoWindow.h"
 #include "gui/windows/TextViewerWindow.h"
@@ -239,14 +238,12 @@ bool MainWindow::isConverting() const {
 }
 
 void MainWindow::prepareControls() {
-    UpdatingControlsGuard updating;
     m_settingsPanels->m_output->prepareControls(getDefaultOutputDir());
     m_settingsPanels->m_audio->prepareControls();
     m_settingsPanels->m_additional->prepareControls();
 }
 
 void MainWindow::initControls() {
-    UpdatingControlsGuard updating;
     const bool nativeLook = !m_visualStyles || m_visualStyles->isNative();
     m_mainToolBar->setFixedHeight(nativeLook ? 42 : 48);
 
@@ -296,7 +293,6 @@ void MainWindow::initControls() {
 }
 
 void MainWindow::setLang() {
-    UpdatingControlsGuard updating;
     m_actions.setLang();
     m_files->setLang();
     m_listView->viewport()->update(); // the empty list's hint
@@ -393,7 +389,6 @@ EncoderSettings MainWindow::encoderSettings() const {
 }
 
 void MainWindow::applyEncoderSettings(const EncoderSettings &settings) {
-    UpdatingControlsGuard updating;
     m_settingsPanels->m_audio->applySettings(settings);
     m_settingsPanels->m_additional->applySettings(settings);
 }
@@ -443,7 +438,7 @@ void MainWindow::actBrowseOutDirExecute() {
 
 void MainWindow::actExploreOutDirExecute() {
     const QString current = m_settingsPanels->m_output->outDir();
-    openOrExplain(this, dirExists(current) ? current : g_appFiles.appDir);
+    openOrExplain(this, dirExists(current) ? current : g_appParams.files.appDir);
 }
 
 void MainWindow::actMinimizeToTrayExecute() {

@@ -6,7 +6,6 @@
 #include "gui/mainwindow/AdditionalPanel.h"
 #include "gui/mainwindow/ProfilePanel.h"
 #include "gui/mainwindow/SettingsPanelGroup.h"
-#include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 
 #include <QComboBox>
@@ -14,7 +13,6 @@
 #include <QFileInfo>
 
 void MainWindow::setDefaultParams() {
-    UpdatingControlsGuard updating;
     EncoderSettings defaults;
     ::setDefaultParams(defaults);
     applyEncoderSettings(defaults);

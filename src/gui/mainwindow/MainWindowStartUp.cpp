@@ -55,14 +55,15 @@ void MainWindow::formCreate(const QStringList &arguments, const QString &appDir)
         setInitialDirectories();
         // Before the settings are read; the saved style is applied once the language is in place.
         m_visualStyles = std::make_unique<VisualStyles>(
-            g_appParams.stylesDir, g_appFiles.installed ? g_appFiles.stylesDirs().mid(1) : QStringList());
+            g_appParams.stylesDir,
+            g_appParams.files.installed ? g_appParams.files.stylesDirs().mid(1) : QStringList());
         m_visualStyles->setMainWindow(
             this, [this](bool gradient) { m_settingsPanels->setGradientHeaders(gradient); });
         // A missing key keeps what start-up made: the record starts from the window as it is now.
         settings = currentSettings();
     };
     StartUpState state;
-    runStartUp(appDir.isEmpty() ? getAppDir() : appDir, arguments, *m_files, state, hooks);
+    runStartUp(appDir.isEmpty() ? getAppDir() : appDir, arguments, g_appParams, *m_files, state, hooks);
 
     applyEncoderSettings(state.encoder);
     m_formatBeforeSwitch = state.formatBeforeSwitch;

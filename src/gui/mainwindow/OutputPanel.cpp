@@ -3,7 +3,6 @@
 #include "engine/OutputPattern.h"
 #include "gui/widgets/ActionButton.h"
 #include "gui/widgets/ElidedLabel.h"
-#include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 
 #include <QCheckBox>
@@ -15,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 OutputPanel::OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget *parent) : QWidget(parent) {
@@ -76,20 +76,17 @@ OutputPanel::OutputPanel(QAction *browseOutDir, QAction *exploreOutDir, QWidget 
     connect(m_chSafeNames, &QCheckBox::toggled, this, &OutputPanel::updatePreview);
 
     const auto choiceChanged = [this](bool checked) {
-        if (checked && !g_updatingControls)
+        if (checked)
             Q_EMIT outputDirChoiceChanged();
     };
     connect(m_rbOutDirIsInDir, &QRadioButton::toggled, this, choiceChanged);
     connect(m_rbOutDir, &QRadioButton::toggled, this, choiceChanged);
     // The tree's root shows while the structure is kept.
-    connect(m_chKeepFolderStructure, &QCheckBox::toggled, this, [this] {
-        if (!g_updatingControls)
-            Q_EMIT outputDirChoiceChanged();
-    });
+    connect(m_chKeepFolderStructure, &QCheckBox::toggled, this, &OutputPanel::outputDirChoiceChanged);
 }
 
 void OutputPanel::prepareControls(const QString &defaultOutDir) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_cbOutputExists->clear();
     m_cbOutputExists->addItems({QString(), QString(), QString()});
     m_cbOutputExists->setCurrentIndex(0);
@@ -142,7 +139,7 @@ bool OutputPanel::outDirIsInDir() const {
 }
 
 void OutputPanel::setOutDirIsInDir(bool inDir) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     (inDir ? m_rbOutDirIsInDir : m_rbOutDir)->setChecked(true);
 }
 
@@ -159,7 +156,7 @@ bool OutputPanel::keepFolderStructure() const {
 }
 
 void OutputPanel::setKeepFolderStructure(bool on) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_chKeepFolderStructure->setChecked(on);
 }
 
@@ -168,7 +165,7 @@ int OutputPanel::outputExists() const {
 }
 
 void OutputPanel::setOutputExists(int index) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_cbOutputExists->setCurrentIndex(index >= 0 && index < m_cbOutputExists->count() ? index : -1);
 }
 
@@ -177,7 +174,7 @@ bool OutputPanel::namePatternOn() const {
 }
 
 void OutputPanel::setNamePatternOn(bool on) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_chNamePattern->setChecked(on);
 }
 
@@ -194,7 +191,7 @@ bool OutputPanel::safeNames() const {
 }
 
 void OutputPanel::setSafeNames(bool on) {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(this);
     m_chSafeNames->setChecked(on);
 }
 

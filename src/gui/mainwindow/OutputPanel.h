@@ -57,7 +57,8 @@ public:
     QCheckBox *m_chSafeNames = nullptr;
 
 Q_SIGNALS:
-    // The user switched between the two directory choices.
+    // The user switched between the two directory choices or the kept tree (never sent while the
+    // panel sets its own controls).
     void outputDirChoiceChanged();
 
 private:

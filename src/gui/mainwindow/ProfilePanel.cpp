@@ -3,7 +3,6 @@
 #include "app/ProfileDisplayName.h"
 #include "config/AppParams.h"
 #include "gui/widgets/ThemeIcon.h"
-#include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 
 #include <QHBoxLayout>
@@ -116,10 +115,8 @@ ProfilePanel::ProfilePanel(QWidget *parent) : QWidget(parent) {
     m_btnDeleteProfile->setIcon(themeIcon("edit-delete", QStyle::SP_TrashIcon));
     m_btnDeleteProfile->setAutoRaise(true);
     layout->addWidget(m_btnDeleteProfile, 0, Qt::AlignVCenter);
-    connect(m_cbProfile, &QComboBox::activated, this, [this](int index) {
-        if (!g_updatingControls)
-            Q_EMIT profileChosen(index);
-    });
+    // activated comes from the user only: filling or selecting items in code does not load a profile.
+    connect(m_cbProfile, &QComboBox::activated, this, &ProfilePanel::profileChosen);
     connect(m_cbProfile, &QComboBox::currentIndexChanged, this, &ProfilePanel::updateDeleteButton);
     connect(m_btnDeleteProfile, &QToolButton::clicked, this, &ProfilePanel::deleteRequested);
     updateDeleteButton();
@@ -131,14 +128,12 @@ void ProfilePanel::updateDeleteButton() {
 }
 
 void ProfilePanel::setItems(const QStringList &items) {
-    UpdatingControlsGuard updating;
     m_cbProfile->clear();
     m_cbProfile->addItems(items);
     m_cbProfile->setCurrentIndex(0);
 }
 
 void ProfilePanel::setLang() {
-    UpdatingControlsGuard updating;
     m_btnDeleteProfile->setToolTip(appStrings.Main.actDeleteProfile);
     m_btnDeleteProfile->setAccessibleName(appStrings.Main.actDeleteProfile);
     if (m_cbProfile->count() <= 1)
@@ -150,7 +145,6 @@ void ProfilePanel::setLang() {
 }
 
 void ProfilePanel::selectItem(int index) {
-    UpdatingControlsGuard updating;
     m_cbProfile->setCurrentIndex(index);
 }
 

@@ -9,7 +9,6 @@
 #include "gui/mainwindow/FileListView.h"
 #include "gui/mainwindow/MainActions.h"
 #include "gui/mainwindow/SettingsPanelGroup.h"
-#include "gui/widgets/UpdatingControls.h"
 #include "gui/windows/CmdLineWindow.h"
 #include "gui/windows/FileInfoWindow.h"
 #include "probe/AudioTrackList.h"
@@ -49,9 +48,7 @@ SelectionInspector::SelectionInspector(QWidget *window, const MainActions &actio
                            a->m_cbAudioSampling, a->m_cbAudioChannels, a->m_cbAudioTrackNo})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
     // The track chosen belongs to the selected files, not to the batch.
-    connect(a->m_cbAudioTrackNo, &QComboBox::currentIndexChanged, this, [this](int track) {
-        if (g_updatingControls || track < 0)
-            return;
+    connect(a, &AudioPanel::audioTrackChosen, this, [this](int track) {
         for (const int row : m_listView->selectedRows())
             m_files->setAudioTrack(row, track);
     });

@@ -3,7 +3,6 @@
 #include "config/AppParams.h"
 #include "gui/desktop/GuiServices.h"
 #include "gui/widgets/ElidedLabel.h"
-#include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 #include "probe/LatestFileProbe.h"
 #include "probe/MediaInfoLibrary.h"
@@ -20,6 +19,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -221,7 +221,7 @@ void FileInfoWindow::setLang() {
 }
 
 void FileInfoWindow::clearAll() {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(m_cbAudioStreamNo);
     for (Pair *p :
          {&m_fileSize, &m_duration, &m_overallBitrate, &m_numberOfDataStreams, &m_numberOfAudioStreams,
           &m_format, &m_encodedApplication, &m_audioCodec, &m_audioProfile, &m_audioBitrate, &m_channels,
@@ -271,7 +271,7 @@ void FileInfoWindow::updateList(const VideoFileInfo &info, int audioStreamNo, in
         audioStreamNo = 1;
     m_info = info;
     {
-        UpdatingControlsGuard updating;
+        const QSignalBlocker blocker(m_cbAudioStreamNo);
         for (int k = 1; k <= info.numberOfAudioStreams; ++k)
             m_cbAudioStreamNo->addItem(QString::number(k));
         m_cbAudioStreamNo->setCurrentIndex(audioStreamNo - 1 < m_cbAudioStreamNo->count() ? audioStreamNo - 1
@@ -313,8 +313,6 @@ void FileInfoWindow::fillAudio(int audioStreamNo) {
 }
 
 void FileInfoWindow::cbAudioStreamNoChange() {
-    if (g_updatingControls)
-        return;
     // The record in hand is the probe of the file shown; another run of FFmpeg would only repeat it.
     fillAudio(m_cbAudioStreamNo->currentIndex() + 1);
 }

@@ -4,7 +4,6 @@
 #include "gui/desktop/VisualStyles.h"
 #include "gui/mainwindow/FileListView.h"
 #include "gui/mainwindow/MainWindow.h"
-#include "gui/widgets/UpdatingControls.h"
 #include "lang/AppStrings.h"
 #include "lang/LangIniList.h"
 #include "lang/LanguageChoice.h"
@@ -22,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -108,7 +108,7 @@ void OptionsWindow::setLang() {
 void OptionsWindow::initLanguageBox() {
     if (!dirExists(g_appParams.langDir))
         return;
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(m_cbLanguage);
     m_cbLanguage->clear();
     // Each entry carries the name the language is picked by; the list is in the order of what it shows.
     QList<std::pair<QString, QString>> entries;
@@ -138,7 +138,7 @@ void OptionsWindow::initStyleBox() {
     const VisualStyles *styles = m_main->visualStyles();
     if (!dirExists(g_appParams.stylesDir) || !styles)
         return;
-    UpdatingControlsGuard updating;
+    const QSignalBlocker blocker(m_cbVisualStyles);
     QStringList names = styles->names();
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
@@ -159,7 +159,8 @@ QString OptionsWindow::styleLabel(const QString &name) {
 }
 
 void OptionsWindow::initControls() {
-    UpdatingControlsGuard updating;
+    const QSignalBlocker shortcutBlocker(m_chShortcutDesktop);
+    const QSignalBlocker gridBlocker(m_chGridLines);
     m_chShortcutDesktop->setChecked(shortcutExists(QStringLiteral("Desktop"), shortcutFileName()));
     m_chGridLines->setChecked(m_main->listView()->showGrid());
 }
@@ -176,8 +177,6 @@ void OptionsWindow::showEvent(QShowEvent *event) {
 }
 
 void OptionsWindow::cbLanguageChange() {
-    if (g_updatingControls)
-        return;
     const QVariant name = m_cbLanguage->currentData();
     if (!changeLanguage(g_appParams, name.isValid() ? name.toString() : m_cbLanguage->currentText()))
         return;
@@ -186,21 +185,17 @@ void OptionsWindow::cbLanguageChange() {
 }
 
 void OptionsWindow::cbVisualStylesChange() {
-    if (g_updatingControls || !m_main->visualStyles())
+    if (!m_main->visualStyles())
         return;
     m_main->visualStyles()->setStyle(m_cbVisualStyles->currentData().toString());
     m_main->initControls();
 }
 
 void OptionsWindow::chGridLinesClick() {
-    if (g_updatingControls)
-        return;
     m_main->listView()->setShowGrid(m_chGridLines->isChecked());
 }
 
 void OptionsWindow::chShortcutDesktopClick() {
-    if (g_updatingControls)
-        return;
     const QString desktop = QStringLiteral("Desktop");
     const bool exists = shortcutExists(desktop, shortcutFileName());
     if (m_chShortcutDesktop->isChecked() && !exists)

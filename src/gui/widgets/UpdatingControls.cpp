@@ -1,3 +1,0 @@
-#include "gui/widgets/UpdatingControls.h"
-
-bool g_updatingControls = false;

@@ -45,9 +45,18 @@ done
 now() { date +%s.%N; }
 
 # The conversion command of one file, as the program builds it with its default settings.
+# BENCH_FORMAT=opus measures the Opus output (the program's -format=opus) instead of MP3.
+format=${BENCH_FORMAT:-mp3}
+case "$format" in
+  mp3) ext=mp3; codec_args="-c:a libmp3lame -b:a 128k -ac 2" ;;
+  opus) ext=opus; codec_args="-c:a libopus -b:a 128k -vbr on -ac 2 -map_metadata -1" ;;
+  *) echo "BENCH_FORMAT: mp3 or opus" >&2; exit 2 ;;
+esac
+export ext codec_args
 convert_one() {
   name=$(basename "$1" .m4a)
-  ffmpeg -y -i "$1" -vn -sn -c:a libmp3lame -b:a 128k -ac 2 "$2/$name.mp3" </dev/null >/dev/null 2>&1
+  # shellcheck disable=SC2086 # the arguments are words on purpose
+  ffmpeg -y -i "$1" -vn -sn $codec_args "$2/$name.$ext" </dev/null >/dev/null 2>&1
 }
 export -f convert_one
 
@@ -63,10 +72,10 @@ baseline() {
 program_run() {
   rm -rf "$work/out"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/app/sondrik" -autoconvert -autoclose -silent \
-    "-jobs=$jobs" "-outdir=$work/out" "$work/in" 2>/dev/null
+    "-jobs=$jobs" "-format=$format" "-outdir=$work/out" "$work/in" 2>/dev/null
 }
 
-echo "mode=$mode source=${BENCH_SOURCE:-sine} files=$files seconds=$seconds rounds=$rounds cores=$cores jobs=$jobs"
+echo "mode=$mode format=$format source=${BENCH_SOURCE:-sine} files=$files seconds=$seconds rounds=$rounds cores=$cores jobs=$jobs"
 ratios=()
 for r in $(seq 1 "$rounds"); do
   # Alternate which side goes first, so neither always meets a warm cache.
@@ -77,7 +86,7 @@ for r in $(seq 1 "$rounds"); do
     t0=$(now); program_run; t1=$(now); baseline; t2=$(now)
     prog=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'); base=$(awk -v a="$t1" -v b="$t2" 'BEGIN { print b - a }')
   fi
-  made=$(find "$work/out" -name '*.mp3' | wc -l)
+  made=$(find "$work/out" -name "*.$ext" | wc -l)
   [[ "$made" -eq "$files" ]] || { echo "round $r: sondrik wrote $made of $files files" >&2; exit 1; }
   ratio=$(awk -v p="$prog" -v b="$base" 'BEGIN { printf "%.3f", p / b }')
   ratios+=("$ratio")

@@ -45,23 +45,23 @@ QString parsePart(const QString &part, QList<Piece> &pieces) {
         if (inside.contains(QLatin1Char('{')))
             return QStringLiteral("a \"{\" inside a field");
         Field field;
-        QString spec = inside;
-        const qsizetype bar = spec.indexOf(QLatin1Char('|'));
+        QString nameAndWidth = inside;
+        const qsizetype bar = nameAndWidth.indexOf(QLatin1Char('|'));
         if (bar >= 0) {
-            field.fallback = spec.mid(bar + 1);
+            field.fallback = nameAndWidth.mid(bar + 1);
             field.hasFallback = true;
-            spec = spec.left(bar);
+            nameAndWidth = nameAndWidth.left(bar);
         }
-        const qsizetype colon = spec.indexOf(QLatin1Char(':'));
+        const qsizetype colon = nameAndWidth.indexOf(QLatin1Char(':'));
         if (colon >= 0) {
-            const QString width = spec.mid(colon + 1);
+            const QString width = nameAndWidth.mid(colon + 1);
             static const QRegularExpression digit(QStringLiteral("^[0-9]{1,2}$"));
             if (!digit.match(width).hasMatch() || width.toInt() > 9)
                 return QStringLiteral("{%1}: a width is one digit, as in {track:02}").arg(inside);
             field.width = width.toInt();
-            spec = spec.left(colon);
+            nameAndWidth = nameAndWidth.left(colon);
         }
-        field.name = spec.trimmed().toLower();
+        field.name = nameAndWidth.trimmed().toLower();
         if (!known.contains(field.name))
             return QStringLiteral("unknown field {%1}; the fields are {%2}")
                 .arg(inside, known.join(QLatin1String("} {")));

@@ -41,8 +41,8 @@ protected:
     void SetUp() override {
         appStrings.setEnglish();
         ASSERT_TRUE(m_dir.isValid());
-        initAppParams(g_appParams, m_dir.path());
-        g_appParams.mediaInfoDll = q("/nonexistent/libmediainfo.so.0");
+        initAppParams(m_params, m_dir.path());
+        m_params.mediaInfoDll = q("/nonexistent/libmediainfo.so.0");
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(q("in"))));
         for (const char *name : {"a.m4a", "b.m4a"}) {
             const QString path = m_dir.filePath(q("in/") + q(name));
@@ -88,18 +88,19 @@ protected:
     QString status(int row) const { return m_list.rec(row).status.text(); }
 
     QTemporaryDir m_dir;
+    AppParams m_params;
     QWidget m_main;
     ErrorLog m_log;
     FileListModel m_list;
     ProgressWindow m_progress{&m_main};
     ErrorLogWindow m_errors{&m_log, &m_main};
-    GuiBatchObserver m_observer{&m_main, &m_progress, &m_errors};
-    BatchDriver m_driver{g_appParams, m_list, m_log, m_observer};
+    GuiBatchObserver m_observer{m_params, &m_main, &m_progress, &m_errors};
+    BatchDriver m_driver{m_params, m_list, m_log, m_observer};
 };
 
 TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {
     // The child stops only when it reads q.
-    g_appParams.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
+    m_params.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
     for (const bool byCloseBox : {false, true}) {
         SCOPED_TRACE(byCloseBox ? "close box" : "button");
         bool stillShownAfterSecondPress = false;
@@ -121,7 +122,7 @@ TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {
         EXPECT_EQ(status(1), appStrings.Main.Ready);
         // The end of the batch says what happened to the batch as a whole.
         EXPECT_EQ(m_progress.m_lblStatus->text(), q("Aborted: 0 converted, 0 failed, 0 skipped"));
-        EXPECT_EQ(m_progress.m_lblStatus->textColor(), toQColor(g_appParams.colorError));
+        EXPECT_EQ(m_progress.m_lblStatus->textColor(), toQColor(m_params.colorError));
         EXPECT_EQ(m_progress.m_btnAbort->text(), q("Close"));
         EXPECT_EQ(m_progress.windowTitle(), q("Conversion"));
         if (!byCloseBox) {
@@ -143,8 +144,8 @@ TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {
 
 TEST_F(AbortTest, ChildIgnoringTheKeyMeetsTheForcedStageASecondLater) {
     // Prints progress for three seconds without reading its input.
-    g_appParams.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(),
-                                                     q("FAKE_FFMPEG_STEPS=15 FAKE_FFMPEG_STEP_DELAY=0.2"));
+    m_params.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(),
+                                                  q("FAKE_FFMPEG_STEPS=15 FAKE_FFMPEG_STEP_DELAY=0.2"));
     bool forcedWhileChildRan = false;
     const BatchDriver::Outcome outcome = runBatch([&] {
         QTest::mouseClick(m_progress.m_btnAbort, Qt::LeftButton);

@@ -181,7 +181,8 @@ TEST_F(ErrorLogWindowTest, ModalShowWaitsUntilTheUserClosesIt) {
     QWidget main;
     ProgressWindow progress(&main);
     ErrorLogWindow errors(&m_log, &main);
-    GuiBatchObserver observer(&main, &progress, &errors);
+    AppParams params;
+    GuiBatchObserver observer(params, &main, &progress, &errors);
     addTwoFailures();
     observer.errorLogChanged();
     observer.setErrorLogCaption(q("Errors (2)"));

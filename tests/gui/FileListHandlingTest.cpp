@@ -92,7 +92,8 @@ protected:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
-    MainWindow m_w;
+    AppParams m_params;
+    MainWindow m_w{m_params};
 };
 
 TEST_F(FileListHandlingTest, FolderFilesComeInNaturalNameOrder) {
@@ -321,7 +322,7 @@ TEST_F(FileListHandlingTest, FoldersLeftOutOfASearchAreNamedOnce) {
     touch(q("tree/top.m4a"));
     touch(deep + q("/bottom.m4a"));
     ASSERT_TRUE(QFile::link(workDir(), work(q("tree/out"))));
-    g_appParams.dragAcceptDirectories = true;
+    m_params.dragAcceptDirectories = true;
 
     struct Way {
         const char *name;

@@ -26,11 +26,12 @@ const char *kChildDirVariable = "SONDRIK_FIRST_RUN_APP_DIR";
 
 // In the child: start the main window in the given program folder and report what it chose.
 void reportChoice(const QString &appDir) {
-    MainWindow main;
+    AppParams mainParams;
+    MainWindow main{mainParams};
     main.formCreate({}, appDir);
     const QString line =
         q("CHOICE|%1|%2|%3\n")
-            .arg(g_appParams.languageIni, appStrings.LanguageName, main.mainActions().mnuFile->title());
+            .arg(mainParams.languageIni, appStrings.LanguageName, main.mainActions().mnuFile->title());
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
 }

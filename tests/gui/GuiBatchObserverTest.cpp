@@ -1,6 +1,7 @@
 // The desktop observer: warnings as modal boxes owned by the main window, the main window's title,
 // hooks and closing, and the progress window driven through it.
 #include "gui/desktop/GuiBatchObserver.h"
+#include "config/AppParams.h"
 #include "config/ProgramTitle.h"
 #include "engine/BatchProgress.h"
 #include "engine/ErrorLog.h"
@@ -50,11 +51,14 @@ class GuiBatchObserverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         appStrings.setEnglish();
+        m_params.colorOk = Colors::Blue;
+        m_params.colorError = Colors::Red;
         m_main.setWindowTitle(q("Sondrik 1.0"));
         m_main.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_main));
     }
 
+    AppParams m_params;
     MainStandIn m_main;
     ErrorLog m_log;
     ProgressWindow m_progress{&m_main};
@@ -62,7 +66,7 @@ protected:
 };
 
 TEST_F(GuiBatchObserverTest, WarningIsAModalBoxOfTheMainWindowTitledSondrik) {
-    GuiBatchObserver observer(&m_main, &m_progress, &m_errors);
+    GuiBatchObserver observer(m_params, &m_main, &m_progress, &m_errors);
     ModalAnswer answer;
     observer.warning(q("Couldn't create directory \"/x\" !"));
     EXPECT_TRUE(answer.seen().shown);
@@ -74,7 +78,7 @@ TEST_F(GuiBatchObserverTest, WarningIsAModalBoxOfTheMainWindowTitledSondrik) {
 }
 
 TEST_F(GuiBatchObserverTest, ProgressReachesTheWindowAndTheMainTitle) {
-    GuiBatchObserver observer(&m_main, &m_progress, &m_errors);
+    GuiBatchObserver observer(m_params, &m_main, &m_progress, &m_errors);
     EXPECT_TRUE(m_progress.isWindow());
     EXPECT_EQ(m_progress.parentWidget(), &m_main);
     observer.showProgressWindow();
@@ -104,7 +108,7 @@ TEST_F(GuiBatchObserverTest, ProgressReachesTheWindowAndTheMainTitle) {
 }
 
 TEST_F(GuiBatchObserverTest, ParallelBatchShowsTheWholeBatchAndTheNextBatchIsSingleAgain) {
-    GuiBatchObserver observer(&m_main, &m_progress, &m_errors);
+    GuiBatchObserver observer(m_params, &m_main, &m_progress, &m_errors);
     const QString batchTitle = q("3 / 8  ::::  42% ") + programTitle();
     observer.setControlsEnabled(false); // a batch starts
     observer.showProgressWindow();
@@ -139,7 +143,7 @@ TEST_F(GuiBatchObserverTest, ParallelBatchShowsTheWholeBatchAndTheNextBatchIsSin
     observer.setControlsEnabled(true);
     observer.showBatchProgress(p);
     EXPECT_EQ(m_progress.m_lblStatus->text(), q("8 converted, 0 failed, 0 skipped"));
-    EXPECT_EQ(m_progress.m_lblStatus->textColor(), toQColor(g_appParams.colorOk));
+    EXPECT_EQ(m_progress.m_lblStatus->textColor(), toQColor(m_params.colorOk));
     EXPECT_EQ(m_main.windowTitle(), programTitle());
     EXPECT_EQ(m_progress.windowTitle(), q("Conversion"));
     EXPECT_EQ(m_progress.visibleJobLines(), 0);
@@ -168,7 +172,7 @@ TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
                              uint32_t code) {
         finished << QStringLiteral("%1 %2 %3 %4").arg(row).arg(output, status).arg(code);
     };
-    GuiBatchObserver observer(&m_main, &m_progress, &m_errors, hooks);
+    GuiBatchObserver observer(m_params, &m_main, &m_progress, &m_errors, hooks);
     observer.setControlsEnabled(false);
     observer.stopPreview();
     observer.fileFinished(3, q("in.m4a"), q("in.mp3"), q("Error (1)"), 1);
@@ -185,7 +189,7 @@ TEST_F(GuiBatchObserverTest, MainWindowHooksAndClosing) {
     EXPECT_EQ(m_main.m_closes, 1);
 
     // Without a main window nothing breaks.
-    GuiBatchObserver headless(nullptr, &m_progress, &m_errors);
+    GuiBatchObserver headless(m_params, nullptr, &m_progress, &m_errors);
     headless.setApplicationTitle(q("x"));
     headless.hideWindows();
     headless.closeApplication();

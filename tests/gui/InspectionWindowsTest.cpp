@@ -558,7 +558,8 @@ TEST_F(InspectionWindowsTest, ProbeOutputOfAnyShapeNeverUpsetsTheWindows) {
         q("    Metadata:"),
         q("      title           : x : y")};
     QRandomGenerator random(20261213);
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({}, appDir());
     FileInfoWindow *fi = w.fileInfoWindow();
     for (int round = 0; round < 300; ++round) {
@@ -580,7 +581,7 @@ TEST_F(InspectionWindowsTest, ProbeOutputOfAnyShapeNeverUpsetsTheWindows) {
         fi->m_cbAudioStreamNo->setCurrentIndex(fi->m_cbAudioStreamNo->count() - 1);
         EncoderSettings s = defaultEncoderSettings();
         s.audioTrack = random.bounded(0, 300);
-        EXPECT_FALSE(commandLineWindowText(s, info, g_appParams, info.fileName).isEmpty());
+        EXPECT_FALSE(commandLineWindowText(s, info, params, info.fileName).isEmpty());
         EXPECT_LE(audioTrackEntries(info).size(), MaxAudioStreams);
         EXPECT_GE(fileInfoReport(info.fileName, fi->shownGeneral(), info, fi->shownRows()).size(), 14);
     }
@@ -606,8 +607,8 @@ TEST_F(InspectionWindowsTest, ActionsAndTheBitrateTableAreReachable) {
     // not in whatever the desktop opens text files with.
     const QString shipped = testsupport::binDir() + q("/data/audio_bitrates.txt");
     ASSERT_TRUE(QFileInfo(shipped).size() > 0);
-    QDir().mkpath(QFileInfo(g_appParams.audioBitratesFile).absolutePath());
-    ASSERT_TRUE(QFile::copy(shipped, g_appParams.audioBitratesFile));
+    QDir().mkpath(QFileInfo(w.appParams().audioBitratesFile).absolutePath());
+    ASSERT_TRUE(QFile::copy(shipped, w.appParams().audioBitratesFile));
     m_recording.m_opened.clear();
     w.btnInfoAudioBitratesClick();
     EXPECT_TRUE(m_recording.m_opened.isEmpty());
@@ -620,7 +621,7 @@ TEST_F(InspectionWindowsTest, ActionsAndTheBitrateTableAreReachable) {
     // Help > Home page without a configured home page shows the README shipped with the program.
     const QString readme = testsupport::binDir() + q("/data/README.md");
     ASSERT_TRUE(QFileInfo(readme).size() > 0);
-    ASSERT_TRUE(QFile::copy(readme, g_appParams.manualFile));
+    ASSERT_TRUE(QFile::copy(readme, w.appParams().manualFile));
     w.mainActions().actGoToHomePage->trigger();
     EXPECT_TRUE(m_recording.m_opened.isEmpty());
     const QList<TextViewerWindow *> viewers = w.findChildren<TextViewerWindow *>();
@@ -631,10 +632,10 @@ TEST_F(InspectionWindowsTest, ActionsAndTheBitrateTableAreReachable) {
     // A missing file is said to be missing rather than showing an empty window.
     m_recording.m_opened.clear();
     table->hide();
-    ASSERT_TRUE(QFile::remove(g_appParams.audioBitratesFile));
+    ASSERT_TRUE(QFile::remove(w.appParams().audioBitratesFile));
     w.btnInfoAudioBitratesClick();
     EXPECT_FALSE(table->isVisible());
-    EXPECT_EQ(m_recording.m_opened, QStringList{g_appParams.audioBitratesFile});
+    EXPECT_EQ(m_recording.m_opened, QStringList{w.appParams().audioBitratesFile});
 }
 
 } // namespace
@@ -645,7 +646,7 @@ TEST_F(InspectionWindowsTest, WithoutFFmpegTheWindowsSaySoAndF10Warns) {
     const QString file = copy(s_tone, q("a.m4a"));
     DesktopProgram p({file}, appDir());
     MainWindow &w = p.mainWindow();
-    g_appParams.ffmpeg = work(q("nowhere/ffmpeg"));
+    w.appParams().ffmpeg = work(q("nowhere/ffmpeg"));
     ScopedEnv path("PATH", work(q("nowhere")).toUtf8()); // no ffmpeg anywhere
 
     w.actShowCmdLineExecute();
@@ -678,7 +679,7 @@ TEST_F(InspectionWindowsTest, SelectingFilesStartsNoProcess) {
         files << copy(s_tone, QStringLiteral("tone %1.m4a").arg(i, 2, 10, QLatin1Char('0')));
     DesktopProgram p(files, appDir());
     MainWindow &w = p.mainWindow();
-    ASSERT_EQ(getFFmpegExe(g_appParams), wrapper);
+    ASSERT_EQ(getFFmpegExe(w.appParams()), wrapper);
     w.actShowHideFileInfoExecute();
     for (int row = 0; row < 50; ++row) {
         select(w, row);

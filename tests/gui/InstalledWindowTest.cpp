@@ -42,7 +42,8 @@ protected:
 };
 
 TEST_F(InstalledWindowTest, SettingsAndLastSessionGoToTheConfigFolder) {
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({}, work(q("prefix/bin")));
     w.audioPanel()->m_tbAudioVolume->setValue(150);
     w.outputPanel()->setOutDir(QString());
@@ -56,14 +57,16 @@ TEST_F(InstalledWindowTest, SettingsAndLastSessionGoToTheConfigFolder) {
     EXPECT_EQ(filesUnder(work(q("prefix"))), QStringList());
 
     // The next start reads them back from there.
-    MainWindow again;
+    AppParams againParams;
+    MainWindow again{againParams};
     again.formCreate({}, work(q("prefix/bin")));
     EXPECT_EQ(again.audioPanel()->m_tbAudioVolume->value(), 150);
 }
 
 TEST_F(InstalledWindowTest, SettingsFileBesideTheProgramKeepsItPortable) {
     ASSERT_TRUE(testsupport::writeAll(work(q("prefix/bin/Sondrik.ini")), "[MAIN]\r\n"));
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({}, work(q("prefix/bin")));
     w.audioPanel()->m_tbAudioVolume->setValue(40);
     ASSERT_TRUE(w.close());

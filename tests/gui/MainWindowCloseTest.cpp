@@ -22,7 +22,8 @@ namespace {
 class MainWindowCloseTest : public MainWindowFixture {};
 
 TEST_F(MainWindowCloseTest, NormalCloseSavesSettingsAndTheLastSession) {
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({}, appDir());
     w.audioPanel()->m_tbAudioVolume->setValue(150);
     w.outputPanel()->m_cbOutputExists->setCurrentIndex(2);
@@ -34,7 +35,8 @@ TEST_F(MainWindowCloseTest, NormalCloseSavesSettingsAndTheLastSession) {
               150);
 
     // The next start comes back as it was left.
-    MainWindow again;
+    AppParams againParams;
+    MainWindow again{againParams};
     again.formCreate({}, appDir());
     EXPECT_EQ(again.audioPanel()->m_tbAudioVolume->value(), 150);
     EXPECT_EQ(again.outputPanel()->m_cbOutputExists->currentIndex(), 2);
@@ -43,7 +45,8 @@ TEST_F(MainWindowCloseTest, NormalCloseSavesSettingsAndTheLastSession) {
 // The box is restored from the settings file, saved into both files at exit, and set by profiles.
 TEST_F(MainWindowCloseTest, SimultaneousConversionsSurviveARestart) {
     ASSERT_TRUE(testsupport::writeAll(iniPath(), "[MAIN]\r\nSimultaneousConversions=5\r\n"));
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({}, appDir());
     QComboBox *box = w.additionalPanel()->m_cbSimultaneousConversions;
     ASSERT_EQ(box->count(), 17);
@@ -55,7 +58,8 @@ TEST_F(MainWindowCloseTest, SimultaneousConversionsSurviveARestart) {
     EXPECT_EQ(IniFile(iniPath()).readInteger(QStringLiteral("MAIN"), key, -5), 12);
     EXPECT_EQ(IniFile(lastProfilePath()).readInteger(QStringLiteral("ADDITIONAL"), key, -5), 12);
 
-    MainWindow again;
+    AppParams againParams;
+    MainWindow again{againParams};
     again.formCreate({}, appDir());
     QComboBox *restored = again.additionalPanel()->m_cbSimultaneousConversions;
     EXPECT_EQ(restored->currentText(), QStringLiteral("12"));
@@ -69,7 +73,8 @@ TEST_F(MainWindowCloseTest, SimultaneousConversionsSurviveARestart) {
 TEST_F(MainWindowCloseTest, RunWithAutomaticCloseLeavesSettingsAndProfileAlone) {
     const QByteArray before = "[MAIN]\r\ncbOutputExists=1\r\nHandMade=yes\r\n";
     ASSERT_TRUE(testsupport::writeAll(iniPath(), before));
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({QStringLiteral("-autoclose")}, appDir());
     w.audioPanel()->m_tbAudioVolume->setValue(20);
     ASSERT_TRUE(w.close());
@@ -78,15 +83,17 @@ TEST_F(MainWindowCloseTest, RunWithAutomaticCloseLeavesSettingsAndProfileAlone) 
 }
 
 TEST_F(MainWindowCloseTest, LeftoverPreviewScriptIsDeletedAtANormalExit) {
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({}, appDir());
-    ASSERT_TRUE(testsupport::writeAll(g_appParams.batPreview, "rem"));
+    ASSERT_TRUE(testsupport::writeAll(params.batPreview, "rem"));
     ASSERT_TRUE(w.close());
-    EXPECT_FALSE(QFileInfo::exists(g_appParams.batPreview));
+    EXPECT_FALSE(QFileInfo::exists(params.batPreview));
 }
 
 TEST_F(MainWindowCloseTest, ClosingWhileAPreviewPlaysStopsItAndClosesInASecondPass) {
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({}, appDir());
     int stops = 0;
     MainWindowCompanions companions;

@@ -45,7 +45,8 @@ protected:
         return texts;
     }
 
-    MainWindow m_w;
+    AppParams m_params;
+    MainWindow m_w{m_params};
 };
 
 TEST_F(MainWindowControlsTest, EncoderControlsFollowFormatAndBitrateMode) {

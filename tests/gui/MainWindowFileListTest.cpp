@@ -64,7 +64,8 @@ protected:
         return n;
     }
 
-    MainWindow m_w;
+    AppParams m_params;
+    MainWindow m_w{m_params};
 };
 
 TEST_F(MainWindowFileListTest, DroppedFilesFoldersAndListFilesLandInSortedOrder) {
@@ -97,7 +98,7 @@ TEST_F(MainWindowFileListTest, DropOnTheWindowItselfAddsTheFile) {
 
 TEST_F(MainWindowFileListTest, DroppedFolderIsIgnoredWhenFoldersAreNotAccepted) {
     touch(QStringLiteral("sub/c.m4b"));
-    g_appParams.dragAcceptDirectories = false;
+    m_params.dragAcceptDirectories = false;
     drop(m_w.listView()->viewport(), QPoint(5, 5), urls({work(QStringLiteral("sub"))}));
     EXPECT_TRUE(fileNames().isEmpty());
 }

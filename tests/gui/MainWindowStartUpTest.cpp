@@ -54,7 +54,8 @@ TEST_F(MainWindowStartUpTest, ProfileSwitchesApplyOverTheLastSession) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MainWindow w;
+        AppParams params;
+        MainWindow w{params};
         w.formCreate(c.arguments, appDir());
         EXPECT_EQ(w.audioPanel()->m_tbAudioVolume->value(), c.volume);
         EXPECT_EQ(w.additionalPanel()->afterConversion(), c.afterConversion);
@@ -69,7 +70,8 @@ TEST_F(MainWindowStartUpTest, NamedFilesAreListedAndAnUnreadableListIsReported) 
     const QString fifo = work(q("names.lst"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({work(q("a b.m4a")), fifo}, appDir());
     ASSERT_EQ(w.fileList()->count(), 1);
     EXPECT_EQ(w.fileList()->filePath(0), work(q("a b.m4a")));

@@ -94,7 +94,7 @@ TEST_F(OptionsWindowTest, LanguagePickRelabelsEveryWindowAtOnce) {
     EXPECT_EQ(options.m_cbLanguage->currentText(), q("English"));
 
     pick(options.m_cbLanguage, "German");
-    EXPECT_EQ(g_appParams.languageIni, q("German.ini"));
+    EXPECT_EQ(program.appParams().languageIni, q("German.ini"));
     EXPECT_EQ(main.mainActions().mnuFile->title(), q("Datei"));
     EXPECT_EQ(main.mainActions().mnuHelp->title(), q("Hilfe"));
     EXPECT_EQ(main.outputPanel()->m_cbOutputExists->itemText(0), q("Datei umbenennen"));
@@ -178,7 +178,7 @@ TEST_F(OptionsWindowTest, OddLanguageFilesAtStartUp) {
         EXPECT_EQ(program.mainWindow().mainActions().mnuFile->title(), q(c.mnuFile));
         EXPECT_EQ(program.mainWindow().mainActions().mnuHelp->title(), q(c.mnuHelp));
         EXPECT_EQ(program.progressWindow().windowTitle(), q(c.progress));
-        EXPECT_EQ(g_appParams.languageIni, q(c.languageIni)); // kept, and saved back as it was
+        EXPECT_EQ(program.appParams().languageIni, q(c.languageIni)); // kept, and saved back as it was
         // The garbage is not offered.
         EXPECT_EQ(program.optionsWindow().m_cbLanguage->findData(q("German")), -1);
         EXPECT_TRUE(m_scripted.m_messages.isEmpty());
@@ -192,7 +192,7 @@ TEST_F(OptionsWindowTest, WithoutLanguageFolderOnlyEnglish) {
     ASSERT_EQ(box->count(), 1);
     EXPECT_EQ(box->itemText(0), q("English"));
     box->setCurrentIndex(0);
-    EXPECT_TRUE(g_appParams.languageIni.isEmpty());
+    EXPECT_TRUE(program.appParams().languageIni.isEmpty());
 }
 
 TEST_F(OptionsWindowTest, DesktopShortcutAndGridLines) {

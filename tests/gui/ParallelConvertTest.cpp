@@ -126,7 +126,7 @@ TEST_F(ParallelConvertTest, AbortWithThreeRunningLeavesNoOutputAndNoChild) {
     }
     DesktopProgram p(inputs, appDir());
     QDir().mkpath(work(q("bin")));
-    g_appParams.ffmpeg = testsupport::makeFakeFFmpeg(work(q("bin")), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
+    p.appParams().ffmpeg = testsupport::makeFakeFFmpeg(work(q("bin")), QString(), q("FAKE_FFMPEG_WAIT_Q=1"));
     MainWindow &w = p.mainWindow();
     p.progressWindow().resize(700, p.progressWindow().height());
     prepare(w, 3, work(q("out")));

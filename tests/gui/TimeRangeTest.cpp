@@ -50,7 +50,8 @@ class TimeRangeTest : public MainWindowFixture {};
 } // namespace
 
 TEST_F(TimeRangeTest, FieldsAndFoldedHeaderTellWhatTheRangeDoes) {
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({}, appDir());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -147,7 +148,8 @@ TEST_F(TimeRangeTest, RangeRestoredFromTheLastSessionShowsOnTheFoldedPanel) {
         last.writeInteger(q("ADDITIONAL"), q(key), value);
     ASSERT_TRUE(QDir().mkpath(appDir() + q("/profiles")));
     ASSERT_TRUE(last.save(lastProfilePath()));
-    MainWindow w;
+    AppParams params;
+    MainWindow w{params};
     w.formCreate({}, appDir());
     CollapsiblePanel *folded = w.settingsPanels()->m_cpAdditional;
     EXPECT_TRUE(folded->isCollapsed());

@@ -8,8 +8,6 @@
 #include <QPalette>
 #include <QStandardPaths>
 
-AppParams g_appParams;
-
 namespace {
 
 // dir + "/" + name; a root program directory is "" and gives "/name".
@@ -91,11 +89,7 @@ void initAppParams(AppParams &params, const AppLocations &locations) {
     params.dragAcceptDirectories = true;
     params.runParams = RunParams{};
     params.acceptAllMediaFiles = false;
-    params.panelProfile.colorPanelBackground = Colors::SystemButtonFace;
-    params.panelProfile.colorItem1 = Colors::White;
-    params.panelProfile.colorItem2 = Colors::White;
-    params.panelProfile.colorItemFocused = rgbColor(0x9B, 0x99, 0x92);
-    params.panelProfile.colorFont = Colors::Black;
+    params.panelProfile = PanelProfileInfo{};
 }
 
 QString getFFmpegExe(const AppParams &params) {

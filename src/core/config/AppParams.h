@@ -35,11 +35,11 @@ constexpr bool isSystemColor(Color color) {
 QColor toQColor(Color color);
 
 struct PanelProfileInfo {
-    Color colorPanelBackground = 0;
-    Color colorItem1 = 0;
-    Color colorItem2 = 0;
-    Color colorItemFocused = 0;
-    Color colorFont = 0;
+    Color colorPanelBackground = Colors::SystemButtonFace;
+    Color colorItem1 = Colors::White;
+    Color colorItem2 = Colors::White;
+    Color colorItemFocused = rgbColor(0x9B, 0x99, 0x92);
+    Color colorFont = Colors::Black;
 };
 
 // What to do when an output file exists.
@@ -96,8 +96,6 @@ struct AppParams {
     QString batPreview;
     RunParams runParams;
 };
-
-extern AppParams g_appParams;
 
 // Start-up values for an executable in getAppDir().
 void initAppParams(AppParams &params);

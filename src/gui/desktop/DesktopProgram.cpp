@@ -35,7 +35,7 @@ void prepareIconTheme() {
 
 DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appDir) {
     m_errorLog = std::make_unique<ErrorLog>();
-    m_main = std::make_unique<MainWindow>();
+    m_main = std::make_unique<MainWindow>(m_params);
     m_main->formCreate(arguments, appDir);
 
     // The other windows in their fixed order: about, progress, options, error log (the main window
@@ -43,7 +43,7 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     m_about = std::make_unique<AboutWindow>(m_main.get(), m_main->mainActions().actAbout->shortcut());
     m_progress = std::make_unique<ProgressWindow>(m_main.get());
     AppSettings progressSettings = m_main->currentSettings();
-    loadProgressSettings(g_appParams.iniName, progressSettings);
+    loadProgressSettings(m_params.iniName, progressSettings);
     m_progress->loadSettings(progressSettings);
     m_options = std::make_unique<OptionsWindow>(m_main.get());
     m_errors = std::make_unique<ErrorLogWindow>(m_errorLog.get(), m_main.get());
@@ -57,8 +57,8 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
             main->disableAll();
     };
     hooks.stopPreview = [main] { main->closePreview(); };
-    m_observer = std::make_unique<GuiBatchObserver>(main, m_progress.get(), m_errors.get(), hooks);
-    m_batch = std::make_unique<BatchDriver>(g_appParams, *main->fileList(), *m_errorLog, *m_observer);
+    m_observer = std::make_unique<GuiBatchObserver>(m_params, main, m_progress.get(), m_errors.get(), hooks);
+    m_batch = std::make_unique<BatchDriver>(m_params, *main->fileList(), *m_errorLog, *m_observer);
     BatchDriver *batch = m_batch.get();
     QObject::connect(batch, &BatchDriver::finished, batch,
                      [this](BatchDriver::Outcome outcome) { batchEnded(outcome); });
@@ -71,7 +71,7 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
     QObject::connect(m_progress.get(), &ProgressWindow::closeCommandExecuted, main,
                      [main] { main->scrollSettingsToTopLater(); });
 
-    m_preview = std::make_unique<Preview>(main, &g_appParams);
+    m_preview = std::make_unique<Preview>(main, &m_params);
 
     MainWindowCompanions companions;
     companions.progressWindow = m_progress.get();
@@ -102,7 +102,7 @@ DesktopProgram::DesktopProgram(const QStringList &arguments, const QString &appD
 DesktopProgram::~DesktopProgram() = default;
 
 bool DesktopProgram::autoConvert() {
-    if (!g_appParams.runParams.autoConvert)
+    if (!m_params.runParams.autoConvert)
         return false;
     m_automaticRun = true;
     m_main->actConvertExecute();

@@ -2,6 +2,7 @@
 // The desktop program: the windows in their start-up order, wired to one batch driver, the automatic
 // conversion the command line may ask for, and the event loop.
 
+#include "config/AppParams.h"
 #include "engine/BatchDriver.h"
 
 #include <QString>
@@ -42,6 +43,8 @@ public:
     // program listens there already or the socket cannot be made.
     bool listenForLaterStarts(const QString &socketPath);
 
+    // The session's parameters, filled by the main window's start-up.
+    AppParams &appParams() { return m_params; }
     MainWindow &mainWindow() { return *m_main; }
     ProgressWindow &progressWindow() { return *m_progress; }
     ErrorLogWindow &errorLogWindow() { return *m_errors; }
@@ -55,6 +58,7 @@ private:
     void batchEnded(BatchDriver::Outcome outcome);
     void takeLaterStart(const QStringList &paths);
 
+    AppParams m_params; // first: every window below reads it
     std::unique_ptr<ErrorLog> m_errorLog;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<AboutWindow> m_about;

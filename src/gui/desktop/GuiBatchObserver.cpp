@@ -1,5 +1,6 @@
 #include "gui/desktop/GuiBatchObserver.h"
 
+#include "config/AppParams.h"
 #include "engine/BatchProgressText.h"
 #include "engine/OutputMonitor.h"
 #include "gui/desktop/GuiServices.h"
@@ -10,9 +11,10 @@
 #include <QStatusBar>
 #include <QWidget>
 
-GuiBatchObserver::GuiBatchObserver(QWidget *mainWindow, ProgressWindow *progress, ErrorLogWindow *errors,
-                                   MainWindowHooks hooks)
-    : m_main(mainWindow), m_progress(progress), m_errors(errors), m_hooks(std::move(hooks)) {}
+GuiBatchObserver::GuiBatchObserver(const AppParams &params, QWidget *mainWindow, ProgressWindow *progress,
+                                   ErrorLogWindow *errors, MainWindowHooks hooks)
+    : m_params(params), m_main(mainWindow), m_progress(progress), m_errors(errors),
+      m_hooks(std::move(hooks)) {}
 
 void GuiBatchObserver::setControlsEnabled(bool enabled) {
     // The controls go off when a batch starts: until it says otherwise it converts one file at a time.
@@ -104,7 +106,7 @@ void GuiBatchObserver::fileFinished(int row, const QString &input, const QString
 void GuiBatchObserver::batchFinished(const QString &summary, bool allWell) {
     // The progress window may close at the end of the batch; the main window's status line keeps it.
     m_batchRuns = false;
-    m_progress->setStatus(summary, allWell ? g_appParams.colorOk : g_appParams.colorError);
+    m_progress->setStatus(summary, allWell ? m_params.colorOk : m_params.colorError);
     m_progress->finishBatchView();
     if (auto *main = qobject_cast<QMainWindow *>(m_main))
         main->statusBar()->showMessage(summary);

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+struct AppParams;
 class QWidget;
 class ErrorLogWindow;
 class ProgressWindow;
@@ -24,9 +25,9 @@ struct MainWindowHooks {
 class GuiBatchObserver : public BatchObserver, public AfterBatchActions {
 public:
     // None of the windows is owned. `mainWindow` owns the message boxes and carries the application
-    // title; it may be null (the boxes then have no owner).
-    GuiBatchObserver(QWidget *mainWindow, ProgressWindow *progress, ErrorLogWindow *errors,
-                     MainWindowHooks hooks = {});
+    // title; it may be null (the boxes then have no owner). `params` give the status colours.
+    GuiBatchObserver(const AppParams &params, QWidget *mainWindow, ProgressWindow *progress,
+                     ErrorLogWindow *errors, MainWindowHooks hooks = {});
 
     void setControlsEnabled(bool enabled) override;
     void stopPreview() override;
@@ -61,6 +62,7 @@ public:
     void closeApplication() override;
 
 private:
+    const AppParams &m_params;
     QWidget *m_main;
     ProgressWindow *m_progress;
     ErrorLogWindow *m_errors;

@@ -33,7 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
+MainWindow::MainWindow(AppParams &params, QWidget *parent) : QMainWindow(parent), m_params(params) {
     m_files = new FileListModel(this);
     m_actions.create(this);
     buildLayout();
@@ -327,8 +327,8 @@ QString MainWindow::lastBatchSummary() const {
 
 void MainWindow::setUpInspection() {
     m_inspector = new SelectionInspector(
-        this, m_actions, m_listView, m_files, m_settingsPanels, [this] { return encoderSettings(); },
-        [this] { return m_controlsDisabled; });
+        this, m_params, m_actions, m_listView, m_files, m_settingsPanels,
+        [this] { return encoderSettings(); }, [this] { return m_controlsDisabled; });
     connect(m_actions.actShowHideFileInfo, &QAction::triggered, this,
             &MainWindow::actShowHideFileInfoExecute);
     connect(m_actions.btnFileInfo, &QToolButton::clicked, this, &MainWindow::actShowHideFileInfoExecute);
@@ -407,14 +407,14 @@ BatchOutputOptions MainWindow::outputOptions() const {
 }
 
 void MainWindow::btnInfoAudioBitratesClick() {
-    showTextWindow(m_bitratesWindow, g_appParams.audioBitratesFile, appStrings.Main.lblAudioBitrate, false);
+    showTextWindow(m_bitratesWindow, m_params.audioBitratesFile, appStrings.Main.lblAudioBitrate, false);
 }
 
 void MainWindow::actGoToHomePageExecute() {
     if (!WebAddresses::homePage().isEmpty())
         openOrExplain(this, WebAddresses::homePage());
     else
-        showTextWindow(m_manualWindow, g_appParams.manualFile, appStrings.Main.actGoToHomePage, true);
+        showTextWindow(m_manualWindow, m_params.manualFile, appStrings.Main.actGoToHomePage, true);
 }
 
 void MainWindow::showTextWindow(QPointer<TextViewerWindow> &window, const QString &file, const QString &title,
@@ -438,7 +438,7 @@ void MainWindow::actBrowseOutDirExecute() {
 
 void MainWindow::actExploreOutDirExecute() {
     const QString current = m_settingsPanels->m_output->outDir();
-    openOrExplain(this, dirExists(current) ? current : g_appParams.files.appDir);
+    openOrExplain(this, dirExists(current) ? current : m_params.files.appDir);
 }
 
 void MainWindow::actMinimizeToTrayExecute() {

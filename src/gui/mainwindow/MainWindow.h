@@ -61,8 +61,13 @@ class MainWindow : public QMainWindow, public LanguageAware {
 public:
     static QString title() { return programTitle(); }
 
-    explicit MainWindow(QWidget *parent = nullptr);
+    // `params` are the session's parameters: filled by formCreate, read by every window, saved on
+    // exit. They belong to the caller and must outlive the window.
+    explicit MainWindow(AppParams &params, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    AppParams &appParams() { return m_params; }
+    const AppParams &appParams() const { return m_params; }
 
     // The start-up sequence for an executable in `appDir` (empty: the real one) with the program's
     // arguments (without the program name). Runs once, before the window is shown.
@@ -208,6 +213,7 @@ private:
     void showTextWindow(QPointer<TextViewerWindow> &window, const QString &file, const QString &title,
                         bool markdown);
 
+    AppParams &m_params;
     // Controls, by their names.
     MainActions m_actions;
     FileListView *m_listView = nullptr;

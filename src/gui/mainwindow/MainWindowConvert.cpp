@@ -22,9 +22,9 @@ namespace {
 
 // A range that ends before it starts would fail every file: the user hears why, and nothing starts.
 // Unattended runs are not asked anything; their files report the failure as before.
-bool refuseEmptyRange(SettingsPanelGroup &panels, QWidget *owner) {
+bool refuseEmptyRange(SettingsPanelGroup &panels, QWidget *owner, const RunParams &run) {
     const QString error = panels.m_additional->timeRangeError();
-    if (error.isEmpty() || g_appParams.runParams.autoConvert)
+    if (error.isEmpty() || run.autoConvert)
         return false;
     panels.m_cpAdditional->setCollapsed(false);
     showError(owner, error);
@@ -39,7 +39,7 @@ void MainWindow::actConvertExecute() {
     // One batch at a time: a command that slipped through while one runs does nothing.
     if (!batch || batch->isConverting())
         return;
-    if (refuseEmptyRange(*m_settingsPanels, this)) {
+    if (refuseEmptyRange(*m_settingsPanels, this, m_params.runParams)) {
         if (batch->saveBatMode())
             batch->setScriptMode(QString());
         return;
@@ -47,7 +47,7 @@ void MainWindow::actConvertExecute() {
     BatchOutputOptions options = outputOptions();
     // Powering the computer off is confirmed once per batch, while the user is still there; the
     // command line's automatic runs are unattended by design and are not asked.
-    if (options.afterConversion == 2 && !batch->saveBatMode() && !g_appParams.runParams.autoConvert &&
+    if (options.afterConversion == 2 && !batch->saveBatMode() && !m_params.runParams.autoConvert &&
         !guiServices().question(this, messageText(appStrings.Main.ConfirmShutDown))) {
         options.afterConversion = 0;
         m_settingsPanels->m_additional->setAfterConversion(0);
@@ -76,7 +76,7 @@ void MainWindow::batchEnded(BatchDriver::Outcome outcome) {
 
 void MainWindow::actSaveBATExecute() {
     BatchDriver *batch = m_companions.batch;
-    if (!batch || batch->isConverting() || refuseEmptyRange(*m_settingsPanels, this))
+    if (!batch || batch->isConverting() || refuseEmptyRange(*m_settingsPanels, this, m_params.runParams))
         return;
     // Here a shell script is what runs; a name ending in ".bat" still gets the Windows form.
     const FileDialogRequest request{
@@ -93,7 +93,7 @@ void MainWindow::actSaveBATExecute() {
 }
 
 void MainWindow::actSaveJobListExecute() {
-    if (refuseEmptyRange(*m_settingsPanels, this))
+    if (refuseEmptyRange(*m_settingsPanels, this, m_params.runParams))
         return;
     const FileDialogRequest request{
         dialogStartDir({m_saveJobListDialogDir, m_saveBatDialogDir, m_openDialogDir}),
@@ -107,7 +107,7 @@ void MainWindow::actSaveJobListExecute() {
     job.program = QCoreApplication::applicationFilePath();
     job.encoder = encoderSettings();
     job.outputOptions = outputOptions();
-    job.run = g_appParams.runParams;
+    job.run = m_params.runParams;
     const JobListResult result = saveJobList(job, *m_files);
     // The files a line could not carry are named either way: the list is not the whole batch.
     QString leftOut = result.leftOut.join(QLatin1Char('\n'));

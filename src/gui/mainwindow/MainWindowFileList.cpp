@@ -30,7 +30,7 @@ FileListModel::ContinueCallback keepWindowLive() {
 } // namespace
 
 QString MainWindow::mediaOpenFilter() const {
-    return mediaFileDialogFilter(appStrings.Main.dlgOpen_Filter1, g_appParams.acceptAllMediaFiles);
+    return mediaFileDialogFilter(appStrings.Main.dlgOpen_Filter1, m_params.acceptAllMediaFiles);
 }
 
 // Above this many rows, Remove checked asks first.
@@ -63,8 +63,7 @@ void MainWindow::loadFileList(const QString &listFile) {
 
 void MainWindow::dropPaths(const QStringList &paths) {
     QString error;
-    const bool ok =
-        m_files->addDroppedPaths(paths, g_appParams.dragAcceptDirectories, keepWindowLive(), &error);
+    const bool ok = m_files->addDroppedPaths(paths, m_params.dragAcceptDirectories, keepWindowLive(), &error);
     m_files->renumberRows();
     if (!m_files->lastFileDirectory().isEmpty()) {
         m_openDialogDir = m_files->lastFileDirectory();

@@ -33,8 +33,8 @@ bool MainWindow::saveProfile(const QString &fileName) {
 }
 
 void MainWindow::getProfiles() {
-    installShippedProfiles(g_appParams.profilesDir, g_appParams.shippedProfilesDir);
-    m_profileInfos = ::getProfiles(g_appParams.profilesDir, g_appParams.lastProfileFile);
+    installShippedProfiles(m_params.profilesDir, m_params.shippedProfilesDir);
+    m_profileInfos = ::getProfiles(m_params.profilesDir, m_params.lastProfileFile);
     m_settingsPanels->m_profile->setItems(profileSelectorItems(m_profileInfos));
 }
 
@@ -47,7 +47,7 @@ void MainWindow::actSetDefaultEncoderSettingsExecute() {
 void MainWindow::actLoadSelectedProfileExecute() {
     const SelectedProfile chosen =
         resolveSelectedProfile(m_settingsPanels->m_profile->m_cbProfile->currentIndex(), m_profileInfos,
-                               g_appParams.profilesDir, g_appParams.lastProfileFile);
+                               m_params.profilesDir, m_params.lastProfileFile);
     switch (chosen.kind) {
     case SelectedProfile::Nothing:
         break;
@@ -63,7 +63,7 @@ void MainWindow::actLoadSelectedProfileExecute() {
 
 void MainWindow::actLoadProfileExecute() {
     const FileDialogRequest request{
-        g_appParams.profilesDir, dialogFilter(appStrings.Main.dlgOpenProfile_Filter, QStringLiteral("*.ini")),
+        m_params.profilesDir, dialogFilter(appStrings.Main.dlgOpenProfile_Filter, QStringLiteral("*.ini")),
         QStringLiteral("ini")};
     const QString file = guiServices().openFileName(this, request);
     if (file.isEmpty())
@@ -74,7 +74,7 @@ void MainWindow::actLoadProfileExecute() {
 
 void MainWindow::actSaveProfileExecute() {
     const FileDialogRequest request{
-        g_appParams.profilesDir, dialogFilter(appStrings.Main.dlgSaveProfile_Filter, QStringLiteral("*.ini")),
+        m_params.profilesDir, dialogFilter(appStrings.Main.dlgSaveProfile_Filter, QStringLiteral("*.ini")),
         QStringLiteral("ini")};
     const QString file = guiServices().saveFileName(this, request);
     if (file.isEmpty())
@@ -83,7 +83,7 @@ void MainWindow::actSaveProfileExecute() {
         showError(this, file + QStringLiteral(": the file could not be written"));
         return;
     }
-    if (isInProfilesDir(file, g_appParams.profilesDir)) {
+    if (isInProfilesDir(file, m_params.profilesDir)) {
         getProfiles();
         m_settingsPanels->m_profile->selectItem(
             profileSelectorIndex(m_profileInfos, QFileInfo(file).fileName()));
@@ -93,7 +93,7 @@ void MainWindow::actSaveProfileExecute() {
 void MainWindow::actDeleteProfileExecute() {
     const int index = m_settingsPanels->m_profile->m_cbProfile->currentIndex();
     const SelectedProfile chosen =
-        resolveSelectedProfile(index, m_profileInfos, g_appParams.profilesDir, g_appParams.lastProfileFile);
+        resolveSelectedProfile(index, m_profileInfos, m_params.profilesDir, m_params.lastProfileFile);
     if (chosen.kind != SelectedProfile::File)
         return;
     const QString name = m_settingsPanels->m_profile->m_cbProfile->currentText();

@@ -51,19 +51,20 @@ void MainWindow::formCreate(const QStringList &arguments, const QString &appDir)
         setWindowTitle(title());
         // The language is chosen before the controls are filled, so their items come up translated.
         prepareControls();
+        m_settingsPanels->m_profile->setColors(m_params.panelProfile);
         setDefaultParams();
         setInitialDirectories();
         // Before the settings are read; the saved style is applied once the language is in place.
         m_visualStyles = std::make_unique<VisualStyles>(
-            g_appParams.stylesDir,
-            g_appParams.files.installed ? g_appParams.files.stylesDirs().mid(1) : QStringList());
+            m_params.stylesDir,
+            m_params.files.installed ? m_params.files.stylesDirs().mid(1) : QStringList());
         m_visualStyles->setMainWindow(
             this, [this](bool gradient) { m_settingsPanels->setGradientHeaders(gradient); });
         // A missing key keeps what start-up made: the record starts from the window as it is now.
         settings = currentSettings();
     };
     StartUpState state;
-    runStartUp(appDir.isEmpty() ? getAppDir() : appDir, arguments, g_appParams, *m_files, state, hooks);
+    runStartUp(appDir.isEmpty() ? getAppDir() : appDir, arguments, m_params, *m_files, state, hooks);
 
     applyEncoderSettings(state.encoder);
     m_formatBeforeSwitch = state.formatBeforeSwitch;
@@ -104,7 +105,7 @@ void MainWindow::setInitialDirectories() {
 
 void MainWindow::applySettings(const AppSettings &s) {
     resize(s.width, s.height);
-    if (fileExists(g_appParams.iniName)) {
+    if (fileExists(m_params.iniName)) {
         move(s.left, s.top);
     } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         // The first run opens in the middle of the screen rather than in a corner.
@@ -204,21 +205,21 @@ void MainWindow::exitTimerElapsed() {
 }
 
 bool MainWindow::shouldSaveOnExit() const {
-    return !g_appParams.runParams.autoClose;
+    return !m_params.runParams.autoClose;
 }
 
 void MainWindow::saveOnExit() {
     if (shouldSaveOnExit())
-        saveSettingsToIni(g_appParams, currentSettings(), bool(m_companions.progressWindow),
+        saveSettingsToIni(m_params, currentSettings(), bool(m_companions.progressWindow),
                           encoderSettings().simultaneousConversions);
-    if (!g_appParams.batPreview.isEmpty() && QFileInfo::exists(g_appParams.batPreview))
-        deleteFileForce(g_appParams.batPreview);
+    if (!m_params.batPreview.isEmpty() && QFileInfo::exists(m_params.batPreview))
+        deleteFileForce(m_params.batPreview);
     // A failed save of the last session is not worth a message while the program goes away.
     if (shouldSaveOnExit()) {
         EncoderSettings last = encoderSettings();
         // "-format=" holds for this run only: unless the user chose another format since.
-        if (m_formatBeforeSwitch >= 0 && last.outputFormat == g_appParams.runParams.outputFormat)
+        if (m_formatBeforeSwitch >= 0 && last.outputFormat == m_params.runParams.outputFormat)
             last.outputFormat = m_formatBeforeSwitch;
-        ::saveProfile(g_appParams.lastProfileFile, last);
+        ::saveProfile(m_params.lastProfileFile, last);
     }
 }

@@ -22,8 +22,8 @@ QColor colorOf(Color color) {
 } // namespace
 
 void ProfileItemDelegate::paintItem(QPainter *painter, const QRect &rect, const QFont &font, int row,
-                                    const QString &text, bool focused, const QPalette &palette) {
-    const PanelProfileInfo &colors = g_appParams.panelProfile;
+                                    const QString &text, bool focused, const QPalette &palette,
+                                    const PanelProfileInfo &colors) {
     const ProfileItemLook look = parseProfileItemText(text);
     QColor background = colorOf(row % 2 ? colors.colorItem2 : colors.colorItem1);
     QColor foreground = colorOf(colors.colorFont);
@@ -65,7 +65,7 @@ void ProfileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                 const QModelIndex &index) const {
     const bool focused = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
     paintItem(painter, option.rect, option.font, index.row(), index.data().toString(), focused,
-              option.palette);
+              option.palette, m_colors);
 }
 
 QSize ProfileItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -74,8 +74,11 @@ QSize ProfileItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     return size;
 }
 
+ProfileItemDelegate::ProfileItemDelegate(const PanelProfileInfo &colors, QObject *parent)
+    : QStyledItemDelegate(parent), m_colors(colors) {}
+
 ProfileComboBox::ProfileComboBox(QWidget *parent) : QComboBox(parent) {
-    setItemDelegate(new ProfileItemDelegate(this));
+    setItemDelegate(new ProfileItemDelegate(m_colors, this));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(10);
     setMaxVisibleItems(12);
@@ -103,7 +106,7 @@ void ProfileComboBox::paintEvent(QPaintEvent *) {
         style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     if (currentIndex() >= 0)
         ProfileItemDelegate::paintItem(&painter, field, font(), currentIndex(), currentText(), false,
-                                       palette());
+                                       palette(), m_colors);
 }
 
 ProfilePanel::ProfilePanel(QWidget *parent) : QWidget(parent) {
@@ -144,11 +147,21 @@ void ProfilePanel::setLang() {
         m_cbProfile->setCurrentIndex(0);
 }
 
+void ProfileComboBox::setColors(const PanelProfileInfo &colors) {
+    m_colors = colors;
+    update();
+}
+
+void ProfilePanel::setColors(const PanelProfileInfo &colors) {
+    m_cbProfile->setColors(colors);
+    update();
+}
+
 void ProfilePanel::selectItem(int index) {
     m_cbProfile->setCurrentIndex(index);
 }
 
 void ProfilePanel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), colorOf(g_appParams.panelProfile.colorPanelBackground));
+    painter.fillRect(rect(), colorOf(m_cbProfile->colors().colorPanelBackground));
 }

@@ -2,6 +2,8 @@
 // The "Profile" panel: the profile selector, whose items are drawn in the colours of the profile
 // panel settings and of the colour tags in a profile's display name.
 
+#include "config/AppParams.h"
+
 #include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -11,16 +13,21 @@
 class ProfileItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // `colors` belong to the box and outlive the delegate.
+    ProfileItemDelegate(const PanelProfileInfo &colors, QObject *parent);
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // Paints item `row` with `text` into `rect`; shared with the closed box.
     static void paintItem(QPainter *painter, const QRect &rect, const QFont &font, int row,
-                          const QString &text, bool focused, const QPalette &palette);
+                          const QString &text, bool focused, const QPalette &palette,
+                          const PanelProfileInfo &colors);
     // Two lines of text plus 4 pixels, whatever the item holds.
     static int itemHeight(const QFont &font);
+
+private:
+    const PanelProfileInfo &m_colors;
 };
 
 class ProfileComboBox : public QComboBox {
@@ -29,12 +36,14 @@ public:
     explicit ProfileComboBox(QWidget *parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    void setColors(const PanelProfileInfo &colors);
+    const PanelProfileInfo &colors() const { return m_colors; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void updateDeleteButton();
+    PanelProfileInfo m_colors;
 };
 
 class QToolButton;
@@ -47,6 +56,8 @@ public:
     // Rebuilds the items and selects item 0 without loading anything.
     void setItems(const QStringList &items);
     void setLang();
+    // The panel's and the items' colours (the parameters' profile-panel colours).
+    void setColors(const PanelProfileInfo &colors);
     // Selects an item without running its load.
     void selectItem(int index);
 

@@ -23,14 +23,15 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-SelectionInspector::SelectionInspector(QWidget *window, const MainActions &actions, FileListView *listView,
-                                       FileListModel *files, SettingsPanelGroup *panels,
+SelectionInspector::SelectionInspector(QWidget *window, const AppParams &params, const MainActions &actions,
+                                       FileListView *listView, FileListModel *files,
+                                       SettingsPanelGroup *panels,
                                        std::function<EncoderSettings()> encoderSettings,
                                        std::function<bool()> controlsDisabled)
-    : QObject(window), m_window(window), m_actions(actions), m_listView(listView), m_files(files),
-      m_settingsPanels(panels), m_encoderSettings(std::move(encoderSettings)),
+    : QObject(window), m_window(window), m_params(params), m_actions(actions), m_listView(listView),
+      m_files(files), m_settingsPanels(panels), m_encoderSettings(std::move(encoderSettings)),
       m_controlsDisabled(std::move(controlsDisabled)) {
-    m_fileInfo = new FileInfoWindow(window);
+    m_fileInfo = new FileInfoWindow(params, window);
     m_cmdLine = new CmdLineWindow(window);
     m_selectionProbe = new LatestFileProbe(this);
     connect(m_selectionProbe, &LatestFileProbe::finished, this, &SelectionInspector::selectionProbed);
@@ -90,8 +91,8 @@ void SelectionInspector::probeSelection() {
         m_fileInfo->showUnknown(file, QString());
     if (m_cmdLine->isVisible())
         m_cmdLine->showCommand(QString());
-    m_selectionProbe->request(file, getFFmpegExe(g_appParams),
-                              resolveMediaInfoLibrary(g_appParams.mediaInfoDll), g_appParams.runParams.probe);
+    m_selectionProbe->request(file, getFFmpegExe(m_params), resolveMediaInfoLibrary(m_params.mediaInfoDll),
+                              m_params.runParams.probe);
 }
 
 void SelectionInspector::selectionProbed(const FileProbeResult &result) {
@@ -132,7 +133,7 @@ void SelectionInspector::refreshCmdLine() {
         info = m_probed.info;
         problem = m_probed.failure;
     }
-    m_cmdLine->showCommand(commandLineWindowText(m_encoderSettings(), info, g_appParams, input), problem);
+    m_cmdLine->showCommand(commandLineWindowText(m_encoderSettings(), info, m_params, input), problem);
 }
 
 void SelectionInspector::updateStartPoints() {
@@ -153,7 +154,7 @@ void SelectionInspector::showHideFileInfo() {
     if (!show || m_listView->selectedRow() < 0)
         return;
     m_fileInfo->raise();
-    if (!fileExists(getFFmpegExe(g_appParams))) {
+    if (!fileExists(getFFmpegExe(m_params))) {
         m_fileInfo->showUnknown(m_files->filePath(m_listView->selectedRow()), QString());
         showFFmpegNotExists(m_window);
         return;

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+struct AppParams;
 class CmdLineWindow;
 class FileInfoWindow;
 class FileListModel;
@@ -23,8 +24,8 @@ class SelectionInspector : public QObject {
     Q_OBJECT
 public:
     // `window` owns the inspection windows; the other parts are the main window's and outlive this.
-    SelectionInspector(QWidget *window, const MainActions &actions, FileListView *listView,
-                       FileListModel *files, SettingsPanelGroup *panels,
+    SelectionInspector(QWidget *window, const AppParams &params, const MainActions &actions,
+                       FileListView *listView, FileListModel *files, SettingsPanelGroup *panels,
                        std::function<EncoderSettings()> encoderSettings,
                        std::function<bool()> controlsDisabled);
 
@@ -48,6 +49,7 @@ private:
     void refreshCmdLine();
 
     QWidget *m_window;
+    const AppParams &m_params;
     const MainActions &m_actions;
     FileListView *m_listView;
     FileListModel *m_files;

@@ -72,10 +72,10 @@ QPushButton *buttonFor(QAction *action, QWidget *parent) {
 
 } // namespace
 
-FileInfoWindow::FileInfoWindow(QWidget *owner)
+FileInfoWindow::FileInfoWindow(const AppParams &params, QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      m_reportProbe(new LatestFileProbe(this)) {
+      m_params(params), m_reportProbe(new LatestFileProbe(this)) {
     connect(m_reportProbe, &LatestFileProbe::finished, this, &FileInfoWindow::writeReport);
     setObjectName(QStringLiteral("FormFileInfo"));
     setSizeGripEnabled(true);
@@ -367,8 +367,8 @@ void FileInfoWindow::actSaveExecute() {
 void FileInfoWindow::saveReportTo(const QString &path) {
     // What the window shows now, before the probe lets a new selection refill it.
     m_report = PendingReport{path, m_shownFile, shownGeneral(), shownRows()};
-    m_reportProbe->request(m_report.file, getFFmpegExe(g_appParams),
-                           resolveMediaInfoLibrary(g_appParams.mediaInfoDll), g_appParams.runParams.probe);
+    m_reportProbe->request(m_report.file, getFFmpegExe(m_params),
+                           resolveMediaInfoLibrary(m_params.mediaInfoDll), m_params.runParams.probe);
 }
 
 void FileInfoWindow::writeReport(const FileProbeResult &fresh) {

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+struct AppParams;
 class ElidedLabel;
 class LatestFileProbe;
 struct FileProbeResult;
@@ -21,7 +22,8 @@ class QTreeWidget;
 class FileInfoWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit FileInfoWindow(QWidget *owner = nullptr);
+    // The report probes with the programs `params` name; they must outlive the window.
+    explicit FileInfoWindow(const AppParams &params, QWidget *owner = nullptr);
 
     void setLang();
     // Empties every value label and the grid, and forgets the file.
@@ -90,6 +92,7 @@ private:
 
     void writeReport(const FileProbeResult &fresh);
 
+    const AppParams &m_params;
     LatestFileProbe *m_reportProbe = nullptr;
     // What the window showed when the report was asked for, kept until its probe answers.
     struct PendingReport {

@@ -106,7 +106,7 @@ void OptionsWindow::setLang() {
 }
 
 void OptionsWindow::initLanguageBox() {
-    if (!dirExists(g_appParams.langDir))
+    if (!dirExists(m_main->appParams().langDir))
         return;
     const QSignalBlocker blocker(m_cbLanguage);
     m_cbLanguage->clear();
@@ -129,14 +129,14 @@ void OptionsWindow::initLanguageBox() {
     for (const auto &[label, name] : entries)
         m_cbLanguage->addItem(label, name);
     int selected = 0;
-    if (const LangIniListItem *item = g_langIniList.getItemByShortFileName(g_appParams.languageIni))
+    if (const LangIniListItem *item = g_langIniList.getItemByShortFileName(m_main->appParams().languageIni))
         selected = m_cbLanguage->findData(item->displayName);
     m_cbLanguage->setCurrentIndex(std::max(selected, 0));
 }
 
 void OptionsWindow::initStyleBox() {
     const VisualStyles *styles = m_main->visualStyles();
-    if (!dirExists(g_appParams.stylesDir) || !styles)
+    if (!dirExists(m_main->appParams().stylesDir) || !styles)
         return;
     const QSignalBlocker blocker(m_cbVisualStyles);
     QStringList names = styles->names();
@@ -178,7 +178,7 @@ void OptionsWindow::showEvent(QShowEvent *event) {
 
 void OptionsWindow::cbLanguageChange() {
     const QVariant name = m_cbLanguage->currentData();
-    if (!changeLanguage(g_appParams, name.isValid() ? name.toString() : m_cbLanguage->currentText()))
+    if (!changeLanguage(m_main->appParams(), name.isValid() ? name.toString() : m_cbLanguage->currentText()))
         return;
     setLangOfAllWindows(this);
     m_main->initControls();

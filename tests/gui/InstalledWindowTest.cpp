@@ -3,14 +3,18 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "gui/desktop/DesktopProgram.h"
 #include "gui/mainwindow/AudioPanel.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/OutputPanel.h"
+#include "gui/windows/OptionsWindow.h"
 #include "util/IniFile.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSlider>
 
 using guitest::MainWindowFixture;
@@ -72,6 +76,40 @@ TEST_F(InstalledWindowTest, SettingsFileBesideTheProgramKeepsItPortable) {
     ASSERT_TRUE(w.close());
     EXPECT_TRUE(QFileInfo(work(q("prefix/bin/profiles/__Last.ini"))).isFile());
     EXPECT_FALSE(QFileInfo::exists(work(q("config"))));
+}
+
+TEST_F(InstalledWindowTest, ALanguageFileInTheUserDataFolderIsOfferedAndUsed) {
+    ASSERT_TRUE(testsupport::writeAll(work(q("prefix/share/sondrik/lang/English.ini")),
+                                      "[INFO]\nLangName_InEnglish=English\n"));
+    // The user's own file beside a shipped one of the same name: the user's wins.
+    ASSERT_TRUE(testsupport::writeAll(work(q("prefix/share/sondrik/lang/Mine.ini")),
+                                      "[INFO]\nLangName_InEnglish=Mine\n[MAIN]\nmnuFile=SHIPPED\n"));
+    ASSERT_TRUE(QDir().mkpath(work(q("data/sondrik/lang"))));
+    ASSERT_TRUE(testsupport::writeAll(work(q("data/sondrik/lang/Mine.ini")),
+                                      "[INFO]\nLangName_InEnglish=Mine\n[MAIN]\nmnuFile=MY FILE\n"));
+    ASSERT_TRUE(QDir().mkpath(work(q("config/Sondrik"))));
+    ASSERT_TRUE(testsupport::writeAll(work(q("config/Sondrik/Sondrik.ini")),
+                                      "[MAIN]\r\nLanguageIni=English.ini\r\n"));
+    {
+        DesktopProgram program({}, work(q("prefix/bin")));
+        QComboBox *languages = program.optionsWindow().m_cbLanguage;
+        const int mine = languages->findData(q("Mine"));
+        ASSERT_GE(mine, 0) << "offered: " << languages->count() << " items";
+        int offered = 0;
+        for (int i = 0; i < languages->count(); ++i)
+            offered += languages->itemData(i).toString() == q("Mine");
+        EXPECT_EQ(offered, 1); // once, though two folders hold it
+        languages->setCurrentIndex(mine);
+        EXPECT_EQ(program.mainWindow().mainActions().mnuFile->title(), q("MY FILE"));
+        ASSERT_TRUE(program.mainWindow().close());
+    }
+    EXPECT_EQ(
+        IniFile(work(q("config/Sondrik/Sondrik.ini"))).readString(q("MAIN"), q("LanguageIni"), QString()),
+        q("Mine.ini"));
+    // The next start speaks it from the first window on.
+    DesktopProgram again({}, work(q("prefix/bin")));
+    EXPECT_EQ(again.mainWindow().mainActions().mnuFile->title(), q("MY FILE"));
+    EXPECT_EQ(again.optionsWindow().m_cbLanguage->currentData().toString(), q("Mine"));
 }
 
 } // namespace

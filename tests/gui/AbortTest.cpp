@@ -143,16 +143,23 @@ TEST_F(AbortTest, KeyStopsTheConversionAndNoFurtherFileStarts) {
 }
 
 TEST_F(AbortTest, ChildIgnoringTheKeyMeetsTheForcedStageASecondLater) {
-    // Prints progress for three seconds without reading its input.
-    m_params.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(),
-                                                  q("FAKE_FFMPEG_STEPS=15 FAKE_FFMPEG_STEP_DELAY=0.2"));
+    // Prints progress for an hour without reading its input: only the forced stage can end it.
+    const QString forAnHour =
+        q("FAKE_FFMPEG_DURATION=3600 FAKE_FFMPEG_STEPS=18000 FAKE_FFMPEG_STEP_DELAY=0.2");
+    m_params.ffmpeg = testsupport::makeFakeFFmpeg(m_dir.path(), QString(), forAnHour);
     bool forcedWhileChildRan = false;
     const BatchDriver::Outcome outcome = runBatch([&] {
         QTest::mouseClick(m_progress.m_btnAbort, Qt::LeftButton);
         EXPECT_TRUE(m_driver.abortRequested());
         EXPECT_FALSE(m_driver.abortForced());
-        EXPECT_TRUE(waitUntil([&] { return m_driver.abortForced(); }, 5000));
-        forcedWhileChildRan = !childProcessIds(::getpid()).isEmpty();
+        // Looked at from the first poll after the forced stage: that poll is due before the hard stop
+        // the stage schedules, so the child is seen as the stage found it.
+        EXPECT_TRUE(waitUntil([&] {
+            if (!m_driver.abortForced())
+                return false;
+            forcedWhileChildRan = !childProcessIds(::getpid()).isEmpty();
+            return true;
+        }));
     });
     EXPECT_TRUE(forcedWhileChildRan);
     EXPECT_EQ(outcome, BatchDriver::Outcome::Aborted);
@@ -160,6 +167,8 @@ TEST_F(AbortTest, ChildIgnoringTheKeyMeetsTheForcedStageASecondLater) {
     EXPECT_EQ(status(1), appStrings.Main.Ready);
     EXPECT_EQ(m_progress.m_btnAbort->text(), q("Close"));
     EXPECT_FALSE(m_errors.isVisible());
+    // The stage ended the child and everything it started, and they were reaped.
+    EXPECT_TRUE(waitUntil([] { return childProcessIds(::getpid()).isEmpty(); }));
 }
 
 } // namespace

@@ -68,25 +68,36 @@ TEST_F(ParallelConvertTest, SixFilesThreeAtOnceOneBad) {
         if (i == 4)
             ASSERT_TRUE(testsupport::writeAll(file, QByteArray("no audio in here ").repeated(100)));
         else
-            ASSERT_TRUE(testsupport::makeTone(file, 20.0, {q("-c:a"), q("aac")}));
+            ASSERT_TRUE(testsupport::makeTone(file, 2.0, {q("-c:a"), q("aac")}));
         inputs << file;
     }
     DesktopProgram p(inputs, appDir());
+    // The first three conversions wait at their start until the window shows all three, however
+    // loaded the machine; then the real FFmpeg converts.
+    testsupport::FFmpegHold hold(work(q("bin")));
+    ASSERT_FALSE(hold.ffmpeg().isEmpty());
+    p.appParams().ffmpeg = hold.ffmpeg();
     MainWindow &w = p.mainWindow();
     prepare(w, 3, work(q("out")));
     int mostLines = 0;
+    const auto lines = [&] {
+        ProgressWindow &window = p.progressWindow();
+        const int shown = window.isBatchView() ? window.visibleJobLines() : 0;
+        mostLines = std::max(mostLines, shown);
+        return shown;
+    };
+    hold.releaseWhen([&] { return hold.held() == 3 && lines() == 3; });
+    // Never more than three at once, looked at now and then while the real conversions run.
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (p.progressWindow().isBatchView())
-            mostLines = std::max(mostLines, p.progressWindow().visibleJobLines());
-    });
-    watch.start(5);
+    QObject::connect(&watch, &QTimer::timeout, lines);
+    watch.start(20);
 
     w.actConvertExecute();
 
     ASSERT_TRUE(waitForBatch(p.batch()));
     watch.stop();
 
+    EXPECT_TRUE(hold.releasedWhenReady()) << "held conversions: " << hold.held() << ", lines: " << mostLines;
     EXPECT_EQ(mostLines, 3);
     const QStringList s = statuses(p);
     for (int i = 0; i < 6; ++i) {
@@ -97,7 +108,7 @@ TEST_F(ParallelConvertTest, SixFilesThreeAtOnceOneBad) {
             EXPECT_FALSE(QFileInfo::exists(mp3));
         } else {
             EXPECT_EQ(s[i], q("Done"));
-            EXPECT_NEAR(durationOf(mp3), 20.0, 0.2);
+            EXPECT_NEAR(durationOf(mp3), 2.0, 0.2);
         }
     }
     // One entry, whole: its header, its file, FFmpeg's words about that file and nothing of the others.

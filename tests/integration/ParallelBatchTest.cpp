@@ -186,8 +186,18 @@ TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
     m_list.addToList(first);
     m_list.addToList(second);
     m_driver.setJobCount(2);
+    // Both conversions wait at their start until both are there, so they certainly run side by side;
+    // then the real FFmpeg converts.
+    testsupport::FFmpegHold hold(path("bin"));
+    ASSERT_FALSE(hold.ffmpeg().isEmpty());
+    m_params.ffmpeg = hold.ffmpeg();
+    hold.releaseWhen([&] {
+        return hold.held() == 2 && !m_observer.m_reports.isEmpty() &&
+               m_observer.m_reports.last().running.size() == 2;
+    });
 
     EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Finished);
+    EXPECT_TRUE(hold.releasedWhenReady()) << "held conversions: " << hold.held();
     EXPECT_EQ(m_observer.m_mostRunning, 2);
     ASSERT_EQ(m_observer.m_outputs.size(), 2);
     const QString out0 = m_observer.m_outputs[0], out1 = m_observer.m_outputs[1];

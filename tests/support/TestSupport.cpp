@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <cstring>
 
@@ -25,14 +26,53 @@ QString fakeFFmpeg() {
 
 QString makeFakeFFmpeg(const QString &dir, const QString &probeEnv, const QString &convertEnv) {
     const QString path = QDir(dir).filePath(QStringLiteral("ffmpeg"));
-    const QString script = QStringLiteral("#!/bin/sh\n"
-                                          "if [ $# -eq 2 ] && [ \"$1\" = -i ]; then %1 exec '%3' \"$@\"; fi\n"
-                                          "%2 exec '%3' \"$@\"\n")
-                               .arg(probeEnv, convertEnv, fakeFFmpeg());
+    // The version question (asked before the first probe) gets the plain answer: a conversion's
+    // settings must not hold it up.
+    const QString script =
+        QStringLiteral("#!/bin/sh\n"
+                       "if [ $# -eq 1 ] && [ \"$1\" = -version ]; then exec '%3' \"$@\"; fi\n"
+                       "if [ $# -eq 2 ] && [ \"$1\" = -i ]; then %1 exec '%3' \"$@\"; fi\n"
+                       "%2 exec '%3' \"$@\"\n")
+            .arg(probeEnv, convertEnv, fakeFFmpeg());
     if (!writeAll(path, script.toUtf8()))
         return {};
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     return path;
+}
+
+FFmpegHold::FFmpegHold(const QString &dir) : m_marks(QDir(dir).filePath(QStringLiteral("hold"))) {
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (real.isEmpty() || !QDir().mkpath(m_marks))
+        return;
+    // The script holds conversions only; every call ends in the real program.
+    const QString path = QDir(dir).filePath(QStringLiteral("ffmpeg"));
+    const QString script =
+        QStringLiteral("#!/bin/sh\nFAKE_FFMPEG_HOLD='%1' FAKE_FFMPEG_EXEC='%2' exec '%3' \"$@\"\n")
+            .arg(m_marks, real, fakeFFmpeg());
+    if (!writeAll(path, script.toUtf8()))
+        return;
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    m_ffmpeg = path;
+}
+
+int FFmpegHold::held() const {
+    return int(QDir(m_marks).entryList({QStringLiteral("held-*")}, QDir::Files).size());
+}
+
+void FFmpegHold::release() {
+    writeAll(QDir(m_marks).filePath(QStringLiteral("release")), {});
+}
+
+void FFmpegHold::releaseWhen(std::function<bool()> ready, int giveUpMs) {
+    m_waited.start();
+    QObject::connect(&m_poll, &QTimer::timeout, [this, ready = std::move(ready), giveUpMs] {
+        m_readyReleased = ready();
+        if (m_readyReleased || m_waited.elapsed() >= giveUpMs) {
+            m_poll.stop();
+            release();
+        }
+    });
+    m_poll.start(10);
 }
 
 QString errnoText(int error) {

@@ -5,9 +5,13 @@
 #include "util/SystemServices.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QtGlobal>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -17,6 +21,30 @@ QString fakeFFmpeg();                     // the scripted stand-in for error pat
 // A stand-in ffmpeg "ffmpeg" in `dir` whose probe ("-i FILE") and conversion behave differently:
 // `probeEnv` and `convertEnv` are shell assignments put in front of the scripted ffmpeg.
 QString makeFakeFFmpeg(const QString &dir, const QString &probeEnv, const QString &convertEnv);
+
+// Conversions that wait until the test lets them go, then run the real ffmpeg: jobs are certain to run
+// side by side however loaded the machine. The probe ("-i FILE") and "-version" run it at once.
+class FFmpegHold {
+public:
+    // Makes the stand-in "ffmpeg" in `dir` (made if missing); its marks go in `dir`/hold.
+    explicit FFmpegHold(const QString &dir);
+    const QString &ffmpeg() const { return m_ffmpeg; } // empty when it could not be made
+    int held() const;                                  // conversions that have reached the hold
+    void release();                                    // lets them go, and every later one at once
+    // From the event loop: releases once `ready()` holds. It is asked every few milliseconds and
+    // should stay true once true (held conversions change nothing), so the rate decides nothing. After
+    // `giveUpMs` it releases anyway, so a test whose premise fails ends instead of hanging;
+    // releasedWhenReady() tells which happened.
+    void releaseWhen(std::function<bool()> ready, int giveUpMs = 60000);
+    bool releasedWhenReady() const { return m_readyReleased; }
+
+private:
+    QString m_marks;
+    QString m_ffmpeg;
+    QTimer m_poll;
+    QElapsedTimer m_waited;
+    bool m_readyReleased = false;
+};
 
 QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &data);

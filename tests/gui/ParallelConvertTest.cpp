@@ -97,7 +97,7 @@ TEST_F(ParallelConvertTest, SixFilesThreeAtOnceOneBad) {
     ASSERT_TRUE(waitForBatch(p.batch()));
     watch.stop();
 
-    EXPECT_TRUE(hold.releasedWhenReady()) << "held conversions: " << hold.held() << ", lines: " << mostLines;
+    EXPECT_TRUE(hold.releasedWhenReady()) << "three conversions were never held and shown at once";
     EXPECT_EQ(mostLines, 3);
     const QStringList s = statuses(p);
     for (int i = 0; i < 6; ++i) {

@@ -197,7 +197,7 @@ TEST_F(ParallelBatchTest, SameNamesFromTwoFoldersGetTwoOutputs) {
     });
 
     EXPECT_EQ(testsupport::runBatch(m_driver), BatchDriver::Outcome::Finished);
-    EXPECT_TRUE(hold.releasedWhenReady()) << "held conversions: " << hold.held();
+    EXPECT_TRUE(hold.releasedWhenReady()) << "the two conversions were never held at once";
     EXPECT_EQ(m_observer.m_mostRunning, 2);
     ASSERT_EQ(m_observer.m_outputs.size(), 2);
     const QString out0 = m_observer.m_outputs[0], out1 = m_observer.m_outputs[1];

@@ -243,6 +243,27 @@ TEST_F(FileListHandlingTest, WheelChangesASettingsBoxOnlyWhenItHasFocus) {
     }
 }
 
+TEST_F(FileListHandlingTest, ANarrowListLendsTheDirectoryWidthToTheNames) {
+    m_w.resize(1600, 700);
+    ASSERT_NO_FATAL_FAILURE(showActive());
+    m_w.addToList(touch(q("01 First Light.m4a")));
+    FileListView *lv = m_w.listView();
+    const int wide = lv->columnWidth(FileListModel::ColDirectory);
+
+    // Narrowed until names and directories cannot both have their room: the directory gives way.
+    const int others = lv->viewport()->width() - wide - lv->columnWidth(FileListModel::ColFile);
+    m_w.resize(m_w.width() - lv->viewport()->width() + others + wide / 2, 700);
+    ASSERT_TRUE(waitUntil([&] { return lv->columnWidth(FileListModel::ColDirectory) < wide; }, 5000));
+    EXPECT_GT(lv->columnWidth(FileListModel::ColFile), lv->columnWidth(FileListModel::ColDirectory));
+    EXPECT_GT(lv->columnWidth(FileListModel::ColDirectory), 0);
+    // What is saved is the width the user gave it, not the one lent out.
+    EXPECT_EQ(lv->columnWidths()[FileListModel::ColDirectory], wide);
+
+    // Room again: the directory gets its own width back.
+    m_w.resize(1600, 700);
+    EXPECT_TRUE(waitUntil([&] { return lv->columnWidth(FileListModel::ColDirectory) == wide; }, 5000));
+}
+
 TEST_F(FileListHandlingTest, ColumnsShowLongTextsAndFiveDigitNumbers) {
     m_w.resize(1600, 700);
     ASSERT_NO_FATAL_FAILURE(showActive());

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -73,6 +74,11 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QTableView(p
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The file name takes whatever width the other columns leave.
     header->setSectionResizeMode(FileListModel::ColFile, QHeaderView::Stretch);
+    // A width the user drags is the directory column's own; one that fitting sets is lent.
+    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+        if (section == FileListModel::ColDirectory && !m_fittingColumns)
+            m_directoryWidth = newSize;
+    });
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
         if (section >= 0)
             m_model->sortRows(section, order);
@@ -91,6 +97,7 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QTableView(p
     setItemDelegateForColumn(FileListModel::ColDirectory, new MiddleElideDelegate(this));
     setColumnWidth(FileListModel::ColDuration, int(60 * scale + 0.5));
     setColumnWidth(FileListModel::ColTrack, int(40 * scale + 0.5));
+    fitDirectoryColumn();
     // Keep showing the selection when the list loses the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
@@ -167,6 +174,11 @@ void FileListView::changeEvent(QEvent *event) {
 }
 
 bool FileListView::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::Resize) {
+        const bool handled = QTableView::viewportEvent(event);
+        fitDirectoryColumn();
+        return handled;
+    }
     if (event->type() == QEvent::ToolTip) {
         // Only a text that its column cuts off gets a tool tip: the full text.
         const auto *help = static_cast<QHelpEvent *>(event);
@@ -191,6 +203,7 @@ std::array<int, 5> FileListView::columnWidths() const {
     std::array<int, 5> widths{};
     for (int i = 0; i < 5; ++i)
         widths[size_t(i)] = columnWidth(i);
+    widths[FileListModel::ColDirectory] = m_directoryWidth;
     return widths;
 }
 
@@ -199,6 +212,25 @@ void FileListView::setColumnWidths(const std::array<int, 5> &widths) {
         setColumnWidth(i, widths[size_t(i)]);
     // A saved width from a smaller font must still show a five-digit number.
     setColumnWidth(FileListModel::ColNo, std::max(widths[0], numberColumnMinimumWidth()));
+    m_directoryWidth = widths[FileListModel::ColDirectory];
+    fitDirectoryColumn();
+}
+
+void FileListView::fitDirectoryColumn() {
+    // Room for a name of some 24 characters; the directory keeps a few, elided in the middle (its tool tip
+    // shows it whole).
+    const int chars = fontMetrics().averageCharWidth();
+    int others = 0;
+    for (int column = 0; column < FileListModel::ColumnCount; ++column) {
+        if (column != FileListModel::ColFile && column != FileListModel::ColDirectory)
+            others += columnWidth(column);
+    }
+    const int room = viewport()->width() - others - 24 * chars;
+    const int width = std::max(std::min(room, m_directoryWidth), std::min(4 * chars, m_directoryWidth));
+    if (width == columnWidth(FileListModel::ColDirectory))
+        return;
+    const QScopedValueRollback fitting(m_fittingColumns, true);
+    setColumnWidth(FileListModel::ColDirectory, width);
 }
 
 void FileListView::paintEvent(QPaintEvent *event) {

@@ -34,6 +34,8 @@ public:
     int numberColumnMinimumWidth() const;
     void selectRow(int row);
 
+    // The widths as the user set them: the directory column's is the one it takes when there is room,
+    // also while a narrow window lends part of it to the names.
     std::array<int, 5> columnWidths() const;
     void setColumnWidths(const std::array<int, 5> &widths);
 
@@ -78,11 +80,15 @@ private:
     void followFont();
     // The list no longer follows the order the sort indicator shows.
     void clearSortIndicator();
+    // In a narrow list the directory column gives way first, so the names stay readable.
+    void fitDirectoryColumn();
 
     FileListModel *m_model;
     QMenu *m_popup = nullptr;
     QPoint m_pressPos;
     int m_pressRow = -1;
+    int m_directoryWidth = DesignColumnWidths[2]; // as set, before fitDirectoryColumn narrows it
+    bool m_fittingColumns = false;
 };
 
 // Local paths of the URLs of a drop (non-local URLs are skipped).

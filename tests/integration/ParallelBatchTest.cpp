@@ -133,10 +133,12 @@ TEST_F(ParallelBatchTest, SixFilesThreeJobsWhileTwoGoWrong) {
         case Row::Good:
             EXPECT_EQ(status, q("Done"));
             EXPECT_NEAR(durationOf(mp3), 3.0, 0.15);
+            EXPECT_EQ(m_list.data(m_list.index(row, FileListModel::ColDuration)).toString(), q("0:03"));
             break;
         case Row::Garbage:
             EXPECT_TRUE(status.startsWith(q("Error ("))) << status.toStdString();
             EXPECT_FALSE(QFile::exists(mp3));
+            EXPECT_EQ(m_list.data(m_list.index(row, FileListModel::ColDuration)).toString(), QString());
             break;
         case Row::Deleted:
             EXPECT_EQ(status, q("Error"));

@@ -456,6 +456,9 @@ void BatchDriver::onJobProbed(ConversionJob *job) {
     if (saveBatMode())
         m_observer.setProgressBar(int(int64_t(job->setup().fileNo) * 100 / std::max(m_fileCount, 1)));
     m_tally.setSeconds(m_batchIndex.value(job->setup().row), job->fileInfo().seconds);
+    // The list shows the playing time of every file the batch has looked at, not only the selected one.
+    if (job->fileInfo().seconds > 0)
+        m_list.setDuration(job->setup().row, job->fileInfo().seconds);
 }
 
 void BatchDriver::onJobProgress(ConversionJob *job, const ProgressDisplay &display) {

@@ -14,8 +14,8 @@
 # command sondrik runs for each file (default settings: CBR at the source's 128 kbit/s, two channels), but
 # neither the probe sondrik runs before each conversion nor the tag copy after it.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-program="${SONDRIK_BUILD_DIR:-$root/build}/bin/sondrik"
+# shellcheck source=support/workspace.sh
+source "$(dirname "$0")/support/workspace.sh"
 mode=${1:-serial}
 case "$mode" in
   serial) files=${2:-4}; seconds=${3:-180}; rounds=${4:-3}; jobs=1 ;;
@@ -25,19 +25,16 @@ case "$mode" in
 esac
 cores=$(nproc)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/in" "$work/app"
-cp "$program" "$work/app/sondrik"
+make_workspace
 
 # One source made, the others copied: generating 500 files would take longer than the benchmark.
 # BENCH_SOURCE=noise gives pink noise, which the MP3 encoder works on about as hard as on music; a
 # sine tone (the default) encodes several times faster, so the fixed costs per file weigh more.
 case "${BENCH_SOURCE:-sine}" in
   noise) signal="anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=$seconds" ;;
-  *) signal="sine=frequency=440:sample_rate=44100:duration=$seconds" ;;
+  *) signal=$(sine "$seconds") ;;
 esac
-ffmpeg -hide_banner -loglevel error -f lavfi -i "$signal" -ac 2 -c:a aac -b:a 128k "$work/source.m4a"
+make_source "$signal"
 for i in $(seq 1 "$files"); do
   cp "$work/source.m4a" "$work/in/track $i.m4a"
 done

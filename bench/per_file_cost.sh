@@ -7,17 +7,13 @@
 #
 # Needs a built tree (scripts/build; uses build/bin/sondrik) and GNU time (Debian package `time`).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-program="${SONDRIK_BUILD_DIR:-$root/build}/bin/sondrik"
+# shellcheck source=support/workspace.sh
+source "$(dirname "$0")/support/workspace.sh"
 files=${1:-100}
 seconds=${2:-2}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/in" "$work/app"
-cp "$program" "$work/app/sondrik"
-ffmpeg -hide_banner -loglevel error -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" \
-  -ac 2 -c:a aac -b:a 128k "$work/source.m4a"
+make_workspace
+make_source "$(sine "$seconds")"
 for i in $(seq -w 1 "$files"); do
   cp "$work/source.m4a" "$work/in/t$i.m4a"
 done

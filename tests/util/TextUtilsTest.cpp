@@ -58,6 +58,9 @@ TEST(TimeText, Texts) {
     EXPECT_EQ(msToSecStr(83450, 0), QStringLiteral("83.450"));
     EXPECT_EQ(msToSecStr(90000, 4), QStringLiteral("0090.000"));
     EXPECT_EQ(msToSecStr(1, 0), QStringLiteral("0.001"));
+    EXPECT_EQ(clockText(5000), QStringLiteral("0:05"));
+    EXPECT_EQ(clockText(((1 * 60 + 2) * 60 + 3) * 1000), QStringLiteral("1:02:03"));
+    EXPECT_EQ(clockText(12250), QStringLiteral("0:12.250"));
 }
 
 TEST(TextUtils, NaturalOrder) {

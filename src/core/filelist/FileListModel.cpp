@@ -5,6 +5,7 @@
 #include "util/FileUtils.h"
 #include "util/TextFile.h"
 #include "util/TextUtils.h"
+#include "util/TimeText.h"
 
 #include <QCollator>
 #include <QDir>
@@ -74,15 +75,9 @@ QStringList utf8Lines(QByteArrayView bytes) {
     return lines;
 }
 
-// "4:05", or "1:02:03" from an hour on; empty while unknown.
+// "4:05", or "1:02:03" from an hour on, in whole seconds; empty while unknown.
 QString durationText(double seconds) {
-    if (seconds < 0)
-        return QString();
-    const int total = int(seconds + 0.5);
-    const QString minSec = QStringLiteral("%1:%2")
-                               .arg((total / 60) % 60, total >= 3600 ? 2 : 1, 10, QLatin1Char('0'))
-                               .arg(total % 60, 2, 10, QLatin1Char('0'));
-    return total >= 3600 ? QStringLiteral("%1:%2").arg(total / 3600).arg(minSec) : minSec;
+    return seconds < 0 ? QString() : clockText(int64_t(seconds + 0.5) * 1000);
 }
 
 } // namespace

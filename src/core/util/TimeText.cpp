@@ -62,3 +62,16 @@ QString msToSecStr(int64_t ms, int width) {
 int64_t secToMs(int64_t seconds) {
     return seconds * 1000;
 }
+
+QString clockText(int64_t ms) {
+    const int64_t hours = ms / 3600000;
+    const int minutes = int(ms / 60000 % 60);
+    const int seconds = int(ms / 1000 % 60);
+    const QChar zero(u'0');
+    QString text =
+        hours > 0 ? QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero)
+                  : QStringLiteral("%1:%2").arg(minutes).arg(seconds, 2, 10, zero);
+    if (ms % 1000 != 0)
+        text += QStringLiteral(".%1").arg(int(ms % 1000), 3, 10, zero);
+    return text;
+}

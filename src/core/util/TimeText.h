@@ -14,3 +14,5 @@ QString secToTimeStr(int seconds);
 // Whole seconds padded to `width` digits (0: no padding), ".", milliseconds in 3 digits: "83.450".
 QString msToSecStr(int64_t ms, int width);
 int64_t secToMs(int64_t seconds);
+// As a person writes a time: "0:05", "1:02:03", "0:12.250" (milliseconds only when there are some).
+QString clockText(int64_t ms);

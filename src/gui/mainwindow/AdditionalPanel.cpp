@@ -2,6 +2,7 @@
 
 #include "lang/AppStrings.h"
 #include "util/JobCount.h"
+#include "util/TimeText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,20 +19,6 @@ namespace {
 
 constexpr std::array<int, 4> kTimeMaxima = {EncoderItems::MaxHours, EncoderItems::MaxMinutes,
                                             EncoderItems::MaxSeconds, EncoderItems::MaxMilliseconds};
-
-// 0:05, 1:02:03, 0:12.250: as a person writes a time, milliseconds only when there are some.
-QString timeText(int ms) {
-    const int hours = ms / 3600000;
-    const int minutes = ms / 60000 % 60;
-    const int seconds = ms / 1000 % 60;
-    const QChar zero(u'0');
-    QString text =
-        hours > 0 ? QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero)
-                  : QStringLiteral("%1:%2").arg(minutes).arg(seconds, 2, 10, zero);
-    if (ms % 1000 != 0)
-        text += QStringLiteral(".%1").arg(ms % 1000, 3, 10, zero);
-    return text;
-}
 
 } // namespace
 
@@ -170,9 +157,9 @@ QString AdditionalPanel::timeRangeSummary() const {
     const TimeSetting end = readTime(m_timeEnd);
     const int startMs = start.enabled ? start.totalMs() : 0;
     if (end.enabled)
-        return appStrings.Main.cpAdditionalRange.arg(timeText(startMs), timeText(end.totalMs()));
+        return appStrings.Main.cpAdditionalRange.arg(clockText(startMs), clockText(end.totalMs()));
     if (startMs > 0)
-        return appStrings.Main.cpAdditionalRangeFrom.arg(timeText(startMs));
+        return appStrings.Main.cpAdditionalRangeFrom.arg(clockText(startMs));
     return QString();
 }
 
@@ -181,7 +168,7 @@ QString AdditionalPanel::timeRangeError() const {
         return QString();
     const TimeSetting start = readTime(m_timeStart);
     return messageText(appStrings.Main.TimeRangeInvalid)
-        .arg(timeText(start.enabled ? start.totalMs() : 0), timeText(readTime(m_timeEnd).totalMs()));
+        .arg(clockText(start.enabled ? start.totalMs() : 0), clockText(readTime(m_timeEnd).totalMs()));
 }
 
 void AdditionalPanel::showTimeRangeState() {
